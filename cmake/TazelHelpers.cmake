@@ -1,0 +1,48 @@
+# tazel_sources(<var> <dir>...): the C and C++ sources of the given folders. Folders are globbed so that a new
+# file needs no edit of the build; CONFIGURE_DEPENDS re-runs the glob on every build.
+function(tazel_sources var)
+  set(all)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+    list(APPEND all ${found})
+  endforeach()
+  set(${var} ${all} PARENT_SCOPE)
+endfunction()
+
+# tazel_library(<target> <SHARED|STATIC|MODULE> DIRS <dir>... [LINKS <lib>...] [OUTPUT <file name>])
+# A library built from whole folders. A folder without sources yet still gives a library, so that the
+# link graph of the design exists from the start.
+function(tazel_library target kind)
+  cmake_parse_arguments(ARG "" "OUTPUT" "DIRS;LINKS" ${ARGN})
+  tazel_sources(srcs ${ARG_DIRS})
+  if(NOT srcs)
+    set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${target} ${kind} ${srcs})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(ARG_LINKS)
+    target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+  endif()
+  if(ARG_OUTPUT)
+    set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${ARG_OUTPUT})
+  endif()
+endfunction()
+
+# tazel_test(<folder> LINKS <lib>...): one GoogleTest executable for the tests/<folder> suite.
+function(tazel_test folder)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  tazel_sources(srcs tests/${folder})
+  if(NOT srcs)
+    return()
+  endif()
+  set(target test_${folder})
+  add_executable(${target} ${srcs})
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${target} PRIVATE
+    TAZEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    TAZEL_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus/castle-demo-models"
+    TAZEL_BIN_DIR="${TAZEL_OUT}")
+  gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+endfunction()

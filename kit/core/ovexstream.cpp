@@ -1,0 +1,278 @@
+#include "kit/core/ovexstream.h"
+
+#include "platform/win32/paths.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+constexpr char VRML_HEADER[] = "#VRML V1.0 ascii";
+constexpr char INVENTOR1_HEADER[] = "#Inventor V1.0 ascii";
+constexpr char INVENTOR2_HEADER[] = "#Inventor V2.0 ascii";
+constexpr std::size_t SNIFF_BYTES = 20;
+
+unsigned SniffFileType(const unsigned char* head, std::size_t n)
+{
+    auto startsWith = [&](const char* text) {
+        std::size_t len = std::strlen(text);
+        return n >= len && std::memcmp(head, text, len) == 0;
+    };
+    if (startsWith(VRML_HEADER))
+        return FILETYPE_VRML;
+    if (startsWith(INVENTOR1_HEADER) || startsWith(INVENTOR2_HEADER))
+        return FILETYPE_INVENTOR;
+    if (n >= 2 && head[0] == 0x1F && (head[1] == 0x8B || head[1] == 0x9E))
+        return FILETYPE_GZIP;
+    return FILETYPE_OTHER;
+}
+
+unsigned long Magnitude(long offset)
+{
+    // |LONG_MIN| does not fit a long; it fits an unsigned long.
+    return offset < 0 ? 0UL - static_cast<unsigned long>(offset) : static_cast<unsigned long>(offset);
+}
+
+} // namespace
+
+// ---- OvexStream ----
+
+unsigned OvexStream::uGetFileType()
+{
+    if (fileType != FILETYPE_UNKNOWN)
+        return fileType;
+    long saved = Tell();
+    unsigned char head[SNIFF_BYTES] = {};
+    std::size_t n = 0;
+    if (Seek(0, 0) == 0)
+        n = StreamIn(head, SNIFF_BYTES);
+    Seek(saved, 0);
+    fileType = SniffFileType(head, std::min(n, SNIFF_BYTES));
+    return fileType;
+}
+
+int OvexStream::Copy(OvexStream* target)
+{
+    if (!target)
+        return 0;
+    std::vector<unsigned char> chunk;
+    try {
+        chunk.resize(STREAM_COPY_CHUNK);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    for (;;) {
+        unsigned long got = StreamIn(chunk.data(), STREAM_COPY_CHUNK);
+        if (got == 0)
+            return 1;
+        if (target->StreamOut(chunk.data(), got) != got)
+            return 0;
+    }
+}
+
+int OvexStream::Gets(char* buffer, int limit)
+{
+    if (!buffer || limit < 0)
+        return 0;
+    int stored = 0;
+    bool tooLong = false;
+    for (;;) {
+        int c = Getc();
+        if (c == STREAM_EOF) {
+            buffer[stored] = '\0';
+            return stored > 0 && !tooLong ? 1 : 0;
+        }
+        if (c == '\n') {
+            buffer[stored] = '\0';
+            return tooLong ? 0 : 1;
+        }
+        if (stored <= limit)
+            buffer[stored++] = static_cast<char>(c);
+        else
+            tooLong = true;
+    }
+}
+
+// ---- OvexStreamFile ----
+
+OvexStreamFile::~OvexStreamFile()
+{
+    if (file)
+        std::fclose(file);
+}
+
+int OvexStreamFile::Open(const char* name, unsigned flags, unsigned)
+{
+    if (!name)
+        return 0;
+    const char* mode = "rb";
+    if (flags & STREAM_OPEN_WRITE)
+        mode = "wb";
+    else if ((flags & STREAM_OPEN_READWRITE) && (flags & STREAM_OPEN_CREATE))
+        mode = "w+b";
+    else if (flags & STREAM_OPEN_READWRITE)
+        mode = "r+b";
+    else if (flags & STREAM_OPEN_CREATE)
+        mode = "wb";
+    if (file) {
+        std::fclose(file);
+        file = nullptr;
+    }
+    file = std::fopen(win32::NativePath(name).c_str(), mode);
+    return file ? 1 : 0;
+}
+
+unsigned long OvexStreamFile::StreamOut(const void* data, unsigned long count)
+{
+    return file && data ? std::fwrite(data, 1, count, file) : 0;
+}
+
+unsigned long OvexStreamFile::StreamIn(void* data, unsigned long count)
+{
+    return file && data ? std::fread(data, 1, count, file) : 0;
+}
+
+int OvexStreamFile::Seek(long offset, int origin)
+{
+    if (!file)
+        return -1;
+    static constexpr int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    if (origin < 0 || origin > 2)
+        return -1;
+    return std::fseek(file, offset, whence[origin]);
+}
+
+long OvexStreamFile::Tell() { return file ? std::ftell(file) : 0; }
+
+int OvexStreamFile::Getc()
+{
+    if (!file)
+        return STREAM_EOF;
+    int c = std::fgetc(file);
+    return c == EOF ? STREAM_EOF : c;
+}
+
+int OvexStreamFile::Ungetc(int c)
+{
+    if (!file || c == STREAM_EOF)
+        return 0;
+    return std::ungetc(c, file) == EOF ? 0 : 1;
+}
+
+int OvexStreamFile::Feof() { return file ? std::feof(file) != 0 : 1; }
+
+long OvexStreamFile::lGetStreamSize()
+{
+    if (!file)
+        return 0;
+    long here = std::ftell(file);
+    std::fseek(file, 0, SEEK_END);
+    long size = std::ftell(file);
+    std::fseek(file, here, SEEK_SET);
+    return size < 0 ? 0 : size;
+}
+
+// ---- OvexStreamHugeMemory ----
+
+OvexStreamHugeMemory::OvexStreamHugeMemory(unsigned streamType, unsigned long bytes)
+    : OvexStream(streamType), initialSize(bytes)
+{
+    try {
+        buffer.resize(bytes);
+    } catch (const std::bad_alloc&) {
+        buffer.clear();
+    } catch (const std::length_error&) {
+        buffer.clear();
+    }
+}
+
+int OvexStreamHugeMemory::ExtendBuffer(unsigned long extra)
+{
+    std::size_t allocated = buffer.size();
+    if (extra > std::numeric_limits<std::size_t>::max() - allocated)
+        return 0;
+    // Grow at least geometrically so that many small writes stay linear in time.
+    std::size_t wanted = allocated + extra;
+    std::size_t doubled = allocated <= std::numeric_limits<std::size_t>::max() / 2 ? allocated * 2 : wanted;
+    try {
+        buffer.resize(std::max(wanted, doubled));
+    } catch (const std::bad_alloc&) {
+        try {
+            buffer.resize(wanted);
+        } catch (const std::exception&) {
+            return 0;
+        }
+    } catch (const std::length_error&) {
+        return 0;
+    }
+    return 1;
+}
+
+unsigned long OvexStreamHugeMemory::StreamOut(const void* data, unsigned long count)
+{
+    if (!data || count == 0)
+        return 0;
+    if (count > std::numeric_limits<unsigned long>::max() - position)
+        return 0;
+    unsigned long end = position + count;
+    if (end > buffer.size() && !ExtendBuffer(end - buffer.size()))
+        return 0;
+    std::memcpy(buffer.data() + position, data, count);
+    position = end;
+    length = std::max(length, end);
+    return count;
+}
+
+unsigned long OvexStreamHugeMemory::StreamIn(void* data, unsigned long count)
+{
+    if (!data || position >= length)
+        return 0;
+    unsigned long n = std::min(count, length - position);
+    std::memcpy(data, buffer.data() + position, n);
+    position += n;
+    return n;
+}
+
+int OvexStreamHugeMemory::Seek(long offset, int origin)
+{
+    unsigned long target = 0;
+    switch (origin) {
+    case 0:
+        // The distance from the start; a negative offset counts the same as a positive one.
+        target = std::min(Magnitude(offset), length);
+        break;
+    case 1:
+        if (offset < 0)
+            target = Magnitude(offset) > position ? 0 : position - Magnitude(offset);
+        else
+            target = Magnitude(offset) > length - position ? length : position + Magnitude(offset);
+        break;
+    case 2:
+        // The distance back from the end; the sign is ignored as for origin 0.
+        target = Magnitude(offset) > length ? 0 : length - Magnitude(offset);
+        break;
+    default:
+        return -1;
+    }
+    position = target;
+    return 0;
+}
+
+int OvexStreamHugeMemory::Getc()
+{
+    if (position >= length)
+        return STREAM_EOF;
+    return buffer[position++];
+}
+
+int OvexStreamHugeMemory::Ungetc(int)
+{
+    if (position == 0)
+        return 0;
+    --position;
+    return 1;
+}

@@ -1,0 +1,80 @@
+#include "platform/win32/paths.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cctype>
+
+namespace win32 {
+
+namespace {
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of `dir` whose name equals `name` without regard to case, or `name` itself when none does.
+std::string MatchComponent(const std::string& dir, const std::string& name)
+{
+    std::string candidate = dir.empty() ? name : (dir == "/" ? "/" + name : dir + "/" + name);
+    if (name == "." || name == ".." || Exists(candidate))
+        return name;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return name;
+    std::string found = name;
+    while (dirent* entry = ::readdir(d)) {
+        if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
+            found = entry->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+} // namespace
+
+std::string NativePath(std::string_view path)
+{
+    std::string_view rest = path;
+    std::string result;
+    if (rest.size() >= 2 && std::isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':') {
+        rest.remove_prefix(2);
+        result = "/";
+    } else if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) {
+        result = "/";
+    }
+    std::size_t start = 0;
+    while (start <= rest.size()) {
+        std::size_t end = rest.find_first_of("\\/", start);
+        if (end == std::string_view::npos)
+            end = rest.size();
+        if (end > start) {
+            std::string name(rest.substr(start, end - start));
+            std::string matched = MatchComponent(result, name);
+            if (!result.empty() && result.back() != '/')
+                result += '/';
+            result += matched;
+        }
+        start = end + 1;
+    }
+    if (!rest.empty() && (rest.back() == '\\' || rest.back() == '/') && !result.empty() && result.back() != '/')
+        result += '/';
+    return result;
+}
+
+std::string WindowsPath(std::string_view nativePath)
+{
+    std::string result;
+    if (!nativePath.empty() && nativePath[0] == '/')
+        result = "C:";
+    for (char c : nativePath)
+        result += c == '/' ? '\\' : c;
+    return result;
+}
+
+} // namespace win32

@@ -1,0 +1,7 @@
+#pragma once
+// The Win32 stand-in as one include: every area's declarations.
+
+#include "platform/win32/wintypes.h"
+#include "platform/win32/globalmem.h"
+#include "platform/win32/strings.h"
+#include "platform/win32/paths.h"

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Tazel's two set-up commands for a fresh Debian machine:
+#   ./tazel.sh view WORLD.wrl [OUT.png]   build the browser and show a world, saving what it shows as a PNG
+#   ./tazel.sh test                       build everything with the sanitizers and run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+  zlib1g-dev libjpeg62-turbo-dev libpng-dev libcurl4-openssl-dev
+  libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core libircclient-dev python3)
+
+install_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+configure_and_build() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$(jobs)"
+}
+
+case "${1:-}" in
+  test)
+    install_packages
+    configure_and_build build/test -DCMAKE_BUILD_TYPE=Debug -DTAZEL_SANITIZE=ON -DTAZEL_TESTS=ON
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 600
+    ;;
+  view)
+    [ $# -ge 2 ] || { echo "usage: $0 view WORLD.wrl [OUT.png]" >&2; exit 2; }
+    install_packages
+    configure_and_build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAZEL_TESTS=OFF
+    world=$(realpath "$2")
+    out=$(realpath -m "${3:-tazel.png}")
+    exec build/release/bin/tazel --png "$out" "$world"
+    ;;
+  *)
+    sed -n '2,4p' "$0" | sed 's/^# \{0,1\}//'
+    exit 2
+    ;;
+esac
