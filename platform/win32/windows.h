@@ -5,3 +5,4 @@
 #include "platform/win32/globalmem.h"
 #include "platform/win32/strings.h"
 #include "platform/win32/paths.h"
+#include "platform/win32/surface.h"
