@@ -31,7 +31,7 @@ public:
 };
 
 // Inflates every member of the input into `out`; false on any error or when the limit is passed.
-bool Inflate(OvexStream& in, OvexStream& out)
+bool Inflate(OvexStream& in, OvexStream& out, std::uint64_t limit)
 {
     Inflater inflater;
     if (!inflater.ok)
@@ -71,7 +71,7 @@ bool Inflate(OvexStream& in, OvexStream& out)
         const int status = inflate(&z, Z_NO_FLUSH);
         const std::size_t produced = output.size() - z.avail_out;
         total += produced;
-        if (total > GZIP_MAX_OUTPUT_BYTES)
+        if (total > limit)
             return false;
         if (produced && out.StreamOut(output.data(), produced) != produced)
             return false;
@@ -91,10 +91,15 @@ bool Inflate(OvexStream& in, OvexStream& out)
 
 OvexStream* nGzipUncompressFromMemory(OvexStream* compressed)
 {
+    return GzipUncompressWithLimit(compressed, GZIP_MAX_OUTPUT_BYTES);
+}
+
+OvexStream* GzipUncompressWithLimit(OvexStream* compressed, std::uint64_t maxOutputBytes)
+{
     if (!compressed)
         return nullptr;
     auto plain = std::make_unique<OvexStreamHugeMemory>();
-    if (!Inflate(*compressed, *plain))
+    if (!Inflate(*compressed, *plain, maxOutputBytes))
         return nullptr;
     plain->Seek(0, 0);
     return plain.release();

@@ -13,3 +13,6 @@ inline constexpr std::uint64_t GZIP_MAX_OUTPUT_BYTES = std::uint64_t{256} << 20;
 // bytes in turn; bytes after the last member that start no member are ignored. Null when the data is not
 // gzip, is corrupt or truncated, fails its check sums, or would exceed GZIP_MAX_OUTPUT_BYTES.
 OvexStream* nGzipUncompressFromMemory(OvexStream* compressed);
+
+// The same with a limit of the caller's choosing.
+OvexStream* GzipUncompressWithLimit(OvexStream* compressed, std::uint64_t maxOutputBytes);

@@ -82,10 +82,9 @@ Bytes PackCodes(std::initializer_list<std::pair<unsigned, unsigned>> codes)
     }
     if (bits)
         block.push_back(static_cast<unsigned char>(buffer));
-    Bytes data = {static_cast<unsigned char>(block.size())};
-    data.insert(data.end(), block.begin(), block.end());
-    data.push_back(0);
-    return data;
+    block.insert(block.begin(), static_cast<unsigned char>(block.size()));
+    block.push_back(0);
+    return block;
 }
 
 struct GifCase {
