@@ -28,6 +28,9 @@ function(tazel_library target kind)
   endif()
 endfunction()
 
+# The demo worlds the tests read; a worktree outside the usual layout names it with -DTAZEL_CORPUS_DIR=...
+set(TAZEL_CORPUS_DIR "${CMAKE_SOURCE_DIR}/../shared/corpus/castle-demo-models" CACHE PATH "VRML corpus of the tests")
+
 # tazel_test(<folder> LINKS <lib>...): one GoogleTest executable for the tests/<folder> suite.
 function(tazel_test folder)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
@@ -41,7 +44,7 @@ function(tazel_test folder)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${target} PRIVATE
     TAZEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    TAZEL_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus/castle-demo-models"
+    TAZEL_CORPUS_DIR="${TAZEL_CORPUS_DIR}"
     TAZEL_BIN_DIR="${TAZEL_OUT}")
   gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
