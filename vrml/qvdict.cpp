@@ -21,6 +21,8 @@ bool QvDict::enter(std::uintptr_t key, void* value)
         }
     }
     *link = new Entry{key, value, nullptr};
+    if (++entries > 2 * tableSize)
+        grow();
     return true;
 }
 
@@ -43,6 +45,7 @@ bool QvDict::remove(std::uintptr_t key)
             Entry* gone = *link;
             *link = gone->next;
             delete gone;
+            --entries;
             return true;
         }
     }
@@ -57,6 +60,27 @@ void QvDict::clear()
             delete e;
         }
     }
+    entries = 0;
+}
+
+void QvDict::grow()
+{
+    int oldSize = tableSize;
+    Entry** old = buckets;
+    tableSize = oldSize * 4 + 1;
+    buckets = new Entry*[static_cast<std::size_t>(tableSize)]();
+    for (int i = 0; i < oldSize; ++i) {
+        // Each chain keeps its order: entries are moved to the ends of their new chains.
+        while (Entry* e = old[i]) {
+            old[i] = e->next;
+            e->next = nullptr;
+            Entry** link = &bucketOf(e->key);
+            while (*link)
+                link = &(*link)->next;
+            *link = e;
+        }
+    }
+    delete[] old;
 }
 
 void QvDict::applyToAll(void (*fn)(std::uintptr_t key, void* value)) const

@@ -29,7 +29,11 @@ private:
     };
 
     Entry*& bucketOf(std::uintptr_t key) const { return buckets[key % static_cast<std::uintptr_t>(tableSize)]; }
+    // Spreads the entries over more buckets once the chains grow long, so that lookups stay short however
+    // many DEF names a world has.
+    void grow();
 
     int tableSize = 251;
     Entry** buckets = nullptr;
+    int entries = 0;
 };

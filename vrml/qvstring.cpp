@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 // ---- QvString ----
 
@@ -199,7 +200,11 @@ struct EntryPool {
 };
 
 struct NameTable {
-    QvNameEntry* buckets[NAME_TABLE_BUCKETS] = {};
+    NameTable() : buckets(NAME_TABLE_BUCKETS, nullptr) {}
+
+    // Starts at 1999 buckets and grows once the chains get long, so interning stays fast in large worlds.
+    std::vector<QvNameEntry*> buckets;
+    std::size_t entries = 0;
     NameBlock* blocks = nullptr;
     EntryPool* pools = nullptr;
     // Texts of a block's size or more, each in a heap copy of its own.
@@ -257,7 +262,7 @@ struct NameTable {
     const QvNameEntry* intern(std::string_view text)
     {
         std::uint32_t h = QvString::hash(text);
-        QvNameEntry*& head = buckets[h % NAME_TABLE_BUCKETS];
+        QvNameEntry*& head = buckets[h % buckets.size()];
         for (const QvNameEntry* e = head; e; e = e->next) {
             if (e->hashValue == h && static_cast<std::size_t>(e->length) == text.size()
                 && std::memcmp(e->string, text.data(), text.size()) == 0)
@@ -269,7 +274,23 @@ struct NameTable {
         e->hashValue = h;
         e->next = head;
         head = e;
+        if (++entries > 2 * buckets.size())
+            rehash();
         return e;
+    }
+
+    void rehash()
+    {
+        std::vector<QvNameEntry*> grown(buckets.size() * 4 + 1, nullptr);
+        for (QvNameEntry* head : buckets) {
+            while (QvNameEntry* e = head) {
+                head = e->next;
+                QvNameEntry*& slot = grown[e->hashValue % grown.size()];
+                e->next = slot;
+                slot = e;
+            }
+        }
+        buckets.swap(grown);
     }
 };
 

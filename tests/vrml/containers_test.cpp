@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 TEST(VrmlString, InlineUpToThirtyCharacters)
 {
@@ -74,6 +75,12 @@ TEST(VrmlName, InterningAndFreeingTheTable)
         std::string big(5000, 'n');
         EXPECT_EQ(QvName(big).view(), big);
         EXPECT_TRUE(QvName(big) == QvName(big));
+        std::vector<QvName> many;
+        for (int i = 0; i < 20000; ++i)
+            many.emplace_back("name" + std::to_string(i));
+        for (int i = 0; i < 20000; i += 7)
+            ASSERT_TRUE(QvName("name" + std::to_string(i)) == many[static_cast<std::size_t>(i)]);
+        EXPECT_TRUE(QvName("Separator") == a);
     }
     QvName::freeTable();
     QvName again("Separator");
@@ -117,6 +124,15 @@ TEST(VrmlDict, EnterFindRemove)
     EXPECT_TRUE(d.enter(high, &a));
     ASSERT_TRUE(d.find(high, v));
     EXPECT_EQ(v, &a);
+    // Many keys spread over more buckets; every one is still found.
+    std::vector<int> values(5000);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_TRUE(d.enter(1000 + i * 8, &values[i]));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        ASSERT_TRUE(d.find(1000 + i * 8, v));
+        ASSERT_EQ(v, &values[i]);
+    }
+    EXPECT_TRUE(d.find(17, v));
 }
 
 TEST(VrmlPtrList, GrowsByDoublingAndRemoves)
