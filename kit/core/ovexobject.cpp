@@ -81,7 +81,8 @@ void OvexObject::ForgetInParent()
     // Tree entries below the parent's tree object that stand for this object lose it.
     if (liveSession && parent != nullptr && parent->nGetWindowType() == WINDOW_TYPE_NONE) {
         if (OvexObject* tree = parent->pGetTreeObject()) {
-            for (OvexObject* entry = tree->pGetNextSibling(); entry != nullptr && entry->nGetTreeLevel() > tree->nGetTreeLevel();
+            const int level = tree->nGetTreeLevel();
+            for (OvexObject* entry = tree->pGetNextSibling(); entry != nullptr && entry->nGetTreeLevel() > level;
                  entry = entry->pGetNextSibling()) {
                 if (entry->pGetTreeObject() == this)
                     entry->pSetTreeObject(nullptr);

@@ -41,8 +41,8 @@ int OvexObject::nGetObjectHandle() { return 0; }
 // Without windows yet, the nearest ancestor's window is all there is.
 HWND OvexObject::hwndGetParent()
 {
-    for (OvexObject* ancestor = pGetParentContainer(); ancestor != nullptr; ancestor = ancestor->pGetParentContainer()) {
-        if (HWND hwnd = ancestor->hwndGetObject())
+    for (OvexObject* up = pGetParentContainer(); up != nullptr; up = up->pGetParentContainer()) {
+        if (HWND hwnd = up->hwndGetObject())
             return hwnd;
     }
     return nullptr;

@@ -4,6 +4,7 @@
 // object's destructor calls all hooks with itself, and each hook clears what names the dying object.
 
 #include <functional>
+#include <utility>
 
 class OvexObject;
 
@@ -21,7 +22,10 @@ public:
 // Registers a hook for as long as it lives (a manager keeps one as a member).
 class OvexObjectDeathHook {
 public:
-    explicit OvexObjectDeathHook(OvexObjectDeathHooks::Hook hook) : token(OvexObjectDeathHooks::Register(std::move(hook))) {}
+    explicit OvexObjectDeathHook(OvexObjectDeathHooks::Hook hook)
+        : token(OvexObjectDeathHooks::Register(std::move(hook)))
+    {
+    }
     ~OvexObjectDeathHook() { OvexObjectDeathHooks::Unregister(token); }
     OvexObjectDeathHook(const OvexObjectDeathHook&) = delete;
     OvexObjectDeathHook& operator=(const OvexObjectDeathHook&) = delete;

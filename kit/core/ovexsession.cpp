@@ -13,20 +13,75 @@ void OvexSession::AbsorbAttributes(OvexObject* source, int)
 
 OvexSessionMgr* OvexSession::pGetSessionMgr() { return sessionMgr; }
 
-OvexContainer* OvexSession::pGetSessionContainer() { return sessionMgr != nullptr ? sessionMgr->pGetSessionContainer() : nullptr; }
-OvexContainer* OvexSession::pGetAppContainer() { return sessionMgr != nullptr ? sessionMgr->pGetAppContainer() : nullptr; }
-OvexPreferenceMgr* OvexSession::pGetOvexPreferenceMgr() { return sessionMgr != nullptr ? sessionMgr->pGetOvexPreferenceMgr() : nullptr; }
-OvexInstantiationMgr* OvexSession::pGetOvexInstantiationMgr() { return sessionMgr != nullptr ? sessionMgr->pGetOvexInstantiationMgr() : nullptr; }
-OvexExtensionMgr* OvexSession::pGetOvexExtensionMgr() { return sessionMgr != nullptr ? sessionMgr->pGetOvexExtensionMgr() : nullptr; }
-OvexContainerMgr* OvexSession::pGetOvexContainerMgr() { return sessionMgr != nullptr ? sessionMgr->pGetOvexContainerMgr() : nullptr; }
-OvexDragDropMgr* OvexSession::pGetOvexDragDropMgr() { return sessionMgr != nullptr ? sessionMgr->pGetOvexDragDropMgr() : nullptr; }
-OvexFontMgr* OvexSession::pGetOvexFontMgr() { return sessionMgr != nullptr ? sessionMgr->pGetOvexFontMgr() : nullptr; }
-OvexResourceMgr* OvexSession::pGetOvexResourceMgr() { return sessionMgr != nullptr ? sessionMgr->pGetOvexResourceMgr() : nullptr; }
-OvexExceptionMgr* OvexSession::pGetOvexExceptionMgr() { return sessionMgr != nullptr ? sessionMgr->pGetOvexExceptionMgr() : nullptr; }
-OvexRequestMgr* OvexSession::pGetOvexRequestMgr() { return sessionMgr != nullptr ? sessionMgr->pGetOvexRequestMgr() : nullptr; }
-OvexFileMgr* OvexSession::pGetOvexFileMgr() { return sessionMgr != nullptr ? sessionMgr->pGetOvexFileMgr() : nullptr; }
-OvexMultiMediaMgr* OvexSession::pGetOvexMultiMediaMgr() { return sessionMgr != nullptr ? sessionMgr->pGetOvexMultiMediaMgr() : nullptr; }
-OvexOLEMgr* OvexSession::pGetOvexOLEMgr() { return sessionMgr != nullptr ? sessionMgr->pGetOvexOLEMgr() : nullptr; }
+OvexContainer* OvexSession::pGetSessionContainer()
+{
+    return sessionMgr != nullptr ? sessionMgr->pGetSessionContainer() : nullptr;
+}
+
+OvexContainer* OvexSession::pGetAppContainer()
+{
+    return sessionMgr != nullptr ? sessionMgr->pGetAppContainer() : nullptr;
+}
+
+OvexPreferenceMgr* OvexSession::pGetOvexPreferenceMgr()
+{
+    return sessionMgr != nullptr ? sessionMgr->pGetOvexPreferenceMgr() : nullptr;
+}
+
+OvexInstantiationMgr* OvexSession::pGetOvexInstantiationMgr()
+{
+    return sessionMgr != nullptr ? sessionMgr->pGetOvexInstantiationMgr() : nullptr;
+}
+
+OvexExtensionMgr* OvexSession::pGetOvexExtensionMgr()
+{
+    return sessionMgr != nullptr ? sessionMgr->pGetOvexExtensionMgr() : nullptr;
+}
+
+OvexContainerMgr* OvexSession::pGetOvexContainerMgr()
+{
+    return sessionMgr != nullptr ? sessionMgr->pGetOvexContainerMgr() : nullptr;
+}
+
+OvexDragDropMgr* OvexSession::pGetOvexDragDropMgr()
+{
+    return sessionMgr != nullptr ? sessionMgr->pGetOvexDragDropMgr() : nullptr;
+}
+
+OvexFontMgr* OvexSession::pGetOvexFontMgr()
+{
+    return sessionMgr != nullptr ? sessionMgr->pGetOvexFontMgr() : nullptr;
+}
+
+OvexResourceMgr* OvexSession::pGetOvexResourceMgr()
+{
+    return sessionMgr != nullptr ? sessionMgr->pGetOvexResourceMgr() : nullptr;
+}
+
+OvexExceptionMgr* OvexSession::pGetOvexExceptionMgr()
+{
+    return sessionMgr != nullptr ? sessionMgr->pGetOvexExceptionMgr() : nullptr;
+}
+
+OvexRequestMgr* OvexSession::pGetOvexRequestMgr()
+{
+    return sessionMgr != nullptr ? sessionMgr->pGetOvexRequestMgr() : nullptr;
+}
+
+OvexFileMgr* OvexSession::pGetOvexFileMgr()
+{
+    return sessionMgr != nullptr ? sessionMgr->pGetOvexFileMgr() : nullptr;
+}
+
+OvexMultiMediaMgr* OvexSession::pGetOvexMultiMediaMgr()
+{
+    return sessionMgr != nullptr ? sessionMgr->pGetOvexMultiMediaMgr() : nullptr;
+}
+
+OvexOLEMgr* OvexSession::pGetOvexOLEMgr()
+{
+    return sessionMgr != nullptr ? sessionMgr->pGetOvexOLEMgr() : nullptr;
+}
 
 OvexContainer* OvexSession::pSetSessionContainer(OvexContainer* container)
 {
