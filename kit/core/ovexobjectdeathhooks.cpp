@@ -11,10 +11,11 @@ struct Entry {
     OvexObjectDeathHooks::Hook hook;
 };
 
+// Never destroyed: objects may still die while the process's statics are torn down.
 std::vector<Entry>& Hooks()
 {
-    static std::vector<Entry> hooks;
-    return hooks;
+    static auto* hooks = new std::vector<Entry>;
+    return *hooks;
 }
 
 int lastToken = 0;

@@ -4,10 +4,11 @@
 
 namespace {
 
+// Never destroyed: objects may still die while the process's statics are torn down.
 std::unordered_set<std::uintptr_t>& LiveObjects()
 {
-    static std::unordered_set<std::uintptr_t> live;
-    return live;
+    static auto* live = new std::unordered_set<std::uintptr_t>;
+    return *live;
 }
 
 std::uintptr_t Word(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
