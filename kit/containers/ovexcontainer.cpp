@@ -2,6 +2,7 @@
 
 #include "kit/core/handlearray.h"
 #include "kit/core/ovexcontainermgr.h"
+#include "platform/win32/windows.h"
 
 OvexContainer* ContainerFromObject(OvexObject* object)
 {
@@ -20,6 +21,18 @@ OvexContainer::OvexContainer(unsigned int classId, OvexContainer* parent, OvexOb
 OvexContainer::~OvexContainer()
 {
     DeleteChildren();
+    HWND hwnd = hwndGetObject();
+    if (hwnd != nullptr && GetCapture() == hwnd)
+        ReleaseCapture();
+    // An MDI child is destroyed through the MDI client once the resource manager keeps that window; until
+    // then every container window is destroyed directly. Window long 0 is cleared first so that the
+    // messages of the destruction do not reach this half-destroyed container.
+    hwndSetObject(nullptr);
+    if (hwnd != nullptr && IsWindow(hwnd)) {
+        if (GetWindowLongPtr(hwnd, 0) == reinterpret_cast<LONG_PTR>(static_cast<OvexObject*>(this)))
+            SetWindowLongPtr(hwnd, 0, 0);
+        DestroyWindow(hwnd);
+    }
     FreeStringHandle(nFilterStrIndex);
     nFilterStrIndex = 0;
     for (int& index : nSearchSpecStrIndex) {

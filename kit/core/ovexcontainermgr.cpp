@@ -2,6 +2,7 @@
 
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/classids.h"
+#include "platform/win32/messages.h"
 
 #include <initializer_list>
 
@@ -29,12 +30,18 @@ void OvexContainerMgr::SetFocusedObject(OvexObject* object, int notify)
         return;
 
     OvexObject* previous = pFocusedObject;
-    if (previous != nullptr)
-        previous->SetStateFlagOff(OBJECT_STATE_FOCUSED);
+    if (previous != nullptr) {
+        if (notify != 0)
+            previous->MessageProc(previous->hwndGetObject(), WM_KILLFOCUS, 0, reinterpret_cast<LPARAM>(object));
+        else
+            previous->SetStateFlagOff(OBJECT_STATE_FOCUSED);
+    }
     pFocusedObject = object;
     holder->pSetCurrentObject(object);
-    object->SetStateFlagOn(OBJECT_STATE_FOCUSED);
-    (void)notify;
+    if (notify != 0)
+        object->MessageProc(object->hwndGetObject(), WM_SETFOCUS, 0, reinterpret_cast<LPARAM>(previous));
+    else
+        object->SetStateFlagOn(OBJECT_STATE_FOCUSED);
 }
 
 void OvexContainerMgr::ForgetContainer(OvexContainer* container)

@@ -14,7 +14,7 @@
 
 namespace {
 
-void CopyRect(RECT& field, const RECT* rect)
+void StoreRect(RECT& field, const RECT* rect)
 {
     if (rect != nullptr)
         field = *rect;
@@ -139,16 +139,6 @@ void OvexObject::ForgetInContainerMgr()
 {
     if (OvexContainerMgr* containerMgr = pGetOvexContainerMgr())
         containerMgr->ForgetObject(this);
-}
-
-// The window goes with the object once the kit has windows.
-void OvexObject::DestroyOwnWindow()
-{
-    if (hwndObject == nullptr)
-        return;
-    if (OvexContainer* parent = pGetParentContainer())
-        parent->pSetCurrentObject(pGetNextSibling());
-    hwndObject = nullptr;
 }
 
 void OvexObject::AbsorbAttributes(OvexObject* source, int withClassIds)
@@ -321,12 +311,12 @@ void OvexObject::hSetImage(HICON image) { hImage = image; }
 HICON OvexObject::hGetImage() { return hImage; }
 void OvexObject::hSetThumbnail(HBITMAP thumbnail) { hThumbnail = thumbnail; }
 HBITMAP OvexObject::hGetThumbnail() { return hThumbnail; }
-void OvexObject::rcSetDesiredTitleArea(const RECT* rect) { CopyRect(rcDesiredTitleArea, rect); }
+void OvexObject::rcSetDesiredTitleArea(const RECT* rect) { StoreRect(rcDesiredTitleArea, rect); }
 RECT* OvexObject::rcGetDesiredTitleArea() { return &rcDesiredTitleArea; }
-void OvexObject::rcSetDesiredImageArea(const RECT* rect) { CopyRect(rcDesiredImageArea, rect); }
+void OvexObject::rcSetDesiredImageArea(const RECT* rect) { StoreRect(rcDesiredImageArea, rect); }
 RECT* OvexObject::rcGetDesiredImageArea() { return &rcDesiredImageArea; }
-void OvexObject::rcSetImageArea(const RECT* rect) { CopyRect(rcImageArea, rect); }
-void OvexObject::rcSetTitleArea(const RECT* rect) { CopyRect(rcTitleArea, rect); }
+void OvexObject::rcSetImageArea(const RECT* rect) { StoreRect(rcImageArea, rect); }
+void OvexObject::rcSetTitleArea(const RECT* rect) { StoreRect(rcTitleArea, rect); }
 void OvexObject::nSetUseDefaultPaths(int paths) { nUseDefaultPaths = paths; }
 int OvexObject::nGetUseDefaultPaths() { return nUseDefaultPaths; }
 void OvexObject::nSetState(int state) { nState = state; }

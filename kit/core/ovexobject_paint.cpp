@@ -2,15 +2,23 @@
 
 #include "kit/core/ovexobject.h"
 
-// Client size of the object's window once the kit has windows; the image area's size without one.
+#include "platform/win32/window.h"
+
+// The client size of the object's window; the image area's size without one.
 int OvexObject::nGetClientWidth()
 {
+    RECT client{};
+    if (HWND hwnd = hwndGetObject(); hwnd != nullptr && GetClientRect(hwnd, &client))
+        return client.right - client.left;
     const RECT* area = rcGetImageArea();
     return area->right - area->left;
 }
 
 int OvexObject::nGetClientHeight()
 {
+    RECT client{};
+    if (HWND hwnd = hwndGetObject(); hwnd != nullptr && GetClientRect(hwnd, &client))
+        return client.bottom - client.top;
     const RECT* area = rcGetImageArea();
     return area->bottom - area->top;
 }
