@@ -1,0 +1,577 @@
+// Device contexts: the table, what each draws on, selection, saved states, colours, modes, origins and
+// clipping.
+#include "platform/win32/dc.h"
+
+#include "platform/win32/gdi_internal.h"
+#include "platform/win32/syscolors.h"
+#include "platform/win32/windowsurface.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <unordered_map>
+
+// The window layer supplies these; until it is linked in, window contexts have nothing to draw on.
+namespace win32 {
+Surface* SurfaceOfWindow(HWND hwnd) __attribute__((weak));
+bool ClientOriginInSurface(HWND hwnd, POINT* origin) __attribute__((weak));
+bool VisibleClientRectInSurface(HWND hwnd, RECT* rect) __attribute__((weak));
+} // namespace win32
+
+namespace win32::gdi {
+
+namespace {
+
+struct DcTable {
+    std::unordered_map<std::uintptr_t, Dc> entries;
+    std::uintptr_t nextId = 0x100000;
+};
+
+DcTable& Dcs()
+{
+    static DcTable table;
+    return table;
+}
+
+HBITMAP DefaultMemoryBitmap()
+{
+    static HBITMAP bitmap = [] {
+        HBITMAP b = NewBitmap(1, 1, true);
+        FindObject(b)->stock = true;
+        return b;
+    }();
+    return bitmap;
+}
+
+void Retain(HGDIOBJ object, int delta)
+{
+    ObjectEntry* entry = FindObject(object);
+    if (!entry)
+        return;
+    if (auto* bm = std::get_if<Bitmap>(&entry->object))
+        bm->selectedIn = std::max(0, bm->selectedIn + delta);
+    else
+        entry->useCount = std::max(0, entry->useCount + delta);
+}
+
+void RetainState(const DcState& s, int delta)
+{
+    for (HGDIOBJ o : {s.pen, s.brush, s.font, s.bitmap, s.palette})
+        Retain(o, delta);
+}
+
+HDC AddDc(DcKind kind, HWND window)
+{
+    DcTable& t = Dcs();
+    const std::uintptr_t id = t.nextId++;
+    Dc dc;
+    dc.kind = kind;
+    dc.window = window;
+    dc.state.pen = GetStockObject(BLACK_PEN);
+    dc.state.brush = GetStockObject(WHITE_BRUSH);
+    dc.state.font = GetStockObject(SYSTEM_FONT);
+    dc.state.palette = GetStockObject(DEFAULT_PALETTE);
+    if (kind == DcKind::Memory)
+        dc.state.bitmap = DefaultMemoryBitmap();
+    RetainState(dc.state, +1);
+    t.entries.emplace(id, std::move(dc));
+    return HandleFromId<HDC>(id);
+}
+
+bool RemoveDc(HDC handle)
+{
+    auto& entries = Dcs().entries;
+    auto it = entries.find(IdFromHandle(handle));
+    if (it == entries.end())
+        return false;
+    RetainState(it->second.state, -1);
+    for (const DcState& s : it->second.saved)
+        RetainState(s, -1);
+    entries.erase(it);
+    return true;
+}
+
+} // namespace
+
+Dc* FindDc(HDC handle)
+{
+    auto& entries = Dcs().entries;
+    auto it = entries.find(IdFromHandle(handle));
+    return it == entries.end() ? nullptr : &it->second;
+}
+
+Target TargetOf(Dc& dc)
+{
+    Target t;
+    switch (dc.kind) {
+    case DcKind::Memory: {
+        Bitmap* bm = Find<Bitmap>(dc.state.bitmap);
+        if (!bm)
+            return t;
+        t.view = bm->View();
+        t.bounds = RECT{0, 0, bm->width, bm->height};
+        break;
+    }
+    case DcKind::Screen: {
+        Surface& s = ScreenSurface();
+        t.view = PixelView{reinterpret_cast<std::uint8_t*>(s.Pixels().data()), s.Width(), s.Height(), 32, s.Width() * 4, false, false, {}};
+        t.bounds = RECT{0, 0, s.Width(), s.Height()};
+        break;
+    }
+    case DcKind::Window:
+    case DcKind::Paint: {
+        if (!SurfaceOfWindow || !ClientOriginInSurface || !VisibleClientRectInSurface)
+            return t;
+        Surface* s = SurfaceOfWindow(dc.window);
+        RECT visible;
+        if (!s || !ClientOriginInSurface(dc.window, &t.origin) || !VisibleClientRectInSurface(dc.window, &visible))
+            return Target{};
+        t.view = PixelView{reinterpret_cast<std::uint8_t*>(s->Pixels().data()), s->Width(), s->Height(), 32, s->Width() * 4, false, false, {}};
+        IntersectRects(&t.bounds, visible, RECT{0, 0, s->Width(), s->Height()});
+        break;
+    }
+    }
+    if (dc.state.hasClip) {
+        const RECT& c = dc.state.clip;
+        IntersectRects(&t.bounds, t.bounds,
+            RECT{c.left + t.origin.x, c.top + t.origin.y, c.right + t.origin.x, c.bottom + t.origin.y});
+    }
+    return t;
+}
+
+Target TargetOf(HDC handle)
+{
+    Dc* dc = FindDc(handle);
+    return dc ? TargetOf(*dc) : Target{};
+}
+
+POINT ToPixel(const Dc& dc, const Target& target, int x, int y)
+{
+    const DcState& s = dc.state;
+    return POINT{x - s.windowOrg.x + s.viewportOrg.x + target.origin.x, y - s.windowOrg.y + s.viewportOrg.y + target.origin.y};
+}
+
+const Pen& SelectedPen(const Dc& dc)
+{
+    if (const Pen* p = Find<Pen>(dc.state.pen))
+        return *p;
+    return *Find<Pen>(GetStockObject(BLACK_PEN));
+}
+
+const Brush& SelectedBrush(const Dc& dc)
+{
+    if (const Brush* b = Find<Brush>(dc.state.brush))
+        return *b;
+    return *Find<Brush>(GetStockObject(WHITE_BRUSH));
+}
+
+const Font* SelectedFont(const Dc& dc)
+{
+    if (const Font* f = Find<Font>(dc.state.font))
+        return f;
+    return Find<Font>(GetStockObject(SYSTEM_FONT));
+}
+
+} // namespace win32::gdi
+
+using namespace win32::gdi;
+
+namespace {
+
+// The device-coordinate rectangle of a logical one under the context's current origins.
+RECT DeviceRect(const Dc& dc, int left, int top, int right, int bottom)
+{
+    const DcState& s = dc.state;
+    const int dx = s.viewportOrg.x - s.windowOrg.x, dy = s.viewportOrg.y - s.windowOrg.y;
+    return RECT{std::min(left, right) + dx, std::min(top, bottom) + dy, std::max(left, right) + dx, std::max(top, bottom) + dy};
+}
+
+int ClipKind(const Dc& dc)
+{
+    if (!dc.state.hasClip)
+        return SIMPLEREGION;
+    return dc.state.clip.right > dc.state.clip.left && dc.state.clip.bottom > dc.state.clip.top ? SIMPLEREGION : NULLREGION;
+}
+
+} // namespace
+
+HDC GetDC(HWND window)
+{
+    if (!window)
+        return AddDc(DcKind::Screen, nullptr);
+    if (!win32::SurfaceOfWindow || !win32::SurfaceOfWindow(window))
+        return nullptr;
+    return AddDc(DcKind::Window, window);
+}
+
+HDC GetWindowDC(HWND window) { return GetDC(window); }
+
+int ReleaseDC(HWND, HDC dc)
+{
+    Dc* d = FindDc(dc);
+    if (!d || d->kind == DcKind::Memory || d->kind == DcKind::Paint)
+        return 0;
+    return RemoveDc(dc) ? 1 : 0;
+}
+
+HDC CreateDC(LPCSTR driver, LPCSTR, LPCSTR, const void*)
+{
+    if (!driver)
+        return nullptr;
+    std::string_view name(driver);
+    constexpr std::string_view kDisplay = "DISPLAY";
+    if (name.size() != kDisplay.size()
+        || !std::equal(name.begin(), name.end(), kDisplay.begin(), [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; }))
+        return nullptr;
+    return AddDc(DcKind::Screen, nullptr);
+}
+
+HDC CreateCompatibleDC(HDC dc)
+{
+    if (dc && !FindDc(dc))
+        return nullptr;
+    return AddDc(DcKind::Memory, nullptr);
+}
+
+BOOL DeleteDC(HDC dc)
+{
+    Dc* d = FindDc(dc);
+    if (!d || d->kind == DcKind::Window || d->kind == DcKind::Paint)
+        return FALSE;
+    return RemoveDc(dc) ? TRUE : FALSE;
+}
+
+HWND WindowFromDC(HDC dc)
+{
+    Dc* d = FindDc(dc);
+    return d ? d->window : nullptr;
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
+{
+    Dc* d = FindDc(dc);
+    ObjectEntry* entry = FindObject(object);
+    if (!d || !entry)
+        return nullptr;
+    DcState& s = d->state;
+    HGDIOBJ* slot = nullptr;
+    switch (entry->object.index()) {
+    case 0: slot = &s.pen; break;
+    case 1: slot = &s.brush; break;
+    case 2: {
+        // A bitmap goes into one memory context at a time; a monochrome or colour bitmap both fit.
+        auto& bm = std::get<Bitmap>(entry->object);
+        if (d->kind != DcKind::Memory || (bm.selectedIn > 0 && s.bitmap != object))
+            return nullptr;
+        slot = &s.bitmap;
+        break;
+    }
+    case 3: slot = &s.font; break;
+    case 4: slot = &s.palette; break;
+    case 5: {
+        // Selecting a region sets the clip rectangle; the answer is the region kind.
+        const RECT r = std::get<Region>(entry->object).rect;
+        s.hasClip = true;
+        s.clip = r;
+        return reinterpret_cast<HGDIOBJ>(static_cast<std::uintptr_t>(ClipKind(*d)));
+    }
+    }
+    HGDIOBJ previous = *slot;
+    if (previous == object)
+        return previous;
+    Retain(object, +1);
+    Retain(previous, -1);
+    *slot = object;
+    return previous;
+}
+
+HGDIOBJ GetCurrentObject(HDC dc, UINT kind)
+{
+    Dc* d = FindDc(dc);
+    if (!d)
+        return nullptr;
+    switch (kind) {
+    case OBJ_PEN: return d->state.pen;
+    case OBJ_BRUSH: return d->state.brush;
+    case OBJ_FONT: return d->state.font;
+    case OBJ_BITMAP: return d->state.bitmap;
+    case OBJ_PAL: return d->state.palette;
+    default: return nullptr;
+    }
+}
+
+int SaveDC(HDC dc)
+{
+    Dc* d = FindDc(dc);
+    if (!d)
+        return 0;
+    RetainState(d->state, +1);
+    d->saved.push_back(d->state);
+    return static_cast<int>(d->saved.size());
+}
+
+BOOL RestoreDC(HDC dc, int level)
+{
+    Dc* d = FindDc(dc);
+    if (!d)
+        return FALSE;
+    const int count = static_cast<int>(d->saved.size());
+    const int target = level < 0 ? count + level + 1 : level;
+    if (target < 1 || target > count)
+        return FALSE;
+    RetainState(d->state, -1);
+    d->state = d->saved[static_cast<std::size_t>(target - 1)];
+    for (int i = target; i < count; ++i)
+        RetainState(d->saved[static_cast<std::size_t>(i)], -1);
+    d->saved.resize(static_cast<std::size_t>(target - 1));
+    return TRUE;
+}
+
+namespace {
+
+template <class T, class U> T Exchange(HDC dc, T DcState::*field, U value, T failure)
+{
+    Dc* d = FindDc(dc);
+    if (!d)
+        return failure;
+    T previous = d->state.*field;
+    d->state.*field = static_cast<T>(value);
+    return previous;
+}
+
+template <class T> T Read(HDC dc, T DcState::*field, T failure)
+{
+    Dc* d = FindDc(dc);
+    return d ? d->state.*field : failure;
+}
+
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
+} // namespace
+
+COLORREF SetTextColor(HDC dc, COLORREF color)
+{
+    Dc* d = FindDc(dc);
+    if (!d)
+        return CLR_INVALID;
+    const COLORREF previous = ColorRefFromRgb(d->state.textColor);
+    d->state.textColor = RgbFromColorRef(color);
+    return previous;
+}
+
+COLORREF GetTextColor(HDC dc)
+{
+    Dc* d = FindDc(dc);
+    return d ? ColorRefFromRgb(d->state.textColor) : CLR_INVALID;
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF color)
+{
+    Dc* d = FindDc(dc);
+    if (!d)
+        return CLR_INVALID;
+    const COLORREF previous = ColorRefFromRgb(d->state.bkColor);
+    d->state.bkColor = RgbFromColorRef(color);
+    return previous;
+}
+
+COLORREF GetBkColor(HDC dc)
+{
+    Dc* d = FindDc(dc);
+    return d ? ColorRefFromRgb(d->state.bkColor) : CLR_INVALID;
+}
+
+int SetBkMode(HDC dc, int mode)
+{
+    return mode == TRANSPARENT || mode == OPAQUE ? Exchange(dc, &DcState::bkMode, mode, 0) : 0;
+}
+int GetBkMode(HDC dc) { return Read(dc, &DcState::bkMode, 0); }
+int SetROP2(HDC dc, int mode) { return mode >= R2_BLACK && mode <= R2_WHITE ? Exchange(dc, &DcState::rop2, mode, 0) : 0; }
+int GetROP2(HDC dc) { return Read(dc, &DcState::rop2, 0); }
+int SetPolyFillMode(HDC dc, int mode)
+{
+    return mode == ALTERNATE || mode == WINDING ? Exchange(dc, &DcState::polyFillMode, mode, 0) : 0;
+}
+int SetStretchBltMode(HDC dc, int mode) { return Exchange(dc, &DcState::stretchMode, mode, 0); }
+int SetMapMode(HDC dc, int mode) { return mode >= 1 && mode <= 8 ? Exchange(dc, &DcState::mapMode, mode, 0) : 0; }
+int GetMapMode(HDC dc) { return Read(dc, &DcState::mapMode, 0); }
+UINT SetTextAlign(HDC dc, UINT align) { return Exchange(dc, &DcState::textAlign, align, 0xFFFFFFFFu); }
+UINT GetTextAlign(HDC dc) { return Read(dc, &DcState::textAlign, 0xFFFFFFFFu); }
+
+namespace {
+
+BOOL SetPoint(HDC dc, POINT DcState::*field, int x, int y, POINT* previous)
+{
+    Dc* d = FindDc(dc);
+    if (!d)
+        return FALSE;
+    if (previous)
+        *previous = d->state.*field;
+    d->state.*field = POINT{x, y};
+    return TRUE;
+}
+
+BOOL GetPoint(HDC dc, POINT DcState::*field, POINT* out)
+{
+    Dc* d = FindDc(dc);
+    if (!d || !out)
+        return FALSE;
+    *out = d->state.*field;
+    return TRUE;
+}
+
+} // namespace
+
+BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous) { return SetPoint(dc, &DcState::viewportOrg, x, y, previous); }
+BOOL GetViewportOrgEx(HDC dc, POINT* origin) { return GetPoint(dc, &DcState::viewportOrg, origin); }
+BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, POINT* previous)
+{
+    Dc* d = FindDc(dc);
+    if (!d)
+        return FALSE;
+    const POINT p = d->state.viewportOrg;
+    return SetViewportOrgEx(dc, p.x + dx, p.y + dy, previous);
+}
+BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous) { return SetPoint(dc, &DcState::windowOrg, x, y, previous); }
+BOOL GetWindowOrgEx(HDC dc, POINT* origin) { return GetPoint(dc, &DcState::windowOrg, origin); }
+BOOL SetBrushOrgEx(HDC dc, int x, int y, POINT* previous) { return SetPoint(dc, &DcState::brushOrg, x, y, previous); }
+BOOL GetCurrentPositionEx(HDC dc, POINT* position) { return GetPoint(dc, &DcState::position, position); }
+
+BOOL DPtoLP(HDC dc, POINT* points, int count)
+{
+    Dc* d = FindDc(dc);
+    if (!d || (!points && count > 0))
+        return FALSE;
+    for (int i = 0; i < count; ++i) {
+        points[i].x += d->state.windowOrg.x - d->state.viewportOrg.x;
+        points[i].y += d->state.windowOrg.y - d->state.viewportOrg.y;
+    }
+    return TRUE;
+}
+
+BOOL LPtoDP(HDC dc, POINT* points, int count)
+{
+    Dc* d = FindDc(dc);
+    if (!d || (!points && count > 0))
+        return FALSE;
+    for (int i = 0; i < count; ++i) {
+        points[i].x += d->state.viewportOrg.x - d->state.windowOrg.x;
+        points[i].y += d->state.viewportOrg.y - d->state.windowOrg.y;
+    }
+    return TRUE;
+}
+
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom)
+{
+    Dc* d = FindDc(dc);
+    if (!d)
+        return ERROR;
+    RECT r = DeviceRect(*d, left, top, right, bottom);
+    if (d->state.hasClip)
+        IntersectRects(&r, r, d->state.clip);
+    d->state.hasClip = true;
+    d->state.clip = r;
+    return ClipKind(*d);
+}
+
+int SelectClipRgn(HDC dc, HRGN region)
+{
+    Dc* d = FindDc(dc);
+    if (!d)
+        return ERROR;
+    if (!region) {
+        d->state.hasClip = false;
+        return SIMPLEREGION;
+    }
+    Region* r = Find<Region>(region);
+    if (!r)
+        return ERROR;
+    d->state.hasClip = true;
+    d->state.clip = r->rect;
+    return ClipKind(*d);
+}
+
+int GetClipBox(HDC dc, RECT* rect)
+{
+    Dc* d = FindDc(dc);
+    if (!d || !rect)
+        return ERROR;
+    Target t = TargetOf(*d);
+    if (!t.Valid()) {
+        *rect = RECT{};
+        return NULLREGION;
+    }
+    // Back from pixels to logical coordinates.
+    const int dx = t.origin.x + d->state.viewportOrg.x - d->state.windowOrg.x;
+    const int dy = t.origin.y + d->state.viewportOrg.y - d->state.windowOrg.y;
+    *rect = RECT{t.bounds.left - dx, t.bounds.top - dy, t.bounds.right - dx, t.bounds.bottom - dy};
+    return SIMPLEREGION;
+}
+
+BOOL PtVisible(HDC dc, int x, int y)
+{
+    Dc* d = FindDc(dc);
+    if (!d)
+        return FALSE;
+    Target t = TargetOf(*d);
+    const POINT p = ToPixel(*d, t, x, y);
+    return t.Valid() && t.Inside(p.x, p.y) ? TRUE : FALSE;
+}
+
+BOOL RectVisible(HDC dc, const RECT* rect)
+{
+    RECT box;
+    if (!rect || GetClipBox(dc, &box) != SIMPLEREGION)
+        return FALSE;
+    RECT r{std::min(rect->left, rect->right), std::min(rect->top, rect->bottom), std::max(rect->left, rect->right),
+        std::max(rect->top, rect->bottom)};
+    return IntersectRects(&r, r, box) ? TRUE : FALSE;
+}
+
+int GetDeviceCaps(HDC dc, int index)
+{
+    Dc* d = FindDc(dc);
+    if (!d)
+        return 0;
+    const bool mono = d->kind == DcKind::Memory && Find<Bitmap>(d->state.bitmap) && Find<Bitmap>(d->state.bitmap)->monochrome;
+    switch (index) {
+    case DRIVERVERSION: return 0x400;
+    case TECHNOLOGY: return DT_RASDISPLAY;
+    case HORZSIZE: return 270;  // millimetres of a 96 dpi screen
+    case VERTSIZE: return 203;
+    case HORZRES: return win32::kScreenWidth;
+    case VERTRES: return win32::kScreenHeight;
+    case BITSPIXEL: return mono ? 1 : 32;
+    case PLANES: return 1;
+    case NUMBRUSHES:
+    case NUMPENS:
+    case NUMCOLORS: return -1;
+    case NUMFONTS: return 0;
+    case RASTERCAPS: return RC_BITBLT | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return 96;
+    case SIZEPALETTE:
+    case NUMRESERVED: return 0;
+    case COLORRES: return 24;
+    default: return 0;
+    }
+}
+
+namespace win32 {
+
+Surface& ScreenSurface()
+{
+    static Surface screen(kScreenWidth, kScreenHeight);
+    return screen;
+}
+
+HDC AcquirePaintDC(HWND window) { return AddDc(gdi::DcKind::Paint, window); }
+
+void ReleasePaintDC(HWND, HDC dc)
+{
+    Dc* d = FindDc(dc);
+    if (d && d->kind == gdi::DcKind::Paint)
+        RemoveDc(dc);
+}
+
+} // namespace win32
