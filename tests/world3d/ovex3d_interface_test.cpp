@@ -3,6 +3,8 @@
 
 #include "ovex3dfixture.h"
 
+#include "platform/win32/bitmaps.h"
+#include "platform/win32/gdiobjects.h"
 #include "world3d/modelling/shapepath.h"
 #include "world3d/view/ovex3dshape.h"
 
@@ -285,6 +287,22 @@ TEST_F(Ovex3DTest, DeviceInfoAnswersThroughTheCallersBuffer)
     Ovex3DGetDeviceInfo(OVEX3D_INFO_DIB_BUFFER, &value, sizeof value);
     EXPECT_EQ(value, device.bufferKind);
     EXPECT_EQ(1, device.kitDevice);
+}
+
+TEST_F(Ovex3DTest, BitmapBecomesARasterOfItsPixels)
+{
+    EXPECT_EQ(nullptr, Ovex3DBitmapRaster(nullptr, nullptr, 0));
+    const std::uint32_t pixels[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    HBITMAP bitmap = CreateBitmap(2, 2, 1, 32, pixels);
+    ASSERT_NE(nullptr, bitmap);
+    RkRaster* raster = Ovex3DBitmapRaster(nullptr, bitmap, 0);
+    ASSERT_NE(nullptr, raster);
+    EXPECT_EQ(2, Ovex3DGetRasterWidth(raster));
+    EXPECT_EQ(2, Ovex3DGetRasterHeight(raster));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(pixels[i], rkGetRasterPixel(raster, i % 2, i / 2)) << i;
+    Ovex3DDestroyRaster(raster);
+    DeleteObject(bitmap);
 }
 
 } // namespace
