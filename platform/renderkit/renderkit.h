@@ -418,7 +418,8 @@ int rkPopTextureDictionary();                    // releases the dictionary's re
 int rkTextureDictionaryDepth();
 RkTexture* rkFindNamedTexture(const char* name); // case-insensitive; null when none (no error)
 RkTexture* rkAddNamedTexture(RkTexture* texture, const char* name); // into the top dictionary
-RkTexture* rkReadNamedTexture(const char* name); // found, else read and entered
+// Found, else read and entered; the dictionary holds the texture (take a reference to keep it longer).
+RkTexture* rkReadNamedTexture(const char* name);
 using RkTextureFunc = RkTexture* (*)(RkTexture* texture);
 int rkForAllNamedTextures(RkTextureFunc f);
 
@@ -439,7 +440,7 @@ RkV3d rkGetCameraLookRight(const RkCamera* camera);
 RkCamera* rkPointCamera(RkCamera* camera, float x, float y, float z); // look at the point
 RkCamera* rkPanCamera(RkCamera* camera, float degrees);     // about its own up axis; positive turns left
 RkCamera* rkTiltCamera(RkCamera* camera, float degrees);    // about its own right axis; positive looks up
-RkCamera* rkRevolveCamera(RkCamera* camera, float degrees); // about its own look-at axis
+RkCamera* rkRevolveCamera(RkCamera* camera, float degrees); // right-handed about its own look-at axis
 RkCamera* rkVCMoveCamera(RkCamera* camera, float right, float up, float forward); // along its own axes
 // The camera frame as a matrix: rows right, up, look-at, position.
 const RkMatrix* rkGetCameraLTM(const RkCamera* camera, RkMatrix* result);

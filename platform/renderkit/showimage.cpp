@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/renderkit/rkobjects.h"
+#include "platform/win32/bitmaps.h"
 #include "platform/win32/surface.h"
 
 RkCamera* rkCopyCameraImage(RkCamera* camera, win32::Surface* surface, int x, int y)
@@ -30,6 +31,27 @@ RkCamera* rkShowCameraImage(RkCamera* camera, HDC dc)
         return nullptr;
     if (!dc)
         return rk::Fail(RkError::NullArgument);
-    // Device contexts are not part of the window layer yet.
-    return rk::Fail(RkError::BadDevice);
+    const RkRaster* image = camera->image.get();
+    if (!image)
+        return rk::Fail(RkError::NotInUpdate); // nothing drawn yet
+    // The damaged part, or all of it when nothing was marked.
+    RkRect part = camera->damage;
+    if (part.w <= 0 || part.h <= 0)
+        part = {0, 0, image->width, image->height};
+    part.w = std::min(part.w, image->width - part.x);
+    part.h = std::min(part.h, image->height - part.y);
+    if (part.w > 0 && part.h > 0) {
+        // A top-down 32-bit DIB over the image's pixels (0x00RRGGBB is B, G, R, X in memory).
+        BITMAPINFO info{};
+        info.bmiHeader.biWidth = image->width;
+        info.bmiHeader.biHeight = -image->height;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        // For a top-down DIB the source y counts from the top row.
+        if (!SetDIBitsToDevice(dc, camera->viewport.x + part.x, camera->viewport.y + part.y, part.w, part.h,
+                               part.x, part.y, 0, image->height, image->pixels.data(), &info, DIB_RGB_COLORS))
+            return rk::Fail(RkError::RenderFailed);
+    }
+    camera->damage = {};
+    return camera;
 }

@@ -54,8 +54,9 @@ TEST(ScriptTokens, NumbersConvertLikeScanf)
              {"1.5", true, 1}, {"abc", false, 0}, {"+-3", false, 0}, {"99999999999", false, 0}, {"", false, 0}}) {
         int value = 0;
         EXPECT_EQ(mdlParseInt(c.token, value), c.ok) << c.token;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(value, c.value) << c.token;
+        }
     }
     struct RealCase {
         const char* token;
@@ -67,8 +68,9 @@ TEST(ScriptTokens, NumbersConvertLikeScanf)
              {"x", false, 0}}) {
         float value = 0;
         EXPECT_EQ(mdlParseReal(c.token, value), c.ok) << c.token;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_FLOAT_EQ(value, c.value) << c.token;
+        }
     }
 }
 

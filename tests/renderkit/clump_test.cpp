@@ -222,3 +222,46 @@ TEST_F(ClumpTest, FreeListsHandOutAndTakeBackTheirOwnBlocks)
 }
 
 } // namespace
+
+namespace {
+
+TEST(KitCloseTest, ClosingFreesEverythingStillAliveAndStaleHandlesAreRefused)
+{
+    ASSERT_TRUE(rkOpen("MSWindows"));
+    const std::uint32_t texel = 0xFF00FF;
+    RkRaster* raster = rkCreateRasterFromPixels(1, 1, &texel, 0);
+    RkTexture* texture = rkCreateTexture(raster);
+    rkPushTextureDictionary();
+    rkAddNamedTexture(texture, "pink");
+    rkSetMaterialTexture(rkGetCurrentMaterialForChange(), texture);
+    rkPushMaterial();
+    RkClump* clump = rkCreateClump(3, 1);
+    for (int i = 0; i < 3; ++i)
+        rkAddVertex(clump, static_cast<float>(i), static_cast<float>(i % 2), 0);
+    const int v[] = {1, 2, 3};
+    rkAddPolygon(clump, 3, v);
+    rkAddChildClump(clump, rkCopyClump(clump));
+    RkScene* scene = rkCreateScene();
+    rkAddClumpToScene(scene, rkCreateClump(0, 0));
+    rkAddLightToScene(scene, rkCreateLight(RkLightKind::Point, 0, 0, 0, 1));
+    RkCamera* camera = rkCreateCamera(8, 8, nullptr);
+    rkSetCameraBackdrop(camera, raster);
+    rkAllocFromFreeList(rkCreateFreeList("parsecontextlist", 88, 8));
+    rkCreateMatrixStack(8);
+    rkClose();
+
+    ASSERT_TRUE(rkOpen("MSWindows"));
+    rkClearError();
+    EXPECT_EQ(0, rkGetClumpNumPolygons(clump));
+    EXPECT_EQ(static_cast<int>(RkError::BadHandle), rkGetError());
+    EXPECT_EQ(0, rkGetSceneNumClumps(scene));
+    EXPECT_EQ(0, rkGetTextureNumFrames(texture));
+    EXPECT_EQ(nullptr, rkSetCameraPosition(camera, 0, 0, 0));
+    EXPECT_EQ(0, rkTextureDictionaryDepth());
+    EXPECT_EQ(1, rkMaterialStackDepth());
+    EXPECT_EQ(nullptr, rkGetMaterialTexture(rkGetCurrentMaterial()));
+    rkClose();
+    rkClearError();
+}
+
+} // namespace

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "kitfixture.h"
+#include "platform/win32/bitmaps.h"
+#include "platform/win32/dc.h"
 #include "platform/win32/surface.h"
 
 namespace {
@@ -173,6 +175,41 @@ TEST_F(RenderTest, LitTexturedCubeShowsItsTexelsShadedByTheLight)
     Rgb corner = PixelOf(image, 2, 2);
     EXPECT_EQ(0, corner.r);
     EXPECT_EQ(255, corner.b); // the background
+    rkDestroyTexture(texture);
+}
+
+TEST_F(RenderTest, ImageIsShownOnADeviceContextAtTheViewport)
+{
+    rkSetMaterialColor(rkGetCurrentMaterialForChange(), 1, 0, 0);
+    rkSetMaterialAmbient(rkGetCurrentMaterialForChange(), 1);
+    rkSetSceneAmbient(scene, 1);
+    RkTexture* texture = Checker();
+    RkClump* cube = TexturedCube(texture);
+    rkAddClumpToScene(scene, cube);
+    rkSetCameraViewport(camera, 10, 20, kWidth, kHeight); // clamped to the maximum size
+    int x, y, w, h;
+    rkGetCameraViewport(camera, &x, &y, &w, &h);
+    EXPECT_EQ(kWidth - 10, w);
+    EXPECT_EQ(kHeight - 20, h);
+    Render();
+
+    HDC dc = GetDC(nullptr);
+    ASSERT_NE(nullptr, dc);
+    win32::Surface& screen = win32::ScreenSurface();
+    ASSERT_GE(screen.Width(), kWidth);
+    PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
+    rkInvalidateCameraViewport(camera);
+    ASSERT_TRUE(rkShowCameraImage(camera, dc));
+    ReleaseDC(nullptr, dc);
+    EXPECT_EQ(0xFFFFFFu, screen.Pixel(5, 5) & 0xFFFFFF);   // outside the viewport: untouched
+    EXPECT_EQ(0x0000FFu, screen.Pixel(12, 22) & 0xFFFFFF); // the background colour at its corner
+    const RkRaster* image = rkGetCameraImage(camera);
+    for (auto [ix, iy] : {std::pair{150, 110}, std::pair{100, 60}, std::pair{200, 150}})
+        EXPECT_EQ(rkGetRasterPixel(image, ix, iy), screen.Pixel(10 + ix, 20 + iy) & 0xFFFFFF);
+    win32::Surface shown(kWidth, kHeight);
+    for (int row = 0; row < kHeight; ++row)
+        std::copy(screen.Row(row), screen.Row(row) + kWidth, shown.Row(row));
+    EXPECT_TRUE(shown.SavePng(OutputPath("renderkit-shown-on-dc.png")));
     rkDestroyTexture(texture);
 }
 

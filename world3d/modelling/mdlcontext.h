@@ -92,4 +92,6 @@ int mdlPopMaterialGuarded();
 // The texture of that name for the current script: from the kit's dictionaries, or read from the shape path
 // (for a network script, also beside it). Null (with the kit error set) when there is none.
 RkTexture* mdlResolveTexture(const char* name);
+// Drops the reference a resolved texture came with when no dictionary holds it (none is pushed).
+void mdlReleaseResolvedTexture(RkTexture* texture);
 RkRaster* mdlResolveMaskRaster(const char* name);

@@ -597,7 +597,9 @@ int ScriptReader::Texture()
         rkDestroyRaster(mask);
     }
     RkMaterial* material = rkGetCurrentMaterialForChange();
-    return Result(material && rkSetMaterialTexture(material, texture));
+    const bool set = material && rkSetMaterialTexture(material, texture);
+    mdlReleaseResolvedTexture(texture);
+    return Result(set);
 }
 
 int ScriptReader::ChangeTextureModes(FlagChange change)

@@ -452,6 +452,12 @@ RkTexture* mdlResolveTexture(const char* name)
     return texture;
 }
 
+void mdlReleaseResolvedTexture(RkTexture* texture)
+{
+    if (texture && rkTextureDictionaryDepth() == 0)
+        rkDestroyTexture(texture);
+}
+
 RkRaster* mdlResolveMaskRaster(const char* name)
 {
     const MdlParseContext* context = mdlCurrentContext();
@@ -760,7 +766,9 @@ int mdlTexture(const char* name)
     if (name && !(texture = mdlResolveTexture(name)))
         return 0;
     RkMaterial* m = MaterialForChange();
-    return m && Ok(rkSetMaterialTexture(m, texture));
+    const int ok = m && Ok(rkSetMaterialTexture(m, texture));
+    mdlReleaseResolvedTexture(texture);
+    return ok;
 }
 
 int mdlTextureModes(int bits)
