@@ -289,6 +289,80 @@ TEST_F(Ovex3DTest, DeviceInfoAnswersThroughTheCallersBuffer)
     EXPECT_EQ(1, device.kitDevice);
 }
 
+TEST_F(Ovex3DTest, ShapeBuildInsideAnOpenModelLeavesThatModelAlone)
+{
+    ASSERT_TRUE(Ovex3DModelBegin());
+    ASSERT_TRUE(Ovex3DClumpBegin());
+    Ovex3DVertex(0, 0, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(nullptr, Ovex3DShapeBegin(nullptr));
+    EXPECT_EQ(nullptr, Ovex3DShapeEnd(nullptr));
+    Ovex3DShape shape(nullptr);
+    shape.CreateNode();
+    _Ovex3dState state;
+    EXPECT_EQ(nullptr, shape.SetShapeCube(1, 1, 1, &state));
+    // The outer clump got nothing of the refused builds and still closes.
+    Ovex3DVertex(1, 0, 0, 0, 0, 0, 0, 0);
+    Ovex3DVertex(0, 1, 0, 0, 0, 0, 0, 0);
+    const int tri[3] = {1, 2, 3};
+    Ovex3DPolygon(3, tri, 0);
+    RkClump* outer = Ovex3DClumpEnd();
+    ASSERT_NE(nullptr, outer);
+    EXPECT_EQ(3, Ovex3DGetShapeNumVertices(outer));
+    EXPECT_TRUE(Ovex3DModelEnd());
+    Ovex3DDestroyShape(outer);
+}
+
+TEST_F(Ovex3DTest, PickCopiesTheKindClumpPolygonAndPointOnly)
+{
+    RkScene* scene = Ovex3DCreateScene(nullptr);
+    RkCamera* camera = Ovex3DCreateCamera(100, 100, nullptr);
+    Ovex3DSetCameraPosition(camera, 0, 0, 5);
+    RkClump* cube = Built([] { Ovex3DCube(2, 2, 2); });
+    Ovex3DAddShapeToScene(scene, cube);
+    _Ovex3dPickRecord hit;
+    hit.vertex = 77;
+    hit.distance = 7.5f;
+    Ovex3DPickScene(scene, 50, 50, camera, &hit);
+    EXPECT_EQ(1, hit.kind);
+    EXPECT_EQ(cube, hit.clump);
+    EXPECT_NE(nullptr, hit.polygon);
+    EXPECT_NEAR(1, hit.z, 1e-4);
+    EXPECT_EQ(77, hit.vertex);
+    EXPECT_FLOAT_EQ(7.5f, hit.distance);
+    _Ovex3dPickRecord miss;
+    Ovex3DPickScene(scene, 1, 1, camera, &miss);
+    EXPECT_EQ(0, miss.kind);
+    EXPECT_EQ(0, Ovex3DPickScene(scene, 1, 1, camera, nullptr));
+    Ovex3DDestroyCamera(camera);
+    Ovex3DDestroyScene(scene);
+}
+
+TEST_F(Ovex3DTest, CameraCallsMapTheirValues)
+{
+    RkCamera* camera = Ovex3DCreateCamera(64, 48, nullptr);
+    Ovex3DSetCameraProjection(camera, 1);
+    EXPECT_EQ(RkProjection::Parallel, rkGetCameraProjection(camera));
+    Ovex3DSetCameraProjection(camera, 0);
+    EXPECT_EQ(RkProjection::Perspective, rkGetCameraProjection(camera));
+    EXPECT_EQ(nullptr, Ovex3DSetCameraLookRight(camera, 1, 0, 0));
+    EXPECT_EQ(nullptr, Ovex3DTransformCameraOrientation(camera, 0.01f, 0.01f, 0.02f, 90));
+    ASSERT_NE(nullptr, Ovex3DTransformCameraOrientation(camera, 0, 1, 0, 90));
+    _Ovex3dPoint look;
+    Ovex3DGetCameraLookAt(camera, &look);
+    EXPECT_NEAR(1, std::fabs(look.x), 1e-4); // a quarter turn about y takes -z to an x direction
+    Ovex3DSetCameraPosition(camera, 1, 2, 3);
+    float ltm[16] = {};
+    Ovex3DGetCameraLTM(camera, ltm);
+    EXPECT_FLOAT_EQ(1, ltm[12]);
+    EXPECT_FLOAT_EQ(3, ltm[14]);
+    const float lift[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 10, 0, 1};
+    Ovex3DTransformCamera(camera, lift, 1);
+    _Ovex3dPoint at;
+    Ovex3DGetCameraPosition(camera, &at);
+    EXPECT_FLOAT_EQ(12, at.y);
+    Ovex3DDestroyCamera(camera);
+}
+
 TEST_F(Ovex3DTest, BitmapBecomesARasterOfItsPixels)
 {
     EXPECT_EQ(nullptr, Ovex3DBitmapRaster(nullptr, nullptr, 0));

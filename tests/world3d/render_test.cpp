@@ -197,4 +197,34 @@ TEST_F(ShapeRenderTest, PerFaceColoursAndATurnedTextureLandWhereTheyShould)
     EXPECT_TRUE(Shows(Hue::Blue, At(surface, 0.5f, -1.45f)));
 }
 
+TEST_F(Ovex3DTest, SpriteAndBackdropComeFromTextureFiles)
+{
+    const std::filesystem::path dir = OutputDir() / "ovex3d-sprite";
+    std::filesystem::create_directories(dir);
+    WriteChecker(dir / "face.bmp");
+    Ovex3DSetShapePath(dir.string().c_str());
+
+    Ovex3DShape shape(nullptr);
+    EXPECT_EQ(nullptr, shape.CreateSprite("face.bmp", nullptr, 0, 0)); // no node to hang it on
+    shape.CreateNode();
+    EXPECT_EQ(nullptr, shape.CreateSprite("", nullptr, 0, 0));
+    RkClump* sprite = shape.CreateSprite("face.bmp", nullptr, 0, 0);
+    ASSERT_NE(nullptr, sprite);
+    EXPECT_EQ(4, Ovex3DGetShapeNumVertices(sprite));
+    EXPECT_EQ(shape.pGetNode(), rkGetClumpParent(sprite));
+    EXPECT_EQ(&shape, Ovex3DShapeGetDataPointer(sprite));
+
+    RkCamera* camera = Ovex3DCreateCamera(32, 32, nullptr);
+    RkRaster* backdrop = Ovex3DSetCameraBackdrop(camera, "face.bmp", nullptr);
+    ASSERT_NE(nullptr, backdrop);
+    EXPECT_EQ(backdrop, Ovex3DGetCameraBackdrop(camera));
+    EXPECT_EQ(2, Ovex3DGetRasterWidth(backdrop));
+    EXPECT_EQ(nullptr, Ovex3DSetCameraBackdrop(camera, "none.bmp", nullptr));
+    EXPECT_EQ(nullptr, Ovex3DGetCameraBackdrop(camera)); // the old one went first
+    Ovex3DSetCameraBackdrop(camera, "face.bmp", nullptr);
+    Ovex3DDestroyCameraBackdrop(camera);
+    EXPECT_EQ(nullptr, Ovex3DGetCameraBackdrop(camera));
+    Ovex3DDestroyCamera(camera);
+}
+
 } // namespace

@@ -166,6 +166,7 @@ int Ovex3DForAllShapesInHierarchyLong(RkClump* clump, Ovex3dShapeFunc f, long va
 // ---------------------------------------------------------------------------------------------------------
 // Building geometry inside a model
 
+// Begin returns null, and opens nothing, when a model is already open; its end then closes nothing.
 RkClump* Ovex3DShapeBegin(RkClump* clump);
 RkClump* Ovex3DShapeEnd(RkClump* clump); // the finished clump, or null
 int Ovex3DModelBegin();

@@ -38,15 +38,32 @@ float Radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.
 
 } // namespace
 
+// Whether each open Ovex3DShapeBegin opened a model of its own. One that found a model already open (a
+// build started inside another) opened nothing, so its end must close nothing of the other build's.
+std::vector<char>& BegunShapes()
+{
+    static std::vector<char> begun;
+    return begun;
+}
+
 RkClump* Ovex3DShapeBegin(RkClump* clump)
 {
-    mdlModelBegin();
+    const bool opened = mdlModelBegin() != 0;
+    BegunShapes().push_back(opened);
+    if (!opened)
+        return nullptr;
     mdlClumpBegin();
     return clump;
 }
 
 RkClump* Ovex3DShapeEnd(RkClump*)
 {
+    if (BegunShapes().empty())
+        return nullptr;
+    const bool opened = BegunShapes().back() != 0;
+    BegunShapes().pop_back();
+    if (!opened)
+        return nullptr;
     RkClump* built = mdlClumpEnd();
     mdlModelEnd();
     return built;

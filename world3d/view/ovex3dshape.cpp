@@ -140,9 +140,14 @@ template <typename Build>
 RkClump* Ovex3DShape::BuildShape(Build&& build)
 {
     DestroyShape();
-    Ovex3DShapeBegin(nullptr);
+    // A model already open belongs to a build this one interrupted; writing into it would corrupt both.
+    if (!Ovex3DModelBegin())
+        return nullptr;
+    Ovex3DClumpBegin();
     build();
-    AdoptClump(Ovex3DShapeEnd(nullptr));
+    RkClump* built = Ovex3DClumpEnd();
+    Ovex3DModelEnd();
+    AdoptClump(built);
     return clump;
 }
 

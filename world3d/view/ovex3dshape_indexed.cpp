@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int kEndOfFace = -1;
+// Vertex numbers are ints; a shape with more vertices than this (twice, for two-sided faces) is refused.
+constexpr std::size_t kMaxVertices = std::size_t{1} << 26;
 
 bool Reversed(const _Ovex3dState* state)
 {
@@ -35,7 +37,7 @@ struct IndexedInput {
     {
         if (!p)
             return;
-        if (p->vertices) {
+        if (p->vertices && p->vertexCount <= kMaxVertices) {
             vertexCount = p->vertexCount;
             vertices = {p->vertices, 3 * vertexCount};
         }
@@ -136,9 +138,9 @@ const float* ColorEntry(const float* colors, std::uint32_t count, std::size_t i)
 }
 
 // A single default colour (0.8 grey diffuse, 0.2 grey ambient) says nothing about the colour itself.
-bool IsSingleDefault(std::uint32_t count, const float* c, int tenths)
+bool IsSingleDefault(std::uint32_t count, const float* c, float tenths)
 {
-    return count == 1 && static_cast<int>((c[0] + c[1] + c[2]) * 10.0f) == tenths;
+    return count == 1 && std::trunc((c[0] + c[1] + c[2]) * 10.0f) == tenths;
 }
 
 // The material index of a part, or -1 when no material applies.
