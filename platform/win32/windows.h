@@ -24,3 +24,7 @@
 #include "platform/win32/menus.h"
 #include "platform/win32/sockets.h"
 #include "platform/win32/backend.h"
+#include "platform/win32/resourcename.h"
+#include "platform/win32/controls.h"
+#include "platform/win32/dialogs.h"
+#include "platform/win32/mdi.h"
