@@ -126,13 +126,13 @@ TEST_F(SiblingSort, FoldersComeFirstInFileViews)
 TEST_F(SiblingSort, SmallListsAndNull)
 {
     Qsort(nullptr, CompareChildObjects);
-    Fill({{"only"}});
+    Fill({{"only", ""}});
     EXPECT_EQ(SortedTitles(1), (Titles{"only"}));
 }
 
 TEST_F(SiblingSort, SortsFromAMiddleChildOnwards)
 {
-    Fill({{"z"}, {"c"}, {"b"}, {"a"}});
+    Fill({{"z", ""}, {"c", ""}, {"b", ""}, {"a", ""}});
     parent->nSetSortType(1);
     Qsort(parent->pGetFirstChild()->pGetNextSibling(), CompareChildObjects);
     EXPECT_EQ(SortedTitles(0), (Titles{"z", "a", "b", "c"}));
