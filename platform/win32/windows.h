@@ -13,3 +13,7 @@
 #include "platform/win32/bitmaps.h"
 #include "platform/win32/text.h"
 #include "platform/win32/syscolors.h"
+#include "platform/win32/errors.h"
+#include "platform/win32/folders.h"
+#include "platform/win32/profile.h"
+#include "platform/win32/registry.h"
