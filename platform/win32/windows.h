@@ -17,3 +17,4 @@
 #include "platform/win32/folders.h"
 #include "platform/win32/profile.h"
 #include "platform/win32/registry.h"
+#include "platform/win32/files.h"
