@@ -18,3 +18,5 @@
 #include "platform/win32/profile.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/files.h"
+#include "platform/win32/modules.h"
+#include "platform/win32/version.h"
