@@ -20,3 +20,6 @@
 #include "platform/win32/files.h"
 #include "platform/win32/modules.h"
 #include "platform/win32/version.h"
+#include "platform/win32/shell.h"
+#include "platform/win32/sounds.h"
+#include "platform/win32/dde.h"
