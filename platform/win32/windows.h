@@ -23,3 +23,4 @@
 #include "platform/win32/shell.h"
 #include "platform/win32/sounds.h"
 #include "platform/win32/dde.h"
+#include "platform/win32/resources.h"
