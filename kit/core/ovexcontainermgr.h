@@ -5,9 +5,15 @@
 // here; window lookups, resynchronisation, global history and the cache operations follow in their turn.
 
 #include "kit/core/ovexsession.h"
+#include "platform/win32/wintypes.h"
 
 class OvexObject;
 class OvexContainer;
+
+// The period of the keyboard extended-selection timer, milliseconds.
+inline constexpr int EXTENDED_SELECTION_TIMER_PERIOD = 500;
+// The global history's folder file in the system path.
+inline constexpr char GLOBAL_HISTORY_FILE[] = "globhist.flr";
 
 // Kinds of the container cache.
 inline constexpr int CACHE_CONTAINERS = 6;
@@ -47,6 +53,47 @@ public:
     void RemoveContainer() { --nContainerCount; }
     int nGetMaxCachedContainers() const { return nMaxCachedContainers; }
     void nSetMaxCachedContainers(int count) { nMaxCachedContainers = count; }
+
+    // The kit object of a container window (its class name holds "OVEXCONTAINER", "OVEXTOOLBAR" or
+    // "OVEXOBJECT", in any case); null for any other window.
+    OvexContainer* ContainerFromWindow(HWND hwnd);
+    // The deepest child window of `hwnd` under the screen point; a window that does not exist comes back.
+    HWND ChildWindowFromPoint(HWND hwnd, POINT screen);
+    // The container whose window lies deepest under the screen point, or null.
+    OvexContainer* ContainerFromPoint(const POINT* screen);
+
+    // Mode 1 starts the 500 ms extended-selection timer on the focused container; any other mode stops it.
+    void nSetKeyboardExtendedSelectionMode(int mode);
+    void ToggleKeyboardExtendedSelectionMode();
+
+    // Marks every open container of the session showing the same folder file as `changed` (or `file`)
+    // for re-reading; 0 without a session container.
+    int RequestResynch(OvexContainer* changed, const char* file);
+    // Re-reads every marked container; returns 1.
+    int ResynchRequestedContainers();
+    // Re-expands the entries of `tree` that the resynch pass had open.
+    void ReExpandResynchedTree(OvexContainer* tree);
+
+    // Opens the history folder `file` (null: "globhist.flr" in the system path) once.
+    void OpenGlobalHistory(const char* file);
+    // Adds a URL entry for `object` at the head of the history and writes it.
+    void AddGlobalHistoryObject(OvexObject* object);
+    void SaveGlobalHistory();
+    OvexContainer* pGetGlobalHistoryContainer() const { return pGlobalHistoryContainer; }
+    int nGetHistorySuppression() const { return nHistorySuppression; }
+    void nSetHistorySuppression(int flag) { nHistorySuppression = flag; }
+    OvexContainer* pGetMenuContainer() const { return pMenuContainer; }
+    int nGetAutoScrollDirection() const { return nAutoScrollDirection; }
+    void nSetAutoScrollDirection(int direction) { nAutoScrollDirection = direction; }
+
+    // Keeps `object` in cache kind `kind`; the entry's reference count, 0 when the cache cannot be made.
+    int AddObjectToCache(OvexObject* object, int kind);
+    // Drops one reference; the last one deletes the cached object and its entry. The references left.
+    int RemoveObjectFromCache(OvexObject* object, int kind);
+    // Drops the entry of `object` wherever it is, leaving the object alive; 1, or 0 when there is none.
+    int DeleteObjectFromCache(OvexObject* object);
+    // The container of cache kind `kind`, or null.
+    OvexContainer* pGetCacheContainer(int kind);
 
     // Clears the first of the four container references that names `container`.
     void ForgetContainer(OvexContainer* container);
