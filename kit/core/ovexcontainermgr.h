@@ -4,6 +4,7 @@
 // that a container clears when it dies; and the container cache. The fields and the simple accessors are
 // here; window lookups, resynchronisation, global history and the cache operations follow in their turn.
 
+#include "kit/core/ovexobjectdeathhooks.h"
 #include "kit/core/ovexsession.h"
 #include "platform/win32/wintypes.h"
 
@@ -102,6 +103,19 @@ public:
     void ForgetObject(OvexObject* object);
 
 private:
+    // An object of `classId` in `parent` through the session's factory (a plain one without a factory).
+    OvexObject* NewKitObject(int classId, OvexContainer* parent);
+    // The cache entry of `kind` (any kind for 0) whose responder is `object`, or null.
+    OvexObject* FindCacheEntry(OvexObject* object, int kind);
+    OvexContainer* MakeCacheKind(int kind);
+    // A cached object that dies elsewhere loses its entry; the cache's own containers are forgotten.
+    void ForgetCached(OvexObject* dying);
+    // The live kit object of a window: its window long 0 for a kit window, else the handle-table entry of
+    // its control id.
+    static OvexObject* ObjectOfWindow(HWND hwnd);
+    // Adds nothing when the history already has a child of that title.
+    OvexObject* HistoryChildFromTitle(const char* title);
+
     OvexContainer* pFirstContainerReference = nullptr;
     OvexContainer* pMenuContainer = nullptr;
     OvexContainer* pGlobalHistoryContainer = nullptr;
@@ -119,4 +133,5 @@ private:
     int nExtendedSelectionTimer = -1;
     int nRenderFocusMode = 0;
     OvexContainer* pCacheRoot = nullptr;
+    OvexObjectDeathHook deathHook{[this](OvexObject* dying) { ForgetCached(dying); }};
 };
