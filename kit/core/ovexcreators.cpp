@@ -53,7 +53,6 @@ OvexObjectCreator Lookup(const Map& table, const Key& key)
 }
 
 OvexExtensionMgrCreator extensionMgrCreator = nullptr;
-OvexExtensionMgrDeleter extensionMgrDeleter = nullptr;
 OvexOLEMgrCreator oleMgrCreator = nullptr;
 OvexOLEMgrDeleter oleMgrDeleter = nullptr;
 OvexShapePathSetter shapePathSetter = nullptr;
@@ -80,13 +79,8 @@ OvexObjectCreator FindHandlerCreator(std::string_view handlerType)
     return Lookup(HandlerCreators(), UpperKey(handlerType));
 }
 
-void RegisterExtensionMgrCreator(OvexExtensionMgrCreator creator, OvexExtensionMgrDeleter deleter)
-{
-    extensionMgrCreator = creator;
-    extensionMgrDeleter = deleter;
-}
+void RegisterExtensionMgrCreator(OvexExtensionMgrCreator creator) { extensionMgrCreator = creator; }
 OvexExtensionMgrCreator FindExtensionMgrCreator() { return extensionMgrCreator; }
-OvexExtensionMgrDeleter FindExtensionMgrDeleter() { return extensionMgrDeleter; }
 void RegisterOLEMgrCreator(OvexOLEMgrCreator creator, OvexOLEMgrDeleter deleter)
 {
     oleMgrCreator = creator;

@@ -18,7 +18,6 @@ class OvexOLEMgr;
 using OvexObjectCreator = OvexObject* (*)(int classId, const char* typeName, OvexContainer* parent,
                                           OvexObject* after, OvexSessionMgr* mgr);
 using OvexExtensionMgrCreator = OvexExtensionMgr* (*)(OvexSessionMgr* mgr);
-using OvexExtensionMgrDeleter = void (*)(OvexExtensionMgr* mgr);
 // The OLE manager's class is the OLE library's, so the kit also deletes it through that library.
 using OvexOLEMgrCreator = OvexOLEMgr* (*)(OvexSessionMgr* mgr);
 using OvexOLEMgrDeleter = void (*)(OvexOLEMgr* mgr);
@@ -39,9 +38,9 @@ void RegisterHandlerCreator(std::string_view handlerType, OvexObjectCreator crea
 OvexObjectCreator FindHandlerCreator(std::string_view handlerType);
 
 // The 3D extension manager (3D layer) and the OLE manager (OLE library).
-void RegisterExtensionMgrCreator(OvexExtensionMgrCreator creator, OvexExtensionMgrDeleter deleter);
+// The 3D layer's manager derives from the kit's OvexExtensionMgr and is deleted through its virtual destructor.
+void RegisterExtensionMgrCreator(OvexExtensionMgrCreator creator);
 OvexExtensionMgrCreator FindExtensionMgrCreator();
-OvexExtensionMgrDeleter FindExtensionMgrDeleter();
 void RegisterOLEMgrCreator(OvexOLEMgrCreator creator, OvexOLEMgrDeleter deleter);
 OvexOLEMgrCreator FindOLEMgrCreator();
 OvexOLEMgrDeleter FindOLEMgrDeleter();

@@ -2,6 +2,8 @@
 
 #include "kit/core/handlearray.h"
 #include "kit/core/kittext.h"
+#include "kit/core/ovexmultimediamgr.h"
+#include "kit/core/ovexpreferencemgr.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexsessionmgr.h"
 #include "platform/win32/windows.h"
@@ -76,6 +78,10 @@ void UninitOvexKit(OvexSessionMgr* mgr)
         return;
     OvexResourceMgr* resources = mgr->pGetOvexResourceMgr();
     const HINSTANCE instance = resources != nullptr ? resources->hGetInstance() : hGetOvexkitModule();
+    OvexPreferenceMgr* preferences = mgr->pGetOvexPreferenceMgr();
+    OvexMultiMediaMgr* media = mgr->pGetOvexMultiMediaMgr();
+    if (preferences != nullptr && media != nullptr && preferences->cUseSounds == 1)
+        media->PlaySoundFile(SOUND_CLOSE_APP, 1);
     ClearMRIMemory();
     mgr->FreeSession();
     UnregisterOvexkitWindowClasses(instance);

@@ -6,7 +6,14 @@
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexcreators.h"
 #include "kit/core/ovexdragdropmgr.h"
+#include "kit/core/ovexexceptionmgr.h"
+#include "kit/core/ovexextensionmgr.h"
+#include "kit/core/ovexfilemgr.h"
+#include "kit/core/ovexfontmgr.h"
 #include "kit/core/ovexinstantiationmgr.h"
+#include "kit/core/ovexmultimediamgr.h"
+#include "kit/core/ovexpreferencemgr.h"
+#include "kit/core/ovexrequestmgr.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexsessionmgr.h"
 #include "platform/win32/windows.h"
@@ -102,18 +109,26 @@ void OvexSessionMgr::CreateManagers(HINSTANCE instance, HWND hwndApplication, HW
         }
         return mgr;
     });
+    // The 3D layer's extension manager when that library is loaded, else the plain one.
     MakeIfMissing(extensionMgr, "OvexExtensionMgr", [&]() -> OvexExtensionMgr* {
-        OvexExtensionMgrCreator create = ovexkit::FindExtensionMgrCreator();
-        return create != nullptr ? create(this) : nullptr;
+        if (OvexExtensionMgrCreator create = ovexkit::FindExtensionMgrCreator())
+            return create(this);
+        return new (std::nothrow) OvexExtensionMgr(this);
     });
     MakeIfMissing(containerMgr, "OvexContainerMgr", [&] { return new (std::nothrow) OvexContainerMgr(this); });
     MakeIfMissing(dragDropMgr, "OvexDragDropMgr", [&] { return new (std::nothrow) OvexDragDropMgr(this); });
+    MakeIfMissing(preferenceMgr, "OvexPreferenceMgr", [&] { return new (std::nothrow) OvexPreferenceMgr(this); });
+    MakeIfMissing(fontMgr, "OvexFontMgr", [&] { return new (std::nothrow) OvexFontMgr(this); });
+    MakeIfMissing(exceptionMgr, "OvexExceptionMgr", [&] { return new (std::nothrow) OvexExceptionMgr(this); });
+    MakeIfMissing(fileMgr, "OvexFileMgr", [&] { return new (std::nothrow) OvexFileMgr(this); });
+    MakeIfMissing(multiMediaMgr, "OvexMultiMediaMgr", [&] { return new (std::nothrow) OvexMultiMediaMgr(this); });
     MakeIfMissing(oleMgr, "OvexOLEMgr", [&]() -> OvexOLEMgr* {
         OvexOLEMgrCreator create = ovexkit::FindOLEMgrCreator();
         return create != nullptr ? create(this) : nullptr;
     });
     MakeIfMissing(instantiationMgr, "OvexInstantiationMgr",
                   [&] { return new (std::nothrow) OvexInstantiationMgr(this); });
+    MakeIfMissing(requestMgr, "OvexRequestMgr", [&] { return new (std::nothrow) OvexRequestMgr(this); });
 }
 
 void OvexSessionMgr::CreateSessionContainer()
@@ -135,13 +150,16 @@ void OvexSessionMgr::CreateSessionContainer()
 void OvexSessionMgr::DeleteManagers()
 {
     DeleteAndClear(instantiationMgr, "OvexInstantiationMgr");
-    DeleteAndClear(extensionMgr, "OvexExtensionMgr", [](OvexExtensionMgr* dying) {
-        if (OvexExtensionMgrDeleter destroy = ovexkit::FindExtensionMgrDeleter())
-            destroy(dying);
-    });
+    DeleteAndClear(extensionMgr, "OvexExtensionMgr");
+    DeleteAndClear(fileMgr, "OvexFileMgr");
     DeleteAndClear(containerMgr, "OvexContainerMgr");
     DeleteAndClear(dragDropMgr, "OvexDragDropMgr");
+    DeleteAndClear(fontMgr, "OvexFontMgr");
+    DeleteAndClear(preferenceMgr, "OvexPreferenceMgr");
     DeleteAndClear(resourceMgr, "OvexResourceMgr");
+    DeleteAndClear(exceptionMgr, "OvexExceptionMgr");
+    DeleteAndClear(requestMgr, "OvexRequestMgr");
+    DeleteAndClear(multiMediaMgr, "OvexMultiMediaMgr");
     DeleteAndClear(oleMgr, "OvexOLEMgr", [](OvexOLEMgr* dying) {
         // Only the OLE library makes an OLE manager, and it registers how to delete one with its creator.
         if (OvexOLEMgrDeleter destroy = ovexkit::FindOLEMgrDeleter())
@@ -149,7 +167,11 @@ void OvexSessionMgr::DeleteManagers()
     });
 }
 
-void OvexSessionMgr::MakeSystemFont() {}
+void OvexSessionMgr::MakeSystemFont()
+{
+    if (fontMgr != nullptr)
+        fontMgr->MakeOvexFont("System", 0, -10, FW_NORMAL, 0, 0, 0);
+}
 
 void RegisterOvexkitWindowClasses(HINSTANCE instance, HICON folderIcon)
 {

@@ -4,6 +4,8 @@
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexcreators.h"
+#include "kit/core/ovexextensionmgr.h"
+#include "kit/core/ovexfontmgr.h"
 #include "kit/core/ovexkit.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexsessionmgr.h"
@@ -27,15 +29,14 @@ std::vector<std::string>& Log()
 
 void Record(const char* what, const char* name) { Log().push_back(std::string(what) + " " + name); }
 
-// The 3D and OLE libraries are not loaded here: their managers are stand-in tokens the kit only stores and
-// hands back to the deleters.
-int extensionToken = 0;
+// The 3D library's extension manager stands in as a derived manager; the OLE library's manager as a token
+// the kit only stores and hands back to the deleter.
+class Registered3DExtensionMgr : public OvexExtensionMgr {
+public:
+    using OvexExtensionMgr::OvexExtensionMgr;
+};
+OvexExtensionMgr* MakeExtensionMgr(OvexSessionMgr* mgr) { return new Registered3DExtensionMgr(mgr); }
 int oleToken = 0;
-OvexExtensionMgr* MakeExtensionMgr(OvexSessionMgr*) { return reinterpret_cast<OvexExtensionMgr*>(&extensionToken); }
-void DeleteExtensionMgr(OvexExtensionMgr* mgr)
-{
-    EXPECT_EQ(mgr, reinterpret_cast<OvexExtensionMgr*>(&extensionToken));
-}
 OvexOLEMgr* MakeOLEMgr(OvexSessionMgr*) { return reinterpret_cast<OvexOLEMgr*>(&oleToken); }
 void DeleteOLEMgr(OvexOLEMgr* mgr) { EXPECT_EQ(mgr, reinterpret_cast<OvexOLEMgr*>(&oleToken)); }
 
@@ -61,7 +62,7 @@ protected:
     void TearDown() override
     {
         ovexkit::SetSessionTrace(nullptr);
-        ovexkit::RegisterExtensionMgrCreator(nullptr, nullptr);
+        ovexkit::RegisterExtensionMgrCreator(nullptr);
         ovexkit::RegisterOLEMgrCreator(nullptr, nullptr);
         win32::ResetWindows();
         win32::ResetMessageQueue();
@@ -72,7 +73,7 @@ protected:
 
 TEST_F(KitStartUp, ManagersAreMadeAndDeletedInTheirFixedOrders)
 {
-    ovexkit::RegisterExtensionMgrCreator(MakeExtensionMgr, DeleteExtensionMgr);
+    ovexkit::RegisterExtensionMgrCreator(MakeExtensionMgr);
     ovexkit::RegisterOLEMgrCreator(MakeOLEMgr, DeleteOLEMgr);
 
     OvexSessionMgr* mgr = QxInitializeOvexKit(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
@@ -81,15 +82,19 @@ TEST_F(KitStartUp, ManagersAreMadeAndDeletedInTheirFixedOrders)
     ASSERT_NE(mgr->pGetSessionContainer(), nullptr);
     EXPECT_EQ(mgr->pGetSessionContainer()->nGetClassID(), CID_CONTAINER);
     EXPECT_EQ(mgr->pGetSessionContainer()->nGetState() & OBJECT_STATE_SESSION_TEARDOWN, 0);
-    EXPECT_EQ(mgr->pGetOvexExtensionMgr(), reinterpret_cast<OvexExtensionMgr*>(&extensionToken));
+    EXPECT_NE(dynamic_cast<Registered3DExtensionMgr*>(mgr->pGetOvexExtensionMgr()), nullptr);
     UninitOvexKit(mgr);
 
     const std::vector<std::string> expected{
-        "new OvexResourceMgr",        "new OvexExtensionMgr",    "new OvexContainerMgr",
-        "new OvexDragDropMgr",        "new OvexOLEMgr",          "new OvexInstantiationMgr",
-        "new session container",      "delete session container", "delete OvexInstantiationMgr",
-        "delete OvexExtensionMgr",    "delete OvexContainerMgr", "delete OvexDragDropMgr",
-        "delete OvexResourceMgr",     "delete OvexOLEMgr",
+        "new OvexResourceMgr",         "new OvexExtensionMgr",       "new OvexContainerMgr",
+        "new OvexDragDropMgr",         "new OvexPreferenceMgr",      "new OvexFontMgr",
+        "new OvexExceptionMgr",        "new OvexFileMgr",            "new OvexMultiMediaMgr",
+        "new OvexOLEMgr",              "new OvexInstantiationMgr",   "new OvexRequestMgr",
+        "new session container",       "delete session container",   "delete OvexInstantiationMgr",
+        "delete OvexExtensionMgr",     "delete OvexFileMgr",         "delete OvexContainerMgr",
+        "delete OvexDragDropMgr",      "delete OvexFontMgr",         "delete OvexPreferenceMgr",
+        "delete OvexResourceMgr",      "delete OvexExceptionMgr",    "delete OvexRequestMgr",
+        "delete OvexMultiMediaMgr",    "delete OvexOLEMgr",
     };
     EXPECT_EQ(Log(), expected);
     EXPECT_EQ(pGetCurrentSessionMgr(), nullptr);
@@ -103,8 +108,9 @@ TEST_F(KitStartUp, SetupMakesOnlyMissingManagersAndFreeSessionClearsEveryField)
     mgr->pSetOvexContainerMgr(containers);
     mgr->SetupSession(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
     EXPECT_EQ(mgr->pGetOvexContainerMgr(), containers);
-    // Without the 3D and OLE libraries their managers stay null and nothing else minds.
-    EXPECT_EQ(mgr->pGetOvexExtensionMgr(), nullptr);
+    // Without the 3D library the plain extension manager serves; without the OLE library there is none.
+    EXPECT_NE(mgr->pGetOvexExtensionMgr(), nullptr);
+    EXPECT_EQ(dynamic_cast<Registered3DExtensionMgr*>(mgr->pGetOvexExtensionMgr()), nullptr);
     EXPECT_EQ(mgr->pGetOvexOLEMgr(), nullptr);
     OvexContainer* first = mgr->pGetSessionContainer();
     mgr->SetupSession(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
@@ -116,6 +122,9 @@ TEST_F(KitStartUp, SetupMakesOnlyMissingManagersAndFreeSessionClearsEveryField)
     EXPECT_EQ(mgr->pGetOvexContainerMgr(), nullptr);
     EXPECT_EQ(mgr->pGetOvexDragDropMgr(), nullptr);
     EXPECT_EQ(mgr->pGetOvexInstantiationMgr(), nullptr);
+    EXPECT_EQ(mgr->pGetOvexExtensionMgr(), nullptr);
+    EXPECT_EQ(mgr->pGetOvexMultiMediaMgr(), nullptr);
+    EXPECT_EQ(mgr->pGetOvexRequestMgr(), nullptr);
     // A second shut-down finds nothing left to delete.
     Log().clear();
     UninitOvexKit(mgr);
@@ -172,6 +181,7 @@ TEST_F(KitStartUp, WindowClassesLiveFromStartUpToShutDown)
     }
     // The object cursor is the arrow, and the session container's tree can hold windowed containers.
     EXPECT_EQ(resources->hGetObjectCursor(), LoadCursor(nullptr, IDC_ARROW));
+    EXPECT_NE(mgr->pGetOvexFontMgr()->hGetFont(0), nullptr);
     HWND child = CreateWindowEx(0, "OvexContainer", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, instance, nullptr);
     auto* container = new OvexContainer(CID_CONTAINER, mgr->pGetSessionContainer(), nullptr, mgr);
     container->hwndSetObject(child);
