@@ -194,6 +194,7 @@ void OvexContainerMgr::AddGlobalHistoryObject(OvexObject* object)
     if (entry == nullptr)
         return;
     entry->RemoveFromLinkedList();
+    entry->pSetParentContainer(history);
     entry->AddToLinkedList(1);
     entry->SetStyleFlagOn(OBJECT_STYLE_PLACED);
     entry->SetTitle(title.c_str());

@@ -88,12 +88,12 @@ int OvexMultiMediaMgr::SetSoundFile(const char* file, int event)
 int OvexMultiMediaMgr::GetSoundFile(char* out, std::size_t capacity, int event)
 {
     if (!IsSoundEvent(event)) {
-        kittext::CopyBounded(out, capacity, {});
+        kittext::CopyBounded(out, capacity, "");
         return 0;
     }
     const int index = nSoundStrIndex[event - 1];
     if (index == 0)
-        kittext::CopyBounded(out, capacity, {});
+        kittext::CopyBounded(out, capacity, "");
     else
         CopyStringHandle(index, out, capacity);
     return 1;
