@@ -7,7 +7,9 @@
 #include "world3d/view/ovex3dsettings.h"
 #include "world3d/view/ovextextmgr.h"
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 RkClump* Ovex3DShape::SetShapeText(_Ovex3dShapeText* text)
@@ -34,8 +36,14 @@ RkClump* Ovex3DShape::BuildFacingText(_Ovex3dShapeText& text, OvexTextMgr& glyph
         return nullptr;
     Ovex3DClumpBegin();
     ApplyState(&text.state);
-    for (const OvexGlyphPlacement& glyph : glyphs.Layout(characters, text.spacing, text.justification))
-        glyphs.AddGlyph(glyph.code, glyph.x, glyph.y);
+    // Each glyph file is read once however often its character comes.
+    std::array<std::optional<OvexGlyph>, OVEX_TEXT_LAST_GLYPH + 1> read;
+    for (const OvexGlyphPlacement& glyph : glyphs.Layout(characters, text.spacing, text.justification)) {
+        std::optional<OvexGlyph>& shape = read[static_cast<std::size_t>(glyph.code)];
+        if (!shape)
+            shape = ReadGlyphFile(glyphs.GlyphFile(glyph.code), false);
+        glyphs.AddGlyph(glyph.code, *shape, glyph.x, glyph.y);
+    }
     RkClump* built = Ovex3DClumpEnd();
     Ovex3DModelEnd();
     AdoptClump(built);

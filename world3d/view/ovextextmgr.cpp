@@ -176,7 +176,13 @@ float OvexTextMgr::AddGlyph(int code, float dx, float dy)
 {
     if (!OvexIsGlyph(code))
         return 0;
-    const OvexGlyph glyph = ReadGlyphFile(GlyphFile(code), false);
+    return AddGlyph(code, ReadGlyphFile(GlyphFile(code), false), dx, dy);
+}
+
+float OvexTextMgr::AddGlyph(int code, const OvexGlyph& glyph, float dx, float dy)
+{
+    if (!OvexIsGlyph(code))
+        return 0;
     // The clump numbers the glyph's vertices after those already in it; a vertex the kit refused leaves a
     // 0 that keeps every polygon on it out.
     std::vector<int> numbers;
@@ -186,9 +192,11 @@ float OvexTextMgr::AddGlyph(int code, float dx, float dy)
     std::vector<int> corners;
     for (const std::vector<int>& polygon : glyph.polygons) {
         corners.clear();
-        for (const int n : polygon)
-            corners.push_back(numbers[static_cast<std::size_t>(n - 1)]);
-        if (std::ranges::find(corners, 0) == corners.end())
+        for (const int n : polygon) {
+            const bool known = n >= 1 && static_cast<std::size_t>(n) <= numbers.size();
+            corners.push_back(known ? numbers[static_cast<std::size_t>(n - 1)] : 0);
+        }
+        if (!corners.empty() && std::ranges::find(corners, 0) == corners.end())
             Ovex3DPolygon(static_cast<int>(corners.size()), corners.data(), 0);
     }
     widths[code - OVEX_TEXT_FIRST_GLYPH] = glyph.width;

@@ -64,8 +64,11 @@ public:
 
     // Forgets every width, then reads the width of each glyph of `text` from its file's "x offset" line.
     void ReadWidths(std::string_view text);
-    // Adds the vertices and polygons of glyph `code` to the open clump, moved by (dx, dy); returns its width.
+    // Adds the vertices and polygons of glyph `code` to the open clump, moved by (dx, dy), and records its
+    // width; returns the width.
     float AddGlyph(int code, float dx, float dy);
+    // The same with a glyph already read.
+    float AddGlyph(int code, const OvexGlyph& glyph, float dx, float dy);
     // The advance of character `code` (masked to seven bits): a glyph's width (0 when its file or width is
     // missing), 0.25 for a blank, 0 for anything else.
     float Advance(int code) const;
