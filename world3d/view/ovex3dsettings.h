@@ -1,9 +1,14 @@
 #pragma once
-// What shapes need of the session's 3D settings and texture loader. The 3D extension manager holds both;
-// until a session has one, the settings are the manager's defaults and textures are read through the kit's
-// named-texture dictionary.
+// What shapes need of the session's 3D settings, texture loader and text manager. The 3D extension manager
+// holds all three and hands its managers over here when it makes them; until a session has them, the
+// settings are the manager's defaults, textures are read through the kit's named-texture dictionary and
+// each 3D text build uses a text manager of its own.
+
+#include <string>
 
 class OvexSessionMgr;
+class OvexTextureMgr;
+class OvexTextMgr;
 struct RkTexture;
 
 // Bits of the 3D options word.
@@ -13,6 +18,18 @@ inline constexpr long OVEX3D_DEFAULT_OPTIONS = 0x590;
 
 long Ovex3DSessionOptions(OvexSessionMgr* sessionMgr);
 
+// The managers a session's shapes use; null hands a session back to the fallbacks. A manager that is
+// deleted withdraws itself from every session that names it.
+void Ovex3DSetSessionTextureMgr(OvexSessionMgr* sessionMgr, OvexTextureMgr* textureMgr);
+void Ovex3DSetSessionTextMgr(OvexSessionMgr* sessionMgr, OvexTextMgr* textMgr);
+OvexTextureMgr* Ovex3DGetSessionTextureMgr(OvexSessionMgr* sessionMgr);
+OvexTextMgr* Ovex3DGetSessionTextMgr(OvexSessionMgr* sessionMgr);
+void Ovex3DForgetTextureMgr(const OvexTextureMgr* textureMgr);
+void Ovex3DForgetTextMgr(const OvexTextMgr* textMgr);
+
 // Acquires the texture of `file` shared under `cacheName`; each acquisition is given back once.
 RkTexture* Ovex3DAcquireTexture(OvexSessionMgr* sessionMgr, const char* file, const char* cacheName);
 void Ovex3DReleaseTexture(OvexSessionMgr* sessionMgr, const char* cacheName);
+
+// The session's data directory in the kit's form, ending in a separator; "" when the session has none.
+std::string Ovex3DDataDirectory(OvexSessionMgr* sessionMgr);

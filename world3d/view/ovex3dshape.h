@@ -15,6 +15,7 @@
 
 struct RkClump;
 struct RkTexture;
+class OvexTextMgr;
 
 class Ovex3DShape : public OvexSession {
 public:
@@ -111,6 +112,9 @@ private:
     template <typename Build>
     RkClump* BuildShape(Build&& build);
     void AdoptClump(RkClump* built);
+    // The two kinds of 3D text: one clump of every glyph, or a prototype instance per glyph.
+    RkClump* BuildFacingText(_Ovex3dShapeText& text, OvexTextMgr& glyphs);
+    RkClump* BuildPrototypeText(_Ovex3dShapeText& text, OvexTextMgr& glyphs);
     // The texture coordinate of entry `index` of `texCoords` through the UV matrix.
     void MapTexCoord(std::span<const float> texCoords, std::size_t index, float* u, float* v) const;
     // Gives back the texture this shape acquired from the loader, if any.

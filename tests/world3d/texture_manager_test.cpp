@@ -1,0 +1,224 @@
+// The texture manager: every image format it reads, sharing by name with reference counts, conversions that
+// fail without falling back on an older output, and the shapes that acquire and release through it.
+
+#include "ovex3dfixture.h"
+#include "sessiondata.h"
+
+#include "imagecodecs/image/ovximage.h"
+#include "platform/renderkit/rkobjects.h"
+#include "world3d/view/ovex3dsettings.h"
+#include "world3d/view/ovex3dshape.h"
+#include "world3d/view/ovextexturemgr.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::filesystem::path kFixtures = std::filesystem::path(TAZEL_SOURCE_DIR) / "tests/imagecodecs/fixtures";
+
+// Pixels of a width x height image, bottom row first, three bytes each, as the texture writers take them.
+std::vector<unsigned char> Gradient(int width, int height)
+{
+    std::vector<unsigned char> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.insert(pixels.end(), {static_cast<unsigned char>(x * 20), static_cast<unsigned char>(y * 20), 90});
+    return pixels;
+}
+
+class TextureMgrTest : public Ovex3DTest {
+protected:
+    void SetUp() override
+    {
+        Ovex3DTest::SetUp();
+        ASSERT_FALSE(data.Path().empty());
+        session = std::make_unique<DataSessionMgr>(data.Path());
+        textures = std::make_unique<OvexTextureMgr>(session.get());
+        const std::vector<unsigned char> pixels = Gradient(6, 4);
+        ASSERT_EQ(0, Texture2Bmp(File("wood.bmp").c_str(), 6, 4, 3, pixels.data()));
+        ASSERT_EQ(0, Texture2Ras(File("wood.ras").c_str(), 6, 4, 3, pixels.data()));
+    }
+    void TearDown() override
+    {
+        textures.reset();
+        session.reset();
+        Ovex3DTest::TearDown();
+    }
+
+    std::string File(std::string_view name) const { return (data / name).string(); }
+    static std::string Fixture(std::string_view name) { return (kFixtures / name).string(); }
+
+    // Files the conversions left behind.
+    int LeftOver() const
+    {
+        const std::filesystem::path& folder = textures->ConversionFolder().Folder();
+        if (folder.empty())
+            return 0;
+        return static_cast<int>(std::distance(std::filesystem::directory_iterator(folder), {}));
+    }
+
+    ScratchFolder data;
+    std::unique_ptr<DataSessionMgr> session;
+    std::unique_ptr<OvexTextureMgr> textures;
+};
+
+TEST_F(TextureMgrTest, EveryFormatGivesATextureOfItsImageSize)
+{
+    struct Case {
+        std::string file;
+        int width;
+        int height;
+        bool masked;
+    };
+    const Case cases[] = {
+        {Fixture("transparent.gif"), 8, 6, true},
+        {Fixture("gif4.gif"), 17, 9, false},
+        {File("wood.bmp"), 6, 4, false},
+        {File("wood.ras"), 6, 4, false},
+        {Fixture("quadrants.jpg"), 32, 32, false},
+        {Fixture("quadrants_rgb.png"), 32, 32, false},
+        {Fixture("rgb_rle.rgb"), 7, 5, false},
+        {Fixture("grey_verbatim.rgb"), 7, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        RkTexture* texture = textures->pGetTexture(c.file.c_str(), c.file.c_str(), 0, 0);
+        ASSERT_NE(nullptr, texture);
+        EXPECT_EQ(c.width, texture->image.width);
+        EXPECT_EQ(c.height, texture->image.height);
+        EXPECT_EQ(c.masked, !texture->mask.empty());
+        EXPECT_EQ(0, LeftOver()) << "a temporary file outlived its conversion";
+    }
+    // The conversions write into a folder of their own inside the data directory.
+    EXPECT_EQ(data.Path(), textures->ConversionFolder().Folder().parent_path());
+}
+
+TEST_F(TextureMgrTest, TheGifMaskHidesItsTransparentColour)
+{
+    RkTexture* texture = textures->pGetTexture(Fixture("transparent.gif").c_str(), "t", 0, 0);
+    ASSERT_NE(nullptr, texture);
+    ASSERT_EQ(48u, texture->mask.size());
+    // The fixture's transparent magenta lies where (x + y) is a multiple of 3, rows top-down.
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ((x + y) % 3 == 0 ? 0 : 1, texture->mask[static_cast<std::size_t>(y * 8 + x)]) << x << "," << y;
+}
+
+TEST_F(TextureMgrTest, OneReadPerNameAndTheLastReleaseDestroys)
+{
+    RkTexture* first = textures->pGetTexture(File("wood.bmp").c_str(), "Wood", 0, 0);
+    ASSERT_NE(nullptr, first);
+    // The name finds the slot whatever its case, and the file is not read again.
+    EXPECT_EQ(first, textures->pGetTexture(File("wood.ras").c_str(), "wood", 0, 0));
+    EXPECT_EQ(2, textures->nGetSlotReferences(0));
+
+    textures->ReleaseTexture("WOOD");
+    EXPECT_EQ(first, textures->pGetSlotTexture(0));
+    EXPECT_EQ(1, textures->nGetSlotReferences(0));
+    EXPECT_TRUE(rk::Check(first, rk::Kind::Texture));
+
+    textures->ReleaseTexture("wood");
+    EXPECT_EQ(nullptr, textures->pGetSlotTexture(0));
+    EXPECT_FALSE(rk::Check(first, rk::Kind::Texture));
+    // Releasing more than was acquired takes nothing from a later texture of the same name.
+    RkTexture* again = textures->pGetTexture(File("wood.bmp").c_str(), "wood", 0, 0);
+    ASSERT_NE(nullptr, again);
+    textures->ReleaseTexture("other");
+    textures->ReleaseTexture("");
+    textures->ReleaseTexture(nullptr);
+    EXPECT_EQ(1, textures->nGetSlotReferences(0));
+}
+
+TEST_F(TextureMgrTest, AFailedConversionNeverShowsTheImageBefore)
+{
+    ASSERT_NE(nullptr, textures->pGetTexture(Fixture("gif8.gif").c_str(), "good", 0, 0));
+    // A GIF cut off inside its image data, and an earlier output planted where the conversion writes.
+    std::ifstream in(Fixture("gif8.gif"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    data.Write("broken.gif", bytes.substr(0, 40));
+    std::filesystem::copy_file(File("wood.bmp"), textures->ConversionFolder().Folder() / OVEX_TEXCONV_BMP);
+
+    EXPECT_EQ(nullptr, textures->pGetTexture(File("broken.gif").c_str(), "broken", 0, 0));
+    EXPECT_EQ(nullptr, textures->pGetSlotTexture(1)); // nothing recorded
+    data.Write("broken.jpg", "not a JPEG");
+    data.Write("broken.png", "not a PNG");
+    data.Write("broken.rgb", "not an SGI image");
+    for (const char* name : {"broken.jpg", "broken.png", "broken.rgb"})
+        EXPECT_EQ(nullptr, textures->pGetTexture(File(name).c_str(), name, 0, 0)) << name;
+    EXPECT_EQ(0, LeftOver());
+}
+
+TEST_F(TextureMgrTest, OnlyTheKnownExtensionsInTheirTwoSpellingsLoad)
+{
+    std::filesystem::copy_file(File("wood.bmp"), data / "wood.Bmp");
+    std::filesystem::copy_file(File("wood.bmp"), data / "wood.tga");
+    EXPECT_EQ(nullptr, textures->pGetTexture(File("wood.Bmp").c_str(), "a", 0, 0));
+    EXPECT_EQ(nullptr, textures->pGetTexture(File("wood.tga").c_str(), "b", 0, 0));
+    EXPECT_EQ(nullptr, textures->pGetTexture(nullptr, "c", 0, 0));
+    EXPECT_EQ(nullptr, textures->pGetTexture(File("missing.bmp").c_str(), "d", 0, 0));
+    EXPECT_EQ(nullptr, textures->pGetSlotTexture(0));
+}
+
+TEST_F(TextureMgrTest, UnnamedAndOverflowTexturesAreHandedOutButNotRecordedByName)
+{
+    // Without a name the texture takes a slot no release can reach.
+    RkTexture* unnamed = textures->pGetTexture(File("wood.bmp").c_str(), nullptr, 0, 0);
+    ASSERT_NE(nullptr, unnamed);
+    EXPECT_EQ(unnamed, textures->pGetSlotTexture(0));
+    EXPECT_NE(unnamed, textures->pGetTexture(File("wood.bmp").c_str(), nullptr, 0, 0));
+
+    for (int i = 2; i < OVEX_TEXTURE_SLOTS; ++i)
+        ASSERT_NE(nullptr, textures->pGetTexture(File("wood.bmp").c_str(), std::to_string(i).c_str(), 0, 0));
+    RkTexture* overflow = textures->pGetTexture(File("wood.bmp").c_str(), "one too many", 0, 0);
+    ASSERT_NE(nullptr, overflow);
+    textures->ReleaseTexture("one too many");
+    EXPECT_TRUE(rk::Check(overflow, rk::Kind::Texture));
+    for (int slot = 0; slot < OVEX_TEXTURE_SLOTS; ++slot)
+        ASSERT_NE(overflow, textures->pGetSlotTexture(slot));
+    Ovex3DDestroyTexture(overflow);
+}
+
+TEST_F(TextureMgrTest, ShapesShareThroughTheSessionsManagerAndGiveBackOnce)
+{
+    Ovex3DSetSessionTextureMgr(session.get(), textures.get());
+    auto textured = [&] {
+        auto shape = std::make_unique<Ovex3DShape>(session.get());
+        shape->CreateNode();
+        shape->SetShapeCube(1, 1, 1, nullptr);
+        EXPECT_NE(nullptr, shape->TextureMe(File("wood.bmp").c_str(), "wood", 0, 0));
+        return shape;
+    };
+    auto first = textured();
+    auto second = textured();
+    EXPECT_EQ(2, textures->nGetSlotReferences(0));
+    // A shape textured twice with the same name still holds one acquisition.
+    second->TextureMe(File("wood.bmp").c_str(), "wood", 0, 0);
+    EXPECT_EQ(2, textures->nGetSlotReferences(0));
+
+    first.reset();
+    EXPECT_EQ(1, textures->nGetSlotReferences(0));
+    ASSERT_NE(nullptr, textures->pGetSlotTexture(0));
+    second.reset();
+    EXPECT_EQ(nullptr, textures->pGetSlotTexture(0));
+
+    // A deleted manager withdraws itself; the session falls back on the kit's dictionary.
+    textures.reset();
+    EXPECT_EQ(nullptr, Ovex3DGetSessionTextureMgr(session.get()));
+    EXPECT_NE(nullptr, Ovex3DAcquireTexture(session.get(), File("wood.bmp").c_str(), "wood"));
+}
+
+TEST_F(TextureMgrTest, TheConversionFolderGoesWithTheManager)
+{
+    ASSERT_NE(nullptr, textures->pGetTexture(Fixture("quadrants.jpg").c_str(), "q", 0, 0));
+    const std::filesystem::path folder = textures->ConversionFolder().Folder();
+    ASSERT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(std::filesystem::perms::owner_all,
+              std::filesystem::status(folder).permissions() & std::filesystem::perms::all);
+    textures.reset();
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+} // namespace

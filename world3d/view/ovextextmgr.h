@@ -1,0 +1,94 @@
+#pragma once
+// 3D text glyphs: one model script per character in the data directory ("065.rwx" for A), scanned line by
+// line for its vertices, polygons and advance width. The text manager keeps the advance widths and builds
+// a named prototype per glyph; Ovex3DShape::SetShapeText lays the characters out with it.
+
+#include "kit/core/ovexsession.h"
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Character codes: glyphs exist for 33..127 (a byte's low seven bits); the width table has room for 100.
+inline constexpr int OVEX_TEXT_FIRST_GLYPH = 33;
+inline constexpr int OVEX_TEXT_LAST_GLYPH = 127;
+inline constexpr int OVEX_TEXT_WIDTHS = 100;
+inline constexpr int OVEX_TEXT_BLANK = 32;
+inline constexpr int OVEX_TEXT_NEWLINE = 10;
+inline constexpr float OVEX_TEXT_BLANK_ADVANCE = 0.25f;
+// Longest glyph-file line, terminator included; longer lines are skipped.
+inline constexpr int OVEX_GLYPH_LINE_SIZE = 512;
+
+// Justification of a text record.
+inline constexpr int OVEX_TEXT_LEFT = 0;
+inline constexpr int OVEX_TEXT_CENTRE = 1;
+inline constexpr int OVEX_TEXT_RIGHT = 2;
+
+// What a glyph file holds, as the text code reads it.
+struct OvexGlyph {
+    struct Vertex {
+        float x = 0;
+        float y = 0;
+        float z = 0;
+    };
+    bool opened = false;
+    std::vector<Vertex> vertices;
+    // Each polygon's 1-based corner numbers, every one naming a vertex listed before the polygon.
+    std::vector<std::vector<int>> polygons;
+    float width = -1; // the "x offset" line's value; -1 without one
+};
+
+// Reads the glyph file at `path` (the kit's form or a Linux path). With `widthOnly` only the width is
+// taken. A file that cannot be opened gives an empty glyph with `opened` false.
+OvexGlyph ReadGlyphFile(const std::string& path, bool widthOnly);
+
+// Where one glyph of a laid-out text goes: its character code and the glyph origin.
+struct OvexGlyphPlacement {
+    int code = 0;
+    float x = 0;
+    float y = 0;
+};
+
+class OvexTextMgr : public OvexSession {
+public:
+    explicit OvexTextMgr(OvexSessionMgr* sessionMgr);
+    ~OvexTextMgr() override;
+
+    // Fonts are the glyph files; there is nothing to load ahead.
+    virtual void LoadFonts();
+    // Forgets every width, then, inside a model the caller has begun, builds the prototype of each glyph of
+    // `text` once, taking its width on the way. Returns the number of prototypes built.
+    virtual int ProtoString(const char* text);
+
+    // Forgets every width, then reads the width of each glyph of `text` from its file's "x offset" line.
+    void ReadWidths(std::string_view text);
+    // Adds the vertices and polygons of glyph `code` to the open clump, moved by (dx, dy), and records its
+    // width; returns the width.
+    float AddGlyph(int code, float dx, float dy);
+    // The same with a glyph already read.
+    float AddGlyph(int code, const OvexGlyph& glyph, float dx, float dy);
+    // The advance of character `code` (masked to seven bits): a glyph's width (0 when its file or width is
+    // missing), 0.25 for a blank, 0 for anything else.
+    float Advance(int code) const;
+    // The width recorded for glyph `code`, -1 when none.
+    float GetWidth(int code) const;
+    // Where each glyph of `text` goes, lines `spacing` apart, each line justified by `justification`.
+    std::vector<OvexGlyphPlacement> Layout(std::string_view text, float spacing, int justification) const;
+
+    // The glyph file of `code` in the data directory.
+    std::string GlyphFile(int code);
+    // The prototype name of glyph `code` ("065Text").
+    static std::string PrototypeName(int code);
+
+private:
+    void ResetWidths();
+    float LineWidth(std::string_view line) const;
+
+    std::array<float, OVEX_TEXT_WIDTHS> widths{};
+};
+
+// A text byte's character code: its low seven bits.
+constexpr int OvexTextCode(char c) { return static_cast<unsigned char>(c) & 0x7F; }
+constexpr bool OvexIsGlyph(int code) { return code >= OVEX_TEXT_FIRST_GLYPH && code <= OVEX_TEXT_LAST_GLYPH; }

@@ -1,0 +1,59 @@
+#pragma once
+// The session's texture cache: image files loaded as kit textures and shared by name, so that a texture
+// many shapes use is read once and destroyed when the last of them lets it go. BMP and Sun raster files are
+// read directly; GIF (with its transparency mask), JPEG, PNG and SGI images are first converted into
+// temporary files. The 3D extension manager makes and deletes the one of a session.
+
+#include "kit/core/ovexsession.h"
+#include "world3d/view/ovexprivatefolder.h"
+
+#include <array>
+#include <string>
+
+struct RkTexture;
+
+inline constexpr int OVEX_TEXTURE_SLOTS = 1000;
+
+// Names of the conversion outputs.
+inline constexpr const char* OVEX_TEXCONV_BMP = "texconv.bmp";   // GIF and JPEG image
+inline constexpr const char* OVEX_TEXCONV_MASK = "texconvm.bmp"; // GIF transparency mask
+inline constexpr const char* OVEX_TEXCONV_PNG = "turkey.ras";    // PNG image
+inline constexpr const char* OVEX_TEXCONV_RGB = "texconv.ras";   // SGI image
+
+class OvexTextureMgr : public OvexSession {
+public:
+    explicit OvexTextureMgr(OvexSessionMgr* sessionMgr);
+    // Destroys every texture held, drops every name and removes the conversion folder.
+    ~OvexTextureMgr() override;
+
+    // The texture cached under `cacheName` (compared without regard to case), one more reference on it;
+    // else the file loaded and recorded under that name. A null or empty name loads the file into a slot no
+    // name can reach. Null when the file cannot be loaded. `a` and `b` are not used.
+    virtual RkTexture* pGetTexture(const char* file, const char* cacheName, int a, int b);
+    // One reference fewer on the texture cached under `cacheName`; the last one destroys it.
+    virtual void ReleaseTexture(const char* cacheName);
+
+    // The slots, for the 3D view's timer that animates textures of several frames.
+    RkTexture* pGetSlotTexture(int slot) const;
+    int nGetSlotReferences(int slot) const;
+
+    // The folder the conversions write into (empty before the first); tests look into it.
+    const OvexPrivateFolder& ConversionFolder() const { return conversions; }
+
+private:
+    int FindSlot(const char* cacheName) const;
+    int FreeSlot() const;
+    // The file's texture by its extension; null for other names and failed conversions.
+    RkTexture* LoadTexture(const char* file);
+    RkTexture* LoadGif(const std::string& source);
+    // Converts `source` into the temporary file `output` with `convert` and reads that; the file is gone
+    // afterwards whatever happened.
+    template <typename Convert>
+    RkTexture* LoadConverted(const char* output, Convert&& convert);
+    std::string TemporaryFile(const char* name);
+
+    std::array<RkTexture*, OVEX_TEXTURE_SLOTS> textures{};
+    std::array<int, OVEX_TEXTURE_SLOTS> references{};
+    std::array<int, OVEX_TEXTURE_SLOTS> names{};
+    OvexPrivateFolder conversions{"texconv-"};
+};
