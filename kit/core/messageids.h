@@ -179,12 +179,9 @@ inline constexpr int IDC_FRAME_PARENT_BAR = 1000;
 
 // ---- Menus ---------------------------------------------------------------------------------------------
 
-inline constexpr int IDM_OBJECT_MENU = 107;
+// The object menu, 107, is OBJECT_MENU_ID (kit/core/ovexobject.h).
 inline constexpr int IDM_CONTAINER_MENU = 108;
 inline constexpr int IDM_TOOLBAR_MENU = 109;
 inline constexpr int IDM_3DOBJECT_MENU = 32000;
 inline constexpr int IDM_3DCONTAINER_MENU = 32001;
 inline constexpr int IDM_3DCONTAINER_AUTHOR_MENU = 32002;
-
-// True for the menus the kit builds itself (object, container, tool bar).
-constexpr bool IsKitMenuID(int id) { return id >= IDM_OBJECT_MENU && id <= IDM_TOOLBAR_MENU; }
