@@ -322,6 +322,8 @@ TEST_F(Object, DeletingAnObjectHandsOnItsParentsMarks)
     session.pSetSessionContainer(root.get());
 
     delete b;
+    // Away from the top the view port's first child is the cached one.
+    root->nSetVscrollPos(1);
     EXPECT_EQ(root->pGetHighestObjectSelected(), a);
     EXPECT_EQ(a->nGetGroupOrder(), 4);
     EXPECT_EQ(root->pGetLowestObjectSelected(), c);
