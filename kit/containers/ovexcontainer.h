@@ -449,6 +449,8 @@ public:
     // The first visible child: the first child at position 0 (cached), else the cached one, else the child
     // `position` rows down.
     OvexObject* pGetFirstObjectInViewPort();
+    // The cache alone, without computing it.
+    OvexObject* pGetCachedFirstObjectInViewPort() const { return pFirstObjectInViewPort; }
     OvexObject* pGetLastObjectInViewPort();
     // 1-based row of `child` in the view port of a row-mode list; 0 when it is not visible.
     int nGetChildViewPortIndex(OvexObject* child);

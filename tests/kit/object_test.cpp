@@ -322,15 +322,13 @@ TEST_F(Object, DeletingAnObjectHandsOnItsParentsMarks)
     session.pSetSessionContainer(root.get());
 
     delete b;
-    // Away from the top the view port's first child is the cached one.
-    root->nSetVscrollPos(1);
     EXPECT_EQ(root->pGetHighestObjectSelected(), a);
     EXPECT_EQ(a->nGetGroupOrder(), 4);
     EXPECT_EQ(root->pGetLowestObjectSelected(), c);
     EXPECT_EQ(c->nGetGroupOrder(), 6);
     EXPECT_EQ(root->pGetFirstObjectSelected(), nullptr);
     EXPECT_EQ(root->pGetLastObjectSelected(), nullptr);
-    EXPECT_EQ(root->pGetFirstObjectInViewPort(), c);
+    EXPECT_EQ(root->pGetCachedFirstObjectInViewPort(), c);
     EXPECT_EQ(root->pGetHitObject(), nullptr);
     EXPECT_EQ(opened->pGetObjectOpenedFrom(), nullptr);
     root.reset();
