@@ -1,7 +1,8 @@
 #pragma once
 // What the container operations ask of the session's managers (brushes, host windows, unique names, the
 // factory, the title editor, the pending drag, resynchronisation, the directory search), gathered in one
-// place. Each call answers null, 0 or "" when the session has no such manager.
+// place. Each call answers null, 0 or "" when the session has no such manager, so that a container works
+// in a session that is only partly assembled.
 
 #include "platform/win32/wintypes.h"
 
