@@ -113,7 +113,7 @@ void OvexObject::ForgetInParent()
             heir->nSetGroupOrder(nGroupOrder + (heir == next ? 1 : -1));
         parent->pSetLowestObjectSelected(heir);
     }
-    if (parent->pGetFirstObjectInViewPort() == this)
+    if (parent->pGetCachedFirstObjectInViewPort() == this)
         parent->pSetFirstObjectInViewPort(next != nullptr ? next : previous);
 
     // Containers opened from this object forget it: the session container and its children, and the

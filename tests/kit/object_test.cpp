@@ -328,7 +328,7 @@ TEST_F(Object, DeletingAnObjectHandsOnItsParentsMarks)
     EXPECT_EQ(c->nGetGroupOrder(), 6);
     EXPECT_EQ(root->pGetFirstObjectSelected(), nullptr);
     EXPECT_EQ(root->pGetLastObjectSelected(), nullptr);
-    EXPECT_EQ(root->pGetFirstObjectInViewPort(), c);
+    EXPECT_EQ(root->pGetCachedFirstObjectInViewPort(), c);
     EXPECT_EQ(root->pGetHitObject(), nullptr);
     EXPECT_EQ(opened->pGetObjectOpenedFrom(), nullptr);
     root.reset();

@@ -1,0 +1,272 @@
+// Making children (from a directory search, from another container, from a class id), the container's
+// initialisation, its auto-open children and Close.
+
+#include "kit/containers/ovexcontainer.h"
+
+#include "kit/containers/containermanagers.h"
+#include "kit/containers/containertext.h"
+#include "kit/core/messageids.h"
+#include "kit/core/ovexobjectregistry.h"
+#include "platform/win32/windows.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// MS-DOS attribute of a directory entry.
+constexpr unsigned long kAttributeDirectory = 0x10;
+// Request bit of a child made from a directory search.
+constexpr int kRequestFromSearch = 0x100;
+// Open methods of auto-open children: with the container, as a tab page, as the page's own method asks.
+constexpr int kOpenWithContainer = 1;
+constexpr int kOpenAsPage = 15;
+constexpr int kOpenAsOwnPage = 16;
+// Open method that opens a new folder invisibly in a container of its own.
+constexpr int kOpenInvisibly = 15;
+
+// The class of a directory entry, by its final extension only.
+int ClassOfEntry(std::string_view name, unsigned long attributes)
+{
+    if ((attributes & kAttributeDirectory) != 0)
+        return CID_FILEDIRECTORY;
+    const std::size_t dot = name.rfind('.');
+    const std::string extension = dot == std::string_view::npos ? std::string() : container_text::LowerCase(name.substr(dot));
+    if (extension == ".exe" || extension == ".com" || extension == ".bat" || extension == ".pif")
+        return CID_FILEPROGRAM;
+    if (extension == ".flr" || extension == ".yur")
+        return CID_FILECONTAINER;
+    return CID_FILEDATA;
+}
+
+std::string FileOf(OvexObject* object)
+{
+    char text[OBJECT_TITLE_SIZE];
+    return object->GetFile(text, sizeof text);
+}
+
+std::vector<OvexObject*> ChildrenOf(OvexContainer* container)
+{
+    std::vector<OvexObject*> children;
+    for (OvexObject* child = container->pGetFirstChild(); child != nullptr; child = child->pGetNextSibling())
+        children.push_back(child);
+    return children;
+}
+
+bool IsAnyOf(int value, std::initializer_list<int> values)
+{
+    for (int v : values) {
+        if (v == value)
+            return true;
+    }
+    return false;
+}
+
+bool IsOpen(OvexObject* object) { return (object->nGetState() & OBJECT_STATE_OPEN) != 0; }
+
+} // namespace
+
+OvexObject* OvexContainer::AddSearchSpecObject(const char* directory, int checkDuplicates)
+{
+    container_managers::FoundEntry entry;
+    if (pGetFind() == nullptr || !container_managers::ReadFoundEntry(pGetFind(), entry))
+        return nullptr;
+    if (entry.name.empty() || entry.name == "." || entry.name == "..")
+        return nullptr;
+    char firstSpec[OBJECT_PATH_SIZE];
+    if (GetSearchSpec(0, firstSpec, sizeof firstSpec) == SEARCH_SPEC_DIRECTORIES_ONLY
+        && (entry.attributes & kAttributeDirectory) == 0)
+        return nullptr;
+
+    // The path keeps the name as the directory lists it; a path too long for an object is skipped.
+    const std::string path = std::string(directory != nullptr ? directory : "") + entry.name;
+    if (path.size() >= static_cast<std::size_t>(OBJECT_PATH_SIZE))
+        return nullptr;
+    if (checkDuplicates != 0) {
+        for (OvexObject* child = pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
+            const int style = child->nGetStyle();
+            if ((style & OBJECT_STYLE_PLACED) != 0 && (style & OBJECT_STYLE_RESERVED_40) == 0
+                && container_text::EqualsNoCase(FileOf(child), path))
+                return nullptr;
+        }
+    }
+
+    OvexObject* child = container_managers::NewObject(this, ClassOfEntry(entry.name, entry.attributes), this, nullptr);
+    if (child == nullptr)
+        return nullptr;
+    child->SetFile(path.c_str());
+    child->SetTitle(container_text::LowerCase(entry.name).c_str());
+    child->uSetDate(entry.date);
+    child->uSetTime(entry.time);
+    child->lSetSize(entry.size);
+    child->cSetAttributeFlags(static_cast<char>(entry.attributes));
+    child->AssignImage();
+    if (IsAnyOf(nGetViewType(), {VIEW_TYPE_TREE, VIEW_TYPE_TREE_2})) {
+        child->nSetTreeLevel(0);
+        if (child->IsExpandable() == 1)
+            child->SetStyleFlagOn(OBJECT_STYLE_EXPANDABLE);
+        else
+            child->SetStyleFlagOff(OBJECT_STYLE_EXPANDABLE);
+    }
+    child->SetRequestFlagOn(kRequestFromSearch);
+    return child;
+}
+
+void OvexContainer::FillIntelligently(int type, const char* text, OvexContainer* source)
+{
+    if (source == nullptr || source == this)
+        return;
+    const std::string_view wanted = text != nullptr ? text : "";
+    char buffer[OBJECT_TITLE_SIZE];
+    // The children are taken before cloning: a clone is never walked again.
+    for (OvexObject* child : ChildrenOf(source)) {
+        std::string_view compared;
+        if (type == FILL_BY_TITLE)
+            compared = child->GetTitle(buffer, sizeof buffer);
+        else if (type == FILL_BY_FILE)
+            compared = child->GetFile(buffer, sizeof buffer);
+        if (compared.find(wanted) != std::string_view::npos)
+            child->Clone(this, nullptr);
+
+        OvexContainer* container = ContainerFromObject(child);
+        OvexObject* opener = pGetObjectOpenedFrom();
+        if (container != nullptr && container != this && opener != nullptr
+            && opener->nGetResponderControlID() == child->nGetControlID())
+            FillIntelligently(type, text, container);
+    }
+}
+
+OvexObject* OvexContainer::InstantiateObject(int classId, OvexObject* after, const char* title, const char* file)
+{
+    OvexObject* child = container_managers::NewObject(this, classId, this, after);
+    if (child == nullptr)
+        return nullptr;
+    const bool hasTitle = title != nullptr && *title != '\0';
+    const bool hasFile = file != nullptr && *file != '\0';
+    auto titleOr = [&](const char* stem) {
+        if (hasTitle)
+            child->SetTitle(title);
+        else
+            child->SetTitle(container_managers::UniqueTitle(this, stem).c_str());
+    };
+
+    if (classId == CID_FILE) {
+        if (hasFile)
+            child->SetFile(file);
+        titleOr("File");
+    } else if (classId == CID_FILECONTAINER) {
+        titleOr("Folder");
+        child->SetFile(hasFile ? file : container_managers::UniqueFolderFileName(this).c_str());
+        // Opening the new folder once, invisibly, gives it its folder file.
+        OvexContainer* opened = child->OpenInContainer(kOpenInvisibly, 0, 0, 0, nullptr, nullptr);
+        if (opened != nullptr && OvexObjectRegistry::IsLive(opened) && !opened->IsSelfOrDescendant(this)) {
+            opened->bSetNeverWriteToDisk(0);
+            opened->nSetWindowType(WINDOW_TYPE_NONE);
+            delete opened;
+        }
+    } else {
+        if (hasFile)
+            child->SetFile(file);
+        titleOr("New Object");
+    }
+    child->SetStyleFlagOn(OBJECT_STYLE_PLACED);
+    child->AssignImage();
+
+    if (nGetWindowType() != WINDOW_TYPE_NONE) {
+        if (nGetViewType() == VIEW_TYPE_ICONS) {
+            child->Position(-1, -1);
+            ArrangeChildren(0, 0, 0, 0);
+            SelectSingleObject(child, 0, 1);
+            child->RequestPaint(OBJECT_REQUEST_IMAGE | OBJECT_REQUEST_TITLE, 0, nullptr, nullptr);
+        } else {
+            ArrangeChildren(1, 0, 0, 0);
+            SelectSingleObject(child, 0, 1);
+            Paint(9, nullptr, nullptr);
+        }
+    }
+    if (!FileOf(this).empty()) {
+        StreamOut(nullptr);
+        container_managers::ResynchOthers(this);
+    }
+    return child;
+}
+
+void OvexContainer::InitializeContainer()
+{
+    OpenAutoOpenChildren();
+    ConnectResponderObjects();
+    BroadcastToChildren(hwndGetObject(), WM_INITDIALOG, 0, 0);
+    if (IsAnyOf(nGetViewType(), {VIEW_TYPE_NOT_FOCUSABLE, VIEW_TYPE_MENU, VIEW_TYPE_10, VIEW_TYPE_TABS, VIEW_TYPE_12,
+                                 VIEW_TYPE_PALETTE, VIEW_TYPE_DOCKING_FRAME, VIEW_TYPE_MENU_BAR,
+                                 VIEW_TYPE_HEADER_BAR, VIEW_TYPE_20, VIEW_TYPE_21, VIEW_TYPE_24}))
+        bSetFocusable(0);
+}
+
+void OvexContainer::InitHeaderBar()
+{
+    OvexContainer* header = pGetConnectedContainer();
+    if (header == nullptr || header->nGetViewType() != VIEW_TYPE_HEADER_BAR)
+        return;
+    const bool hidden = (header->nGetState() & OBJECT_STATE_HIDDEN) != 0;
+    const bool details = nGetShowText() == SHOW_TEXT_DETAILS;
+    if (details && hidden) {
+        header->SetStateFlagOff(OBJECT_STATE_HIDDEN);
+        header->Show(SW_SHOWNORMAL, 1);
+    } else if (!details && !hidden) {
+        header->SetStateFlagOn(OBJECT_STATE_HIDDEN);
+        header->Show(SW_HIDE, 1);
+    } else {
+        return;
+    }
+    if (OvexContainer* parent = ContainerFromObject(pGetParentContainer()))
+        parent->ArrangeChildren(0, 0, 0, 0);
+}
+
+void OvexContainer::OpenAutoOpenChildren()
+{
+    const bool tabs = nGetViewType() == VIEW_TYPE_TABS;
+    // Opening can change the list; each child is checked to be alive and still ours before it is opened.
+    for (OvexObject* child : ChildrenOf(this)) {
+        if (!OvexObjectRegistry::IsLive(child) || child->pGetParentContainer() != this || IsOpen(child))
+            continue;
+        if ((child->nGetStyle() & OBJECT_STYLE_AUTO_OPEN) != 0) {
+            child->Open(kOpenWithContainer, 0, 0, 0, nullptr);
+        } else if (tabs) {
+            child->Open(child->nGetOpenMethod() == kOpenAsOwnPage ? kOpenAsOwnPage : kOpenAsPage, 0, 0, 0, nullptr);
+            if (OvexObjectRegistry::IsLive(child))
+                child->SetStateFlagOn(OBJECT_STATE_CACHED);
+        }
+    }
+}
+
+void OvexContainer::CloseAutoOpenChildren()
+{
+    const bool tabs = nGetViewType() == VIEW_TYPE_TABS;
+    for (OvexObject* child : ChildrenOf(this)) {
+        if (!OvexObjectRegistry::IsLive(child) || child->pGetParentContainer() != this)
+            continue;
+        if ((tabs || (child->nGetStyle() & OBJECT_STYLE_AUTO_OPEN) != 0) && IsOpen(child))
+            child->Close();
+    }
+}
+
+void OvexContainer::Close()
+{
+    container_managers::DeleteTitleEditorIn(this);
+    BroadcastToChildren(hwndGetObject(), WM_OVEXCLOSING, 0, 0);
+    CloseAutoOpenChildren();
+
+    OvexContainer* session = pGetSessionContainer();
+    const bool teardown = session != nullptr && (session->nGetState() & OBJECT_STATE_SESSION_TEARDOWN) != 0;
+    OvexObject* opener = pGetObjectOpenedFrom();
+    if (opener != nullptr && !teardown && OvexObjectRegistry::IsLive(opener)) {
+        opener->SetStateFlagOff(OBJECT_STATE_OPEN);
+        opener->pSetContainerOpenedTo(nullptr);
+    }
+    if ((nGetMode() & CONTAINER_MODE_EDIT) != 0) {
+        nSetBackgroundColor(nGetSavedColorIndex());
+        nSetMode(nGetMode() & ~CONTAINER_MODE_EDIT);
+        nSetEditSnap(0);
+    }
+}
