@@ -222,7 +222,7 @@ char* OvexContainer::GetObjectMenuFile(char* out, std::size_t capacity)
 int OvexContainer::nGetObjectMenuID() { return kContainerMenuId; }
 
 // The system arrow, once the Win32 stand-in loads cursors; until then the object's answer.
-HCURSOR OvexContainer::hGetObjectCursor() { return OvexObject::hGetObjectCursor(); }
+HCURSOR OvexContainer::hGetObjectCursor() { return LoadCursor(nullptr, IDC_ARROW); }
 
 int OvexContainer::nEnumerateNextGroupProperty(unsigned int) { return 0; }
 

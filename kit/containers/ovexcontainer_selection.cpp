@@ -10,10 +10,6 @@
 
 namespace {
 
-// Scroll-bar codes of WM_VSCROLL's low word. The Win32 stand-in does not declare them yet.
-constexpr WORD kScrollLineDown = 1;
-constexpr WORD kScrollThumbTrack = 5;
-
 // Open methods: shown in the connected container; a folder opened in place as a cascading menu.
 constexpr int kOpenInConnectedContainer = 7;
 constexpr int kOpenAsSubMenu = 13;
@@ -194,7 +190,7 @@ void OvexContainer::ScrollIntoView(OvexObject* child)
             return;
         target = area->top;
     }
-    SendMessage(hwnd, WM_VSCROLL, MAKEWPARAM(kScrollThumbTrack, static_cast<WORD>(target)), 0);
+    SendMessage(hwnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, static_cast<WORD>(target)), 0);
 }
 
 void OvexContainer::OpenSelected(OvexObject* child)
@@ -429,7 +425,7 @@ int OvexContainer::UpdateViewPortList(OvexObject* child, int row)
             ArrangeChildren(0, 0, 0, 0);
             InvalidateRect(hwnd, nullptr, TRUE);
             uSetContainerPaintMode(9);
-            SendMessage(hwnd, WM_VSCROLL, MAKEWPARAM(kScrollLineDown, 0), 0);
+            SendMessage(hwnd, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
         } else {
             RECT client{};
             GetClientRect(hwnd, &client);
