@@ -2,21 +2,16 @@
 // clipping.
 #include "platform/win32/dc.h"
 
+#include "platform/win32/draw.h"
 #include "platform/win32/gdi_internal.h"
-#include "platform/win32/syscolors.h"
+#include "platform/win32/metrics.h"
+#include "platform/win32/paint.h"
 #include "platform/win32/windowsurface.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string_view>
 #include <unordered_map>
-
-// The window layer supplies these; until it is linked in, window contexts have nothing to draw on.
-namespace win32 {
-Surface* SurfaceOfWindow(HWND hwnd) __attribute__((weak));
-bool ClientOriginInSurface(HWND hwnd, POINT* origin) __attribute__((weak));
-bool VisibleClientRectInSurface(HWND hwnd, RECT* rect) __attribute__((weak));
-} // namespace win32
 
 namespace win32::gdi {
 
@@ -120,8 +115,6 @@ Target TargetOf(Dc& dc)
     }
     case DcKind::Window:
     case DcKind::Paint: {
-        if (!SurfaceOfWindow || !ClientOriginInSurface || !VisibleClientRectInSurface)
-            return t;
         Surface* s = SurfaceOfWindow(dc.window);
         RECT visible;
         if (!s || !ClientOriginInSurface(dc.window, &t.origin) || !VisibleClientRectInSurface(dc.window, &visible))
@@ -199,7 +192,7 @@ HDC GetDC(HWND window)
 {
     if (!window)
         return AddDc(DcKind::Screen, nullptr);
-    if (!win32::SurfaceOfWindow || !win32::SurfaceOfWindow(window))
+    if (!win32::SurfaceOfWindow(window))
         return nullptr;
     return AddDc(DcKind::Window, window);
 }
@@ -539,8 +532,8 @@ int GetDeviceCaps(HDC dc, int index)
     case TECHNOLOGY: return DT_RASDISPLAY;
     case HORZSIZE: return 270;  // millimetres of a 96 dpi screen
     case VERTSIZE: return 203;
-    case HORZRES: return win32::kScreenWidth;
-    case VERTRES: return win32::kScreenHeight;
+    case HORZRES: return GetSystemMetrics(SM_CXSCREEN);
+    case VERTRES: return GetSystemMetrics(SM_CYSCREEN);
     case BITSPIXEL: return mono ? 1 : 32;
     case PLANES: return 1;
     case NUMBRUSHES:
@@ -561,7 +554,7 @@ namespace win32 {
 
 Surface& ScreenSurface()
 {
-    static Surface screen(kScreenWidth, kScreenHeight);
+    static Surface screen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     return screen;
 }
 
@@ -573,5 +566,29 @@ void ReleasePaintDC(HWND, HDC dc)
     if (d && d->kind == gdi::DcKind::Paint)
         RemoveDc(dc);
 }
+
+namespace {
+
+// BeginPaint's context: the window's, clipped to what needs painting (client coordinates are the
+// context's device coordinates).
+HDC BeginPaintDc(HWND window, const RECT& paintRect)
+{
+    HDC dc = AcquirePaintDC(window);
+    if (Dc* d = FindDc(dc)) {
+        d->state.hasClip = true;
+        d->state.clip = paintRect;
+    }
+    return dc;
+}
+
+void FillWithBrush(HDC dc, const RECT& rect, HBRUSH brush) { FillRect(dc, &rect, brush); }
+
+// Installed when the library loads, so the window layer's painting draws through these contexts.
+const bool paintDcProviderInstalled = [] {
+    SetPaintDcProvider(PaintDcProvider{&BeginPaintDc, &ReleasePaintDC, &FillWithBrush});
+    return true;
+}();
+
+} // namespace
 
 } // namespace win32

@@ -4,13 +4,12 @@
 // with their masks. Loaded resources are shared: loading the same one again gives the same handle, and
 // destroying a shared icon or cursor leaves it alive for the others.
 
+#include "platform/win32/resourcename.h"
 #include "platform/win32/wintypes.h"
 
 #include <string>
 #include <string_view>
 
-constexpr LPCSTR MAKEINTRESOURCE(WORD id) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(id)); }
-inline bool IS_INTRESOURCE(LPCSTR name) { return reinterpret_cast<std::uintptr_t>(name) < 0x10000; }
 
 inline const LPCSTR IDI_APPLICATION = MAKEINTRESOURCE(32512);
 inline const LPCSTR IDI_HAND = MAKEINTRESOURCE(32513);

@@ -1,4 +1,4 @@
-// System colours (the classic grey scheme) and the metrics of the virtual 1024 x 768 display.
+// System colours (the classic grey scheme) and their brushes.
 #include "platform/win32/syscolors.h"
 
 #include "platform/win32/gdi_internal.h"
@@ -50,47 +50,4 @@ HBRUSH GetSysColorBrush(int index)
         return b;
     }();
     return ValidIndex(index) ? brushes[static_cast<std::size_t>(index)] : nullptr;
-}
-
-int GetSystemMetrics(int index)
-{
-    switch (index) {
-    case SM_CXSCREEN:
-    case SM_CXFULLSCREEN:
-    case SM_CXMAXIMIZED: return win32::kScreenWidth;
-    case SM_CYSCREEN: return win32::kScreenHeight;
-    case SM_CYFULLSCREEN: return win32::kScreenHeight - 19;
-    case SM_CYMAXIMIZED: return win32::kScreenHeight;
-    case SM_CXVSCROLL:
-    case SM_CYHSCROLL:
-    case SM_CYVSCROLL:
-    case SM_CXHSCROLL:
-    case SM_CYVTHUMB:
-    case SM_CXHTHUMB: return 16;
-    case SM_CYCAPTION: return 19;
-    case SM_CYMENU: return 19;
-    case SM_CXBORDER:
-    case SM_CYBORDER: return 1;
-    case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return 3;
-    case SM_CXFRAME:
-    case SM_CYFRAME: return 4;
-    case SM_CXEDGE:
-    case SM_CYEDGE: return 2;
-    case SM_CXICON:
-    case SM_CYICON:
-    case SM_CXCURSOR:
-    case SM_CYCURSOR: return 32;
-    case SM_CXSMICON:
-    case SM_CYSMICON: return 16;
-    case SM_CXICONSPACING:
-    case SM_CYICONSPACING: return 75;
-    case SM_CXMIN: return 112;
-    case SM_CYMIN: return 27;
-    case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK:
-    case SM_CXDRAG:
-    case SM_CYDRAG: return 4;
-    default: return 0;
-    }
 }

@@ -1,0 +1,42 @@
+#include "platform/win32/backend.h"
+
+#include <cerrno>
+#include <utility>
+#include <thread>
+#include <chrono>
+
+namespace win32 {
+
+bool HeadlessBackend::WaitForEvents(std::span<pollfd> fds, int timeoutMs)
+{
+    if (fds.empty()) {
+        if (timeoutMs < 0)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+        return true;
+    }
+    int ready = 0;
+    do {
+        ready = ::poll(fds.data(), fds.size(), timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    return true;
+}
+
+namespace {
+std::unique_ptr<DisplayBackend>& Slot()
+{
+    static std::unique_ptr<DisplayBackend> backend = std::make_unique<HeadlessBackend>();
+    return backend;
+}
+} // namespace
+
+std::unique_ptr<DisplayBackend> SetDisplayBackend(std::unique_ptr<DisplayBackend> backend)
+{
+    if (!backend)
+        backend = std::make_unique<HeadlessBackend>();
+    return std::exchange(Slot(), std::move(backend));
+}
+
+DisplayBackend& CurrentBackend() { return *Slot(); }
+
+} // namespace win32

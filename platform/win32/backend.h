@@ -1,0 +1,46 @@
+#pragma once
+// The display behind the window layer: the screen's size, news of windows and painted pixels, and the wait
+// for input. The headless display (the default) shows nothing and delivers no input by itself; a display
+// that presents top-level surfaces in real windows turns its events into input through the win32::Inject*
+// calls of "platform/win32/input.h".
+
+#include "platform/win32/wintypes.h"
+
+#include <memory>
+#include <span>
+
+#include <poll.h>
+
+namespace win32 {
+
+class DisplayBackend {
+public:
+    virtual ~DisplayBackend() = default;
+    virtual SIZE ScreenSize() const = 0;
+    // A top-level window (one whose parent is the desktop) appeared, changed place, size, visibility or Z
+    // order, or went away; its surface is win32::SurfaceOfWindow(hwnd).
+    virtual void TopLevelCreated(HWND) {}
+    virtual void TopLevelChanged(HWND) {}
+    virtual void TopLevelDestroyed(HWND) {}
+    // Pixels of a top-level surface were painted (surface coordinates).
+    virtual void SurfacePainted(HWND, const RECT&) {}
+    // Waits at most `timeoutMs` (-1: without limit) for input or for one of `fds` to become ready (their
+    // revents filled in). Returns false when the wait could never end: nothing to wait for and no limit.
+    virtual bool WaitForEvents(std::span<pollfd> fds, int timeoutMs) = 0;
+};
+
+class HeadlessBackend final : public DisplayBackend {
+public:
+    explicit HeadlessBackend(SIZE screen = {1024, 768}) : screen(screen) {}
+    SIZE ScreenSize() const override { return screen; }
+    bool WaitForEvents(std::span<pollfd> fds, int timeoutMs) override;
+
+private:
+    SIZE screen;
+};
+
+// Installs the display (null: a new headless one); returns the one it replaced.
+std::unique_ptr<DisplayBackend> SetDisplayBackend(std::unique_ptr<DisplayBackend> backend);
+DisplayBackend& CurrentBackend();
+
+} // namespace win32

@@ -1,0 +1,55 @@
+#include "platform/win32/messagebox.h"
+
+#include <deque>
+#include <utility>
+
+namespace {
+
+struct MessageBoxState {
+    std::deque<int> script;
+    std::vector<win32::MessageBoxRecord> shown;
+};
+
+MessageBoxState& State()
+{
+    static MessageBoxState state;
+    return state;
+}
+
+int DefaultAnswer(UINT type)
+{
+    static constexpr int buttons[][3] = {{IDOK, IDOK, IDOK}, {IDOK, IDCANCEL, IDCANCEL},
+        {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, IDNO}, {IDRETRY, IDCANCEL, IDCANCEL}};
+    const UINT kind = type & MB_TYPEMASK;
+    if (kind >= std::size(buttons))
+        return IDOK;
+    const UINT def = ((type & MB_DEFMASK) >> 8);
+    return buttons[kind][def < 3 ? def : 0];
+}
+
+} // namespace
+
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    auto& state = State();
+    int answer = DefaultAnswer(type);
+    if (!state.script.empty()) {
+        answer = state.script.front();
+        state.script.pop_front();
+    }
+    state.shown.push_back({owner, text ? text : "", caption ? caption : "Error", type, answer});
+    return answer;
+}
+
+namespace win32 {
+
+void ScriptMessageBoxAnswers(std::vector<int> answers)
+{
+    State().script.assign(answers.begin(), answers.end());
+}
+
+std::vector<MessageBoxRecord> TakeMessageBoxes() { return std::exchange(State().shown, {}); }
+
+void ResetMessageBoxes() { State() = MessageBoxState{}; }
+
+} // namespace win32

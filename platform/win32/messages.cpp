@@ -1,0 +1,307 @@
+// The message queue: posting, retrieving in queue order, dispatching and translating.
+
+#include "platform/win32/messages.h"
+
+#include "platform/win32/backend.h"
+#include "platform/win32/input.h"
+#include "platform/win32/timers.h"
+#include "platform/win32/windowstate.h"
+
+#include <algorithm>
+#include <deque>
+#include <set>
+
+using namespace win32::detail;
+
+namespace {
+
+struct Queued {
+    MSG msg;
+    std::shared_ptr<KeyStates> keys;
+};
+
+struct Queue {
+    std::deque<Queued> posted;
+    bool quitPending = false;
+    int quitCode = 0;
+    DWORD lastTime = 0;
+    POINT lastPos;
+    int sendDepth = 0;
+};
+
+Queue& TheQueue()
+{
+    static Queue queue;
+    return queue;
+}
+
+bool InRange(UINT msg, UINT min, UINT max) { return (min == 0 && max == 0) || (msg >= min && msg <= max); }
+
+MSG Stamp(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    MSG msg;
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = GetTickCount();
+    msg.pt = CursorPosition();
+    return msg;
+}
+
+void Remember(const MSG& msg)
+{
+    TheQueue().lastTime = msg.time;
+    TheQueue().lastPos = msg.pt;
+}
+
+} // namespace
+
+namespace win32::detail {
+
+void Enqueue(const MSG& msg, bool atFront)
+{
+    auto& posted = TheQueue().posted;
+    if (atFront)
+        posted.push_front({msg, nullptr});
+    else
+        posted.push_back({msg, nullptr});
+}
+
+void EnqueueInput(const MSG& msg, const KeyStates& keys)
+{
+    TheQueue().posted.push_back({msg, std::make_shared<KeyStates>(keys)});
+}
+
+void PurgeMessagesOf(HWND hwnd)
+{
+    auto& posted = TheQueue().posted;
+    posted.erase(std::remove_if(posted.begin(), posted.end(), [hwnd](const Queued& q) { return q.msg.hwnd == hwnd; }), posted.end());
+}
+
+bool PassesWindowFilter(HWND target, HWND filter)
+{
+    if (!filter)
+        return true;
+    if (filter == HandleFromId<HWND>(static_cast<std::uintptr_t>(-1)))
+        return target == nullptr;
+    return target == filter || IsChild(filter, target);
+}
+
+} // namespace win32::detail
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto w = Find(hwnd);
+    if (!w)
+        return 0;
+    auto& queue = TheQueue();
+    ++queue.sendDepth;
+    const LRESULT result = Send(w, msg, wParam, lParam);
+    --queue.sendDepth;
+    return result;
+}
+
+BOOL InSendMessage() { return TheQueue().sendDepth > 0 ? TRUE : FALSE; }
+
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (hwnd && !Find(hwnd))
+        return FALSE;
+    Enqueue(Stamp(hwnd, msg, wParam, lParam));
+    return TRUE;
+}
+
+BOOL PostThreadMessage(DWORD, UINT msg, WPARAM wParam, LPARAM lParam) { return PostMessage(nullptr, msg, wParam, lParam); }
+
+void PostQuitMessage(int exitCode)
+{
+    TheQueue().quitPending = true;
+    TheQueue().quitCode = exitCode;
+}
+
+BOOL PeekMessage(LPMSG out, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags)
+{
+    if (!out)
+        return FALSE;
+    if (hwnd && hwnd != HandleFromId<HWND>(static_cast<std::uintptr_t>(-1)) && !Find(hwnd))
+        return FALSE;
+    const bool remove = (removeFlags & PM_REMOVE) != 0;
+    PollSockets();
+    auto& queue = TheQueue();
+    auto& posted = queue.posted;
+    for (auto it = posted.begin(); it != posted.end(); ++it) {
+        if (!InRange(it->msg.message, filterMin, filterMax) || !PassesWindowFilter(it->msg.hwnd, hwnd))
+            continue;
+        *out = it->msg;
+        if (remove) {
+            if (it->keys)
+                ApplyKeyStates(*it->keys);
+            posted.erase(it);
+        }
+        Remember(*out);
+        return TRUE;
+    }
+    if (queue.quitPending) {
+        *out = Stamp(nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0);
+        if (remove)
+            queue.quitPending = false;
+        Remember(*out);
+        return TRUE;
+    }
+    if (InRange(WM_PAINT, filterMin, filterMax)) {
+        if (HWND target = WindowNeedingPaint(hwnd)) {
+            *out = Stamp(target, WM_PAINT, 0, 0);
+            Remember(*out);
+            return TRUE;
+        }
+    }
+    if (InRange(WM_TIMER, filterMin, filterMax)) {
+        MSG timer;
+        if (TakeDueTimer(hwnd, remove, timer)) {
+            *out = timer;
+            Remember(*out);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+namespace {
+
+// Waits until something may have arrived; false when nothing ever can.
+bool WaitForSomething()
+{
+    auto& clock = win32::CurrentClock();
+    int timeout = -1;
+    if (clock.AdvancesByItself()) {
+        const std::int64_t due = win32::NextTimerDueMs();
+        if (due >= 0) {
+            const auto now = static_cast<std::int64_t>(clock.NowMs());
+            timeout = static_cast<int>(std::clamp<std::int64_t>(due - now, 0, 60000));
+        }
+    }
+    auto fds = SocketWaitSet();
+    return win32::CurrentBackend().WaitForEvents(fds, timeout);
+}
+
+} // namespace
+
+BOOL GetMessage(LPMSG out, HWND hwnd, UINT filterMin, UINT filterMax)
+{
+    if (!out)
+        return -1;
+    for (;;) {
+        if (hwnd && !Find(hwnd))
+            return -1;
+        if (PeekMessage(out, hwnd, filterMin, filterMax, PM_REMOVE))
+            return out->message == WM_QUIT ? 0 : 1;
+        if (!WaitForSomething())
+            return -1;
+    }
+}
+
+BOOL WaitMessage()
+{
+    MSG msg;
+    if (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE))
+        return TRUE;
+    return WaitForSomething() ? TRUE : FALSE;
+}
+
+LRESULT DispatchMessage(const MSG* msg)
+{
+    if (!msg)
+        return 0;
+    if (msg->message == WM_TIMER && msg->lParam) {
+        // The timer procedure is called only when it is the one the timer was set with: a posted WM_TIMER
+        // could carry any number.
+        if (!TimerProcMatches(msg->hwnd, msg->wParam, msg->lParam))
+            return 0;
+        auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+        return 0;
+    }
+    auto w = Find(msg->hwnd);
+    if (!w)
+        return 0;
+    const LRESULT result = Send(w, msg->message, msg->wParam, msg->lParam);
+    OnSocketMessageDispatched(*msg);
+    return result;
+}
+
+BOOL TranslateMessage(const MSG* msg)
+{
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
+        return FALSE;
+    const int ch = CharFromKey(static_cast<int>(msg->wParam));
+    if (ch <= 0)
+        return FALSE;
+    MSG character = *msg;
+    character.message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    character.wParam = static_cast<WPARAM>(ch);
+    Enqueue(character, true);
+    return TRUE;
+}
+
+DWORD GetMessageTime() { return TheQueue().lastTime; }
+
+DWORD GetMessagePos()
+{
+    const POINT p = TheQueue().lastPos;
+    return static_cast<DWORD>(MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+}
+
+DWORD GetQueueStatus(UINT flags)
+{
+    DWORD status = 0;
+    for (const auto& [m, keys] : TheQueue().posted) {
+        if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST)
+            status |= QS_KEY;
+        else if (m.message == WM_MOUSEMOVE)
+            status |= QS_MOUSEMOVE;
+        else if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST)
+            status |= QS_MOUSEBUTTON;
+        else
+            status |= QS_POSTMESSAGE;
+    }
+    if (WindowNeedingPaint(nullptr))
+        status |= QS_PAINT;
+    const std::int64_t due = win32::NextTimerDueMs();
+    if (due >= 0 && due <= static_cast<std::int64_t>(win32::CurrentClock().NowMs()))
+        status |= QS_TIMER;
+    return status & flags;
+}
+
+BOOL SetMessageQueue(int size) { return size > 0 ? TRUE : FALSE; }
+
+namespace win32 {
+
+int PumpWaitingMessages()
+{
+    int count = 0;
+    std::set<HWND> painted;
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (msg.message == WM_PAINT && !painted.insert(msg.hwnd).second)
+            break; // the window left its update region as it was: it is not painted again in this pump
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+        ++count;
+    }
+    return count;
+}
+
+void ResetMessageQueue()
+{
+    auto& queue = TheQueue();
+    queue.posted.clear();
+    queue.quitPending = false;
+    queue.quitCode = 0;
+}
+
+} // namespace win32
