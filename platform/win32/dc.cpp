@@ -567,6 +567,8 @@ void ReleasePaintDC(HWND, HDC dc)
         RemoveDc(dc);
 }
 
+void InstallPaintDcProvider();
+
 namespace {
 
 // BeginPaint's context: the window's, clipped to what needs painting (client coordinates are the
@@ -585,10 +587,12 @@ void FillWithBrush(HDC dc, const RECT& rect, HBRUSH brush) { FillRect(dc, &rect,
 
 // Installed when the library loads, so the window layer's painting draws through these contexts.
 const bool paintDcProviderInstalled = [] {
-    SetPaintDcProvider(PaintDcProvider{&BeginPaintDc, &ReleasePaintDC, &FillWithBrush});
+    InstallPaintDcProvider();
     return true;
 }();
 
 } // namespace
+
+void InstallPaintDcProvider() { SetPaintDcProvider(PaintDcProvider{&BeginPaintDc, &ReleasePaintDC, &FillWithBrush}); }
 
 } // namespace win32

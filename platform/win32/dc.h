@@ -135,5 +135,8 @@ Surface& ScreenSurface();
 // EndPaint.
 HDC AcquirePaintDC(HWND window);
 void ReleasePaintDC(HWND window, HDC dc);
+// Makes these contexts BeginPaint's again (done when the library loads; tests that replace the provider
+// put it back with this).
+void InstallPaintDcProvider();
 
 } // namespace win32

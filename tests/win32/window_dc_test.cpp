@@ -7,7 +7,14 @@ namespace {
 
 using win32test::Win32Test;
 
-class WindowDc : public Win32Test {};
+class WindowDc : public Win32Test {
+protected:
+    void SetUp() override
+    {
+        Win32Test::SetUp();
+        win32::InstallPaintDcProvider();
+    }
+};
 
 TEST_F(WindowDc, ChildDrawsAtItsOriginClippedToItself)
 {
