@@ -252,9 +252,10 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
     case 0: slot = &s.pen; break;
     case 1: slot = &s.brush; break;
     case 2: {
-        // A bitmap goes into one memory context at a time; a monochrome or colour bitmap both fit.
+        // A bitmap goes into one memory context at a time; the stock 1 x 1 bitmap that every memory
+        // context starts with goes into any number.
         auto& bm = std::get<Bitmap>(entry->object);
-        if (d->kind != DcKind::Memory || (bm.selectedIn > 0 && s.bitmap != object))
+        if (d->kind != DcKind::Memory || (!entry->stock && bm.selectedIn > 0 && s.bitmap != object))
             return nullptr;
         slot = &s.bitmap;
         break;

@@ -105,7 +105,7 @@ constexpr int kMaxPixelHeight = 512;
 class FreeTypeFont final : public RealizedFont {
 public:
     FreeTypeFont(const LOGFONT& font, FT_Face face, std::string faceName)
-        : face(face), name(std::move(faceName)), underline(font.lfUnderline != 0), strikeOut(font.lfStrikeOut != 0)
+        : face(face), name(std::move(faceName))
     {
         // A negative height is the em size; a positive one the cell height (ascent plus descent).
         int em = font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
@@ -192,8 +192,6 @@ private:
 
     FT_Face face = nullptr;
     std::string name;
-    bool underline = false;
-    bool strikeOut = false;
     TEXTMETRIC metrics;
     std::array<Glyph, 256> glyphs{};
     std::array<bool, 256> loaded{};

@@ -140,6 +140,26 @@ TEST(Gdi, StaleAndForgedHandlesFailSafely)
     EXPECT_EQ(GetObjectType(GetStockObject(BLACK_BRUSH)), OBJ_BRUSH);
     MemoryCanvas canvas(2, 2);
     EXPECT_FALSE(DeleteObject(canvas.bitmap));  // selected into the canvas
+    HDC other = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(SelectObject(other, canvas.bitmap), nullptr);  // one context at a time
+    DeleteDC(other);
+}
+
+TEST(Gdi, ContextsGiveBackTheirInitialBitmapsSoBitmapsCanBeDeleted)
+{
+    HDC screen = GetDC(nullptr);
+    HDC a = CreateCompatibleDC(screen), b = CreateCompatibleDC(screen);
+    HBITMAP ba = CreateCompatibleBitmap(screen, 4, 4), bb = CreateCompatibleBitmap(screen, 4, 4);
+    HGDIOBJ oldA = SelectObject(a, ba), oldB = SelectObject(b, bb);
+    EXPECT_EQ(oldA, oldB);  // the shared initial bitmap
+    EXPECT_EQ(SelectObject(a, oldA), ba);
+    EXPECT_EQ(SelectObject(b, oldB), bb);
+    EXPECT_TRUE(DeleteObject(ba));
+    EXPECT_TRUE(DeleteObject(bb));
+    EXPECT_TRUE(DeleteDC(a));
+    EXPECT_TRUE(DeleteDC(b));
+    EXPECT_FALSE(DeleteDC(a));
+    ReleaseDC(nullptr, screen);
 }
 
 TEST(Gdi, RasterOperationsCombineSourceAndDestination)
@@ -349,7 +369,6 @@ TEST(Gdi, DottedPenLeavesGapsAndHatchBrushIsTransparent)
     EXPECT_EQ(GetPixel(canvas.dc, 2, 0), kBlack);
     EXPECT_EQ(GetPixel(canvas.dc, 10, 0), kWhite);  // the end point is not drawn
     HBRUSH hatch = CreateHatchBrush(HS_HORIZONTAL, kRed);
-    RECT r{0, 8, 16, 16};
     SetBkMode(canvas.dc, TRANSPARENT);
     SelectObject(canvas.dc, GetStockObject(NULL_PEN));
     SelectObject(canvas.dc, hatch);
@@ -360,7 +379,6 @@ TEST(Gdi, DottedPenLeavesGapsAndHatchBrushIsTransparent)
     SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
     DeleteObject(hatch);
     DeleteObject(dotted);
-    (void)r;
 }
 
 TEST(Gdi, SystemColourIndexesWorkAsBrushesAndScreenIsVirtual)
