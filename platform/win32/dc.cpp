@@ -140,8 +140,13 @@ Target TargetOf(HDC handle)
 
 POINT ToPixel(const Dc& dc, const Target& target, int x, int y)
 {
+    // In 64 bits and clamped, so that coordinates from anywhere neither overflow nor reach absurd sizes.
+    constexpr long long kLimit = 1LL << 28;
     const DcState& s = dc.state;
-    return POINT{x - s.windowOrg.x + s.viewportOrg.x + target.origin.x, y - s.windowOrg.y + s.viewportOrg.y + target.origin.y};
+    auto map = [&](long long v, long long window, long long viewport, long long origin) {
+        return static_cast<LONG>(std::clamp(v - window + viewport + origin, -kLimit, kLimit));
+    };
+    return POINT{map(x, s.windowOrg.x, s.viewportOrg.x, target.origin.x), map(y, s.windowOrg.y, s.viewportOrg.y, target.origin.y)};
 }
 
 const Pen& SelectedPen(const Dc& dc)
@@ -174,9 +179,11 @@ namespace {
 // The device-coordinate rectangle of a logical one under the context's current origins.
 RECT DeviceRect(const Dc& dc, int left, int top, int right, int bottom)
 {
+    constexpr long long kLimit = 1LL << 28;
     const DcState& s = dc.state;
-    const int dx = s.viewportOrg.x - s.windowOrg.x, dy = s.viewportOrg.y - s.windowOrg.y;
-    return RECT{std::min(left, right) + dx, std::min(top, bottom) + dy, std::max(left, right) + dx, std::max(top, bottom) + dy};
+    const long long dx = static_cast<long long>(s.viewportOrg.x) - s.windowOrg.x, dy = static_cast<long long>(s.viewportOrg.y) - s.windowOrg.y;
+    auto at = [&](long long v, long long shift) { return static_cast<LONG>(std::clamp(v + shift, -kLimit, kLimit)); };
+    return RECT{at(std::min(left, right), dx), at(std::min(top, bottom), dy), at(std::max(left, right), dx), at(std::max(top, bottom), dy)};
 }
 
 int ClipKind(const Dc& dc)

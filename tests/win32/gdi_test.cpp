@@ -410,3 +410,76 @@ TEST(Gdi, OverlappingBlitWithinOneBitmapCopiesTheOriginal)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Gdi, ExtremeCoordinatesAndSizesAreDrawnSafelyAndQuickly)
+{
+    // Positions come from worlds and folder files; none of them may crash, overflow or take long.
+    MemoryCanvas canvas(32, 32);
+    constexpr int kFar = 2000000000;
+    HPEN wide = CreatePen(PS_SOLID, 1000000, RGB(1, 2, 3));
+    HPEN dashed = CreatePen(PS_DASH, 1, RGB(4, 5, 6));
+    for (HPEN pen : {wide, dashed, static_cast<HPEN>(GetStockObject(BLACK_PEN))}) {
+        SelectObject(canvas.dc, pen);
+        MoveToEx(canvas.dc, -kFar, -kFar, nullptr);
+        LineTo(canvas.dc, kFar, kFar);
+        Rectangle(canvas.dc, -kFar, -kFar, kFar, kFar);
+        Ellipse(canvas.dc, -kFar, -kFar, kFar, kFar);
+        const POINT far[] = {{-kFar, 0}, {kFar, -kFar}, {kFar, kFar}};
+        Polygon(canvas.dc, far, 3);
+        Polyline(canvas.dc, far, 3);
+    }
+    SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
+    RECT huge{-kFar, -kFar, kFar, kFar};
+    DrawFocusRect(canvas.dc, &huge);
+    InvertRect(canvas.dc, &huge);
+    FillRect(canvas.dc, &huge, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    TextOut(canvas.dc, kFar, kFar, "far", 3);
+    DrawText(canvas.dc, "far away", -1, &huge, DT_WORDBREAK | DT_CENTER);
+    SetViewportOrgEx(canvas.dc, kFar, kFar, nullptr);
+    SetWindowOrgEx(canvas.dc, -kFar, -kFar, nullptr);
+    IntersectClipRect(canvas.dc, -kFar, -kFar, kFar, kFar);
+    BitBlt(canvas.dc, kFar, kFar, kFar, kFar, canvas.dc, -kFar, -kFar, SRCINVERT);
+    StretchBlt(canvas.dc, -kFar, -kFar, kFar, kFar, canvas.dc, 0, 0, 1, 1, SRCCOPY);
+    EXPECT_EQ(CreateCompatibleBitmap(canvas.dc, 100000, 100000), nullptr);
+    EXPECT_EQ(CreateBitmap(20000, 20000, 1, 32, nullptr), nullptr);
+    SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(wide);
+    DeleteObject(dashed);
+    // A wide pen is still drawn where it reaches.
+    MemoryCanvas small(16, 16);
+    HPEN thick = CreatePen(PS_SOLID, 5, RGB(0, 0, 255));
+    SelectObject(small.dc, thick);
+    MoveToEx(small.dc, -100, 8, nullptr);
+    LineTo(small.dc, 100, 8);
+    EXPECT_EQ(GetPixel(small.dc, 0, 6), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(small.dc, 15, 10), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(small.dc, 15, 11), RGB(255, 255, 255));
+    SelectObject(small.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(thick);
+}
+
+TEST(Gdi, ClippedDashesKeepTheirPhase)
+{
+    // A dotted line drawn partly outside continues its pattern as if drawn whole.
+    MemoryCanvas whole(20, 1), clipped(20, 1);
+    HPEN dotted = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+    for (MemoryCanvas* c : {&whole, &clipped}) {
+        SelectObject(c->dc, dotted);
+        SetBkMode(c->dc, TRANSPARENT);
+    }
+    MoveToEx(whole.dc, 0, 0, nullptr);
+    LineTo(whole.dc, 20, 0);
+    SetViewportOrgEx(clipped.dc, 0, 0, nullptr);
+    MoveToEx(clipped.dc, -3, 0, nullptr);
+    LineTo(clipped.dc, 20, 0);
+    // Starting three pixels further left shifts the dots by one.
+    for (int x = 0; x < 19; ++x)
+        EXPECT_EQ(GetPixel(clipped.dc, x, 0), GetPixel(whole.dc, x + 1, 0)) << x;
+    for (MemoryCanvas* c : {&whole, &clipped})
+        SelectObject(c->dc, GetStockObject(BLACK_PEN));
+    DeleteObject(dotted);
+}
+
+} // namespace
