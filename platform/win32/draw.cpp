@@ -94,6 +94,8 @@ void FillSpan(Dc& dc, const Target& t, const Brush& brush, int y, int x0, int x1
 // The pixels a pen covers, gathered first so that each is mixed once even where a wide pen's stamps
 // overlap (an inverting pen drawn twice must restore the destination).
 struct PenStroke {
+    explicit PenStroke(const RECT& visible) : visible(visible) {}
+    RECT visible;  // pixels outside are not kept
     std::vector<POINT> on;
     std::vector<POINT> gap;  // pixels between dashes, painted in the background colour when opaque
 };
@@ -113,17 +115,14 @@ bool DashOn(int style, int step)
 // cost millions of pixels per step.
 constexpr int kMaxStampWidth = 64;
 
-void AddStamp(std::vector<POINT>& out, int x, int y, int width)
+void AddStamp(PenStroke& stroke, int x, int y, int width)
 {
     width = std::min(width, kMaxStampWidth);
-    if (width <= 1) {
-        out.push_back(POINT{x, y});
-        return;
-    }
-    const int lo = -(width - 1) / 2, hi = width / 2;
-    for (int dy = lo; dy <= hi; ++dy)
-        for (int dx = lo; dx <= hi; ++dx)
-            out.push_back(POINT{x + dx, y + dy});
+    const int lo = width <= 1 ? 0 : -(width - 1) / 2, hi = width <= 1 ? 0 : width / 2;
+    const RECT& v = stroke.visible;
+    for (int py = std::max<int>(y + lo, v.top); py <= std::min<int>(y + hi, v.bottom - 1); ++py)
+        for (int px = std::max<int>(x + lo, v.left); px <= std::min<int>(x + hi, v.right - 1); ++px)
+            stroke.on.push_back(POINT{px, py});
 }
 
 // Clips the segment to `limit` (Liang-Barsky). False when nothing of it lies inside.
@@ -174,8 +173,8 @@ void StrokeLine(PenStroke& stroke, const Pen& pen, int x0, int y0, int x1, int y
     const bool styled = pen.width <= 1 && pen.style >= PS_DASH && pen.style <= PS_DASHDOTDOT;
     auto plot = [&](int x, int y) {
         if (!styled || DashOn(pen.style, step))
-            AddStamp(stroke.on, x, y, pen.width);
-        else
+            AddStamp(stroke, x, y, pen.width);
+        else if (x >= stroke.visible.left && x < stroke.visible.right && y >= stroke.visible.top && y < stroke.visible.bottom)
             stroke.gap.push_back(POINT{x, y});
         ++step;
     };
@@ -233,7 +232,7 @@ void StrokeClosed(Dc& dc, const Target& t, const std::vector<POINT>& points)
     const Pen& pen = SelectedPen(dc);
     if (pen.style == PS_NULL || points.empty())
         return;
-    PenStroke stroke;
+    PenStroke stroke(t.bounds);
     int step = 0;
     const RECT limit = StrokeLimit(t, pen);
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -241,7 +240,7 @@ void StrokeClosed(Dc& dc, const Target& t, const std::vector<POINT>& points)
         StrokeLine(stroke, pen, a.x, a.y, b.x, b.y, step, limit);
     }
     if (points.size() == 1)
-        AddStamp(stroke.on, points[0].x, points[0].y, pen.width);
+        AddStamp(stroke, points[0].x, points[0].y, pen.width);
     ApplyStroke(dc, t, pen, stroke);
 }
 
@@ -304,7 +303,7 @@ BOOL LineTo(HDC dc, int x, int y)
     if (!t.Valid())
         return TRUE;
     const Pen& pen = SelectedPen(*d);
-    PenStroke stroke;
+    PenStroke stroke(t.bounds);
     int step = 0;
     const POINT a = ToPixel(*d, t, from.x, from.y), b = ToPixel(*d, t, x, y);
     StrokeLine(stroke, pen, a.x, a.y, b.x, b.y, step, StrokeLimit(t, pen));
@@ -320,7 +319,7 @@ BOOL Polyline(HDC dc, const POINT* points, int count)
     if (!d)
         return TRUE;
     const Pen& pen = SelectedPen(*d.dc);
-    PenStroke stroke;
+    PenStroke stroke(d.target.bounds);
     int step = 0;
     for (int i = 0; i + 1 < count; ++i) {
         const POINT a = ToPixel(*d.dc, d.target, points[i].x, points[i].y);
@@ -387,7 +386,8 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
     const Brush& brush = SelectedBrush(*d.dc);
     // Without a pen the rectangle is one pixel smaller; with one, the pen frames the filled inside.
     const int inset = pen.style == PS_NULL ? 0 : 1;
-    for (int y = r.top + inset; y < r.bottom - 1; ++y)
+    const int firstRow = std::max<int>(r.top + inset, d.target.bounds.top), endRow = std::min<int>(r.bottom - 1, d.target.bounds.bottom);
+    for (int y = firstRow; y < endRow; ++y)
         FillSpan(*d.dc, d.target, brush, y, r.left + inset, r.right - 1);
     if (pen.style != PS_NULL)
         StrokeClosed(*d.dc, d.target,
@@ -419,7 +419,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
     // Only rows and columns that can reach the target are visited.
     const RECT limit = StrokeLimit(d.target, pen);
     const long long firstRow = std::max<long long>(0, limit.top - r.top), lastRow = std::min<long long>(h, limit.bottom - r.top);
-    PenStroke stroke;
+    PenStroke stroke(d.target.bounds);
     for (long long i = firstRow; i < lastRow; ++i) {
         const auto [x0, x1] = span(i);
         const auto above = i > 0 ? span(i - 1) : std::pair<long long, long long>{1, 0};
@@ -433,7 +433,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
             if (!edge)
                 continue;
             FillSpan(*d.dc, d.target, brush, y, static_cast<int>(runStart), static_cast<int>(x));
-            AddStamp(stroke.on, static_cast<int>(x), y, pen.width);
+            AddStamp(stroke, static_cast<int>(x), y, pen.width);
             runStart = x + 1;
         }
         FillSpan(*d.dc, d.target, brush, y, static_cast<int>(runStart), static_cast<int>(std::min<long long>(x1 + 1, limit.right)));
