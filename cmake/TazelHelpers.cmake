@@ -28,6 +28,17 @@ function(tazel_library target kind)
   endif()
 endfunction()
 
+# The corpus of real worlds lies in shared/ beside the repository (or beside the folder of a worktree).
+if(NOT TAZEL_CORPUS_DIR)
+  foreach(up IN ITEMS .. ../..)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${up}/shared/corpus/castle-demo-models)
+      get_filename_component(found ${CMAKE_SOURCE_DIR}/${up}/shared/corpus/castle-demo-models ABSOLUTE)
+      set(TAZEL_CORPUS_DIR ${found} CACHE PATH "The corpus of VRML worlds used by tests and benchmarks")
+      break()
+    endif()
+  endforeach()
+endif()
+
 # tazel_test(<folder> LINKS <lib>...): one GoogleTest executable for the tests/<folder> suite.
 function(tazel_test folder)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
@@ -41,7 +52,7 @@ function(tazel_test folder)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${target} PRIVATE
     TAZEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    TAZEL_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus/castle-demo-models"
+    TAZEL_CORPUS_DIR="${TAZEL_CORPUS_DIR}"
     TAZEL_BIN_DIR="${TAZEL_OUT}")
   gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")

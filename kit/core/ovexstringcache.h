@@ -3,16 +3,14 @@
 // 16-bit indexes it returns.
 
 #include "kit/core/handlearray.h"
+#include "kit/core/ovexsession.h"
 
 #include <cstddef>
 
-class OvexSessionMgr;
-
-class OvexStringCache {
+// Its table holds the session operations only.
+class OvexStringCache : public OvexSession {
 public:
-    explicit OvexStringCache(OvexSessionMgr* mgr) : sessionMgr(mgr) {}
-
-    OvexSessionMgr* pGetSessionMgr() const { return sessionMgr; }
+    explicit OvexStringCache(OvexSessionMgr* mgr) : OvexSession(mgr) {}
 
     // String resource `resourceId` of the session's module; 0 when there is none.
     int AddStringToCache(int resourceId) { return AddMRIString(resourceId); }
@@ -26,6 +24,4 @@ public:
 private:
     // A second copy of the text of `index`; 0 for index 0 or below.
     int AddAccessToCache(int index);
-
-    OvexSessionMgr* sessionMgr = nullptr;
 };

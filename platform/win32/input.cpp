@@ -120,7 +120,12 @@ Target MouseTarget(POINT screen, UINT message)
     HWND hwnd = WindowFromPoint(screen);
     if (!hwnd)
         return {};
-    const LRESULT hit = SendMessage(hwnd, WM_NCHITTEST, 0, PackPoint(screen));
+    LRESULT hit = SendMessage(hwnd, WM_NCHITTEST, 0, PackPoint(screen));
+    // A window that calls itself transparent (a plain static text) lets its parent take the mouse.
+    while (hit == HTTRANSPARENT && IsWindow(hwnd) && (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD)) {
+        hwnd = GetParent(hwnd);
+        hit = SendMessage(hwnd, WM_NCHITTEST, 0, PackPoint(screen));
+    }
     if (!IsWindow(hwnd))
         return {};
     SendMessage(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(message)));
@@ -231,6 +236,24 @@ namespace win32::detail {
 POINT CursorPosition() { return Input().cursor; }
 
 void ApplyKeyStates(const KeyStates& keys) { Input().keysOfQueue = keys; }
+
+bool ResolveKeyboardTarget(MSG& msg)
+{
+    if (HWND focus = GetFocus()) {
+        msg.hwnd = focus;
+        return true;
+    }
+    // Without a focus window the active window gets the keys, as system keys.
+    HWND active = GetActiveWindow();
+    if (!active)
+        return false;
+    msg.hwnd = active;
+    if (msg.message == WM_KEYDOWN)
+        msg.message = WM_SYSKEYDOWN;
+    else if (msg.message == WM_KEYUP)
+        msg.message = WM_SYSKEYUP;
+    return true;
+}
 
 int CharFromKey(int vk)
 {
@@ -399,17 +422,7 @@ void InjectKey(int virtualKey, bool down)
     SetKeyWithSides(virtualKey, down);
     const bool alt = IsDown(VK_MENU);
     const bool system = (alt && !IsDown(VK_CONTROL)) || virtualKey == VK_F10;
-    HWND target = GetFocus();
-    bool asSystem = system;
-    if (!target) {
-        target = GetActiveWindow();
-        asSystem = true;
-    }
-    if (!target) {
-        ApplyKeyStates(Input().keys);
-        return;
-    }
-    const UINT message = asSystem ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+    const UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
     LPARAM lParam = 1;
     if (alt)
         lParam |= 1 << 29;
@@ -417,7 +430,13 @@ void InjectKey(int virtualKey, bool down)
         lParam |= 1 << 30;
     if (!down)
         lParam |= static_cast<LPARAM>(1u << 31);
-    PostInput(target, message, static_cast<WPARAM>(virtualKey), lParam);
+    MSG msg;
+    msg.message = message;
+    msg.wParam = static_cast<WPARAM>(virtualKey);
+    msg.lParam = lParam;
+    msg.time = GetTickCount();
+    msg.pt = Input().cursor;
+    EnqueueInput(msg, Input().keys, true);
 }
 
 void InjectText(std::string_view text)
@@ -426,8 +445,13 @@ void InjectText(std::string_view text)
         const auto [vk, shift] = KeyForChar(c);
         if (!vk) {
             // A character no key types (outside the layout) arrives as the character alone.
-            if (HWND target = GetFocus())
-                PostInput(target, WM_CHAR, static_cast<unsigned char>(c), 1);
+            MSG msg;
+            msg.message = WM_CHAR;
+            msg.wParam = static_cast<unsigned char>(c);
+            msg.lParam = 1;
+            msg.time = GetTickCount();
+            msg.pt = Input().cursor;
+            EnqueueInput(msg, Input().keys, true);
             continue;
         }
         const bool pressShift = shift && !IsDown(VK_SHIFT);

@@ -18,6 +18,7 @@ namespace {
 struct Queued {
     MSG msg;
     std::shared_ptr<KeyStates> keys;
+    bool keyboard = false;
 };
 
 struct Queue {
@@ -68,9 +69,9 @@ void Enqueue(const MSG& msg, bool atFront)
         posted.push_back({msg, nullptr});
 }
 
-void EnqueueInput(const MSG& msg, const KeyStates& keys)
+void EnqueueInput(const MSG& msg, const KeyStates& keys, bool keyboard)
 {
-    TheQueue().posted.push_back({msg, std::make_shared<KeyStates>(keys)});
+    TheQueue().posted.push_back({msg, std::make_shared<KeyStates>(keys), keyboard});
 }
 
 void PurgeMessagesOf(HWND hwnd)
@@ -130,9 +131,21 @@ BOOL PeekMessage(LPMSG out, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
     PollSockets();
     auto& queue = TheQueue();
     auto& posted = queue.posted;
-    for (auto it = posted.begin(); it != posted.end(); ++it) {
-        if (!InRange(it->msg.message, filterMin, filterMax) || !PassesWindowFilter(it->msg.hwnd, hwnd))
+    for (auto it = posted.begin(); it != posted.end();) {
+        if (it->keyboard) {
+            // The keyboard's target is decided now; the key state is the one of the key's own time.
+            if (!ResolveKeyboardTarget(it->msg)) {
+                if (it->keys)
+                    ApplyKeyStates(*it->keys);
+                it = posted.erase(it);
+                continue;
+            }
+            it->keyboard = false;
+        }
+        if (!InRange(it->msg.message, filterMin, filterMax) || !PassesWindowFilter(it->msg.hwnd, hwnd)) {
+            ++it;
             continue;
+        }
         *out = it->msg;
         if (remove) {
             if (it->keys)
@@ -255,7 +268,7 @@ DWORD GetMessagePos()
 DWORD GetQueueStatus(UINT flags)
 {
     DWORD status = 0;
-    for (const auto& [m, keys] : TheQueue().posted) {
+    for (const auto& [m, keys, keyboard] : TheQueue().posted) {
         if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST)
             status |= QS_KEY;
         else if (m.message == WM_MOUSEMOVE)

@@ -1,6 +1,7 @@
 #pragma once
 // The system colours: the classic grey window scheme.
 
+#include "platform/win32/metrics.h"
 #include "platform/win32/wintypes.h"
 
 inline constexpr int COLOR_SCROLLBAR = 0;

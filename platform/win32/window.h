@@ -6,6 +6,7 @@
 // IsWindow answers exactly for any value, also for a window destroyed long ago.
 
 #include "platform/win32/messages.h"
+#include "platform/win32/rects.h"
 #include "platform/win32/wintypes.h"
 
 // Class styles.
@@ -277,17 +278,6 @@ HWND SetActiveWindow(HWND hwnd);
 HWND GetForegroundWindow();
 BOOL SetForegroundWindow(HWND hwnd);
 
-// Rectangles.
-BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom);
-BOOL SetRectEmpty(LPRECT rect);
-BOOL CopyRect(LPRECT dst, LPCRECT src);
-BOOL IsRectEmpty(LPCRECT rect);
-BOOL PtInRect(LPCRECT rect, POINT point);
-BOOL OffsetRect(LPRECT rect, int dx, int dy);
-BOOL InflateRect(LPRECT rect, int dx, int dy);
-BOOL IntersectRect(LPRECT dst, LPCRECT a, LPCRECT b);
-BOOL UnionRect(LPRECT dst, LPCRECT a, LPCRECT b);
-BOOL EqualRect(LPCRECT a, LPCRECT b);
 
 namespace win32 {
 

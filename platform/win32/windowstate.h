@@ -147,7 +147,10 @@ void Enqueue(const MSG& msg, bool atFront = false);
 // Input carries the key state as it was when the input arrived; retrieving the message makes that state
 // GetKeyState's, as the system keeps the key state in step with the queue.
 using KeyStates = std::array<BYTE, 256>;
-void EnqueueInput(const MSG& msg, const KeyStates& keys);
+void EnqueueInput(const MSG& msg, const KeyStates& keys, bool keyboard = false);
+// Keyboard input goes to the window that has the focus when the message is taken from the queue, so that
+// keys typed after a Tab reach the control the Tab moved to. False when no window takes it.
+bool ResolveKeyboardTarget(MSG& msg);
 void ApplyKeyStates(const KeyStates& keys);
 // Activation.
 void Activate(HWND hwnd, WORD how);

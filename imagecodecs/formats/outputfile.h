@@ -1,0 +1,57 @@
+#pragma once
+// The file a converter writes. Conversions overwrite fixed temporary names, and the caller loads whatever
+// lies at that name afterwards, so an output that is not finished must not survive: the old file is
+// removed when the conversion starts, and the new one unless `Commit` succeeds.
+
+#include "platform/win32/paths.h"
+
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace imagecodecs {
+
+class ImageOutputFile {
+public:
+    // The path may have the kit's form ("C:\DIR\FILE.BMP") or be a Linux path.
+    explicit ImageOutputFile(std::string_view path) : nativePath(win32::NativePath(path))
+    {
+        std::remove(nativePath.c_str());
+        file = std::fopen(nativePath.c_str(), "wb");
+    }
+    ~ImageOutputFile()
+    {
+        if (file)
+            std::fclose(file);
+        if (!committed)
+            std::remove(nativePath.c_str());
+    }
+    ImageOutputFile(const ImageOutputFile&) = delete;
+    ImageOutputFile& operator=(const ImageOutputFile&) = delete;
+
+    bool IsOpen() const { return file != nullptr; }
+
+    bool Write(std::span<const unsigned char> bytes)
+    {
+        return file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    }
+
+    // Closes the file; it is kept only when every byte reached it.
+    bool Commit()
+    {
+        if (!file)
+            return false;
+        const bool ok = std::ferror(file) == 0 && std::fclose(file) == 0;
+        file = nullptr;
+        committed = ok;
+        return ok;
+    }
+
+private:
+    std::string nativePath;
+    std::FILE* file = nullptr;
+    bool committed = false;
+};
+
+} // namespace imagecodecs

@@ -1,0 +1,60 @@
+// GIF files become the BMP files, and mask files, that the rendering kit loads as textures.
+
+#include "imagecodecs/image/ovexgifimage.h"
+#include "imagecodecs/image/ovximage.h"
+#include "platform/win32/paths.h"
+
+#include <cstdio>
+
+namespace {
+
+void RemoveOutput(const char* path)
+{
+    if (path)
+        std::remove(win32::NativePath(path).c_str());
+}
+
+} // namespace
+
+int CreateBitmapAndMask(const char* gifPath, int, int, int, int, int, const char* bmpPath, const char* maskPath,
+                        char* hasMask)
+{
+    if (hasMask)
+        *hasMask = 0;
+    // Both outputs go first: a failure below must not leave the files of an earlier conversion in place.
+    RemoveOutput(bmpPath);
+    RemoveOutput(maskPath);
+    ovximage::OvexGifImage gif;
+    if (!gif.Load(gifPath) || !gif.WriteBmpFile(bmpPath))
+        return 0;
+    if (!gif.bHasTransparency())
+        return 1;
+    ovximage::OvexMaskImage mask(gif, static_cast<unsigned>(gif.nGetTransparentIndex()));
+    if (!mask.WriteBmpFile(maskPath)) {
+        RemoveOutput(bmpPath);
+        return 0;
+    }
+    if (hasMask)
+        *hasMask = 1;
+    return 1;
+}
+
+int CopyGifToDIB(const char* gifPath, const char* bmpPath)
+{
+    ovximage::OvexGifImage gif;
+    if (!gif.Load(gifPath)) {
+        RemoveOutput(bmpPath);
+        return -1;
+    }
+    return gif.WriteBmpFile(bmpPath) ? 0 : -1;
+}
+
+void CvtLongs(LONG* values, long byteCount)
+{
+    if (!values || byteCount <= 0)
+        return;
+    for (long i = 0; i < byteCount / 4; ++i) {
+        const auto v = static_cast<DWORD>(values[i]);
+        values[i] = static_cast<LONG>((v >> 24) | ((v >> 8) & 0xFF00) | ((v << 8) & 0xFF0000) | (v << 24));
+    }
+}

@@ -1,0 +1,166 @@
+// An object's window, its message procedure, opening and its object menu.
+
+#include "kit/core/ovexobject.h"
+
+#include "kit/containers/ovexcontainer.h"
+#include "platform/win32/windows.h"
+
+#include <cctype>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// The erase flag of the last InvalidateObjectWindow call, shared by all objects.
+int lastInvalidateErase = 0;
+
+// Words in the upper-cased class name of every window class of the kit.
+bool IsKitWindowClass(HWND hwnd)
+{
+    char name[151] = {};
+    GetClassName(hwnd, name, sizeof name);
+    std::string upper(name);
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (std::string_view word : {"OVEXCONTAINER", "OVEXTOOLBAR", "OVEXOBJECT"}) {
+        if (upper.find(word) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Focus, keys, clicks and commands of a plain object are handled here once the kit routes window messages.
+LRESULT OvexObject::MessageProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+// Sends the object's command to its responder, or posts it to the application window, once the kit routes
+// window messages.
+int OvexObject::Open(int, int, int, int, RECT*) { return 0; }
+
+OvexContainer* OvexObject::OpenInContainer(int, int, int, int, RECT*, OvexContainer*) { return nullptr; }
+
+void OvexObject::Close() {}
+
+OvexObject* OvexObject::Manipulate() { return nullptr; }
+
+// Shows the object menu once the kit has menus.
+void* OvexObject::OpenObjectMenu(const char*, int, int, int) { return nullptr; }
+
+OvexContainer* OvexObject::OpenObjectNotebook(const char*, OvexContainer*, RECT*) { return nullptr; }
+
+// The resource manager's object cursor, once there is one.
+HCURSOR OvexObject::hGetObjectCursor() { return nullptr; }
+
+HWND OvexObject::CreateObjectWindow(HWND parentWindow, unsigned long style, void* createParam)
+{
+    if ((nGetStyle() & OBJECT_STYLE_WINDOWED) == 0)
+        return nullptr;
+    if (parentWindow == nullptr)
+        parentWindow = hwndGetParent();
+    if (createParam == nullptr)
+        createParam = this;
+    char className[OBJECT_PATH_SIZE];
+    char title[OBJECT_TITLE_SIZE];
+    GetParams(className, sizeof className);
+    GetTitle(title, sizeof title);
+    if (style == 0) {
+        // An edit window scrolls: WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_AUTOVSCROLL.
+        constexpr DWORD kEditWindowStyle = 0x50300040;
+        style = EqualsNoCase(className, "EDIT") ? kEditWindowStyle : (WS_CHILD | WS_VISIBLE);
+    }
+    const RECT* area = rcGetImageArea();
+    // The module of the session's resources names the windows' instance once the resource manager exists.
+    HWND hwnd = CreateWindowEx(0, className, title, static_cast<DWORD>(style), area->left, area->top,
+                               area->right - area->left, area->bottom - area->top, parentWindow,
+                               HandleFromId<HMENU>(static_cast<std::uintptr_t>(nGetObjectHandle())), nullptr,
+                               createParam);
+    hwndSetObject(hwnd);
+    AttachObjectToWindow(0);
+    return hwnd;
+}
+
+void OvexObject::InvalidateObjectWindow(const RECT* rect, int erase)
+{
+    HWND paintWindow = hwndGetPaintWindow();
+    if (lastInvalidateErase != 0 && erase == 0)
+        UpdateObjectWindow();
+    lastInvalidateErase = erase;
+    if (paintWindow != nullptr)
+        InvalidateRect(paintWindow, rect, erase);
+}
+
+// A container that defers its painting is not updated; the container concerned is the object itself when
+// it is a container, else its parent.
+void OvexObject::UpdateObjectWindow()
+{
+    OvexContainer* concerned = ContainerFromObject(this);
+    if (concerned == nullptr)
+        concerned = pGetParentContainer();
+    if (concerned != nullptr && concerned->bGetDontPaintNow() != 0)
+        return;
+    if (HWND paintWindow = hwndGetPaintWindow())
+        UpdateWindow(paintWindow);
+}
+
+void OvexObject::AttachObjectToWindow(int index)
+{
+    HWND hwnd = hwndGetObject();
+    if (hwnd == nullptr || !IsWindow(hwnd) || !IsKitWindowClass(hwnd))
+        return;
+    SetWindowLongPtr(hwnd, index, reinterpret_cast<LONG_PTR>(this));
+}
+
+int OvexObject::nGetObjectHandle() { return 0; }
+
+HWND OvexObject::hwndGetParent()
+{
+    OvexObject* top = this;
+    for (OvexObject* up = pGetParentContainer(); up != nullptr; up = up->pGetParentContainer()) {
+        if (HWND hwnd = up->hwndGetObject())
+            return hwnd;
+        top = up;
+    }
+    HWND own = top->hwndGetObject();
+    return own != nullptr ? GetParent(own) : nullptr;
+}
+
+void OvexObject::Show(int showCommand, int force)
+{
+    if ((showCommand == SW_SHOW || showCommand == SW_SHOWNORMAL) && (nGetState() & OBJECT_STATE_HIDDEN) != 0
+        && force == 0)
+        return;
+    if (showCommand == SW_HIDE)
+        SetStateFlagOn(OBJECT_STATE_HIDDEN);
+    else
+        SetStateFlagOff(OBJECT_STATE_HIDDEN);
+    if (HWND hwnd = hwndGetObject())
+        ShowWindow(hwnd, showCommand);
+    RequestPaint(10, 0, nullptr, nullptr);
+}
+
+// The window (and its window long 0) dies with the object. Window long 0 is cleared first so that
+// messages sent while the window is destroyed no longer reach this half-destroyed object.
+void OvexObject::DestroyOwnWindow()
+{
+    HWND hwnd = hwndGetObject();
+    hwndSetObject(nullptr);
+    if (hwnd == nullptr || !IsWindow(hwnd))
+        return;
+    if (OvexContainer* parent = pGetParentContainer())
+        parent->pSetCurrentObject(pGetNextSibling());
+    if (GetWindowLongPtr(hwnd, 0) == reinterpret_cast<LONG_PTR>(this))
+        SetWindowLongPtr(hwnd, 0, 0);
+    DestroyWindow(hwnd);
+}

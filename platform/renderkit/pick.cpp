@@ -1,0 +1,175 @@
+// Picking on the CPU (the nearest front-facing polygon under a viewport point) and the projection of
+// clump bounds onto the viewport.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/renderkit/rkobjects.h"
+
+namespace rk {
+namespace {
+
+struct Ray {
+    RkV3d origin;
+    RkV3d direction; // world units: t = 1 is one unit along the look-at vector from the view plane
+};
+
+RkV3d Right(const RkCamera* camera) { return Cross(camera->look, camera->up); }
+
+// The ray through the centre of viewport pixel (x, y).
+Ray RayThrough(const RkCamera* camera, int x, int y)
+{
+    const RkRect& vp = camera->viewport;
+    float sx = ((x - vp.x + 0.5f) / std::max(vp.w, 1)) * 2 - 1;
+    float sy = 1 - ((y - vp.y + 0.5f) / std::max(vp.h, 1)) * 2;
+    RkV3d across = Add(Scale(Right(camera), sx * camera->windowWidth), Scale(camera->up, sy * camera->windowHeight));
+    if (camera->projection == RkProjection::Parallel)
+        return {Add(camera->position, across), camera->look};
+    return {camera->position, Add(camera->look, across)};
+}
+
+// Moller-Trumbore; the parameter t of the hit, or a negative value for none.
+float Intersect(const Ray& ray, RkV3d a, RkV3d b, RkV3d c)
+{
+    RkV3d e1 = Sub(b, a), e2 = Sub(c, a);
+    RkV3d p = Cross(ray.direction, e2);
+    float det = Dot(e1, p);
+    if (std::fabs(det) < 1e-12f)
+        return -1;
+    float inv = 1 / det;
+    RkV3d s = Sub(ray.origin, a);
+    float u = Dot(s, p) * inv;
+    if (u < 0 || u > 1)
+        return -1;
+    RkV3d q = Cross(s, e1);
+    float v = Dot(ray.direction, q) * inv;
+    if (v < 0 || u + v > 1)
+        return -1;
+    return Dot(e2, q) * inv;
+}
+
+struct Hit {
+    float t = std::numeric_limits<float>::max();
+    RkClump* clump = nullptr;
+    RkPolygon* polygon = nullptr;
+};
+
+void PickClump(RkClump* clump, const RkCamera* camera, const Ray& worldRay, float tMin, float tMax, Hit& best)
+{
+    if (!clump->polygons.empty()) {
+        EnsureDerived(clump);
+        RkMatrix ltm = LocalToWorld(clump, camera), inverse;
+        if (Invert(ltm, inverse)) {
+            // The same t along the ray in the clump's frame: the map is affine.
+            Ray ray{TransformPoint(inverse, worldRay.origin), TransformVector(inverse, worldRay.direction)};
+            for (RkPolygon& polygon : clump->polygons) {
+                // Front-facing: the ray runs against the normal (a mirroring matrix keeps the sign).
+                if (!(Dot(polygon.normal, ray.direction) < 0))
+                    continue;
+                const RkV3d& a = clump->vertices[clump->corners[polygon.first]].position;
+                for (int i = 1; i + 1 < polygon.count; ++i) {
+                    const RkV3d& b = clump->vertices[clump->corners[polygon.first + i]].position;
+                    const RkV3d& c = clump->vertices[clump->corners[polygon.first + i + 1]].position;
+                    float t = Intersect(ray, a, b, c);
+                    if (t >= tMin && t <= tMax && t < best.t)
+                        best = {t, clump, &polygon};
+                }
+            }
+        }
+    }
+    for (RkClump* child = clump->firstChild; child; child = child->next)
+        PickClump(child, camera, worldRay, tMin, tMax, best);
+}
+
+int NearestCorner(const RkPolygon& polygon, const RkMatrix& ltm, RkV3d point)
+{
+    const RkClump* clump = polygon.clump;
+    int nearest = 0;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (int i = 0; i < polygon.count; ++i) {
+        int index = clump->corners[polygon.first + i];
+        float d = Length(Sub(TransformPoint(ltm, clump->vertices[index].position), point));
+        if (d < bestDistance) {
+            bestDistance = d;
+            nearest = index + 1;
+        }
+    }
+    return nearest;
+}
+
+} // namespace
+} // namespace rk
+
+RkScene* rkPickScene(RkScene* scene, int x, int y, const RkCamera* camera, RkPickRecord* record)
+{
+    if (!rk::Check(scene, rk::Kind::Scene) || !rk::Check(camera, rk::Kind::Camera))
+        return nullptr;
+    if (!record)
+        return rk::Fail(RkError::NullArgument);
+    *record = RkPickRecord{};
+    rk::Ray ray = rk::RayThrough(camera, x, y);
+    float scale = rk::Length(ray.direction); // t times this is a distance
+    if (!(scale > 0))
+        return scene;
+    // Only what the camera shows: between the near and far clipping planes along the look-at vector.
+    float along = rk::Dot(ray.direction, camera->look);
+    float tMin = camera->nearClip / along, tMax = camera->farClip / along;
+    if (camera->projection == RkProjection::Parallel)
+        tMin = 0;
+    rk::Hit best;
+    for (RkClump* clump : scene->clumps)
+        rk::PickClump(clump, camera, ray, tMin, tMax, best);
+    if (!best.clump)
+        return scene;
+    record->kind = RkPickKind::Clump;
+    record->clump = best.clump;
+    record->polygon = best.polygon;
+    record->point = rk::Add(ray.origin, rk::Scale(ray.direction, best.t));
+    record->distance = best.t * scale;
+    record->vertex = rk::NearestCorner(*best.polygon, rk::LocalToWorld(best.clump, camera), record->point);
+    return scene;
+}
+
+int rkGetClumpViewportRect(const RkClump* clump, const RkCamera* camera, RkRect* rect)
+{
+    if (!rk::Check(camera, rk::Kind::Camera))
+        return 0;
+    if (!rect)
+        return rk::Fail(RkError::NullArgument, 0);
+    *rect = {};
+    RkV3d lo, hi;
+    if (!rkGetClumpBBox(clump, &lo, &hi))
+        return 0;
+    RkV3d right = rk::Right(camera);
+    const RkRect& vp = camera->viewport;
+    float minX = std::numeric_limits<float>::max(), minY = minX, maxX = -minX, maxY = -minX;
+    int inFront = 0;
+    for (int k = 0; k < 8; ++k) {
+        RkV3d corner{k & 4 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 1 ? hi.z : lo.z};
+        RkV3d d = rk::Sub(corner, camera->position);
+        float depth = rk::Dot(d, camera->look);
+        float sx = rk::Dot(d, right), sy = rk::Dot(d, camera->up);
+        if (camera->projection == RkProjection::Perspective) {
+            if (depth <= 1e-6f)
+                continue; // behind the camera: its box edge is clamped by the others
+            sx /= depth;
+            sy /= depth;
+        }
+        ++inFront;
+        float px = vp.x + (sx / camera->windowWidth + 1) * 0.5f * vp.w;
+        float py = vp.y + (1 - sy / camera->windowHeight) * 0.5f * vp.h;
+        minX = std::min(minX, px);
+        maxX = std::max(maxX, px);
+        minY = std::min(minY, py);
+        maxY = std::max(maxY, py);
+    }
+    if (inFront == 0)
+        return 0;
+    auto clampInt = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
+    rect->x = clampInt(std::floor(minX));
+    rect->y = clampInt(std::floor(minY));
+    rect->w = clampInt(std::ceil(maxX)) - rect->x;
+    rect->h = clampInt(std::ceil(maxY)) - rect->y;
+    return 1;
+}

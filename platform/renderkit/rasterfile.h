@@ -1,0 +1,17 @@
+#pragma once
+// Readers of the raster files that textures, masks and backdrops come from: Windows BMP and Sun raster.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/renderkit/rkobjects.h"
+
+namespace rk {
+
+// Decodes a BMP or Sun raster image held in memory; false for anything else or anything malformed.
+bool DecodeRaster(std::span<const std::uint8_t> bytes, Raster& raster);
+// Reads and decodes a file (by its native path); sets the kit error on failure.
+bool ReadRasterFile(const std::string& nativePath, Raster& raster);
+
+} // namespace rk

@@ -1,0 +1,248 @@
+#pragma once
+// The kit's objects as the kit itself sees them, and the registry of live objects through which every
+// handle that comes in from outside is checked.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/renderkit/renderkit.h"
+
+namespace rk {
+
+// --- registry ---------------------------------------------------------------------------------------------
+
+enum class Kind : std::uint8_t { Clump, Polygon, Material, Texture, Raster, Camera, Scene, Light, MatrixStack, FreeList };
+
+void Register(const void* object, Kind kind);
+void Unregister(const void* object);
+bool IsLive(const void* object, Kind kind);
+std::vector<void*> LiveObjects(Kind kind);
+
+// Checks a handle: false (with NullArgument or BadHandle set) when it is not a live object of that kind.
+bool Check(const void* object, Kind kind);
+
+template <class T> struct KindOf;
+
+// --- errors -----------------------------------------------------------------------------------------------
+
+// Sets the error and returns the failure value of the caller.
+template <class R = std::nullptr_t> R Fail(RkError code, R failure = R{})
+{
+    rkSetError(code);
+    return failure;
+}
+
+// --- vectors and matrices ---------------------------------------------------------------------------------
+
+RkV3d Add(RkV3d a, RkV3d b);
+RkV3d Sub(RkV3d a, RkV3d b);
+RkV3d Scale(RkV3d a, float s);
+float Dot(RkV3d a, RkV3d b);
+RkV3d Cross(RkV3d a, RkV3d b);
+float Length(RkV3d a);
+// The unit vector, or false when a is (nearly) zero.
+bool Normalize(RkV3d& a);
+
+RkMatrix Multiply(const RkMatrix& a, const RkMatrix& b);
+RkMatrix Rotation(RkV3d axis, float degrees); // axis must be a unit vector
+bool Invert(const RkMatrix& m, RkMatrix& inverse);
+float Determinant3(const RkMatrix& m);
+RkV3d TransformPoint(const RkMatrix& m, RkV3d p);
+RkV3d TransformVector(const RkMatrix& m, RkV3d v);
+RkMatrix Combine(const RkMatrix& matrix, const RkMatrix& operation, RkCombine combine);
+bool ValidCombine(RkCombine combine);
+
+// --- materials, rasters and textures ----------------------------------------------------------------------
+
+struct Raster {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels; // 0x00RRGGBB, top-down
+};
+
+} // namespace rk
+
+struct RkRaster : rk::Raster {
+    bool heldByCamera = false; // a camera's image or backdrop: the camera frees it
+};
+
+struct RkTexture {
+    int refs = 1;
+    std::string name;
+    rk::Raster image;                 // all frames, stacked top to bottom
+    std::vector<std::uint8_t> mask;   // per texel of image: 1 drawn, 0 masked; empty when no mask
+    int frames = 1;
+    int frame = 0;
+    // GL side, made when first drawn.
+    unsigned glName = 0;
+    bool glDirty = true;
+};
+
+struct RkMaterial {
+    int refs = 1;
+    RkColor color{1, 1, 1};
+    float ambient = 0.3f;
+    float diffuse = 0.7f;
+    float specular = 0;
+    float opacity = 1;
+    RkGeometrySampling geometry = RkGeometrySampling::Solid;
+    RkLightSampling lightSampling = RkLightSampling::Vertex;
+    RkTexture* texture = nullptr; // holds a reference
+    int textureModes = kRkTextureLit;
+};
+
+// --- clumps -----------------------------------------------------------------------------------------------
+
+struct RkPolygon {
+    RkClump* clump = nullptr;
+    int first = 0;                   // into the clump's corner list
+    int count = 0;
+    RkMaterial* material = nullptr;  // holds a reference
+    std::uint16_t tag = 0;
+    RkV3d normal;                    // derived
+};
+
+namespace rk {
+
+struct Vertex {
+    RkV3d position;
+    RkUV uv;
+    RkV3d normal;
+    bool hasNormal = false;
+};
+
+// What the GL side keeps of a clump; made and freed by the renderer.
+struct DrawCache;
+void FreeDrawCache(DrawCache* cache);
+struct DrawCacheDeleter {
+    void operator()(DrawCache* cache) const { FreeDrawCache(cache); }
+};
+
+} // namespace rk
+
+struct RkClump {
+    RkClump* parent = nullptr;
+    RkClump* firstChild = nullptr;
+    RkClump* lastChild = nullptr;
+    RkClump* next = nullptr;
+    RkClump* prev = nullptr;
+    RkScene* scene = nullptr;        // set on a root that is in a scene
+
+    RkMatrix matrix;
+    RkMatrix joint;
+    std::vector<rk::Vertex> vertices;
+    std::vector<int> corners;        // 0-based vertex indices, polygon after polygon
+    std::deque<RkPolygon> polygons;
+
+    RkUserData data = 0;
+    std::int32_t tag = 0;
+    int hints = 0;
+    RkAxisAlignment alignment = RkAxisAlignment::None;
+
+    // Derived data: polygon normals, vertex normals where none was given, local box.
+    bool derivedValid = false;
+    std::vector<RkV3d> smoothNormals;
+    RkV3d boxMin;
+    RkV3d boxMax;
+
+    bool drawDirty = true;
+    std::unique_ptr<rk::DrawCache, rk::DrawCacheDeleter> draw;
+};
+
+struct RkMatrixStack {
+    std::vector<RkMatrix> entries{RkMatrix{}};
+};
+
+struct RkLight {
+    RkLightKind kind = RkLightKind::Directional;
+    RkV3d position;
+    RkV3d direction{0, 0, -1};
+    RkColor color{1, 1, 1};
+    float brightness = 1;
+    float coneAngle = 45;
+    RkScene* scene = nullptr;
+};
+
+struct RkScene {
+    std::vector<RkClump*> clumps;    // roots, in the order added
+    std::vector<RkLight*> lights;
+    float ambient = 0.3f;
+};
+
+namespace rk {
+
+struct Framebuffer;
+void FreeFramebuffer(Framebuffer* fb);
+struct FramebufferDeleter {
+    void operator()(Framebuffer* fb) const { FreeFramebuffer(fb); }
+};
+
+} // namespace rk
+
+struct RkCamera {
+    int maxWidth = 0;
+    int maxHeight = 0;
+    RkV3d position;
+    RkV3d look{0, 0, -1};
+    RkV3d up{0, 1, 0};
+    RkProjection projection = RkProjection::Perspective;
+    float windowWidth = 0.5f;
+    float windowHeight = 0.5f;
+    RkRect viewport;
+    float nearClip = 0.05f;
+    float farClip = 1000;
+    RkColor back;
+    std::unique_ptr<RkRaster> backdrop;
+    int backdropX = 0;
+    int backdropY = 0;
+    RkRect backdropRect;
+    RkRect damage;                   // in viewport pixels; empty when nothing to show
+    bool inUpdate = false;
+    std::unique_ptr<rk::Framebuffer, rk::FramebufferDeleter> framebuffer;
+    std::unique_ptr<RkRaster> image; // read back at end update
+};
+
+namespace rk {
+
+// Derived data of a clump, computed when missing.
+void EnsureDerived(RkClump* clump);
+void InvalidateDerived(RkClump* clump);
+// The local-to-world matrix; with a camera, axis alignment turns the clump towards it.
+RkMatrix LocalToWorld(const RkClump* clump, const RkCamera* camera);
+// Visits the clump and everything below it, parents first.
+template <class F> void ForEachInHierarchy(RkClump* clump, F&& f)
+{
+    f(clump);
+    for (RkClump* child = clump->firstChild; child; child = child->next)
+        ForEachInHierarchy(child, f);
+}
+
+void DetachClump(RkClump* clump);           // from its parent or its scene
+void DestroyClumpTree(RkClump* clump);      // already detached
+void ReleaseMaterial(RkMaterial* material);
+void ReleaseTexture(RkTexture* texture);
+RkMaterial* NewDefaultMaterial();
+
+// The camera whose update is under way (null when none).
+RkCamera* CameraInUpdate();
+// Draws clump trees through the camera in update, lit by the scene's lights (none without a scene).
+int RenderClumps(const std::vector<RkClump*>& roots, const RkScene* scene);
+
+// The kit's state while open.
+bool IsOpen();
+// The full name of a file to read, found through the modelling module's hook when there is one.
+std::string FindFile(const char* name);
+int Setting(RkSetting setting);
+
+// Teardown at close of every object still alive of the given areas.
+void CloseMaterials();
+void CloseTextures();
+void CloseFreeLists();
+void CloseRenderer();
+void DestroyAllLive();
+
+} // namespace rk

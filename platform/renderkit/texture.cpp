@@ -1,0 +1,304 @@
+// Rasters, textures (with frames and masks) and the stack of texture dictionaries.
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <strings.h>
+
+#include "platform/renderkit/rasterfile.h"
+#include "platform/renderkit/rkobjects.h"
+
+namespace rk {
+namespace {
+
+struct NoCase {
+    bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
+};
+
+// Each dictionary holds one reference to each texture in it.
+using Dictionary = std::map<std::string, RkTexture*, NoCase>;
+
+std::vector<Dictionary>& Dictionaries()
+{
+    static std::vector<Dictionary> dictionaries;
+    return dictionaries;
+}
+
+RkRaster* NewRaster(Raster&& image)
+{
+    auto raster = new RkRaster;
+    static_cast<Raster&>(*raster) = std::move(image);
+    Register(raster, Kind::Raster);
+    return raster;
+}
+
+RkTexture* NewTexture(const Raster& image, std::string name)
+{
+    auto texture = new RkTexture;
+    texture->image = image;
+    texture->name = std::move(name);
+    if (image.height > image.width && image.height % image.width == 0)
+        texture->frames = image.height / image.width;
+    Register(texture, Kind::Texture);
+    return texture;
+}
+
+bool ReadImage(const char* fileName, Raster& image)
+{
+    if (!fileName)
+        return Fail(RkError::NullArgument, false);
+    if (!*fileName)
+        return Fail(RkError::FileNotFound, false);
+    return ReadRasterFile(FindFile(fileName), image);
+}
+
+void FreeTexture(RkTexture* texture);
+
+} // namespace
+
+void ReleaseTexture(RkTexture* texture)
+{
+    if (texture && --texture->refs <= 0)
+        FreeTexture(texture);
+}
+
+void CloseTextures()
+{
+    while (!Dictionaries().empty())
+        rkPopTextureDictionary();
+    for (void* object : LiveObjects(Kind::Texture))
+        FreeTexture(static_cast<RkTexture*>(object));
+}
+
+void FreeTextureName(unsigned name); // renderer
+
+namespace {
+
+void FreeTexture(RkTexture* texture)
+{
+    if (texture->glName)
+        FreeTextureName(texture->glName);
+    Unregister(texture);
+    delete texture;
+}
+
+} // namespace
+} // namespace rk
+
+// --- rasters --------------------------------------------------------------------------------------------
+
+RkRaster* rkReadRaster(const char* fileName, int flags)
+{
+    rk::Raster image;
+    if (!rk::ReadImage(fileName, image))
+        return nullptr;
+    return rk::NewRaster(std::move(image));
+}
+
+RkRaster* rkCreateRasterFromPixels(int width, int height, const std::uint32_t* pixels, int stride)
+{
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384 || stride < 0 || (stride && stride < width))
+        return rk::Fail(RkError::BadValue);
+    rk::Raster image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    if (pixels) {
+        std::size_t step = stride ? stride : width;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.pixels[static_cast<std::size_t>(y) * width + x] = pixels[y * step + x] & 0xFFFFFF;
+    }
+    return rk::NewRaster(std::move(image));
+}
+
+int rkDestroyRaster(RkRaster* raster)
+{
+    if (!rk::Check(raster, rk::Kind::Raster))
+        return 0;
+    if (raster->heldByCamera)
+        return rk::Fail(RkError::BadHandle, 0);
+    rk::Unregister(raster);
+    delete raster;
+    return 1;
+}
+
+int rkGetRasterWidth(const RkRaster* raster) { return rk::Check(raster, rk::Kind::Raster) ? raster->width : 0; }
+int rkGetRasterHeight(const RkRaster* raster) { return rk::Check(raster, rk::Kind::Raster) ? raster->height : 0; }
+
+std::uint32_t rkGetRasterPixel(const RkRaster* raster, int x, int y)
+{
+    if (!rk::Check(raster, rk::Kind::Raster))
+        return 0;
+    if (x < 0 || y < 0 || x >= raster->width || y >= raster->height)
+        return 0;
+    return raster->pixels[static_cast<std::size_t>(y) * raster->width + x];
+}
+
+RkRaster* rkReadMaskRaster(const char* fileName) { return rkReadRaster(fileName, 0); }
+
+// --- textures -------------------------------------------------------------------------------------------
+
+RkTexture* rkReadTexture(const char* fileName)
+{
+    rk::Raster image;
+    if (!rk::ReadImage(fileName, image))
+        return nullptr;
+    return rk::NewTexture(image, fileName);
+}
+
+RkTexture* rkCreateTexture(RkRaster* raster)
+{
+    if (!rk::Check(raster, rk::Kind::Raster))
+        return nullptr;
+    return rk::NewTexture(*raster, "");
+}
+
+RkTexture* rkAddTextureReference(RkTexture* texture)
+{
+    if (!rk::Check(texture, rk::Kind::Texture))
+        return nullptr;
+    texture->refs++;
+    return texture;
+}
+
+int rkDestroyTexture(RkTexture* texture)
+{
+    if (!rk::Check(texture, rk::Kind::Texture))
+        return 0;
+    rk::ReleaseTexture(texture);
+    return 1;
+}
+
+int rkGetTextureNumFrames(const RkTexture* texture)
+{
+    return rk::Check(texture, rk::Kind::Texture) ? texture->frames : 0;
+}
+
+int rkGetTextureFrame(const RkTexture* texture)
+{
+    return rk::Check(texture, rk::Kind::Texture) ? texture->frame : 0;
+}
+
+RkTexture* rkTextureNextFrame(RkTexture* texture)
+{
+    if (!rk::Check(texture, rk::Kind::Texture))
+        return nullptr;
+    if (texture->frames > 1) {
+        texture->frame = (texture->frame + 1) % texture->frames;
+        texture->glDirty = true;
+    }
+    return texture;
+}
+
+const char* rkGetTextureName(const RkTexture* texture)
+{
+    return rk::Check(texture, rk::Kind::Texture) ? texture->name.c_str() : "";
+}
+
+RkTexture* rkSetTextureMask(RkTexture* texture, const RkRaster* mask)
+{
+    if (!rk::Check(texture, rk::Kind::Texture))
+        return nullptr;
+    if (!mask) {
+        texture->mask.clear();
+        texture->glDirty = true;
+        return texture;
+    }
+    if (!rk::Check(mask, rk::Kind::Raster))
+        return nullptr;
+    const rk::Raster& image = texture->image;
+    texture->mask.assign(image.pixels.size(), 1);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            // The mask covers the texture by nearest sampling when sizes differ.
+            int mx = static_cast<int>(static_cast<std::int64_t>(x) * mask->width / image.width);
+            int my = static_cast<int>(static_cast<std::int64_t>(y) * mask->height / image.height);
+            std::uint32_t value = mask->pixels[static_cast<std::size_t>(my) * mask->width + mx];
+            texture->mask[static_cast<std::size_t>(y) * image.width + x] = value != 0;
+        }
+    texture->glDirty = true;
+    return texture;
+}
+
+// --- dictionaries ---------------------------------------------------------------------------------------
+
+int rkPushTextureDictionary()
+{
+    rk::Dictionaries().emplace_back();
+    return 1;
+}
+
+int rkPopTextureDictionary()
+{
+    auto& dictionaries = rk::Dictionaries();
+    if (dictionaries.empty())
+        return rk::Fail(RkError::StackEmpty, 0);
+    rk::Dictionary top = std::move(dictionaries.back());
+    dictionaries.pop_back();
+    for (auto& [name, texture] : top)
+        rk::ReleaseTexture(texture);
+    return 1;
+}
+
+int rkTextureDictionaryDepth() { return static_cast<int>(rk::Dictionaries().size()); }
+
+RkTexture* rkFindNamedTexture(const char* name)
+{
+    if (!name)
+        return rk::Fail(RkError::NullArgument);
+    auto& dictionaries = rk::Dictionaries();
+    for (auto it = dictionaries.rbegin(); it != dictionaries.rend(); ++it)
+        if (auto found = it->find(name); found != it->end())
+            return found->second;
+    return nullptr;
+}
+
+RkTexture* rkAddNamedTexture(RkTexture* texture, const char* name)
+{
+    if (!rk::Check(texture, rk::Kind::Texture))
+        return nullptr;
+    if (!name)
+        return rk::Fail(RkError::NullArgument);
+    auto& dictionaries = rk::Dictionaries();
+    if (dictionaries.empty())
+        return rk::Fail(RkError::StackEmpty);
+    RkTexture*& slot = dictionaries.back()[name];
+    if (slot == texture)
+        return texture;
+    texture->refs++;
+    if (slot)
+        rk::ReleaseTexture(slot);
+    slot = texture;
+    return texture;
+}
+
+RkTexture* rkReadNamedTexture(const char* name)
+{
+    if (RkTexture* found = rkFindNamedTexture(name))
+        return found;
+    if (!name)
+        return nullptr;
+    RkTexture* texture = rkReadTexture(name);
+    if (!texture)
+        return nullptr;
+    if (rk::Dictionaries().empty())
+        return texture; // nowhere to enter it: the caller holds the only reference
+    rkAddNamedTexture(texture, name);
+    rk::ReleaseTexture(texture); // the dictionary's reference is the one that keeps it
+    return texture;
+}
+
+int rkForAllNamedTextures(RkTextureFunc f)
+{
+    if (!f)
+        return rk::Fail(RkError::NullArgument, 0);
+    std::vector<RkTexture*> all;
+    for (auto& dictionary : rk::Dictionaries())
+        for (auto& [name, texture] : dictionary)
+            all.push_back(texture);
+    for (RkTexture* texture : all)
+        if (rk::IsLive(texture, rk::Kind::Texture) && !f(texture))
+            break;
+    return 1;
+}

@@ -1,0 +1,127 @@
+#include "outside/gzip/ovxgzip.h"
+#include "imagecodecs/imagetestutil.h"
+#include "kit/core/ovexstream.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+using imagetest::Bytes;
+
+std::unique_ptr<OvexStreamHugeMemory> StreamOf(const Bytes& bytes)
+{
+    auto s = std::make_unique<OvexStreamHugeMemory>(STREAM_HUGEMEMORY, bytes.size() + 1);
+    if (!bytes.empty())
+        s->StreamOut(bytes.data(), bytes.size());
+    s->Seek(0, 0);
+    return s;
+}
+
+Bytes ReadAll(OvexStream& s)
+{
+    Bytes out;
+    unsigned char buffer[4096];
+    while (unsigned long n = s.StreamIn(buffer, sizeof buffer))
+        out.insert(out.end(), buffer, buffer + n);
+    return out;
+}
+
+// One gzip member of `repeat` copies of `text`, made with zlib.
+Bytes Gzip(const std::string& text, std::size_t repeat = 1)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    Bytes out;
+    unsigned char buffer[65536];
+    for (std::size_t i = 0; i <= repeat; ++i) {
+        const bool last = i == repeat;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+        z.avail_in = last ? 0 : static_cast<uInt>(text.size());
+        do {
+            z.next_out = buffer;
+            z.avail_out = sizeof buffer;
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            out.insert(out.end(), buffer, buffer + (sizeof buffer - z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return out;
+}
+
+std::unique_ptr<OvexStream> Uncompress(const Bytes& compressed)
+{
+    auto in = StreamOf(compressed);
+    return std::unique_ptr<OvexStream>(nGzipUncompressFromMemory(in.get()));
+}
+
+TEST(Gzip, CorpusWorldDecompressesByteExact)
+{
+    const std::string path = std::string(TAZEL_CORPUS_DIR) + "/vrml_1/cones_gzip_compressed.wrl.gz";
+    if (!std::filesystem::exists(path))
+        GTEST_SKIP() << "no corpus at " << TAZEL_CORPUS_DIR;
+    // zlib's own reader gives the reference bytes.
+    gzFile reference = gzopen(path.c_str(), "rb");
+    ASSERT_NE(reference, nullptr);
+    Bytes expected;
+    unsigned char buffer[4096];
+    for (int n; (n = gzread(reference, buffer, sizeof buffer)) > 0;)
+        expected.insert(expected.end(), buffer, buffer + n);
+    gzclose(reference);
+    ASSERT_GT(expected.size(), 100u);
+
+    OvexStreamFile file;
+    ASSERT_EQ(file.Open(path.c_str(), 0, 0), 1);
+    ASSERT_EQ(file.uGetFileType(), FILETYPE_GZIP);
+    std::unique_ptr<OvexStream> plain(nGzipUncompressFromMemory(&file));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->Tell(), 0);
+    EXPECT_EQ(plain->uGetFileType(), FILETYPE_VRML);
+    EXPECT_EQ(ReadAll(*plain), expected);
+}
+
+TEST(Gzip, ConcatenatedMembersFollowEachOther)
+{
+    Bytes data = Gzip("#VRML V1.0 ascii\n");
+    const Bytes second = Gzip("Separator {}\n", 3);
+    data.insert(data.end(), second.begin(), second.end());
+    data.insert(data.end(), {0, 0, 0}); // padding after the last member is left alone
+    auto plain = Uncompress(data);
+    ASSERT_NE(plain, nullptr);
+    const Bytes out = ReadAll(*plain);
+    EXPECT_EQ(std::string(out.begin(), out.end()), "#VRML V1.0 ascii\nSeparator {}\nSeparator {}\nSeparator {}\n");
+}
+
+TEST(Gzip, DamagedDataGivesNoStream)
+{
+    const Bytes good = Gzip("#VRML V1.0 ascii\nSeparator { Cube {} }\n", 20);
+    ASSERT_NE(Uncompress(good), nullptr);
+    for (std::size_t length = 0; length < good.size(); ++length)
+        ASSERT_EQ(Uncompress(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length))), nullptr) << length;
+    Bytes badCrc = good;
+    badCrc[badCrc.size() - 6] ^= 1;
+    EXPECT_EQ(Uncompress(badCrc), nullptr);
+    EXPECT_EQ(Uncompress({0x1F, 0x9E, 1, 2, 3, 4}), nullptr);
+    EXPECT_EQ(Uncompress({'#', 'V', 'R', 'M', 'L'}), nullptr);
+    EXPECT_EQ(nGzipUncompressFromMemory(nullptr), nullptr);
+}
+
+TEST(Gzip, OutputBeyondTheLimitIsRefused)
+{
+    const std::string kibibyte(1024, '\0');
+    const Bytes bomb = Gzip(kibibyte, 4096);
+    ASSERT_LT(bomb.size(), 64u * 1024);
+    auto in = StreamOf(bomb);
+    EXPECT_EQ(std::unique_ptr<OvexStream>(GzipUncompressWithLimit(in.get(), (4 << 20) - 1)), nullptr);
+    in->Seek(0, 0);
+    std::unique_ptr<OvexStream> exact(GzipUncompressWithLimit(in.get(), 4096 * 1024));
+    ASSERT_NE(exact, nullptr);
+    EXPECT_EQ(exact->lGetStreamSize(), 4096 * 1024);
+    EXPECT_EQ(GZIP_MAX_OUTPUT_BYTES, 256u << 20);
+}
+
+} // namespace

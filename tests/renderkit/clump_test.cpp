@@ -1,0 +1,267 @@
+#include <cstdint>
+#include <vector>
+
+#include "kitfixture.h"
+
+namespace {
+
+using ClumpTest = KitTest;
+
+RkClump* Triangle()
+{
+    RkClump* c = rkCreateClump(3, 1);
+    rkAddVertex(c, 0, 0, 0);
+    rkAddVertex(c, 1, 0, 0);
+    rkAddVertex(c, 0, 1, 0);
+    const int v[] = {1, 2, 3};
+    rkAddPolygon(c, 3, v);
+    return c;
+}
+
+TEST_F(ClumpTest, VerticesAreNumberedFromOneAndPolygonsCheckThem)
+{
+    RkClump* c = rkCreateClump(1, 1);
+    for (int i = 1; i <= 300; ++i)
+        ASSERT_EQ(i, rkAddVertex(c, static_cast<float>(i), 0, 0));
+    struct Case {
+        std::vector<int> vertices;
+        RkError error;
+    } cases[] = {
+        {{1, 2}, RkError::PolygonTooSmall},
+        {std::vector<int>(257, 1), RkError::PolygonTooLarge},
+        {{0, 1, 2}, RkError::VertexOutOfRange},
+        {{1, 2, 301}, RkError::VertexOutOfRange},
+        {{1, 2, 3}, RkError::None},
+        {std::vector<int>(256, 7), RkError::None},
+    };
+    int made = 0;
+    for (const Case& k : cases) {
+        rkClearError();
+        RkPolygon* p = rkAddPolygon(c, static_cast<int>(k.vertices.size()), k.vertices.data());
+        EXPECT_EQ(static_cast<int>(k.error), rkGetError()) << k.vertices.size();
+        EXPECT_EQ(k.error == RkError::None, p != nullptr);
+        made += p != nullptr;
+    }
+    EXPECT_EQ(made, rkGetClumpNumPolygons(c));
+    EXPECT_EQ(300, rkGetClumpNumVertices(c));
+    int numbers[3];
+    EXPECT_EQ(3, rkGetPolygonVertices(rkGetClumpPolygon(c, 0), numbers, 3));
+    EXPECT_EQ(3, numbers[2]);
+    rkDestroyClump(c);
+}
+
+TEST_F(ClumpTest, UserDataIsPointerWideAndApartFromTags)
+{
+    RkClump* c = Triangle();
+    static int owner;
+    auto word = reinterpret_cast<RkUserData>(&owner);
+    rkSetClumpData(c, word);
+    rkSetClumpTag(c, 77);
+    RkPolygon* p = rkGetClumpPolygon(c, 0);
+    rkSetPolygonTag(p, 0xFFFF);
+    EXPECT_EQ(word, rkGetClumpData(c));
+    EXPECT_EQ(&owner, reinterpret_cast<int*>(rkGetClumpData(c)));
+    EXPECT_EQ(77, rkGetClumpTag(c));
+    EXPECT_EQ(0xFFFF, rkGetPolygonTag(p));
+    rkSetClumpData(c, UINTPTR_MAX);
+    EXPECT_EQ(UINTPTR_MAX, rkGetClumpData(c));
+    EXPECT_EQ(0xFFFF, rkGetPolygonTag(p));
+    rkDestroyClump(c);
+}
+
+TEST_F(ClumpTest, TreeLinksMoveAndRefuseCycles)
+{
+    RkClump* a = rkCreateClump(0, 0);
+    RkClump* b = rkCreateClump(0, 0);
+    RkClump* c = rkCreateClump(0, 0);
+    rkAddChildClump(a, b);
+    rkAddChildClump(a, c);
+    EXPECT_EQ(b, rkGetFirstChildClump(a));
+    EXPECT_EQ(c, rkGetNextSiblingClump(b));
+    EXPECT_EQ(a, rkGetClumpParent(c));
+    EXPECT_EQ(nullptr, rkAddChildClump(c, a)); // a is above c
+    EXPECT_EQ(static_cast<int>(RkError::Cycle), rkGetError());
+    EXPECT_EQ(nullptr, rkAddChildClump(b, b));
+    rkAddChildClump(b, c); // re-attaching moves
+    EXPECT_EQ(nullptr, rkGetNextSiblingClump(b));
+    EXPECT_EQ(b, rkGetClumpParent(c));
+    EXPECT_EQ(a, rkGetClumpRoot(c));
+    rkDestroyClump(b); // takes c with it and leaves a without children
+    EXPECT_EQ(nullptr, rkGetFirstChildClump(a));
+    rkClearError();
+    EXPECT_EQ(0, rkGetClumpNumVertices(c)); // stale handles are refused, not followed
+    EXPECT_EQ(static_cast<int>(RkError::BadHandle), rkGetError());
+    rkDestroyClump(a);
+}
+
+TEST_F(ClumpTest, BoxesDistanceAndLocalToWorld)
+{
+    RkClump* parent = rkCreateClump(0, 0);
+    RkClump* child = Triangle();
+    rkAddChildClump(parent, child);
+    RkMatrix t;
+    rkTranslateMatrix(&t, 10, 0, 0, RkCombine::Replace);
+    rkTransformClump(parent, &t, RkCombine::Replace);
+    rkScaleMatrix(&t, 2, 2, 2, RkCombine::Replace);
+    rkTransformClump(child, &t, RkCombine::Replace);
+    RkV3d lo, hi;
+    ASSERT_TRUE(rkGetClumpBBox(child, &lo, &hi));
+    EXPECT_FLOAT_EQ(10, lo.x);
+    EXPECT_FLOAT_EQ(12, hi.x);
+    EXPECT_FLOAT_EQ(2, hi.y);
+    ASSERT_TRUE(rkGetClumpLocalBBox(child, &lo, &hi));
+    EXPECT_FLOAT_EQ(1, hi.x);
+    EXPECT_FALSE(rkGetClumpBBox(parent, &lo, &hi)); // no vertices of its own
+    RkV3d point{11, 1, 5};
+    EXPECT_FLOAT_EQ(5, rkGetClumpDistance(child, &point));
+    rkDestroyClump(parent);
+}
+
+TEST_F(ClumpTest, CopiesAreIndependentAndShareMaterials)
+{
+    RkClump* a = Triangle();
+    rkAddChildClump(a, Triangle());
+    RkClump* b = rkCopyClump(a);
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(3, rkGetClumpNumVertices(b));
+    ASSERT_NE(nullptr, rkGetFirstChildClump(b));
+    EXPECT_NE(rkGetFirstChildClump(a), rkGetFirstChildClump(b));
+    EXPECT_EQ(rkGetPolygonMaterial(rkGetClumpPolygon(a, 0)), rkGetPolygonMaterial(rkGetClumpPolygon(b, 0)));
+    rkSetVertexPosition(b, 1, 5, 5, 5);
+    RkV3d p;
+    rkGetVertex(a, 1, &p, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(0, p.x);
+    rkDestroyClump(a);
+    EXPECT_EQ(1, rkGetClumpNumPolygons(b));
+    rkDestroyClump(b);
+}
+
+TEST_F(ClumpTest, AppendingGeometryTransformsAndKeepsFrontFaces)
+{
+    RkClump* dst = rkCreateClump(0, 0);
+    RkClump* src = Triangle();
+    RkMatrix mirror;
+    rkScaleMatrix(&mirror, -1, 1, 1, RkCombine::Replace);
+    ASSERT_TRUE(rkAppendClumpGeometry(dst, src, &mirror));
+    EXPECT_EQ(3, rkGetClumpNumVertices(dst));
+    RkV3d p;
+    rkGetVertex(dst, 2, &p, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(-1, p.x);
+    // The source faces +z; mirrored in x it still faces +z.
+    EXPECT_FLOAT_EQ(1, rkGetPolygonNormal(rkGetClumpPolygon(src, 0)).z);
+    EXPECT_FLOAT_EQ(1, rkGetPolygonNormal(rkGetClumpPolygon(dst, 0)).z);
+    rkDestroyClump(src);
+    rkDestroyClump(dst);
+}
+
+TEST_F(ClumpTest, CurrentMaterialIsCopiedBeforeChange)
+{
+    RkClump* c = Triangle();
+    RkMaterial* used = rkGetPolygonMaterial(rkGetClumpPolygon(c, 0));
+    EXPECT_EQ(used, rkGetCurrentMaterial());
+    RkMaterial* changed = rkGetCurrentMaterialForChange();
+    EXPECT_NE(used, changed); // the polygon holds the old one
+    rkSetMaterialColor(changed, 1, 0, 0);
+    EXPECT_FLOAT_EQ(1, rkGetMaterialColor(used).g);
+    EXPECT_EQ(changed, rkGetCurrentMaterialForChange()); // private now: no further copy
+
+    ASSERT_TRUE(rkPushMaterial());
+    EXPECT_EQ(2, rkMaterialStackDepth());
+    EXPECT_EQ(changed, rkGetCurrentMaterial());
+    rkSetMaterialOpacity(rkGetCurrentMaterialForChange(), 0.5f);
+    EXPECT_FLOAT_EQ(1, rkGetMaterialOpacity(changed));
+    rkPopMaterial();
+    EXPECT_EQ(changed, rkGetCurrentMaterial());
+    EXPECT_FALSE(rkPopMaterial());
+    rkClearError();
+
+    EXPECT_EQ(nullptr, rkSetMaterialTextureModes(changed, 8));
+    EXPECT_EQ(static_cast<int>(RkError::BadTextureModes), rkGetError());
+    rkClearError();
+    EXPECT_EQ(nullptr, rkSetMaterialGeometrySampling(changed, static_cast<RkGeometrySampling>(4)));
+    EXPECT_EQ(nullptr, rkSetClumpHints(c, 8));
+    EXPECT_EQ(nullptr, rkSetClumpAxisAlignment(c, static_cast<RkAxisAlignment>(5)));
+    rkDestroyClump(c);
+}
+
+TEST_F(ClumpTest, PolygonWalksStopOnNull)
+{
+    RkClump* c = rkCreateClump(4, 4);
+    for (int i = 0; i < 4; ++i)
+        rkAddVertex(c, static_cast<float>(i), static_cast<float>(i * i), 0);
+    const int v[] = {1, 2, 3};
+    for (int i = 0; i < 4; ++i)
+        rkSetPolygonTag(rkAddPolygon(c, 3, v), static_cast<std::uint16_t>(i));
+    static int seen;
+    seen = 0;
+    rkForAllPolygonsLong(c, [](RkPolygon* p, long stopAt) -> RkPolygon* {
+        ++seen;
+        return rkGetPolygonTag(p) == stopAt ? nullptr : p;
+    }, 1);
+    EXPECT_EQ(2, seen);
+    rkDestroyClump(c);
+}
+
+TEST_F(ClumpTest, FreeListsHandOutAndTakeBackTheirOwnBlocks)
+{
+    RkFreeList* list = rkCreateFreeList("creationcontextlist", 168, 4);
+    ASSERT_EQ(list, rkFindFreeList("creationcontextlist"));
+    std::vector<void*> blocks;
+    for (int i = 0; i < 10; ++i) // more than one chunk
+        blocks.push_back(rkAllocFromFreeList(list));
+    EXPECT_EQ(0, static_cast<unsigned char*>(blocks[9])[167]);
+    int stranger;
+    EXPECT_FALSE(rkFreeToFreeList(list, &stranger));
+    rkClearError();
+    for (void* block : blocks)
+        EXPECT_TRUE(rkFreeToFreeList(list, block));
+    EXPECT_FALSE(rkFreeToFreeList(list, blocks[0])); // twice
+    rkClearError();
+    rkDestroyFreeList(list);
+    EXPECT_EQ(nullptr, rkFindFreeList("creationcontextlist"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(KitCloseTest, ClosingFreesEverythingStillAliveAndStaleHandlesAreRefused)
+{
+    ASSERT_TRUE(rkOpen("MSWindows"));
+    const std::uint32_t texel = 0xFF00FF;
+    RkRaster* raster = rkCreateRasterFromPixels(1, 1, &texel, 0);
+    RkTexture* texture = rkCreateTexture(raster);
+    rkPushTextureDictionary();
+    rkAddNamedTexture(texture, "pink");
+    rkSetMaterialTexture(rkGetCurrentMaterialForChange(), texture);
+    rkPushMaterial();
+    RkClump* clump = rkCreateClump(3, 1);
+    for (int i = 0; i < 3; ++i)
+        rkAddVertex(clump, static_cast<float>(i), static_cast<float>(i % 2), 0);
+    const int v[] = {1, 2, 3};
+    rkAddPolygon(clump, 3, v);
+    rkAddChildClump(clump, rkCopyClump(clump));
+    RkScene* scene = rkCreateScene();
+    rkAddClumpToScene(scene, rkCreateClump(0, 0));
+    rkAddLightToScene(scene, rkCreateLight(RkLightKind::Point, 0, 0, 0, 1));
+    RkCamera* camera = rkCreateCamera(8, 8, nullptr);
+    rkSetCameraBackdrop(camera, raster);
+    rkAllocFromFreeList(rkCreateFreeList("parsecontextlist", 88, 8));
+    rkCreateMatrixStack(8);
+    rkClose();
+
+    ASSERT_TRUE(rkOpen("MSWindows"));
+    rkClearError();
+    EXPECT_EQ(0, rkGetClumpNumPolygons(clump));
+    EXPECT_EQ(static_cast<int>(RkError::BadHandle), rkGetError());
+    EXPECT_EQ(0, rkGetSceneNumClumps(scene));
+    EXPECT_EQ(0, rkGetTextureNumFrames(texture));
+    EXPECT_EQ(nullptr, rkSetCameraPosition(camera, 0, 0, 0));
+    EXPECT_EQ(0, rkTextureDictionaryDepth());
+    EXPECT_EQ(1, rkMaterialStackDepth());
+    EXPECT_EQ(nullptr, rkGetMaterialTexture(rkGetCurrentMaterial()));
+    rkClose();
+    rkClearError();
+}
+
+} // namespace

@@ -1,0 +1,339 @@
+// Drawing through OpenGL off-screen: these tests need an EGL display (Mesa's surfaceless platform serves
+// without a GPU) and skip without one.
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "kitfixture.h"
+#include "platform/win32/bitmaps.h"
+#include "platform/win32/dc.h"
+#include "platform/win32/surface.h"
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelOf(const RkRaster* image, int x, int y)
+{
+    std::uint32_t p = rkGetRasterPixel(image, x, y);
+    return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
+}
+
+class RenderTest : public KitTest {
+protected:
+    void SetUp() override
+    {
+        KitTest::SetUp();
+        if (!rkRenderingAvailable())
+            GTEST_SKIP() << "no EGL display for off-screen OpenGL on this machine";
+        camera = rkCreateCamera(kWidth, kHeight, nullptr);
+        rkSetCameraPosition(camera, 0, 0, 5);
+        rkSetCameraViewWindow(camera, 0.4f * kWidth / kHeight, 0.4f);
+        rkSetCameraBackColor(camera, 0, 0, 1); // blue
+        scene = rkCreateScene();
+    }
+    void TearDown() override
+    {
+        if (scene)
+            rkDestroyScene(scene);
+        if (camera)
+            rkDestroyCamera(camera);
+        KitTest::TearDown();
+    }
+
+    const RkRaster* Render()
+    {
+        EXPECT_TRUE(rkBeginCameraUpdate(camera, nullptr));
+        EXPECT_TRUE(rkClearCameraViewport(camera));
+        EXPECT_TRUE(rkRenderScene(scene));
+        EXPECT_TRUE(rkEndCameraUpdate(camera));
+        EXPECT_EQ(0, rkGetError());
+        return rkGetCameraImage(camera);
+    }
+
+    // Where a world point lands in the viewport.
+    void Project(RkV3d p, int& x, int& y) const
+    {
+        float depth = 5 - p.z;
+        x = static_cast<int>(std::lround((p.x / depth / (0.4f * kWidth / kHeight) + 1) / 2 * kWidth));
+        y = static_cast<int>(std::lround((1 - p.y / depth / 0.4f) / 2 * kHeight));
+    }
+
+    // A quad in the plane z = 0 from (x0, y0) to (x1, y1), counter-clockwise seen from +z unless flipped,
+    // with texture coordinates (0, 0) at its top-left corner.
+    RkClump* Quad(float x0, float y0, float x1, float y1, bool flipped = false)
+    {
+        RkClump* c = rkCreateClump(4, 1);
+        const RkUV uv[4] = {{1, 0}, {0, 0}, {0, 1}, {1, 1}};
+        const RkV3d p[4] = {{x1, y1, 0}, {x0, y1, 0}, {x0, y0, 0}, {x1, y0, 0}};
+        int v[4];
+        for (int i = 0; i < 4; ++i)
+            v[i] = rkAddVertexExt(c, p[i], &uv[i], nullptr);
+        if (flipped)
+            std::swap(v[1], v[3]);
+        rkAddPolygon(c, 4, v);
+        rkAddClumpToScene(scene, c);
+        return c;
+    }
+
+    RkCamera* camera = nullptr;
+    RkScene* scene = nullptr;
+};
+
+// A 2 x 2 texture: red, green on top; blue, yellow below.
+RkTexture* Checker()
+{
+    const std::uint32_t texels[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
+    RkRaster* raster = rkCreateRasterFromPixels(2, 2, texels, 0);
+    RkTexture* texture = rkCreateTexture(raster);
+    rkDestroyRaster(raster);
+    return texture;
+}
+
+// The cube of side 2 with the face order and corner signs of the 3D layer's cube, each face textured with
+// the whole texture upright.
+RkClump* TexturedCube(RkTexture* texture)
+{
+    static const int signs[24][3] = {
+        {1, 1, 1}, {-1, 1, 1}, {-1, -1, 1}, {1, -1, 1},   {1, 1, -1}, {1, 1, 1}, {1, -1, 1}, {1, -1, -1},
+        {1, 1, -1}, {1, -1, -1}, {-1, -1, -1}, {-1, 1, -1}, {-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}, {-1, -1, 1},
+        {1, 1, 1}, {1, 1, -1}, {-1, 1, -1}, {-1, 1, 1},   {1, -1, 1}, {-1, -1, 1}, {-1, -1, -1}, {1, -1, -1}};
+    const RkUV uv[4] = {{1, 0}, {0, 0}, {0, 1}, {1, 1}};
+    RkMaterial* material = rkGetCurrentMaterialForChange();
+    rkSetMaterialTexture(material, texture);
+    rkSetMaterialTextureModes(material, kRkTextureLit);
+    rkSetMaterialLightSampling(material, RkLightSampling::Facet);
+    RkClump* cube = rkCreateClump(24, 6);
+    for (int i = 0; i < 24; ++i) {
+        RkV3d p{static_cast<float>(signs[i][0]), static_cast<float>(signs[i][1]), static_cast<float>(signs[i][2])};
+        rkAddVertexExt(cube, p, &uv[i % 4], nullptr);
+    }
+    for (int f = 0; f < 6; ++f) {
+        const int v[4] = {4 * f + 1, 4 * f + 2, 4 * f + 3, 4 * f + 4};
+        rkAddPolygon(cube, 4, v);
+    }
+    return cube;
+}
+
+std::string OutputPath(const char* name)
+{
+    std::filesystem::path dir = std::filesystem::path(TAZEL_BIN_DIR).parent_path() / "test-output";
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
+TEST_F(RenderTest, LitTexturedCubeShowsItsTexelsShadedByTheLight)
+{
+    RkTexture* texture = Checker();
+    RkClump* cube = TexturedCube(texture);
+    RkMatrix turn;
+    rkRotateMatrix(&turn, 0, 1, 0, 30, RkCombine::Replace); // the +z face turns right, the -x face shows left
+    rkTransformClump(cube, &turn, RkCombine::Replace);
+    rkAddClumpToScene(scene, cube);
+    RkLight* light = rkCreateLight(RkLightKind::Directional, 0, 0, -1, 1); // shining from the camera
+    rkAddLightToScene(scene, light);
+
+    const RkRaster* image = Render();
+    ASSERT_NE(nullptr, image);
+    win32::Surface surface(kWidth, kHeight);
+    ASSERT_TRUE(rkCopyCameraImage(camera, &surface, 0, 0));
+    EXPECT_TRUE(surface.SavePng(OutputPath("renderkit-lit-textured-cube.png")));
+
+    // Sample each quarter of both visible faces: face points in the cube's frame, turned like the cube.
+    struct Sample {
+        RkV3d local;
+        int channel; // 0 red, 1 green, 2 blue, 3 yellow
+        bool front;  // on the +z face (lit by cos 30) or the -x face (lit by cos 60)
+    } samples[] = {
+        {{-0.5f, 0.5f, 1}, 0, true}, {{0.5f, 0.5f, 1}, 1, true}, {{-0.5f, -0.5f, 1}, 2, true}, {{0.5f, -0.5f, 1}, 3, true},
+        {{-1, 0.5f, -0.5f}, 0, false}, {{-1, 0.5f, 0.5f}, 1, false}, {{-1, -0.5f, -0.5f}, 2, false}, {{-1, -0.5f, 0.5f}, 3, false},
+    };
+    int frontLevel = 0, sideLevel = 0;
+    for (const Sample& s : samples) {
+        RkV3d world;
+        rkTransformPoint(&turn, &s.local, &world);
+        int x, y;
+        Project(world, x, y);
+        Rgb c = PixelOf(image, x, y);
+        int level = std::max({c.r, c.g, c.b});
+        SCOPED_TRACE(testing::Message() << "sample at " << x << "," << y << ": " << c.r << " " << c.g << " " << c.b);
+        switch (s.channel) {
+        case 0: EXPECT_TRUE(c.r > 60 && c.g < 10 && c.b < 10); break;
+        case 1: EXPECT_TRUE(c.g > 60 && c.r < 10 && c.b < 10); break;
+        case 2: EXPECT_TRUE(c.b > 60 && c.r < 10 && c.g < 10); break;
+        case 3: EXPECT_TRUE(c.r > 60 && std::abs(c.r - c.g) < 4 && c.b < 10); break;
+        }
+        (s.front ? frontLevel : sideLevel) = level;
+    }
+    EXPECT_GT(frontLevel, sideLevel + 30); // the face turned towards the light is brighter
+    Rgb corner = PixelOf(image, 2, 2);
+    EXPECT_EQ(0, corner.r);
+    EXPECT_EQ(255, corner.b); // the background
+    rkDestroyTexture(texture);
+}
+
+TEST_F(RenderTest, ImageIsShownOnADeviceContextAtTheViewport)
+{
+    rkSetMaterialColor(rkGetCurrentMaterialForChange(), 1, 0, 0);
+    rkSetMaterialAmbient(rkGetCurrentMaterialForChange(), 1);
+    rkSetSceneAmbient(scene, 1);
+    RkTexture* texture = Checker();
+    RkClump* cube = TexturedCube(texture);
+    rkAddClumpToScene(scene, cube);
+    rkSetCameraViewport(camera, 10, 20, kWidth, kHeight); // clamped to the maximum size
+    int x, y, w, h;
+    rkGetCameraViewport(camera, &x, &y, &w, &h);
+    EXPECT_EQ(kWidth - 10, w);
+    EXPECT_EQ(kHeight - 20, h);
+    Render();
+
+    HDC dc = GetDC(nullptr);
+    ASSERT_NE(nullptr, dc);
+    win32::Surface& screen = win32::ScreenSurface();
+    ASSERT_GE(screen.Width(), kWidth);
+    PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
+    rkInvalidateCameraViewport(camera);
+    ASSERT_TRUE(rkShowCameraImage(camera, dc));
+    ReleaseDC(nullptr, dc);
+    EXPECT_EQ(0xFFFFFFu, screen.Pixel(5, 5) & 0xFFFFFF);   // outside the viewport: untouched
+    EXPECT_EQ(0x0000FFu, screen.Pixel(12, 22) & 0xFFFFFF); // the background colour at its corner
+    const RkRaster* image = rkGetCameraImage(camera);
+    for (auto [ix, iy] : {std::pair{150, 110}, std::pair{100, 60}, std::pair{200, 150}})
+        EXPECT_EQ(rkGetRasterPixel(image, ix, iy), screen.Pixel(10 + ix, 20 + iy) & 0xFFFFFF);
+    win32::Surface shown(kWidth, kHeight);
+    for (int row = 0; row < kHeight; ++row)
+        std::copy(screen.Row(row), screen.Row(row) + kWidth, shown.Row(row));
+    EXPECT_TRUE(shown.SavePng(OutputPath("renderkit-shown-on-dc.png")));
+    rkDestroyTexture(texture);
+}
+
+TEST_F(RenderTest, BackFacesAreNotDrawn)
+{
+    rkSetMaterialColor(rkGetCurrentMaterialForChange(), 1, 0, 0);
+    rkSetSceneAmbient(scene, 1);
+    rkSetMaterialAmbient(rkGetCurrentMaterialForChange(), 1);
+    Quad(-2, -1, -0.2f, 1);       // faces the camera: drawn
+    Quad(0.2f, -1, 2, 1, true);   // faces away: culled
+    const RkRaster* image = Render();
+    int lx, ly, rx, ry;
+    Project({-1, 0, 0}, lx, ly);
+    Project({1, 0, 0}, rx, ry);
+    EXPECT_GT(PixelOf(image, lx, ly).r, 200);
+    EXPECT_EQ(0, PixelOf(image, rx, ry).r);
+    EXPECT_EQ(255, PixelOf(image, rx, ry).b);
+}
+
+TEST_F(RenderTest, MaskedTexelsLetTheBackgroundThrough)
+{
+    const std::uint32_t texels[2] = {0xFF0000, 0x00FF00};
+    const std::uint32_t mask[2] = {0x000000, 0xFFFFFF}; // black: masked
+    RkRaster* raster = rkCreateRasterFromPixels(2, 1, texels, 0);
+    RkRaster* maskRaster = rkCreateRasterFromPixels(2, 1, mask, 0);
+    RkTexture* texture = rkCreateTexture(raster);
+    ASSERT_TRUE(rkSetTextureMask(texture, maskRaster));
+    rkDestroyRaster(maskRaster);
+    rkDestroyRaster(raster);
+    RkMaterial* material = rkGetCurrentMaterialForChange();
+    rkSetMaterialTexture(material, texture);
+    rkSetMaterialTextureModes(material, 0); // unlit: texels as they are
+    Quad(-1, -1, 1, 1);
+    const RkRaster* image = Render();
+    int lx, ly, rx, ry;
+    Project({-0.5f, 0, 0}, lx, ly);
+    Project({0.5f, 0, 0}, rx, ry);
+    Rgb left = PixelOf(image, lx, ly), right = PixelOf(image, rx, ry);
+    EXPECT_EQ(0, left.r);
+    EXPECT_EQ(255, left.b); // the background through the masked red texel
+    EXPECT_EQ(255, right.g);
+    EXPECT_EQ(0, right.b);
+    rkDestroyTexture(texture);
+}
+
+TEST_F(RenderTest, TranslucentMaterialsBlendWithWhatIsBehind)
+{
+    RkMaterial* material = rkGetCurrentMaterialForChange();
+    rkSetMaterialColor(material, 1, 0, 0);
+    rkSetMaterialAmbient(material, 1);
+    rkSetMaterialOpacity(material, 0.5f);
+    rkSetSceneAmbient(scene, 1);
+    Quad(-1, -1, 1, 1);
+    const RkRaster* image = Render();
+    int x, y;
+    Project({0, 0, 0}, x, y);
+    Rgb c = PixelOf(image, x, y);
+    EXPECT_NEAR(128, c.r, 3);
+    EXPECT_NEAR(128, c.b, 3);
+}
+
+TEST_F(RenderTest, PickHitsTheFrontCubeAndMissesEmptySpace)
+{
+    RkClump* back = TexturedCube(nullptr);
+    RkClump* front = rkCopyClump(back);
+    RkMatrix move;
+    rkTranslateMatrix(&move, 0, 0, -4, RkCombine::Replace);
+    rkTransformClump(back, &move, RkCombine::Replace);
+    rkAddClumpToScene(scene, back);
+    rkAddClumpToScene(scene, front);
+    rkSetClumpData(front, 42);
+
+    RkPickRecord record;
+    ASSERT_TRUE(rkPickScene(scene, kWidth / 2, kHeight / 2, camera, &record));
+    EXPECT_EQ(RkPickKind::Clump, record.kind);
+    EXPECT_EQ(front, record.clump);
+    EXPECT_EQ(42u, rkGetClumpData(record.clump));
+    EXPECT_EQ(front, rkGetPolygonClump(record.polygon));
+    EXPECT_NEAR(1, record.point.z, 1e-4f); // on the +z face
+    EXPECT_NEAR(4, record.distance, 1e-3f);
+
+    ASSERT_TRUE(rkPickScene(scene, 3, 3, camera, &record));
+    EXPECT_EQ(RkPickKind::Nothing, record.kind);
+    EXPECT_EQ(nullptr, record.clump);
+    EXPECT_EQ(0, rkGetError());
+
+    // With the front cube gone the ray reaches the back one.
+    rkDestroyClump(front);
+    rkPickScene(scene, kWidth / 2, kHeight / 2, camera, &record);
+    EXPECT_EQ(back, record.clump);
+    EXPECT_NEAR(-3, record.point.z, 1e-4f);
+}
+
+TEST_F(RenderTest, DestroyingClumpsAndLightsInASceneIsClean)
+{
+    RkClump* parent = TexturedCube(nullptr);
+    RkClump* child = rkCopyClump(parent);
+    rkAddChildClump(parent, child);
+    rkAddClumpToScene(scene, parent);
+    RkLight* light = rkCreateLight(RkLightKind::Point, 0, 3, 3, 1);
+    rkAddLightToScene(scene, light);
+    Render();
+    rkDestroyClump(child);  // out of its parent, which stays in the scene
+    Render();
+    rkDestroyLight(light);
+    rkDestroyClump(parent); // out of the scene
+    EXPECT_EQ(0, rkGetSceneNumClumps(scene));
+    Render();
+    RkClump* left = TexturedCube(nullptr);
+    rkAddClumpToScene(scene, left);
+    rkDestroyScene(scene); // takes what is still in it
+    scene = nullptr;
+    EXPECT_EQ(0, rkGetClumpNumVertices(left));
+    EXPECT_EQ(static_cast<int>(RkError::BadHandle), rkGetError());
+    rkClearError();
+}
+
+TEST_F(RenderTest, DrawingOutsideAnUpdateFails)
+{
+    EXPECT_EQ(0, rkRenderScene(scene));
+    EXPECT_EQ(static_cast<int>(RkError::NotInUpdate), rkGetError());
+    rkClearError();
+    EXPECT_EQ(nullptr, rkEndCameraUpdate(camera));
+    rkClearError();
+}
+
+} // namespace

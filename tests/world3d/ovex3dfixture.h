@@ -1,0 +1,90 @@
+#pragma once
+// Opens the rendering kit through the Ovex3D interface for a test, and helpers to look into what was built.
+
+#include <gtest/gtest.h>
+
+#include "platform/renderkit/renderkit.h"
+#include "world3d/view/ovex3d.h"
+
+#include <vector>
+
+class Ovex3DTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Ovex3DInit(&device, nullptr));
+        rkClearError();
+    }
+    void TearDown() override
+    {
+        Ovex3DUninit(&device);
+        rkClearError();
+    }
+
+    // Runs `build` inside a model and returns the finished clump.
+    template <typename Build>
+    static RkClump* Built(Build build)
+    {
+        Ovex3DShapeBegin(nullptr);
+        build();
+        return Ovex3DShapeEnd(nullptr);
+    }
+
+    Ovex3dDevice device;
+};
+
+// The 1-based vertex numbers of polygon `index` (0-based) of the clump.
+inline std::vector<int> Corners(RkClump* clump, int index)
+{
+    RkPolygon* polygon = rkGetClumpPolygon(clump, index);
+    std::vector<int> v(static_cast<std::size_t>(rkGetPolygonNumVertices(polygon)));
+    rkGetPolygonVertices(polygon, v.data(), static_cast<int>(v.size()));
+    return v;
+}
+
+inline RkV3d Position(RkClump* clump, int vertex)
+{
+    RkV3d p;
+    rkGetVertex(clump, vertex, &p, nullptr, nullptr);
+    return p;
+}
+
+inline RkUV TexCoord(RkClump* clump, int vertex)
+{
+    RkUV uv;
+    rkGetVertex(clump, vertex, nullptr, &uv, nullptr);
+    return uv;
+}
+
+inline RkV3d Centroid(RkClump* clump, int polygon)
+{
+    RkV3d c;
+    const std::vector<int> corners = Corners(clump, polygon);
+    for (int v : corners) {
+        const RkV3d p = Position(clump, v);
+        c.x += p.x, c.y += p.y, c.z += p.z;
+    }
+    const float n = static_cast<float>(corners.size());
+    return {c.x / n, c.y / n, c.z / n};
+}
+
+// How many polygons face away from `centre` (outwards) and how many towards it.
+struct Facing {
+    int outward = 0;
+    int inward = 0;
+};
+
+inline Facing FacingFrom(RkClump* clump, RkV3d centre)
+{
+    Facing f;
+    for (int i = 0; i < rkGetClumpNumPolygons(clump); ++i) {
+        const RkV3d n = rkGetPolygonNormal(rkGetClumpPolygon(clump, i));
+        const RkV3d c = Centroid(clump, i);
+        const float dot = n.x * (c.x - centre.x) + n.y * (c.y - centre.y) + n.z * (c.z - centre.z);
+        if (dot > 0)
+            ++f.outward;
+        else if (dot < 0)
+            ++f.inward;
+    }
+    return f;
+}

@@ -1,0 +1,230 @@
+// Shapes built through the Ovex3D interface, drawn headless and saved as a PNG: a face set with a colour
+// per face, and a textured face set whose texture is turned a quarter about its centre.
+
+#include "ovex3dfixture.h"
+
+#include "platform/win32/surface.h"
+#include "world3d/modelling/shapepath.h"
+#include "world3d/view/ovex3dshape.h"
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+constexpr float kViewHeight = 0.4f;
+constexpr float kCameraZ = 5;
+
+struct Rgb {
+    int r, g, b;
+};
+
+std::filesystem::path OutputDir()
+{
+    std::filesystem::path dir = std::filesystem::path(TAZEL_BIN_DIR).parent_path() / "test-output";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+void PutLE(std::ofstream& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// A 2 x 2 24-bit BMP: red, green on top; blue, yellow below.
+void WriteChecker(const std::filesystem::path& file)
+{
+    std::ofstream out(file, std::ios::binary);
+    const std::uint32_t rowBytes = 8; // 2 pixels of 3 bytes, padded to 4
+    out << "BM";
+    PutLE(out, 54 + 2 * rowBytes, 4);
+    PutLE(out, 0, 4);
+    PutLE(out, 54, 4);
+    PutLE(out, 40, 4);
+    PutLE(out, 2, 4);
+    PutLE(out, 2, 4);
+    PutLE(out, 1, 2);
+    PutLE(out, 24, 2);
+    for (int i = 0; i < 6; ++i)
+        PutLE(out, 0, 4);
+    const std::uint32_t bottomUp[2][2] = {{0x0000FF, 0xFFFF00}, {0xFF0000, 0x00FF00}};
+    for (const auto& row : bottomUp) {
+        for (std::uint32_t rgb : row) {
+            out.put(static_cast<char>(rgb & 0xFF));
+            out.put(static_cast<char>((rgb >> 8) & 0xFF));
+            out.put(static_cast<char>((rgb >> 16) & 0xFF));
+        }
+        PutLE(out, 0, 2);
+    }
+}
+
+class ShapeRenderTest : public Ovex3DTest {
+protected:
+    void SetUp() override
+    {
+        Ovex3DTest::SetUp();
+        if (!rkRenderingAvailable())
+            GTEST_SKIP() << "no EGL display for off-screen OpenGL on this machine";
+        camera = Ovex3DCreateCamera(kWidth, kHeight, nullptr);
+        Ovex3DSetCameraPosition(camera, 0, 0, kCameraZ);
+        Ovex3DSetCameraViewWindow(camera, kViewHeight * kWidth / kHeight, kViewHeight);
+        Ovex3DSetCameraBackColor(camera, 0, 0, 0);
+        scene = Ovex3DCreateScene(nullptr);
+        light = Ovex3DCreateLight(nullptr, 1, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 1);
+        Ovex3DAddLightToScene(scene, light);
+    }
+    void TearDown() override
+    {
+        shapes.clear();
+        if (scene)
+            Ovex3DDestroyScene(scene);
+        if (camera)
+            Ovex3DDestroyCamera(camera);
+        Ovex3DTest::TearDown();
+    }
+
+    Ovex3DShape* NewShape()
+    {
+        shapes.push_back(std::make_unique<Ovex3DShape>(nullptr));
+        Ovex3DShape* shape = shapes.back().get();
+        shape->CreateNode();
+        Ovex3DAddShapeToScene(scene, shape->pGetNode());
+        return shape;
+    }
+
+    void Render(win32::Surface& surface)
+    {
+        ASSERT_TRUE(Ovex3DBeginCameraUpdate(camera, nullptr));
+        Ovex3DClearCameraViewport(camera);
+        ASSERT_TRUE(Ovex3DRenderScene(scene));
+        ASSERT_TRUE(Ovex3DEndCameraUpdate(camera));
+        ASSERT_TRUE(rkCopyCameraImage(camera, &surface, 0, 0));
+    }
+
+    // The colour where the world point (x, y, 0) lands.
+    static Rgb At(const win32::Surface& surface, float x, float y)
+    {
+        const int px = static_cast<int>(std::lround((x / kCameraZ / (kViewHeight * kWidth / kHeight) + 1) / 2 * kWidth));
+        const int py = static_cast<int>(std::lround((1 - y / kCameraZ / kViewHeight) / 2 * kHeight));
+        const std::uint32_t p = surface.Pixel(px, py);
+        return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
+    }
+
+    RkCamera* camera = nullptr;
+    RkScene* scene = nullptr;
+    RkLight* light = nullptr;
+    std::vector<std::unique_ptr<Ovex3DShape>> shapes;
+};
+
+enum class Hue { Red, Green, Blue, Yellow };
+
+::testing::AssertionResult Shows(Hue hue, Rgb c)
+{
+    const int margin = 40;
+    bool ok = false;
+    switch (hue) {
+    case Hue::Red: ok = c.r > c.g + margin && c.r > c.b + margin; break;
+    case Hue::Green: ok = c.g > c.r + margin && c.g > c.b + margin; break;
+    case Hue::Blue: ok = c.b > c.r + margin && c.b > c.g + margin; break;
+    case Hue::Yellow: ok = c.r > c.b + margin && c.g > c.b + margin && std::abs(c.r - c.g) < margin; break;
+    }
+    if (ok)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "colour (" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+TEST_F(ShapeRenderTest, PerFaceColoursAndATurnedTextureLandWhereTheyShould)
+{
+    // Top: two quads of one face set, red on the left and green on the right.
+    const std::vector<float> top = {-2, 0.2f, 0, 0, 0.2f, 0, 0, 1.8f, 0, -2, 1.8f, 0, 2, 0.2f, 0, 2, 1.8f, 0};
+    const std::vector<int> topFaces = {0, 1, 2, 3, -1, 1, 4, 5, 2, -1};
+    const float colours[] = {1, 0, 0, 0, 1, 0};
+    _Ovex3dShapeIndexedPrimitive coloured;
+    coloured.vertexCount = 6;
+    coloured.vertices = top.data();
+    coloured.coordIndexCount = static_cast<std::uint32_t>(topFaces.size());
+    coloured.coordIndices = topFaces.data();
+    _Ovex3dState perFace;
+    perFace.flags = OVEX3D_STATE_PART_MATERIALS;
+    perFace.materialBinding = OVEX3D_BIND_PER_FACE;
+    perFace.diffuseColors = colours;
+    perFace.diffuseCount = 2;
+    ASSERT_NE(nullptr, NewShape()->SetShapeIndexedPrimitive(&coloured, &perFace));
+
+    // Bottom: a textured square with default texture coordinates, its texture turned a quarter about the
+    // centre, as a world's Texture2Transform { rotation 1.5708 center 0.5 0.5 } asks.
+    const std::vector<float> bottom = {-1, -1.9f, 0, 1, -1.9f, 0, 1, -0.1f, 0, -1, -0.1f, 0};
+    const std::vector<int> bottomFace = {0, 1, 2, 3, -1};
+    _Ovex3dShapeIndexedPrimitive textured;
+    textured.vertexCount = 4;
+    textured.vertices = bottom.data();
+    textured.coordIndexCount = static_cast<std::uint32_t>(bottomFace.size());
+    textured.coordIndices = bottomFace.data();
+    const std::filesystem::path dir = OutputDir() / "ovex3d-textures";
+    std::filesystem::create_directories(dir);
+    WriteChecker(dir / "checker.bmp");
+    Ovex3DSetShapePath(dir.string().c_str());
+    Ovex3DShape* square = NewShape();
+    square->ResetUVMatrix();
+    square->UVScale(1, 1, 0.5f, 0.5f, OVEX3D_UV_POST);
+    square->UVRotate(std::numbers::pi_v<float> / 2, 0.5f, 0.5f, OVEX3D_UV_POST);
+    square->UVTranslate(0, 0, OVEX3D_UV_POST);
+    _Ovex3dState plain;
+    ASSERT_NE(nullptr, square->SetShapeIndexedPrimitive(&textured, &plain));
+    ASSERT_NE(nullptr, square->TextureMe("checker.bmp", nullptr, 0, 0));
+
+    win32::Surface surface(kWidth, kHeight);
+    Render(surface);
+    EXPECT_TRUE(surface.SavePng((OutputDir() / "ovex3d-faceset-materials-texture-transform.png").string()));
+
+    EXPECT_TRUE(Shows(Hue::Red, At(surface, -1, 1)));
+    EXPECT_TRUE(Shows(Hue::Green, At(surface, 1, 1)));
+    const Rgb background = At(surface, 2.4f, 0);
+    EXPECT_LT(background.r + background.g + background.b, 30);
+    // Unturned the square would show red, green over blue, yellow. Turned about its centre, each quarter
+    // shows its neighbour's texel: green, yellow over red, blue.
+    EXPECT_TRUE(Shows(Hue::Green, At(surface, -0.5f, -0.55f)));
+    EXPECT_TRUE(Shows(Hue::Yellow, At(surface, 0.5f, -0.55f)));
+    EXPECT_TRUE(Shows(Hue::Red, At(surface, -0.5f, -1.45f)));
+    EXPECT_TRUE(Shows(Hue::Blue, At(surface, 0.5f, -1.45f)));
+}
+
+TEST_F(Ovex3DTest, SpriteAndBackdropComeFromTextureFiles)
+{
+    const std::filesystem::path dir = OutputDir() / "ovex3d-sprite";
+    std::filesystem::create_directories(dir);
+    WriteChecker(dir / "face.bmp");
+    Ovex3DSetShapePath(dir.string().c_str());
+
+    Ovex3DShape shape(nullptr);
+    EXPECT_EQ(nullptr, shape.CreateSprite("face.bmp", nullptr, 0, 0)); // no node to hang it on
+    shape.CreateNode();
+    EXPECT_EQ(nullptr, shape.CreateSprite("", nullptr, 0, 0));
+    RkClump* sprite = shape.CreateSprite("face.bmp", nullptr, 0, 0);
+    ASSERT_NE(nullptr, sprite);
+    EXPECT_EQ(4, Ovex3DGetShapeNumVertices(sprite));
+    EXPECT_EQ(shape.pGetNode(), rkGetClumpParent(sprite));
+    EXPECT_EQ(&shape, Ovex3DShapeGetDataPointer(sprite));
+
+    RkCamera* camera = Ovex3DCreateCamera(32, 32, nullptr);
+    RkRaster* backdrop = Ovex3DSetCameraBackdrop(camera, "face.bmp", nullptr);
+    ASSERT_NE(nullptr, backdrop);
+    EXPECT_EQ(backdrop, Ovex3DGetCameraBackdrop(camera));
+    EXPECT_EQ(2, Ovex3DGetRasterWidth(backdrop));
+    EXPECT_EQ(nullptr, Ovex3DSetCameraBackdrop(camera, "none.bmp", nullptr));
+    EXPECT_EQ(nullptr, Ovex3DGetCameraBackdrop(camera)); // the old one went first
+    Ovex3DSetCameraBackdrop(camera, "face.bmp", nullptr);
+    Ovex3DDestroyCameraBackdrop(camera);
+    EXPECT_EQ(nullptr, Ovex3DGetCameraBackdrop(camera));
+    Ovex3DDestroyCamera(camera);
+}
+
+} // namespace

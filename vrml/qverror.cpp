@@ -1,0 +1,46 @@
+#include "vrml/qverror.h"
+
+#include "vrml/qvinput.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+QvErrorObserver errorObserver = nullptr;
+
+void Notify(const char* format, std::va_list args, int line)
+{
+    char message[512];
+    std::vsnprintf(message, sizeof message, format, args);
+    errorObserver(message, line);
+}
+
+} // namespace
+
+void QvPostReadError(QvInput* in, const char* format, ...)
+{
+    if (!errorObserver)
+        return;
+    std::va_list args;
+    va_start(args, format);
+    Notify(format, args, in ? in->getLineNum() : 0);
+    va_end(args);
+}
+
+void QvPostDebugError(const char* source, const char* format, ...)
+{
+    if (!errorObserver)
+        return;
+    std::va_list args;
+    va_start(args, format);
+    Notify(format, args, 0);
+    va_end(args);
+}
+
+QvErrorObserver QvSetErrorObserver(QvErrorObserver observer)
+{
+    QvErrorObserver previous = errorObserver;
+    errorObserver = observer;
+    return previous;
+}

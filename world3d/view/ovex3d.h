@@ -1,0 +1,244 @@
+#pragma once
+// The Ovex3D interface: the flat functions through which the 3D world reaches the rendering kit and the
+// modelling module. Kit objects cross it as opaque handles; the interface owns nothing itself, and whoever
+// creates a handle destroys it through the matching call. Unless said otherwise a function returns its first
+// argument, and 0 or null on failure.
+
+#include "platform/win32/wintypes.h"
+#include "world3d/view/ovex3dtypes.h"
+
+#include <cstdint>
+
+struct RkClump;
+struct RkPolygon;
+struct RkMaterial;
+struct RkTexture;
+struct RkRaster;
+struct RkCamera;
+struct RkScene;
+struct RkLight;
+
+class OvexSessionMgr;
+
+using Ovex3dPolygonFunc = RkPolygon* (*)(RkPolygon* polygon);
+using Ovex3dPolygonFuncLong = RkPolygon* (*)(RkPolygon* polygon, long value);
+using Ovex3dPolygonFuncFloat = RkPolygon* (*)(RkPolygon* polygon, float value);
+using Ovex3dPolygonFuncPointer = RkPolygon* (*)(RkPolygon* polygon, void* pointer);
+using Ovex3dShapeFunc = RkClump* (*)(RkClump* clump);
+using Ovex3dShapeFuncPointer = RkClump* (*)(RkClump* clump, void* pointer);
+using Ovex3dTextureFunc = RkTexture* (*)(RkTexture* texture);
+
+// The display-device words of the 3D extension manager, in its field order: the manager holds this record
+// and hands it to Ovex3DInit and Ovex3DUninit.
+struct Ovex3dDevice {
+    int kitDevice = 0;  // nonzero while the kit is open
+    int embedded = 0;           // realise the kit palette as a background palette
+    int bufferKind = 0;         // the kind of back buffer the device draws into
+};
+
+// What lies under a viewport point. Ovex3DPickScene writes every member but `vertex` and `distance`.
+struct _Ovex3dPickRecord {
+    int kind = 0; // 1 when a clump was hit
+    RkClump* clump = nullptr;
+    RkPolygon* polygon = nullptr;
+    int vertex = 0;
+    float distance = 0;
+    float x = 0;
+    float y = 0;
+    float z = 0;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// Session and device
+
+int Ovex3DInit(Ovex3dDevice* device, OvexSessionMgr* sessionMgr);
+int Ovex3DUninit(Ovex3dDevice* device);
+// The VRML reader's shut-down, called by Ovex3DUninit. The reader links against this library, so it hands
+// its entry point over when it loads.
+void Ovex3DSetReaderShutdown(void (*unInitVRML)());
+// Ovex3DSetShapePath belongs to the shape search path (world3d/modelling/shapepath.h).
+int Ovex3DGetDeviceInfo(int code, void* buffer, int size);
+
+// ---------------------------------------------------------------------------------------------------------
+// Cameras
+
+RkCamera* Ovex3DCreateCamera(int maxWidth, int maxHeight, RkRaster* image);
+int Ovex3DDestroyCamera(RkCamera* camera);
+RkCamera* Ovex3DSetCameraPosition(RkCamera* camera, float x, float y, float z);
+RkCamera* Ovex3DGetCameraPosition(RkCamera* camera, _Ovex3dPoint* out);
+RkCamera* Ovex3DSetCameraLookAt(RkCamera* camera, float x, float y, float z);
+RkCamera* Ovex3DGetCameraLookAt(RkCamera* camera, _Ovex3dPoint* out);
+RkCamera* Ovex3DSetCameraLookUp(RkCamera* camera, float x, float y, float z);
+RkCamera* Ovex3DGetCameraLookUp(RkCamera* camera, _Ovex3dPoint* out);
+RkCamera* Ovex3DGetCameraLookRight(RkCamera* camera, _Ovex3dPoint* out);
+RkCamera* Ovex3DSetCameraLookRight(RkCamera* camera, float x, float y, float z); // does nothing; 0
+RkCamera* Ovex3DSetCameraNearClipping(RkCamera* camera, float distance);
+RkCamera* Ovex3DSetCameraFarClipping(RkCamera* camera, float distance);
+RkCamera* Ovex3DSetCameraBackColor(RkCamera* camera, float r, float g, float b);
+RkCamera* Ovex3DVCMoveCamera(RkCamera* camera, float dx, float dy, float dz);
+RkCamera* Ovex3DTiltCamera(RkCamera* camera, float degrees);
+RkCamera* Ovex3DPanCamera(RkCamera* camera, float degrees);
+RkCamera* Ovex3DRevolveCamera(RkCamera* camera, float degrees);
+RkCamera* Ovex3DPointCamera(RkCamera* camera, float x, float y, float z);
+RkCamera* Ovex3DSetCameraProjection(RkCamera* camera, int type);
+RkCamera* Ovex3DSetCameraViewWindow(RkCamera* camera, float width, float height);
+RkCamera* Ovex3DGetCameraViewWindow(RkCamera* camera, float* width, float* height);
+RkCamera* Ovex3DSetCameraViewport(RkCamera* camera, int x, int y, int width, int height);
+RkCamera* Ovex3DGetCameraViewport(RkCamera* camera, int* x, int* y, int* width, int* height);
+RkCamera* Ovex3DSetCameraBackdropOffset(RkCamera* camera, int x, int y);
+RkCamera* Ovex3DSetCameraBackdropViewportRect(RkCamera* camera, int x, int y, int width, int height);
+RkRaster* Ovex3DGetCameraBackdrop(RkCamera* camera);
+RkRaster* Ovex3DSetCameraBackdrop(RkCamera* camera, const char* fileName, RkRaster* raster);
+RkCamera* Ovex3DDestroyCameraBackdrop(RkCamera* camera);
+RkCamera* Ovex3DInvalidateCameraViewport(RkCamera* camera);
+RkCamera* Ovex3DDamageCameraViewport(RkCamera* camera, int x, int y, int width, int height);
+RkCamera* Ovex3DBeginCameraUpdate(RkCamera* camera, void* deviceArgument);
+RkCamera* Ovex3DClearCameraViewport(RkCamera* camera);
+RkCamera* Ovex3DEndCameraUpdate(RkCamera* camera);
+RkCamera* Ovex3DShowCameraImage(RkCamera* camera, HDC dc);
+RkRaster* Ovex3DGetCameraImage(RkCamera* camera);
+// Turns the camera about the axis; 0 for an axis shorter than 0.05 (sum of the absolute components).
+RkCamera* Ovex3DTransformCameraOrientation(RkCamera* camera, float x, float y, float z, float degrees);
+int Ovex3DTransformCamera(RkCamera* camera, const float matrix[16], int combine);
+int Ovex3DGetCameraLTM(RkCamera* camera, float out[16]);
+
+// ---------------------------------------------------------------------------------------------------------
+// Scenes and lights
+
+RkScene* Ovex3DCreateScene(void* ignored);
+int Ovex3DDestroyScene(RkScene* scene);
+RkScene* Ovex3DRenderScene(RkScene* scene);
+RkScene* Ovex3DAddShapeToScene(RkScene* scene, RkClump* clump);
+RkScene* Ovex3DForAllShapesInScene(RkScene* scene, Ovex3dShapeFunc f);
+int Ovex3DPickScene(RkScene* scene, int x, int y, RkCamera* camera, _Ovex3dPickRecord* out);
+// Type 1 directional along b, 2 point at a, 3 conical at a (pointing along b when b is long enough),
+// 4 directional along a.
+RkLight* Ovex3DCreateLight(void* ignored, int type, float ax, float ay, float az, float bx, float by, float bz,
+                           int ignored1, int ignored2, int ignored3, int ignored4, int ignored5,
+                           float brightness);
+int Ovex3DDestroyLight(RkLight* light);
+RkScene* Ovex3DAddLightToScene(RkScene* scene, RkLight* light);
+RkLight* Ovex3DRemoveLightFromScene(void* ignored, RkLight* light);
+RkLight* Ovex3DSetLightPosition(RkLight* light, float x, float y, float z);
+RkLight* Ovex3DSetLightDirection(RkLight* light, float x, float y, float z);
+
+// ---------------------------------------------------------------------------------------------------------
+// Shape trees and transforms. Combine flags: 0 pre-multiply, 2 replace, any other post-multiply.
+
+RkClump* Ovex3DCreateNode();
+int Ovex3DDeleteShape(RkClump* clump);
+int Ovex3DDestroyShape(RkClump* clump);
+RkClump* Ovex3DShapeAddChild(RkClump* parent, RkClump* child);
+int Ovex3DHideObject(RkClump* clump);
+RkClump* Ovex3DShapeSetData(RkClump* clump, std::uintptr_t value);
+std::uintptr_t Ovex3DShapeGetData(RkClump* clump);
+RkClump* Ovex3DShapeSetDataPointer(RkClump* clump, void* pointer);
+// The clump's owner: its user word read as an object only when that object is alive (LiveObjects);
+// a stale or foreign number answers null.
+void* Ovex3DShapeGetDataPointer(RkClump* clump);
+
+RkClump* Ovex3DTranslate(RkClump* clump, float x, float y, float z, int combine);
+RkClump* Ovex3DScale(RkClump* clump, float x, float y, float z, int combine);
+RkClump* Ovex3DRotate(RkClump* clump, float ax, float ay, float az, float radians, int combine);
+RkClump* Ovex3DTranslateLocal(RkClump* clump, float x, float y, float z, int combine);
+RkClump* Ovex3DScaleLocal(RkClump* clump, float x, float y, float z, int combine);
+RkClump* Ovex3DRotateLocal(RkClump* clump, float ax, float ay, float az, float radians, int combine);
+RkClump* Ovex3DTransformByMatrix(RkClump* clump, const float matrix[16], int combine);
+RkClump* Ovex3DTransformByIdentity(RkClump* clump);
+RkClump* Ovex3DSetVertices(RkClump* clump, int count, const _Ovex3dPoint* positions);
+int Ovex3DGetShapeNumVertices(RkClump* clump);
+int Ovex3DGetShapeNumPolygons(RkClump* clump);
+int Ovex3DGetShapeBBox(RkClump* clump, float* minX, float* minY, float* minZ, float* maxX, float* maxY,
+                       float* maxZ, int withChildren);
+int Ovex3DGetShapeViewportRect(RkClump* clump, RkCamera* camera, int* x, int* y, int* width, int* height);
+float Ovex3DGetShapeDistance(RkClump* clump, const _Ovex3dPoint* point);
+float Ovex3DGetPointDistance(const _Ovex3dPoint* a, const _Ovex3dPoint* b);
+
+// Kept for callers that use them; they do nothing.
+int Ovex3DMatrixMode(int mode);
+int Ovex3DPushMatrix();
+int Ovex3DPopMatrix();
+int Ovex3DNormal(float x, float y, float z);
+int Ovex3DPrimitiveBegin(int kind);
+int Ovex3DPrimitiveEnd();
+int Ovex3DForAllShapesInHierarchyLong(RkClump* clump, Ovex3dShapeFunc f, long value);
+
+// ---------------------------------------------------------------------------------------------------------
+// Building geometry inside a model
+
+// Begin returns null, and opens nothing, when a model is already open; its end then closes nothing.
+RkClump* Ovex3DShapeBegin(RkClump* clump);
+RkClump* Ovex3DShapeEnd(RkClump* clump); // the finished clump, or null
+int Ovex3DModelBegin();
+int Ovex3DModelEnd();
+int Ovex3DClumpBegin();
+RkClump* Ovex3DClumpEnd();
+int Ovex3DProtoBegin(const char* name);
+int Ovex3DProtoEnd();
+// Texture coordinates pass as u' = min(|u|, 31), v' = 31 - min(|v|, 31); a zero normal is not passed.
+// Returns the vertex's 1-based number, 0 on failure.
+int Ovex3DVertex(float x, float y, float z, float nx, float ny, float nz, float u, float v);
+// A polygon over 1-based vertex numbers with the current material; reverse 1 adds it in reverse order.
+// The caller's array is not changed.
+RkPolygon* Ovex3DPolygon(int count, const int* indices, int reverse);
+int Ovex3DCube(float width, float height, float depth);
+int Ovex3DSphere(float radius, int ignored, int reverse);
+int Ovex3DCone(float height, float radius, int sides);
+int Ovex3DDisc(float y, float radius, int sides);
+int Ovex3DCylinder(float height, float bottomRadius, float topRadius, int sides);
+int Ovex3DProtoInstanceShape(const char* name);
+// Upper-cases the caller's name in place and reads it only when it then contains ".RWX".
+RkClump* Ovex3DCreateShapeFromFile(char* name);
+RkClump* Ovex3DCreateSprite(RkTexture* texture);
+
+// ---------------------------------------------------------------------------------------------------------
+// Material of the shape being built (the modelling module's current material). Each returns `shape`.
+
+RkClump* Ovex3DShapeSetColor(RkClump* shape, float r, float g, float b);
+RkClump* Ovex3DShapeSetDiffuseColor(RkClump* shape, float r, float g, float b);
+RkClump* Ovex3DShapeSetAmbientColor(RkClump* shape, float r, float g, float b);
+RkClump* Ovex3DShapeSetSpecularColor(RkClump* shape, float r, float g, float b);
+RkClump* Ovex3DShapeSetEmissiveColor(RkClump* shape, float r, float g, float b);
+RkClump* Ovex3DShapeSetTransparency(RkClump* shape, float transparency);
+RkClump* Ovex3DShapeSetGeometrySampling(RkClump* shape, int mode);
+RkClump* Ovex3DShapeSetLightSampling(RkClump* shape, int mode);
+RkClump* Ovex3DShapeSetAxisAlignment(RkClump* shape, int alignment);
+RkClump* Ovex3DShapeSetTextureModes(RkClump* shape, int bits);
+RkClump* Ovex3DShapeSetHints(RkClump* shape, int bits);
+RkClump* Ovex3DShapeSetTexture(RkClump* shape, const char* name);
+
+// The colour Ovex3DShapeSetColor makes of (r, g, b).
+void Ovex3DAdjustColor(float* r, float* g, float* b);
+
+// ---------------------------------------------------------------------------------------------------------
+// Changing finished shapes, polygon by polygon, and walking them
+
+RkPolygon* Ovex3DShapeChangeTransparency(RkPolygon* polygon, float opacity);
+RkPolygon* Ovex3DShapeChangeGeometrySampling(RkPolygon* polygon, long mode);
+RkPolygon* Ovex3DShapeChangeLightSampling(RkPolygon* polygon, long mode);
+RkPolygon* Ovex3DSetPolygonTexture(RkPolygon* polygon, void* texture);
+int Ovex3DShapeRender(RkClump* clump);
+RkClump* Ovex3DForAllPolygonsInShape(RkClump* clump, Ovex3dPolygonFunc f);
+RkClump* Ovex3DForAllPolygonsInShapeLong(RkClump* clump, Ovex3dPolygonFuncLong f, long value);
+RkClump* Ovex3DForAllPolygonsInShapeFloat(RkClump* clump, Ovex3dPolygonFuncFloat f, float value);
+RkClump* Ovex3DForAllPolygonsInShapePointer(RkClump* clump, Ovex3dPolygonFuncPointer f, void* pointer);
+RkClump* Ovex3DForAllShapesInHierarchyPointer(RkClump* clump, Ovex3dShapeFuncPointer f, void* pointer);
+
+// ---------------------------------------------------------------------------------------------------------
+// Textures and rasters
+
+RkTexture* Ovex3DReadTexture(const char* fileName);
+RkTexture* Ovex3DReadTextureToStack(const char* name);
+RkTexture* Ovex3DFindTextureInStack(const char* name);
+RkTexture* Ovex3DCreateTexture(RkRaster* raster);
+int Ovex3DDestroyTexture(RkTexture* texture);
+int Ovex3DGetTextureNumFrames(RkTexture* texture);
+RkTexture* Ovex3DTextureNextFrame(RkTexture* texture);
+int Ovex3DForAllNamedTextures(Ovex3dTextureFunc f);
+RkRaster* Ovex3DReadMaskRaster(const char* fileName);
+RkTexture* Ovex3DMaskTexture(RkTexture* texture, RkRaster* mask);
+RkRaster* Ovex3DBitmapRaster(void* ignored, HBITMAP bitmap, int flags);
+int Ovex3DDestroyRaster(RkRaster* raster);
+int Ovex3DGetRasterWidth(RkRaster* raster);
+int Ovex3DGetRasterHeight(RkRaster* raster);
+RkClump* Ovex3DShapeTexturize(RkClump* clump, int map);

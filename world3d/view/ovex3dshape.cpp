@@ -1,0 +1,421 @@
+// Ovex3DShape: placement, building brackets, appearance, textures, bounding box and changes to the built
+// geometry. The primitives, the indexed builders and the texture-coordinate matrix have files of their own.
+
+#include "world3d/view/ovex3dshape.h"
+
+#include "kit/core/handlearray.h"
+#include "world3d/view/ovex3d.h"
+#include "world3d/view/ovex3dsettings.h"
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cstring>
+#include <string_view>
+#include <unordered_set>
+
+namespace {
+
+std::unordered_set<const void*>& LiveShapes()
+{
+    static std::unordered_set<const void*> shapes;
+    return shapes;
+}
+
+// Texture files a shape can be textured with.
+constexpr std::array<std::string_view, 12> kTextureExtensions{
+    ".bmp", ".BMP", ".ras", ".RAS", ".gif", ".GIF", ".rgb", ".RGB", ".png", ".PNG", ".jpg", ".JPG"};
+
+bool IsTextureFile(std::string_view file)
+{
+    return std::any_of(kTextureExtensions.begin(), kTextureExtensions.end(),
+                       [&](std::string_view ext) { return file.find(ext) != std::string_view::npos; });
+}
+
+// The longest file name handed on to the texture loader.
+constexpr std::size_t kMaxTextureFileName = 255;
+
+constexpr int kTextureModesForeshorten = 2;
+constexpr int kHintsHs = 2;
+constexpr float kCollisionMargin = 0.2f;
+
+} // namespace
+
+Ovex3DShape::Ovex3DShape(OvexSessionMgr* sessionMgr) : OvexSession(sessionMgr)
+{
+    solid = (Ovex3DSessionOptions(sessionMgr) & OVEX3D_OPTION_BACK_FACES) ? 0 : 1;
+    LiveShapes().insert(this);
+}
+
+Ovex3DShape::~Ovex3DShape()
+{
+    LiveShapes().erase(this);
+    // The clump hangs under the node: destroying it first detaches it, so each is destroyed once.
+    Ovex3DDeleteShape(clump);
+    Ovex3DDeleteShape(node);
+    clump = nullptr;
+    node = nullptr;
+    ReleaseAcquiredTexture();
+    if (textureNameIndex)
+        FreeStringHandle(textureNameIndex);
+}
+
+bool Ovex3DShape::IsLiveShape(const void* shape) { return shape && LiveShapes().contains(shape); }
+
+RkClump* Ovex3DShape::pSetClump(RkClump* newClump) { return clump = newClump; }
+RkClump* Ovex3DShape::pGetClump() { return clump; }
+RkClump* Ovex3DShape::pSetNode(RkClump* newNode) { return node = newNode; }
+RkClump* Ovex3DShape::pGetNode() { return node; }
+int Ovex3DShape::bGetSolid() { return solid; }
+int Ovex3DShape::bSetSolid(int newSolid) { return solid = newSolid; }
+int Ovex3DShape::nSetTextureNameIndex(int index) { return textureNameIndex = index; }
+int Ovex3DShape::nGetTextureNameIndex() { return textureNameIndex; }
+
+void Ovex3DShape::SetTextureName(const char* name)
+{
+    if (textureNameIndex)
+        FreeStringHandle(textureNameIndex);
+    textureNameIndex = AddStringCopy(name);
+}
+
+void Ovex3DShape::GetTextureName(char* out, std::size_t capacity)
+{
+    CopyStringHandle(textureNameIndex, out, capacity);
+}
+
+int Ovex3DShape::ApplyState(_Ovex3dState* state)
+{
+    if (!node || !state)
+        return 0;
+    if (!(state->flags & OVEX3D_STATE_GEOMETRY_SAMPLING)) {
+        state->flags |= OVEX3D_STATE_GEOMETRY_SAMPLING;
+        state->geometrySampling = OVEX3D_DRAW_SOLID;
+    }
+    Ovex3DShapeSetGeometrySampling(clump, state->geometrySampling);
+    if (!(state->flags & OVEX3D_STATE_LIGHT_SAMPLING)) {
+        state->flags |= OVEX3D_STATE_LIGHT_SAMPLING;
+        state->lightSampling = OVEX3D_LIGHT_VERTEX;
+    }
+    Ovex3DShapeSetLightSampling(clump, state->lightSampling);
+    Ovex3DShapeSetTextureModes(clump, kTextureModesForeshorten);
+    if (clump)
+        Ovex3DShapeSetHints(clump, kHintsHs);
+    if (state->flags & OVEX3D_STATE_AXIS_ALIGNMENT)
+        Ovex3DShapeSetAxisAlignment(clump, state->axisAlignment);
+
+    const auto has = [&](std::uint32_t bit) { return (state->flags & bit) != 0; };
+    if (has(OVEX3D_STATE_COLOR))
+        Ovex3DShapeSetColor(clump, state->color[0], state->color[1], state->color[2]);
+    if (has(OVEX3D_STATE_DIFFUSE))
+        Ovex3DShapeSetDiffuseColor(clump, state->diffuseColor[0], state->diffuseColor[1], state->diffuseColor[2]);
+    if (has(OVEX3D_STATE_AMBIENT))
+        Ovex3DShapeSetAmbientColor(clump, state->ambientColor[0], state->ambientColor[1], state->ambientColor[2]);
+    if (has(OVEX3D_STATE_SPECULAR))
+        Ovex3DShapeSetSpecularColor(clump, state->specularColor[0], state->specularColor[1],
+                                    state->specularColor[2]);
+    if (has(OVEX3D_STATE_EMISSIVE))
+        Ovex3DShapeSetEmissiveColor(clump, state->emissiveColor[0], state->emissiveColor[1],
+                                    state->emissiveColor[2]);
+    if (has(OVEX3D_STATE_TRANSPARENCY))
+        Ovex3DShapeSetTransparency(clump, state->transparency);
+    if (has(OVEX3D_STATE_TEXTURE))
+        SetTextureFromState(&state->texture);
+    return 1;
+}
+
+RkClump* Ovex3DShape::CreateNode()
+{
+    if (node) {
+        // The shape clump hangs under the node and goes with it.
+        DestroyShape();
+        Ovex3DDeleteShape(node);
+    }
+    return node = Ovex3DCreateNode();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Building
+
+template <typename Build>
+RkClump* Ovex3DShape::BuildShape(Build&& build)
+{
+    DestroyShape();
+    // A model already open belongs to a build this one interrupted; writing into it would corrupt both.
+    if (!Ovex3DModelBegin())
+        return nullptr;
+    Ovex3DClumpBegin();
+    build();
+    RkClump* built = Ovex3DClumpEnd();
+    Ovex3DModelEnd();
+    AdoptClump(built);
+    return clump;
+}
+
+void Ovex3DShape::AdoptClump(RkClump* built)
+{
+    clump = built;
+    if (!clump)
+        return;
+    if (node)
+        Ovex3DShapeAddChild(node, clump);
+    Ovex3DShapeSetDataPointer(clump, this);
+}
+
+RkClump* Ovex3DShape::SetShapeCone(int parts, float radius, float height, _Ovex3dState* state)
+{
+    BuildShape([&] {
+        // The cone is built from y = 0 up; the node centres it.
+        Ovex3DTranslate(node, 0, -height / 2, 0, OVEX3D_COMBINE_PRE);
+        BuildCone(parts, radius, height, state);
+    });
+    if (state && (state->flags & OVEX3D_STATE_TEXTURE))
+        SetTextureFromState(&state->texture);
+    return clump;
+}
+
+RkClump* Ovex3DShape::SetShapeCube(float width, float height, float depth, _Ovex3dState* state)
+{
+    return BuildShape([&] { BuildCube(width, height, depth, state); });
+}
+
+RkClump* Ovex3DShape::SetShapeCylinder(int parts, float radius, float height, _Ovex3dState* state)
+{
+    BuildShape([&] {
+        Ovex3DTranslate(node, 0, -height / 2, 0, OVEX3D_COMBINE_PRE);
+        BuildCylinder(parts, radius, height, state);
+    });
+    if (state && (state->flags & OVEX3D_STATE_TEXTURE))
+        SetTextureFromState(&state->texture);
+    return clump;
+}
+
+RkClump* Ovex3DShape::SetShapeSphere(float radius, _Ovex3dState* state)
+{
+    BuildShape([&] { BuildSphere(radius, state); });
+    if (state && (state->flags & OVEX3D_STATE_TEXTURE))
+        SetTextureFromState(&state->texture);
+    return clump;
+}
+
+RkClump* Ovex3DShape::SetShapeIndexedPrimitive(const _Ovex3dShapeIndexedPrimitive* primitive, _Ovex3dState* state)
+{
+    const bool perCorner = state && primitive && (state->flags & OVEX3D_STATE_TEXCOORDS) &&
+                           primitive->textureIndexMode == OVEX3D_TEXINDEX_PER_CORNER;
+    if (perCorner)
+        return BuildShape([&] { BuildIndexedFaceSetByVertex(primitive, state); });
+    return BuildShape([&] { BuildIndexedFaceSet(primitive, state); });
+}
+
+RkClump* Ovex3DShape::SetShapeIndexedLineSet(const _Ovex3dShapeIndexedPrimitive* primitive, _Ovex3dState* state)
+{
+    return BuildShape([&] { BuildIndexedLineSet(primitive, state); });
+}
+
+RkClump* Ovex3DShape::SetShapePointSet(const _Ovex3dShapeIndexedPrimitive* primitive, _Ovex3dState* state)
+{
+    return BuildShape([&] { BuildPointSet(primitive, state); });
+}
+
+RkClump* Ovex3DShape::SetShapeIndexedFaceSetByVertex(const _Ovex3dShapeIndexedPrimitive* primitive,
+                                                     _Ovex3dState* state)
+{
+    return BuildShape([&] { BuildIndexedFaceSetByVertex(primitive, state); });
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Box and placement
+
+int Ovex3DShape::GetShapeBBox(float* x0, float* y0, float* z0, float* x1, float* y1, float* z1)
+{
+    float lo[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+    float hi[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+    const auto widen = [&](RkClump* c, int withChildren) {
+        float b[6];
+        Ovex3DGetShapeBBox(c, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], withChildren);
+        // A clump without geometry has no box; counting its zero box would pull the origin in.
+        const bool empty = std::all_of(b, b + 6, [](float v) { return v == 0; }) && Ovex3DGetShapeNumVertices(c) == 0;
+        if (empty)
+            return;
+        for (int i = 0; i < 3; ++i) {
+            lo[i] = std::min(lo[i], b[i]);
+            hi[i] = std::max(hi[i], b[i + 3]);
+        }
+    };
+    if (clump)
+        widen(clump, 1);
+    if (node)
+        widen(node, 0);
+    *x0 = lo[0];
+    *y0 = lo[1];
+    *z0 = lo[2];
+    *x1 = hi[0];
+    *y1 = hi[1];
+    *z1 = hi[2];
+    return 1;
+}
+
+void Ovex3DShape::DestroyShape()
+{
+    Ovex3DDestroyShape(clump);
+    clump = nullptr;
+}
+
+RkClump* Ovex3DShape::Position3D(float x, float y, float z)
+{
+    Ovex3DTransformByIdentity(node);
+    return Ovex3DTranslate(node, x, y, z, OVEX3D_COMBINE_POST);
+}
+
+RkClump* Ovex3DShape::TranslateXYZ(float x, float y, float z, int combine, int local)
+{
+    return local ? Ovex3DTranslateLocal(node, x, y, z, combine) : Ovex3DTranslate(node, x, y, z, combine);
+}
+
+RkClump* Ovex3DShape::Translate(const _Ovex3dTranslation* t, int combine, int local)
+{
+    return t ? TranslateXYZ(t->x, t->y, t->z, combine, local) : nullptr;
+}
+
+RkClump* Ovex3DShape::Scale(const _Ovex3dScale* s, int combine, int local)
+{
+    if (!s)
+        return nullptr;
+    return local ? Ovex3DScaleLocal(node, s->x, s->y, s->z, combine) : Ovex3DScale(node, s->x, s->y, s->z, combine);
+}
+
+RkClump* Ovex3DShape::Rotate(const _Ovex3dRotation* r, int combine, int local)
+{
+    if (!r)
+        return nullptr;
+    return local ? Ovex3DRotateLocal(node, r->x, r->y, r->z, r->angle, combine)
+                 : Ovex3DRotate(node, r->x, r->y, r->z, r->angle, combine);
+}
+
+RkClump* Ovex3DShape::RotateRPY(float roll, float pitch, float yaw, int combine, int local)
+{
+    const _Ovex3dRotation turns[3] = {{1, 0, 0, roll}, {0, 1, 0, pitch}, {0, 0, 1, yaw}};
+    RkClump* result = nullptr;
+    for (const auto& turn : turns)
+        result = Rotate(&turn, combine, local);
+    return result;
+}
+
+RkClump* Ovex3DShape::TransformByMatrix(const _Ovex3dMatrix* matrix, int combine)
+{
+    return matrix ? Ovex3DTransformByMatrix(node, matrix->m, combine) : nullptr;
+}
+
+RkClump* Ovex3DShape::TransformByIdentity() { return Ovex3DTransformByIdentity(node); }
+
+RkClump* Ovex3DShape::SetVertices(int count, const _Ovex3dPoint* positions)
+{
+    return clump ? Ovex3DSetVertices(clump, count, positions) : nullptr;
+}
+
+int Ovex3DShape::GetNumVertices() { return clump ? Ovex3DGetShapeNumVertices(clump) : 0; }
+
+// ---------------------------------------------------------------------------------------------------------
+// Textures
+
+void Ovex3DShape::SetTextureFromState(const _Ovex3dTexturePart* texture)
+{
+    if (texture && texture->fileName[0])
+        SetTextureName(std::string(texture->fileName, strnlen(texture->fileName, sizeof texture->fileName)).c_str());
+}
+
+RkTexture* Ovex3DShape::TextureMe(const char* file, const char* cacheName, int a, int b)
+{
+    if (!clump || !file || !IsTextureFile(file))
+        return nullptr;
+    const std::string fileName(file, strnlen(file, kMaxTextureFileName));
+    RkTexture* texture = pLoadTexture(fileName.c_str(), cacheName, a, b);
+    if (texture)
+        Ovex3DForAllPolygonsInShapePointer(clump, Ovex3DSetPolygonTexture, texture);
+    Ovex3DShapeSetTextureModes(clump, kTextureModesForeshorten);
+    SetTextureName(cacheName && *cacheName ? cacheName : fileName.c_str());
+    return texture;
+}
+
+RkClump* Ovex3DShape::TexturizeObject(int map) { return clump ? Ovex3DShapeTexturize(clump, map) : nullptr; }
+
+RkTexture* Ovex3DShape::pLoadTexture(const char* file, const char* cacheName, int, int)
+{
+    if (!file || !*file)
+        return nullptr;
+    const std::string key = cacheName && *cacheName ? cacheName : file;
+    RkTexture* texture = Ovex3DAcquireTexture(pGetSessionMgr(), file, key.c_str());
+    if (texture) {
+        // One acquisition per shape: a second load gives the first back before it keeps the new one.
+        ReleaseAcquiredTexture();
+        acquiredTexture = key;
+    }
+    return texture;
+}
+
+void Ovex3DShape::ReleaseAcquiredTexture()
+{
+    if (acquiredTexture.empty())
+        return;
+    Ovex3DReleaseTexture(pGetSessionMgr(), acquiredTexture.c_str());
+    acquiredTexture.clear();
+}
+
+RkClump* Ovex3DShape::CreateSprite(const char* file, const char* cacheName, int a, int b)
+{
+    DestroyShape();
+    if (!node || !file || !*file)
+        return nullptr;
+    RkClump* sprite = Ovex3DCreateSprite(pLoadTexture(file, cacheName, a, b));
+    AdoptClump(sprite);
+    return clump;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Changes to the built geometry
+
+int Ovex3DShape::ChangeDrawMode(int mode)
+{
+    Ovex3DForAllPolygonsInShapeLong(clump, Ovex3DShapeChangeGeometrySampling, mode);
+    return 1;
+}
+
+int Ovex3DShape::ChangeShadingMode(int mode)
+{
+    Ovex3DForAllPolygonsInShapeLong(clump, Ovex3DShapeChangeLightSampling, mode);
+    return 1;
+}
+
+int Ovex3DShape::ChangeTransparency(float opacity)
+{
+    Ovex3DForAllPolygonsInShapeFloat(clump, Ovex3DShapeChangeTransparency, opacity);
+    return 1;
+}
+
+int Ovex3DShape::ChangeAxisAlignment(int) { return 1; }
+
+int Ovex3DShape::CheckCollision(const _Ovex3dPoint* point)
+{
+    if (!point)
+        return 0;
+    float lo[3], hi[3];
+    GetShapeBBox(&lo[0], &lo[1], &lo[2], &hi[0], &hi[1], &hi[2]);
+    const float p[3] = {point->x, point->y, point->z};
+    for (int i = 0; i < 3; ++i) {
+        if (lo[i] > hi[i])
+            return 0; // no geometry, no box
+        const float low = lo[i] - kCollisionMargin * (hi[i] - lo[i]);
+        const float high = hi[i] + kCollisionMargin * (hi[i] - low);
+        if (p[i] < low || p[i] > high)
+            return 0;
+    }
+    return 1;
+}
+
+int Ovex3DShape::HideObject()
+{
+    if (node)
+        Ovex3DHideObject(node);
+    return 1;
+}
+
+void Ovex3DShape::Traverse(int, void*, void*) {}
