@@ -11,11 +11,13 @@ namespace win32::gdi {
 
 namespace {
 
-constexpr int kMaxSide = 16384;
-
-bool ValidSize(int width, int height) { return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide; }
-
 } // namespace
+
+bool ValidBitmapSize(int width, int height)
+{
+    return width > 0 && height > 0 && width <= kMaxBitmapSide && height <= kMaxBitmapSide
+        && static_cast<long long>(width) * height <= kMaxBitmapPixels;
+}
 
 HBITMAP NewBitmap(int width, int height, bool monochrome)
 {
@@ -94,6 +96,31 @@ void Transfer(Dc& dc, const Target& t, int x, int y, int w, int h, const Source*
         return srcTop + (flipY ? srcH - 1 - j : j);
     };
     const int areaW = area.right - area.left, areaH = area.bottom - area.top;
+    if (src->view.Is32() && dv.Is32() && !src->monochrome && !destMono && src->view.bits != dv.bits) {
+        // Separate 32-bit pixels: no conversion and no overlap, so rows go straight across.
+        std::vector<int> columns(static_cast<std::size_t>(areaW));
+        for (int i = 0; i < areaW; ++i) {
+            const int sxx = srcColumn(area.left + i);
+            columns[static_cast<std::size_t>(i)] = sxx >= 0 && sxx < src->view.width ? sxx : -1;
+        }
+        for (int dy = area.top; dy < area.bottom; ++dy) {
+            const int syy = srcRow(dy);
+            if (syy < 0 || syy >= src->view.height)
+                continue;
+            const std::uint32_t* in = src->view.Row32(syy);
+            std::uint32_t* out = dv.Row32(dy) + area.left;
+            for (int i = 0; i < areaW; ++i) {
+                const int sxx = columns[static_cast<std::size_t>(i)];
+                if (sxx < 0)
+                    continue;
+                Rgb p = 0;
+                if (usesPattern && !BrushColorAt(dc, brush, area.left + i - t.origin.x, dy - t.origin.y, &p))
+                    continue;
+                out[i] = rop == 0xCC ? (in[sxx] & 0xFFFFFF) : Rop3(rop, p, in[sxx] & 0xFFFFFF, out[i] & 0xFFFFFF);
+            }
+        }
+        return;
+    }
     std::vector<Rgb> snapshot(static_cast<std::size_t>(areaW) * static_cast<std::size_t>(areaH));
     std::vector<bool> present(snapshot.size());
     for (int dy = area.top; dy < area.bottom; ++dy) {
@@ -251,7 +278,7 @@ int CopyRows(Bitmap& bm, const PixelView& dib, UINT start, UINT lines, bool toDi
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits)
 {
-    if (!ValidSize(width, height) || planes != 1 || bitsPerPixel == 0 || bitsPerPixel > 32)
+    if (!ValidBitmapSize(width, height) || planes != 1 || bitsPerPixel == 0 || bitsPerPixel > 32)
         return nullptr;
     const bool mono = bitsPerPixel == 1;
     HBITMAP handle = NewBitmap(width, height, mono);
@@ -289,7 +316,7 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
     // A zero size gives a 1 x 1 monochrome bitmap, as Windows does.
     if (width == 0 || height == 0)
         return NewBitmap(1, 1, true);
-    if (!ValidSize(width, height))
+    if (!ValidBitmapSize(width, height))
         return nullptr;
     const Bitmap* current = d->kind == DcKind::Memory ? Find<Bitmap>(d->state.bitmap) : nullptr;
     return NewBitmap(width, height, current && current->monochrome);
@@ -324,7 +351,7 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
     if (!header)
         return nullptr;
     const int width = header->biWidth, height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
-    if (!ValidSize(width, height))
+    if (!ValidBitmapSize(width, height))
         return nullptr;
     // The bitmap is compatible with the context: a memory context still holding a monochrome bitmap gives
     // a monochrome one.
@@ -424,7 +451,9 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int sx, int sy, i
     Target t = TargetOf(*d);
     if (t.Valid()) {
         const POINT p = ToPixel(*d, t, x, y);
-        Transfer(*d, t, p.x, p.y, width, height, &src, sx, top, swidth, sheight, RopIndex(rop));
+        const bool plainCopy = rop == SRCCOPY && width == swidth && height == sheight;
+        if (!plainCopy || !FastCopy(t, p.x, p.y, width, height, src.view, sx, top))
+            Transfer(*d, t, p.x, p.y, width, height, &src, sx, top, swidth, sheight, RopIndex(rop));
     }
     return std::abs(height);
 }
@@ -443,7 +472,7 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sx, i
     lines = std::min<UINT>(lines, static_cast<UINT>(fullHeight) - start);
     // `bits` holds only the band of `lines` rows from DIB row `start`.
     src.view.height = static_cast<int>(lines);
-    const int w = static_cast<int>(std::min<DWORD>(width, kMaxSide)), h = static_cast<int>(std::min<DWORD>(height, kMaxSide));
+    const int w = static_cast<int>(std::min<DWORD>(width, kMaxBitmapSide)), h = static_cast<int>(std::min<DWORD>(height, kMaxBitmapSide));
     int top = 0;
     if (src.view.bottomUp)
         top = static_cast<int>(lines) - (sy - static_cast<int>(start)) - h;

@@ -2,21 +2,16 @@
 // clipping.
 #include "platform/win32/dc.h"
 
+#include "platform/win32/draw.h"
 #include "platform/win32/gdi_internal.h"
-#include "platform/win32/syscolors.h"
+#include "platform/win32/metrics.h"
+#include "platform/win32/paint.h"
 #include "platform/win32/windowsurface.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string_view>
 #include <unordered_map>
-
-// The window layer supplies these; until it is linked in, window contexts have nothing to draw on.
-namespace win32 {
-Surface* SurfaceOfWindow(HWND hwnd) __attribute__((weak));
-bool ClientOriginInSurface(HWND hwnd, POINT* origin) __attribute__((weak));
-bool VisibleClientRectInSurface(HWND hwnd, RECT* rect) __attribute__((weak));
-} // namespace win32
 
 namespace win32::gdi {
 
@@ -120,8 +115,6 @@ Target TargetOf(Dc& dc)
     }
     case DcKind::Window:
     case DcKind::Paint: {
-        if (!SurfaceOfWindow || !ClientOriginInSurface || !VisibleClientRectInSurface)
-            return t;
         Surface* s = SurfaceOfWindow(dc.window);
         RECT visible;
         if (!s || !ClientOriginInSurface(dc.window, &t.origin) || !VisibleClientRectInSurface(dc.window, &visible))
@@ -147,8 +140,13 @@ Target TargetOf(HDC handle)
 
 POINT ToPixel(const Dc& dc, const Target& target, int x, int y)
 {
+    // In 64 bits and clamped, so that coordinates from anywhere neither overflow nor reach absurd sizes.
+    constexpr long long kLimit = 1LL << 28;
     const DcState& s = dc.state;
-    return POINT{x - s.windowOrg.x + s.viewportOrg.x + target.origin.x, y - s.windowOrg.y + s.viewportOrg.y + target.origin.y};
+    auto map = [&](long long v, long long window, long long viewport, long long origin) {
+        return static_cast<LONG>(std::clamp(v - window + viewport + origin, -kLimit, kLimit));
+    };
+    return POINT{map(x, s.windowOrg.x, s.viewportOrg.x, target.origin.x), map(y, s.windowOrg.y, s.viewportOrg.y, target.origin.y)};
 }
 
 const Pen& SelectedPen(const Dc& dc)
@@ -181,9 +179,11 @@ namespace {
 // The device-coordinate rectangle of a logical one under the context's current origins.
 RECT DeviceRect(const Dc& dc, int left, int top, int right, int bottom)
 {
+    constexpr long long kLimit = 1LL << 28;
     const DcState& s = dc.state;
-    const int dx = s.viewportOrg.x - s.windowOrg.x, dy = s.viewportOrg.y - s.windowOrg.y;
-    return RECT{std::min(left, right) + dx, std::min(top, bottom) + dy, std::max(left, right) + dx, std::max(top, bottom) + dy};
+    const long long dx = static_cast<long long>(s.viewportOrg.x) - s.windowOrg.x, dy = static_cast<long long>(s.viewportOrg.y) - s.windowOrg.y;
+    auto at = [&](long long v, long long shift) { return static_cast<LONG>(std::clamp(v + shift, -kLimit, kLimit)); };
+    return RECT{at(std::min(left, right), dx), at(std::min(top, bottom), dy), at(std::max(left, right), dx), at(std::max(top, bottom), dy)};
 }
 
 int ClipKind(const Dc& dc)
@@ -199,7 +199,7 @@ HDC GetDC(HWND window)
 {
     if (!window)
         return AddDc(DcKind::Screen, nullptr);
-    if (!win32::SurfaceOfWindow || !win32::SurfaceOfWindow(window))
+    if (!win32::SurfaceOfWindow(window))
         return nullptr;
     return AddDc(DcKind::Window, window);
 }
@@ -259,9 +259,10 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
     case 0: slot = &s.pen; break;
     case 1: slot = &s.brush; break;
     case 2: {
-        // A bitmap goes into one memory context at a time; a monochrome or colour bitmap both fit.
+        // A bitmap goes into one memory context at a time; the stock 1 x 1 bitmap that every memory
+        // context starts with goes into any number.
         auto& bm = std::get<Bitmap>(entry->object);
-        if (d->kind != DcKind::Memory || (bm.selectedIn > 0 && s.bitmap != object))
+        if (d->kind != DcKind::Memory || (!entry->stock && bm.selectedIn > 0 && s.bitmap != object))
             return nullptr;
         slot = &s.bitmap;
         break;
@@ -539,8 +540,8 @@ int GetDeviceCaps(HDC dc, int index)
     case TECHNOLOGY: return DT_RASDISPLAY;
     case HORZSIZE: return 270;  // millimetres of a 96 dpi screen
     case VERTSIZE: return 203;
-    case HORZRES: return win32::kScreenWidth;
-    case VERTRES: return win32::kScreenHeight;
+    case HORZRES: return GetSystemMetrics(SM_CXSCREEN);
+    case VERTRES: return GetSystemMetrics(SM_CYSCREEN);
     case BITSPIXEL: return mono ? 1 : 32;
     case PLANES: return 1;
     case NUMBRUSHES:
@@ -561,7 +562,7 @@ namespace win32 {
 
 Surface& ScreenSurface()
 {
-    static Surface screen(kScreenWidth, kScreenHeight);
+    static Surface screen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     return screen;
 }
 
@@ -573,5 +574,33 @@ void ReleasePaintDC(HWND, HDC dc)
     if (d && d->kind == gdi::DcKind::Paint)
         RemoveDc(dc);
 }
+
+void InstallPaintDcProvider();
+
+namespace {
+
+// BeginPaint's context: the window's, clipped to what needs painting (client coordinates are the
+// context's device coordinates).
+HDC BeginPaintDc(HWND window, const RECT& paintRect)
+{
+    HDC dc = AcquirePaintDC(window);
+    if (Dc* d = FindDc(dc)) {
+        d->state.hasClip = true;
+        d->state.clip = paintRect;
+    }
+    return dc;
+}
+
+void FillWithBrush(HDC dc, const RECT& rect, HBRUSH brush) { FillRect(dc, &rect, brush); }
+
+// Installed when the library loads, so the window layer's painting draws through these contexts.
+const bool paintDcProviderInstalled = [] {
+    InstallPaintDcProvider();
+    return true;
+}();
+
+} // namespace
+
+void InstallPaintDcProvider() { SetPaintDcProvider(PaintDcProvider{&BeginPaintDc, &ReleasePaintDC, &FillWithBrush}); }
 
 } // namespace win32

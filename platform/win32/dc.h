@@ -131,8 +131,12 @@ class Surface;
 // The virtual screen that GetDC(nullptr) and "DISPLAY" contexts draw on.
 Surface& ScreenSurface();
 
-// Hands the window layer the context that BeginPaint gives, and takes it back in EndPaint.
+// The context that BeginPaint gives (installed as the window layer's paint provider), and its release in
+// EndPaint.
 HDC AcquirePaintDC(HWND window);
 void ReleasePaintDC(HWND window, HDC dc);
+// Makes these contexts BeginPaint's again (done when the library loads; tests that replace the provider
+// put it back with this).
+void InstallPaintDcProvider();
 
 } // namespace win32

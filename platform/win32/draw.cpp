@@ -94,6 +94,8 @@ void FillSpan(Dc& dc, const Target& t, const Brush& brush, int y, int x0, int x1
 // The pixels a pen covers, gathered first so that each is mixed once even where a wide pen's stamps
 // overlap (an inverting pen drawn twice must restore the destination).
 struct PenStroke {
+    explicit PenStroke(const RECT& visible) : visible(visible) {}
+    RECT visible;  // pixels outside are not kept
     std::vector<POINT> on;
     std::vector<POINT> gap;  // pixels between dashes, painted in the background colour when opaque
 };
@@ -109,31 +111,75 @@ bool DashOn(int style, int step)
     }
 }
 
-void AddStamp(std::vector<POINT>& out, int x, int y, int width)
+// Wide pens are drawn as square stamps; the width is capped so that a forged width cannot make a line
+// cost millions of pixels per step.
+constexpr int kMaxStampWidth = 64;
+
+void AddStamp(PenStroke& stroke, int x, int y, int width)
 {
-    if (width <= 1) {
-        out.push_back(POINT{x, y});
-        return;
-    }
-    const int lo = -(width - 1) / 2, hi = width / 2;
-    for (int dy = lo; dy <= hi; ++dy)
-        for (int dx = lo; dx <= hi; ++dx)
-            out.push_back(POINT{x + dx, y + dy});
+    width = std::min(width, kMaxStampWidth);
+    const int lo = width <= 1 ? 0 : -(width - 1) / 2, hi = width <= 1 ? 0 : width / 2;
+    const RECT& v = stroke.visible;
+    for (int py = std::max<int>(y + lo, v.top); py <= std::min<int>(y + hi, v.bottom - 1); ++py)
+        for (int px = std::max<int>(x + lo, v.left); px <= std::min<int>(x + hi, v.right - 1); ++px)
+            stroke.on.push_back(POINT{px, py});
 }
 
-// A line from (x0, y0) up to, not including, (x1, y1), in pixel coordinates.
-void StrokeLine(PenStroke& stroke, const Pen& pen, int x0, int y0, int x1, int y1, int& step)
+// Clips the segment to `limit` (Liang-Barsky). False when nothing of it lies inside.
+bool ClipSegment(double& x0, double& y0, double& x1, double& y1, const RECT& limit)
 {
-    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - limit.left, limit.right - 1 - x0, y0 - limit.top, limit.bottom - 1 - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const double ax = x0 + t0 * dx, ay = y0 + t0 * dy;
+    x1 = x0 + t1 * dx, y1 = y0 + t1 * dy;
+    x0 = ax, y0 = ay;
+    return true;
+}
+
+// A line from (x0, y0) up to, not including, (x1, y1), in pixel coordinates; only the part within `limit`
+// is rasterized, with the dash pattern continuing as if the rest had been drawn.
+void StrokeLine(PenStroke& stroke, const Pen& pen, int x0, int y0, int x1, int y1, int& step, const RECT& limit)
+{
+    const long long fullSteps = std::max(std::llabs(static_cast<long long>(x1) - x0), std::llabs(static_cast<long long>(y1) - y0));
+    double cx0 = x0, cy0 = y0, cx1 = x1, cy1 = y1;
+    if (!ClipSegment(cx0, cy0, cx1, cy1, limit)) {
+        step += static_cast<int>(fullSteps & 0xFFFFFF);
+        return;
+    }
+    const bool endClipped = std::lround(cx1) != x1 || std::lround(cy1) != y1;
+    const int sx0 = static_cast<int>(std::lround(cx0)), sy0 = static_cast<int>(std::lround(cy0));
+    const int ex = static_cast<int>(std::lround(cx1)), ey = static_cast<int>(std::lround(cy1));
+    step += static_cast<int>(std::max(std::llabs(static_cast<long long>(sx0) - x0), std::llabs(static_cast<long long>(sy0) - y0)) & 0xFFFFFF);
+    x0 = sx0, y0 = sy0;
+    const int dx = std::abs(ex - x0), dy = -std::abs(ey - y0);
+    const int sx = x0 < ex ? 1 : -1, sy = y0 < ey ? 1 : -1;
     int err = dx + dy;
     const bool styled = pen.width <= 1 && pen.style >= PS_DASH && pen.style <= PS_DASHDOTDOT;
-    while (x0 != x1 || y0 != y1) {
+    auto plot = [&](int x, int y) {
         if (!styled || DashOn(pen.style, step))
-            AddStamp(stroke.on, x0, y0, pen.width);
-        else
-            stroke.gap.push_back(POINT{x0, y0});
+            AddStamp(stroke, x, y, pen.width);
+        else if (x >= stroke.visible.left && x < stroke.visible.right && y >= stroke.visible.top && y < stroke.visible.bottom)
+            stroke.gap.push_back(POINT{x, y});
         ++step;
+    };
+    while (x0 != ex || y0 != ey) {
+        plot(x0, y0);
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -144,6 +190,16 @@ void StrokeLine(PenStroke& stroke, const Pen& pen, int x0, int y0, int x1, int y
             y0 += sy;
         }
     }
+    // The real end lies outside: the last pixel inside belongs to the line.
+    if (endClipped)
+        plot(ex, ey);
+}
+
+// The pixels a stroke may touch: the target's, widened by a wide pen's reach.
+RECT StrokeLimit(const Target& t, const Pen& pen)
+{
+    const int reach = std::min(pen.width, kMaxStampWidth) + 1;
+    return RECT{t.bounds.left - reach, t.bounds.top - reach, t.bounds.right + reach, t.bounds.bottom + reach};
 }
 
 void Unique(std::vector<POINT>& points)
@@ -176,14 +232,15 @@ void StrokeClosed(Dc& dc, const Target& t, const std::vector<POINT>& points)
     const Pen& pen = SelectedPen(dc);
     if (pen.style == PS_NULL || points.empty())
         return;
-    PenStroke stroke;
+    PenStroke stroke(t.bounds);
     int step = 0;
+    const RECT limit = StrokeLimit(t, pen);
     for (std::size_t i = 0; i < points.size(); ++i) {
         const POINT a = points[i], b = points[(i + 1) % points.size()];
-        StrokeLine(stroke, pen, a.x, a.y, b.x, b.y, step);
+        StrokeLine(stroke, pen, a.x, a.y, b.x, b.y, step, limit);
     }
     if (points.size() == 1)
-        AddStamp(stroke.on, points[0].x, points[0].y, pen.width);
+        AddStamp(stroke, points[0].x, points[0].y, pen.width);
     ApplyStroke(dc, t, pen, stroke);
 }
 
@@ -246,10 +303,10 @@ BOOL LineTo(HDC dc, int x, int y)
     if (!t.Valid())
         return TRUE;
     const Pen& pen = SelectedPen(*d);
-    PenStroke stroke;
+    PenStroke stroke(t.bounds);
     int step = 0;
     const POINT a = ToPixel(*d, t, from.x, from.y), b = ToPixel(*d, t, x, y);
-    StrokeLine(stroke, pen, a.x, a.y, b.x, b.y, step);
+    StrokeLine(stroke, pen, a.x, a.y, b.x, b.y, step, StrokeLimit(t, pen));
     ApplyStroke(*d, t, pen, stroke);
     return TRUE;
 }
@@ -262,12 +319,12 @@ BOOL Polyline(HDC dc, const POINT* points, int count)
     if (!d)
         return TRUE;
     const Pen& pen = SelectedPen(*d.dc);
-    PenStroke stroke;
+    PenStroke stroke(d.target.bounds);
     int step = 0;
     for (int i = 0; i + 1 < count; ++i) {
         const POINT a = ToPixel(*d.dc, d.target, points[i].x, points[i].y);
         const POINT b = ToPixel(*d.dc, d.target, points[i + 1].x, points[i + 1].y);
-        StrokeLine(stroke, pen, a.x, a.y, b.x, b.y, step);
+        StrokeLine(stroke, pen, a.x, a.y, b.x, b.y, step, StrokeLimit(d.target, pen));
     }
     ApplyStroke(*d.dc, d.target, pen, stroke);
     return TRUE;
@@ -329,7 +386,8 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
     const Brush& brush = SelectedBrush(*d.dc);
     // Without a pen the rectangle is one pixel smaller; with one, the pen frames the filled inside.
     const int inset = pen.style == PS_NULL ? 0 : 1;
-    for (int y = r.top + inset; y < r.bottom - 1; ++y)
+    const int firstRow = std::max<int>(r.top + inset, d.target.bounds.top), endRow = std::min<int>(r.bottom - 1, d.target.bounds.bottom);
+    for (int y = firstRow; y < endRow; ++y)
         FillSpan(*d.dc, d.target, brush, y, r.left + inset, r.right - 1);
     if (pen.style != PS_NULL)
         StrokeClosed(*d.dc, d.target,
@@ -345,40 +403,40 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
     if (!d)
         return TRUE;
     const RECT r = PixelRect(d, RECT{left, top, right, bottom});
-    const int w = r.right - r.left, h = r.bottom - r.top;
+    const long long w = static_cast<long long>(r.right) - r.left, h = static_cast<long long>(r.bottom) - r.top;
     if (w < 1 || h < 1)
         return TRUE;
-    // Each row's span of the ellipse inscribed in the pixel box.
+    // The span of row i of the ellipse inscribed in the pixel box.
     const double cx = r.left + (w - 1) / 2.0, cy = r.top + (h - 1) / 2.0;
-    const double a = std::max(w - 1, 1) / 2.0, b = std::max(h - 1, 1) / 2.0;
-    std::vector<std::pair<int, int>> spans(static_cast<std::size_t>(h));
-    for (int i = 0; i < h; ++i) {
+    const double a = std::max<long long>(w - 1, 1) / 2.0, b = std::max<long long>(h - 1, 1) / 2.0;
+    auto span = [&](long long i) {
         const double dy = (r.top + i - cy) / b;
         const double half = a * std::sqrt(std::max(0.0, 1.0 - dy * dy));
-        spans[static_cast<std::size_t>(i)] = {static_cast<int>(std::lround(cx - half)), static_cast<int>(std::lround(cx + half))};
-    }
+        return std::pair<long long, long long>{std::llround(cx - half), std::llround(cx + half)};
+    };
     const Pen& pen = SelectedPen(*d.dc);
     const Brush& brush = SelectedBrush(*d.dc);
-    PenStroke stroke;
-    for (int i = 0; i < h; ++i) {
-        const auto [x0, x1] = spans[static_cast<std::size_t>(i)];
-        const int y = r.top + i;
-        auto outside = [&](int row, int x) {
-            if (row < 0 || row >= h)
-                return true;
-            const auto [a0, a1] = spans[static_cast<std::size_t>(row)];
-            return x < a0 || x > a1;
-        };
-        int runStart = x0;
-        for (int x = x0; x <= x1; ++x) {
-            const bool edge = pen.style != PS_NULL && (x == x0 || x == x1 || outside(i - 1, x) || outside(i + 1, x));
+    // Only rows and columns that can reach the target are visited.
+    const RECT limit = StrokeLimit(d.target, pen);
+    const long long firstRow = std::max<long long>(0, limit.top - r.top), lastRow = std::min<long long>(h, limit.bottom - r.top);
+    PenStroke stroke(d.target.bounds);
+    for (long long i = firstRow; i < lastRow; ++i) {
+        const auto [x0, x1] = span(i);
+        const auto above = i > 0 ? span(i - 1) : std::pair<long long, long long>{1, 0};
+        const auto below = i + 1 < h ? span(i + 1) : std::pair<long long, long long>{1, 0};
+        auto outside = [](const std::pair<long long, long long>& s, long long x) { return x < s.first || x > s.second; };
+        const int y = static_cast<int>(r.top + i);
+        const long long from = std::max<long long>(x0, limit.left), to = std::min<long long>(x1, limit.right);
+        long long runStart = from;
+        for (long long x = from; x <= to; ++x) {
+            const bool edge = pen.style != PS_NULL && (x == x0 || x == x1 || outside(above, x) || outside(below, x));
             if (!edge)
                 continue;
-            FillSpan(*d.dc, d.target, brush, y, runStart, x);
-            AddStamp(stroke.on, x, y, pen.width);
+            FillSpan(*d.dc, d.target, brush, y, static_cast<int>(runStart), static_cast<int>(x));
+            AddStamp(stroke, static_cast<int>(x), y, pen.width);
             runStart = x + 1;
         }
-        FillSpan(*d.dc, d.target, brush, y, runStart, x1 + 1);
+        FillSpan(*d.dc, d.target, brush, y, static_cast<int>(runStart), static_cast<int>(std::min<long long>(x1 + 1, limit.right)));
     }
     ApplyStroke(*d.dc, d.target, pen, stroke);
     return TRUE;
@@ -457,13 +515,15 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect)
     const RECT r = PixelRect(d, *rect);
     if (r.right <= r.left || r.bottom <= r.top)
         return TRUE;
-    // Every other pixel of the frame is inverted; each frame pixel is visited once, corners included.
+    // Every other pixel of the frame is inverted; each frame pixel is visited once, corners included, and
+    // only those inside the target.
+    const RECT& b = d.target.bounds;
     std::vector<POINT> frame;
-    for (int x = r.left; x < r.right; ++x) {
+    for (int x = std::max<int>(r.left, b.left); x < std::min<int>(r.right, b.right); ++x) {
         frame.push_back(POINT{x, r.top});
         frame.push_back(POINT{x, r.bottom - 1});
     }
-    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+    for (int y = std::max<int>(r.top + 1, b.top); y < std::min<int>(r.bottom - 1, b.bottom); ++y) {
         frame.push_back(POINT{r.left, y});
         frame.push_back(POINT{r.right - 1, y});
     }

@@ -157,10 +157,16 @@ std::string ShortName(const std::string& name, int ordinal)
         return out.substr(0, limit);
     };
     const std::size_t dot = name.rfind('.');
-    const std::string suffix = "~" + std::to_string(ordinal);
+    std::string suffix = std::to_string(ordinal);
+    suffix.insert(suffix.begin(), '~');
     std::string base = clean(name.substr(0, dot == 0 ? std::string::npos : dot), 8 - suffix.size());
     const std::string ext = dot == std::string::npos || dot == 0 ? "" : clean(name.substr(dot + 1), 3);
-    return base + suffix + (ext.empty() ? "" : "." + ext);
+    base += suffix;
+    if (!ext.empty()) {
+        base += '.';
+        base += ext;
+    }
+    return base;
 }
 
 struct Search {
@@ -503,11 +509,11 @@ HANDLE FindFirstFile(LPCSTR pattern, WIN32_FIND_DATA* data)
     }
     std::string_view p(pattern);
     const std::size_t cut = p.find_last_of("\\/");
-    std::string folder = cut == std::string_view::npos ? "." : win32::NativePath(p.substr(0, cut + 1));
+    std::string folder = win32::NativePath(cut == std::string_view::npos ? std::string_view(".") : p.substr(0, cut + 1));
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     if (folder.empty())
-        folder = "/";
+        folder.push_back('/');
     const std::string name(cut == std::string_view::npos ? p : p.substr(cut + 1));
     Search search;
     if (DIR* dir = ::opendir(folder.c_str())) {

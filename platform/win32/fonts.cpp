@@ -105,18 +105,16 @@ constexpr int kMaxPixelHeight = 512;
 class FreeTypeFont final : public RealizedFont {
 public:
     FreeTypeFont(const LOGFONT& font, FT_Face face, std::string faceName)
-        : face(face), name(std::move(faceName)), underline(font.lfUnderline != 0), strikeOut(font.lfStrikeOut != 0)
+        : face(face), name(std::move(faceName))
     {
         // A negative height is the em size; a positive one the cell height (ascent plus descent).
-        int em = font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
-        if (em == 0)
-            em = 13;
-        em = std::clamp(em, 1, kMaxPixelHeight);
-        if (font.lfHeight > 0 && face) {
+        const long long height = std::clamp<long long>(std::llabs(static_cast<long long>(font.lfHeight)), 0, kMaxPixelHeight);
+        int em = height == 0 ? 13 : static_cast<int>(height);
+        if (font.lfHeight > 0 && face && face->units_per_EM > 0 && face->ascender > face->descender) {
             const double cell = static_cast<double>(face->ascender - face->descender) / face->units_per_EM;
-            em = std::max(1, static_cast<int>(std::lround(font.lfHeight / cell)));
+            em = std::clamp(static_cast<int>(std::lround(static_cast<double>(height) / cell)), 1, kMaxPixelHeight);
         }
-        const int width = std::clamp<int>(font.lfWidth < 0 ? -font.lfWidth : font.lfWidth, 0, kMaxPixelHeight);
+        const int width = static_cast<int>(std::clamp<long long>(std::llabs(static_cast<long long>(font.lfWidth)), 0, kMaxPixelHeight));
         if (face)
             FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(width), static_cast<FT_UInt>(em));
         FillMetrics(font, em);
@@ -192,8 +190,6 @@ private:
 
     FT_Face face = nullptr;
     std::string name;
-    bool underline = false;
-    bool strikeOut = false;
     TEXTMETRIC metrics;
     std::array<Glyph, 256> glyphs{};
     std::array<bool, 256> loaded{};

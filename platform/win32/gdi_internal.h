@@ -108,6 +108,10 @@ template <class T> T* Find(HGDIOBJ handle)
 }
 HGDIOBJ AddObject(Object object, bool stock = false);
 
+// Bitmaps (and DIBs read from outside) are at most 16384 pixels a side and 32 million pixels in all.
+inline constexpr int kMaxBitmapSide = 16384;
+inline constexpr long long kMaxBitmapPixels = 32LL << 20;
+bool ValidBitmapSize(int width, int height);
 // A 32-bit colour bitmap, or a monochrome one.
 HBITMAP NewBitmap(int width, int height, bool monochrome);
 

@@ -25,8 +25,6 @@ template <class T> bool ReadAt(std::span<const std::uint8_t> bytes, std::size_t 
     return true;
 }
 
-constexpr int kMaxDibSide = 16384;
-
 } // namespace
 
 Rgb PixelView::Get(int x, int y) const
@@ -166,7 +164,7 @@ bool ReadPackedDib(std::span<const std::uint8_t> bytes, DibImage* out, std::size
     if (height == std::numeric_limits<int>::min())
         return false;
     height = height < 0 ? -height : height;
-    if (width <= 0 || height <= 0 || width > kMaxDibSide || height > kMaxDibSide)
+    if (!ValidBitmapSize(width, height))
         return false;
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         return false;
@@ -216,8 +214,7 @@ bool DibView(const BITMAPINFO* info, UINT usage, const void* bits, PixelView* vi
         return false;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     const int bitCount = h.biBitCount;
-    if (h.biSize < 40 || h.biWidth <= 0 || h.biHeight == 0 || h.biWidth > kMaxDibSide
-        || h.biHeight > kMaxDibSide || h.biHeight < -kMaxDibSide)
+    if (h.biSize < 40 || h.biHeight < -kMaxBitmapSide || !ValidBitmapSize(h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight))
         return false;
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         return false;

@@ -1,4 +1,4 @@
-// System colours (the classic grey scheme) and the metrics of the virtual 1024 x 768 display.
+// System colours (the classic grey scheme) and their brushes.
 #include "platform/win32/syscolors.h"
 
 #include "platform/win32/gdi_internal.h"
@@ -51,4 +51,3 @@ HBRUSH GetSysColorBrush(int index)
     }();
     return ValidIndex(index) ? brushes[static_cast<std::size_t>(index)] : nullptr;
 }
-

@@ -1,6 +1,5 @@
 #pragma once
-// The virtual display's system colours and metrics: a 1024 x 768 screen in 32-bit colour with the classic
-// grey window scheme.
+// The system colours: the classic grey window scheme.
 
 #include "platform/win32/metrics.h"
 #include "platform/win32/wintypes.h"
@@ -32,12 +31,6 @@ inline constexpr int COLOR_INFOTEXT = 23;
 inline constexpr int COLOR_INFOBK = 24;
 inline constexpr int COLOR_COUNT = 25;
 
-
-namespace win32 {
-// The screen of the virtual display.
-inline constexpr int kScreenWidth = 1024;
-inline constexpr int kScreenHeight = 768;
-} // namespace win32
 
 DWORD GetSysColor(int index);
 // One brush per system colour, owned by the system (deleting it does nothing).

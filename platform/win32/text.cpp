@@ -94,6 +94,10 @@ void Output(Dc& dc, int x, int y, std::string_view text, const RECT* opaqueBox, 
     const bool updateCp = align & TA_UPDATECP;
     if (updateCp)
         x = dc.state.position.x, y = dc.state.position.y;
+    // Far-away text is drawn nowhere; keeping it in range keeps the arithmetic below from overflowing.
+    constexpr int kLimit = 1 << 28;
+    x = std::clamp(x, -kLimit, kLimit);
+    y = std::clamp(y, -kLimit, kLimit);
     int left = x;
     if ((align & TA_CENTER) == TA_CENTER)
         left = x - width / 2;
@@ -268,6 +272,13 @@ std::vector<Line> LayOut(std::string_view text, RealizedFont& font, const RECT& 
     return lines;
 }
 
+RECT InRange(const RECT& r)
+{
+    static constexpr LONG kLimit = 1 << 28;
+    auto at = [](LONG v) { return std::clamp(v, -kLimit, kLimit); };
+    return RECT{at(r.left), at(r.top), at(r.right), at(r.bottom)};
+}
+
 } // namespace
 
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
@@ -328,41 +339,43 @@ int DrawText(HDC dc, LPCSTR text, int count, RECT* rect, UINT format)
     if (!d || !rect)
         return 0;
     const std::string_view s = TextArg(text, count);
+    // Worked out on a copy kept within range, so that far-away rectangles cannot overflow the layout.
+    const RECT box = InRange(*rect);
     RealizedFont& font = FontOf(*d);
     const TEXTMETRIC& m = font.Metrics();
     const int lineHeight = m.tmHeight + ((format & DT_EXTERNALLEADING) ? m.tmExternalLeading : 0);
-    std::vector<Line> lines = LayOut(s, font, *rect, format);
+    std::vector<Line> lines = LayOut(s, font, box, format);
     const int height = lineHeight * static_cast<int>(lines.size());
     if (format & DT_CALCRECT) {
         int widest = 0;
         for (const Line& line : lines)
             widest = std::max(widest, line.width);
-        rect->right = rect->left + widest;
-        rect->bottom = rect->top + height;
+        rect->right = box.left + widest;
+        rect->bottom = box.top + height;
         return height;
     }
-    int y = rect->top;
+    int y = box.top;
     if (format & DT_SINGLELINE) {
         if (format & DT_VCENTER)
-            y = rect->top + (rect->bottom - rect->top - height) / 2;
+            y = box.top + (box.bottom - box.top - height) / 2;
         else if (format & DT_BOTTOM)
-            y = rect->bottom - height;
+            y = box.bottom - height;
     }
     const UINT savedAlign = d->state.textAlign;
     d->state.textAlign = TA_LEFT | TA_TOP;
-    const RECT* clip = (format & DT_NOCLIP) ? nullptr : rect;
+    const RECT* clip = (format & DT_NOCLIP) ? nullptr : &box;
     for (const Line& line : lines) {
-        int x = rect->left;
+        int x = box.left;
         if (format & DT_CENTER)
-            x = rect->left + (rect->right - rect->left - line.width) / 2;
+            x = box.left + (box.right - box.left - line.width) / 2;
         else if (format & DT_RIGHT)
-            x = rect->right - line.width;
+            x = box.right - line.width;
         Output(*d, x, y, line.text, nullptr, clip, line.underline);
         y += lineHeight;
     }
     d->state.textAlign = savedAlign;
     if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)))
-        return y - rect->top;
+        return y - box.top;
     return height;
 }
 

@@ -140,6 +140,26 @@ TEST(Gdi, StaleAndForgedHandlesFailSafely)
     EXPECT_EQ(GetObjectType(GetStockObject(BLACK_BRUSH)), OBJ_BRUSH);
     MemoryCanvas canvas(2, 2);
     EXPECT_FALSE(DeleteObject(canvas.bitmap));  // selected into the canvas
+    HDC other = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(SelectObject(other, canvas.bitmap), nullptr);  // one context at a time
+    DeleteDC(other);
+}
+
+TEST(Gdi, ContextsGiveBackTheirInitialBitmapsSoBitmapsCanBeDeleted)
+{
+    HDC screen = GetDC(nullptr);
+    HDC a = CreateCompatibleDC(screen), b = CreateCompatibleDC(screen);
+    HBITMAP ba = CreateCompatibleBitmap(screen, 4, 4), bb = CreateCompatibleBitmap(screen, 4, 4);
+    HGDIOBJ oldA = SelectObject(a, ba), oldB = SelectObject(b, bb);
+    EXPECT_EQ(oldA, oldB);  // the shared initial bitmap
+    EXPECT_EQ(SelectObject(a, oldA), ba);
+    EXPECT_EQ(SelectObject(b, oldB), bb);
+    EXPECT_TRUE(DeleteObject(ba));
+    EXPECT_TRUE(DeleteObject(bb));
+    EXPECT_TRUE(DeleteDC(a));
+    EXPECT_TRUE(DeleteDC(b));
+    EXPECT_FALSE(DeleteDC(a));
+    ReleaseDC(nullptr, screen);
 }
 
 TEST(Gdi, RasterOperationsCombineSourceAndDestination)
@@ -349,7 +369,6 @@ TEST(Gdi, DottedPenLeavesGapsAndHatchBrushIsTransparent)
     EXPECT_EQ(GetPixel(canvas.dc, 2, 0), kBlack);
     EXPECT_EQ(GetPixel(canvas.dc, 10, 0), kWhite);  // the end point is not drawn
     HBRUSH hatch = CreateHatchBrush(HS_HORIZONTAL, kRed);
-    RECT r{0, 8, 16, 16};
     SetBkMode(canvas.dc, TRANSPARENT);
     SelectObject(canvas.dc, GetStockObject(NULL_PEN));
     SelectObject(canvas.dc, hatch);
@@ -360,7 +379,6 @@ TEST(Gdi, DottedPenLeavesGapsAndHatchBrushIsTransparent)
     SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
     DeleteObject(hatch);
     DeleteObject(dotted);
-    (void)r;
 }
 
 TEST(Gdi, SystemColourIndexesWorkAsBrushesAndScreenIsVirtual)
@@ -389,6 +407,79 @@ TEST(Gdi, OverlappingBlitWithinOneBitmapCopiesTheOriginal)
         EXPECT_EQ(GetPixel(canvas.dc, x, 0), RGB(x - 2, 0, 0));
     StretchBlt(canvas.dc, 0, 0, 8, 1, canvas.dc, 0, 0, 4, 1, SRCCOPY);
     EXPECT_EQ(GetPixel(canvas.dc, 1, 0), GetPixel(canvas.dc, 0, 0));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Gdi, ExtremeCoordinatesAndSizesAreDrawnSafelyAndQuickly)
+{
+    // Positions come from worlds and folder files; none of them may crash, overflow or take long.
+    MemoryCanvas canvas(32, 32);
+    constexpr int kFar = 2000000000;
+    HPEN wide = CreatePen(PS_SOLID, 1000000, RGB(1, 2, 3));
+    HPEN dashed = CreatePen(PS_DASH, 1, RGB(4, 5, 6));
+    for (HPEN pen : {wide, dashed, static_cast<HPEN>(GetStockObject(BLACK_PEN))}) {
+        SelectObject(canvas.dc, pen);
+        MoveToEx(canvas.dc, -kFar, -kFar, nullptr);
+        LineTo(canvas.dc, kFar, kFar);
+        Rectangle(canvas.dc, -kFar, -kFar, kFar, kFar);
+        Ellipse(canvas.dc, -kFar, -kFar, kFar, kFar);
+        const POINT far[] = {{-kFar, 0}, {kFar, -kFar}, {kFar, kFar}};
+        Polygon(canvas.dc, far, 3);
+        Polyline(canvas.dc, far, 3);
+    }
+    SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
+    RECT huge{-kFar, -kFar, kFar, kFar};
+    DrawFocusRect(canvas.dc, &huge);
+    InvertRect(canvas.dc, &huge);
+    FillRect(canvas.dc, &huge, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    TextOut(canvas.dc, kFar, kFar, "far", 3);
+    DrawText(canvas.dc, "far away", -1, &huge, DT_WORDBREAK | DT_CENTER);
+    SetViewportOrgEx(canvas.dc, kFar, kFar, nullptr);
+    SetWindowOrgEx(canvas.dc, -kFar, -kFar, nullptr);
+    IntersectClipRect(canvas.dc, -kFar, -kFar, kFar, kFar);
+    BitBlt(canvas.dc, kFar, kFar, kFar, kFar, canvas.dc, -kFar, -kFar, SRCINVERT);
+    StretchBlt(canvas.dc, -kFar, -kFar, kFar, kFar, canvas.dc, 0, 0, 1, 1, SRCCOPY);
+    EXPECT_EQ(CreateCompatibleBitmap(canvas.dc, 100000, 100000), nullptr);
+    EXPECT_EQ(CreateBitmap(20000, 20000, 1, 32, nullptr), nullptr);
+    SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(wide);
+    DeleteObject(dashed);
+    // A wide pen is still drawn where it reaches.
+    MemoryCanvas small(16, 16);
+    HPEN thick = CreatePen(PS_SOLID, 5, RGB(0, 0, 255));
+    SelectObject(small.dc, thick);
+    MoveToEx(small.dc, -100, 8, nullptr);
+    LineTo(small.dc, 100, 8);
+    EXPECT_EQ(GetPixel(small.dc, 0, 6), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(small.dc, 15, 10), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(small.dc, 15, 11), RGB(255, 255, 255));
+    SelectObject(small.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(thick);
+}
+
+TEST(Gdi, ClippedDashesKeepTheirPhase)
+{
+    // A dotted line drawn partly outside continues its pattern as if drawn whole.
+    MemoryCanvas whole(20, 1), clipped(20, 1);
+    HPEN dotted = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+    for (MemoryCanvas* c : {&whole, &clipped}) {
+        SelectObject(c->dc, dotted);
+        SetBkMode(c->dc, TRANSPARENT);
+    }
+    MoveToEx(whole.dc, 0, 0, nullptr);
+    LineTo(whole.dc, 20, 0);
+    SetViewportOrgEx(clipped.dc, 0, 0, nullptr);
+    MoveToEx(clipped.dc, -3, 0, nullptr);
+    LineTo(clipped.dc, 20, 0);
+    // Starting three pixels further left shifts the dots by one.
+    for (int x = 0; x < 19; ++x)
+        EXPECT_EQ(GetPixel(clipped.dc, x, 0), GetPixel(whole.dc, x + 1, 0)) << x;
+    for (MemoryCanvas* c : {&whole, &clipped})
+        SelectObject(c->dc, GetStockObject(BLACK_PEN));
+    DeleteObject(dotted);
 }
 
 } // namespace

@@ -154,7 +154,7 @@ TEST_F(QueueTest, BeginPaintTellsTheAreaAndUsesTheDcProvider)
     EXPECT_EQ(providedRect.bottom, 4);
     EndPaint(top, &ps);
     EXPECT_EQ(provided, nullptr);
-    win32::SetPaintDcProvider({});
+    win32::InstallPaintDcProvider();
 }
 
 TEST_F(QueueTest, ChildrenOfAParentWithoutClipChildrenArePaintedToo)

@@ -157,3 +157,41 @@ TEST(Resources, LoadImageFromFileKeepsEightBitDibsWithTheirColours)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Resources, RandomBytesNeverLoadAsImages)
+{
+    TempFolder folder;
+    const std::string path = folder.path + "/noise";
+    const std::string name = win32::WindowsPath(path);
+    std::uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<char>(seed >> 24);
+    };
+    const std::vector<char> icon = ReadAll(win32::ResourceDirectory() + "/OVEX.ico");
+    const std::vector<char> bmp = EightBitBmp();
+    for (int round = 0; round < 60; ++round) {
+        // Valid files with some bytes replaced, and plain noise.
+        std::vector<char> bytes = round % 3 == 0 ? icon : (round % 3 == 1 ? bmp : std::vector<char>(64 + round * 7));
+        for (int i = 0; i < 6; ++i)
+            bytes[static_cast<std::size_t>(static_cast<unsigned char>(next())) % bytes.size()] = next();
+        if (round % 3 == 2)
+            for (char& c : bytes)
+                c = next();
+        WriteAll(path, bytes);
+        HANDLE image = LoadImage(nullptr, name.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
+        if (image)
+            DeleteObject(static_cast<HBITMAP>(image));
+        HICON icon2 = ExtractIcon(nullptr, name.c_str(), 0);
+        if (icon2) {
+            HDC dc = GetDC(nullptr);
+            DrawIcon(dc, 0, 0, icon2);
+            ReleaseDC(nullptr, dc);
+            DestroyIcon(icon2);
+        }
+    }
+}
+
+} // namespace

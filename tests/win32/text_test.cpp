@@ -192,3 +192,31 @@ TEST_F(TextCanvas, StockFontsAndFaceNames)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextCanvas, EveryWordOnItsOwnLineInARectangleTooNarrowForAny)
+{
+    RECT r{0, 0, 1, 0};
+    const int height = DrawText(dc, "one two three four", -1, &r, DT_CALCRECT | DT_WORDBREAK);
+    EXPECT_EQ(height, 4 * Metrics().tmHeight);
+    EXPECT_EQ(r.right, Extent("three").cx);  // the widest word, unbroken
+    RECT blank{0, 0, 10, 0};
+    EXPECT_EQ(DrawText(dc, "      ", -1, &blank, DT_CALCRECT | DT_WORDBREAK), Metrics().tmHeight);
+}
+
+TEST_F(TextCanvas, AbsurdFontSizesAreBounded)
+{
+    for (LONG height : {LONG{-2147483647 - 1}, LONG{2147483647}, LONG{0}, LONG{-1}}) {
+        HFONT f = CreateFont(height, height, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+        HGDIOBJ old = SelectObject(dc, f);
+        const TEXTMETRIC tm = Metrics();
+        EXPECT_GT(tm.tmHeight, 0);
+        EXPECT_LT(tm.tmHeight, 2000);
+        TextOut(dc, 0, 0, "x", 1);
+        SelectObject(dc, old);
+        DeleteObject(f);
+    }
+}
+
+} // namespace
