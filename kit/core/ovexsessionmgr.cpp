@@ -1,15 +1,14 @@
 #include "kit/core/ovexsessionmgr.h"
 
+#include "kit/containers/ovexcontainer.h"
+#include "kit/core/kittext.h"
+#include "kit/core/ovexcreators.h"
+#include "kit/core/ovexresourcemgr.h"
+#include "platform/win32/windows.h"
+
 namespace {
 
 OvexSessionMgr* currentSessionMgr = nullptr;
-
-char* CopyEmpty(char* out, std::size_t capacity)
-{
-    if (out != nullptr && capacity > 0)
-        out[0] = '\0';
-    return out;
-}
 
 } // namespace
 
@@ -23,11 +22,25 @@ OvexSessionMgr::~OvexSessionMgr()
         currentSessionMgr = nullptr;
 }
 
-// Start-up and shut-down of a session are built with the kit's start-up code; until then a session is
-// assembled by its owner through the setters.
-void OvexSessionMgr::SetupSession(HINSTANCE, HWND, HWND, void*, const char*, const char*, int) {}
+void OvexSessionMgr::SetupSession(HINSTANCE instance, HWND hwndApplication, HWND hwndMDIClient, void*,
+                                  const char* szIniFile, const char*, int)
+{
+    CreateManagers(instance, hwndApplication, hwndMDIClient, szIniFile);
+    if (sessionContainer == nullptr)
+        CreateSessionContainer();
+}
 
-void OvexSessionMgr::FreeSession() {}
+void OvexSessionMgr::FreeSession()
+{
+    if (OvexContainer* container = sessionContainer) {
+        container->SetStateFlagOn(OBJECT_STATE_SESSION_TEARDOWN);
+        // Cleared first, so that no destructor running below finds a container being deleted.
+        sessionContainer = nullptr;
+        delete container;
+        Trace("delete", "session container");
+    }
+    DeleteManagers();
+}
 
 OvexContainer* OvexSessionMgr::CreateContainer(int, const char*, OvexContainer*, HWND, const char*, const char*,
                                                OvexStream*, int, int, int, int, OvexContainer*, const char*, int,
@@ -36,7 +49,18 @@ OvexContainer* OvexSessionMgr::CreateContainer(int, const char*, OvexContainer*,
     return nullptr;
 }
 
-void OvexSessionMgr::ArrangeApplicationWindows() {}
+void OvexSessionMgr::ArrangeApplicationWindows()
+{
+    HWND application = resourceMgr != nullptr ? resourceMgr->hwndGetApplication() : nullptr;
+    if (!IsWindow(application))
+        return;
+    RECT outer{};
+    GetWindowRect(application, &outer);
+    const WPARAM sizeType = IsZoomed(application) ? SIZE_MAXIMIZED : IsIconic(application) ? SIZE_MINIMIZED : SIZE_RESTORED;
+    PostMessage(application, WM_SIZE, sizeType,
+                MAKELPARAM(static_cast<WORD>(outer.right - outer.left), static_cast<WORD>(outer.bottom - outer.top)));
+    SetActiveWindow(application);
+}
 
 OvexContainer* OvexSessionMgr::pGetSessionContainer() { return sessionContainer; }
 OvexContainer* OvexSessionMgr::pGetAppContainer() { return appContainer; }
@@ -137,18 +161,30 @@ OvexFileMgr* OvexSessionMgr::pSetOvexFileMgr(OvexFileMgr* mgr)
     return fileMgr;
 }
 
-// The paths are kept by the resource manager; until it exists there are none.
-char* OvexSessionMgr::GetSystemPath(char* out, std::size_t capacity) { return CopyEmpty(out, capacity); }
-char* OvexSessionMgr::GetDesktopPath(char* out, std::size_t capacity) { return CopyEmpty(out, capacity); }
-char* OvexSessionMgr::GetAppPath(char* out, std::size_t capacity) { return CopyEmpty(out, capacity); }
-char* OvexSessionMgr::GetHelpPath(char* out, std::size_t capacity) { return CopyEmpty(out, capacity); }
-char* OvexSessionMgr::GetDataPath(char* out, std::size_t capacity) { return CopyEmpty(out, capacity); }
+char* OvexSessionMgr::CopyPath(KitPath which, char* out, std::size_t capacity)
+{
+    kittext::CopyBounded(out, capacity, resourceMgr != nullptr ? resourceMgr->szGetPath(which) : "");
+    return out;
+}
 
-const char* OvexSessionMgr::szSetSystemPath(const char* path) { return path; }
-const char* OvexSessionMgr::szSetDesktopPath(const char* path) { return path; }
-const char* OvexSessionMgr::szSetAppPath(const char* path) { return path; }
-const char* OvexSessionMgr::szSetHelpPath(const char* path) { return path; }
-const char* OvexSessionMgr::szSetDataPath(const char* path) { return path; }
+const char* OvexSessionMgr::SetPath(KitPath which, const char* path)
+{
+    if (resourceMgr != nullptr)
+        resourceMgr->SetPath(which, path);
+    return path;
+}
+
+char* OvexSessionMgr::GetSystemPath(char* out, std::size_t capacity) { return CopyPath(KitPath::System, out, capacity); }
+char* OvexSessionMgr::GetDesktopPath(char* out, std::size_t capacity) { return CopyPath(KitPath::Desktop, out, capacity); }
+char* OvexSessionMgr::GetAppPath(char* out, std::size_t capacity) { return CopyPath(KitPath::App, out, capacity); }
+char* OvexSessionMgr::GetHelpPath(char* out, std::size_t capacity) { return CopyPath(KitPath::Help, out, capacity); }
+char* OvexSessionMgr::GetDataPath(char* out, std::size_t capacity) { return CopyPath(KitPath::Data, out, capacity); }
+
+const char* OvexSessionMgr::szSetSystemPath(const char* path) { return SetPath(KitPath::System, path); }
+const char* OvexSessionMgr::szSetDesktopPath(const char* path) { return SetPath(KitPath::Desktop, path); }
+const char* OvexSessionMgr::szSetAppPath(const char* path) { return SetPath(KitPath::App, path); }
+const char* OvexSessionMgr::szSetHelpPath(const char* path) { return SetPath(KitPath::Help, path); }
+const char* OvexSessionMgr::szSetDataPath(const char* path) { return SetPath(KitPath::Data, path); }
 
 const char* OvexSessionMgr::szSetOvexkitPaths(const char* dir)
 {
@@ -157,7 +193,17 @@ const char* OvexSessionMgr::szSetOvexkitPaths(const char* dir)
     szSetAppPath(dir);
     szSetHelpPath(dir);
     szSetDataPath(dir);
+    if (OvexShapePathSetter setShapePath = ovexkit::FindShapePathSetter())
+        setShapePath(dir);
     return dir;
 }
 
-void OvexSessionMgr::LoadOvexkitResources() {}
+void OvexSessionMgr::LoadOvexkitResources()
+{
+    if (resourceMgr == nullptr)
+        return;
+    resourceMgr->LoadResources();
+    RegisterOvexkitWindowClasses(resourceMgr->hGetInstance(), resourceMgr->hGetIcon(KitIcon::Folder));
+    MakeSystemFont();
+    resourceMgr->SetObjectCursor(LoadCursor(nullptr, IDC_ARROW));
+}

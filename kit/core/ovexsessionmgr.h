@@ -1,7 +1,7 @@
 #pragma once
 // The root of a kit session: the session container, the application container and the managers that every
 // kit object reaches through its session part. The session manager owns them; start-up makes them in a
-// fixed order and shut-down deletes them (kit/core/ovexkitstartup.*).
+// fixed order and shut-down deletes them (kit/core/ovexkit.*).
 
 #include "platform/win32/wintypes.h"
 
@@ -21,6 +21,7 @@ class OvexRequestMgr;
 class OvexFileMgr;
 class OvexMultiMediaMgr;
 class OvexOLEMgr;
+enum class KitPath;
 
 class OvexSessionMgr {
 public:
@@ -91,6 +92,14 @@ public:
     virtual void LoadOvexkitResources();
 
 private:
+    void CreateManagers(HINSTANCE instance, HWND hwndApplication, HWND hwndMDIClient, const char* szIniFile);
+    void CreateSessionContainer();
+    void DeleteManagers();
+    void MakeSystemFont();
+    char* CopyPath(KitPath which, char* out, std::size_t capacity);
+    const char* SetPath(KitPath which, const char* path);
+    static void Trace(const char* what, const char* name);
+
     OvexContainer* sessionContainer = nullptr;
     OvexContainer* appContainer = nullptr;
     OvexInstantiationMgr* instantiationMgr = nullptr;
@@ -110,3 +119,21 @@ private:
 // The session manager made last in this process (null when none lives); the container message procedure
 // and the properties dialog read it.
 OvexSessionMgr* pGetCurrentSessionMgr();
+
+// The kit's seven window classes, in the order start-up registers them.
+inline constexpr const char* OVEXKIT_WINDOW_CLASSES[] = {"OvexContainer", "MDIOvexContainer", "OvexObject",
+                                                         "3DOvexContainer", "3DMDIOvexContainer", "3DOvexObject",
+                                                         "OvexToolbar"};
+// Registers them on ObjectWindowProc with the resource manager's instance and folder icon.
+void RegisterOvexkitWindowClasses(HINSTANCE instance, HICON folderIcon);
+// Unregisters them, in the order shut-down does.
+void UnregisterOvexkitWindowClasses(HINSTANCE instance);
+
+namespace ovexkit {
+
+// A trace of the session's start-up and shut-down: called with "new" or "delete" and the manager's class
+// name (or "session container") as each is made or deleted. Null switches it off. For diagnostics and tests.
+using SessionTrace = void (*)(const char* what, const char* name);
+void SetSessionTrace(SessionTrace trace);
+
+} // namespace ovexkit

@@ -8,6 +8,7 @@
 #include <map>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace {
@@ -17,6 +18,9 @@ struct Watch {
     UINT message = 0;
     long events = 0;
     bool readPending = false;
+    // Bytes waiting when FD_READ was last posted: the system posts FD_READ again only after a receive, so
+    // another one goes out only when the amount waiting has changed since.
+    int noticedBytes = 0;
     bool writeNoticed = false;
     bool closed = false;
 };
@@ -59,12 +63,17 @@ void Readable(int fd, Watch& w)
     char byte = 0;
     const ssize_t got = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
     if (got > 0) {
-        if (w.events & FD_READ) {
+        int waiting = 0;
+        if (ioctl(fd, FIONREAD, &waiting) != 0)
+            waiting = 1;
+        if ((w.events & FD_READ) && waiting != w.noticedBytes) {
             w.readPending = true;
+            w.noticedBytes = waiting;
             Post(fd, w, FD_READ, 0);
         }
         return;
     }
+    w.noticedBytes = 0;
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
         return;
     w.closed = true;

@@ -1,0 +1,350 @@
+#!/usr/bin/env python3
+"""Writes the stand-in's icons, cursors and bitmaps into files/resources/.
+
+The artwork is our own, drawn here from simple shapes. Names are the resource names the system asks for
+(upper case) or the numbers of the standard icons and cursors (IDI_*, IDC_*). Run it again after changing a
+drawing; the files are committed.
+"""
+import os
+import struct
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "files", "resources")
+SIZE = 32
+
+BLACK, WHITE = (0, 0, 0), (255, 255, 255)
+GREY, DARK, LIGHT = (128, 128, 128), (64, 64, 64), (192, 192, 192)
+BLUE, NAVY, RED, GREEN, YELLOW, TEAL = (0, 96, 200), (0, 0, 128), (200, 0, 0), (0, 160, 0), (240, 200, 40), (0, 128, 128)
+
+
+class Canvas:
+    """32 x 32 pixels, None where transparent."""
+
+    def __init__(self, size=SIZE):
+        self.size = size
+        self.px = [[None] * size for _ in range(size)]
+
+    def set(self, x, y, c):
+        if 0 <= x < self.size and 0 <= y < self.size:
+            self.px[y][x] = c
+
+    def rect(self, x0, y0, x1, y1, fill=None, frame=None):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                edge = x in (x0, x1) or y in (y0, y1)
+                if edge and frame is not None:
+                    self.set(x, y, frame)
+                elif fill is not None:
+                    self.set(x, y, fill)
+
+    def line(self, x0, y0, x1, y1, c):
+        dx, dy = abs(x1 - x0), -abs(y1 - y0)
+        sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
+        err = dx + dy
+        while True:
+            self.set(x0, y0, c)
+            if (x0, y0) == (x1, y1):
+                break
+            e2 = 2 * err
+            if e2 >= dy:
+                err += dy
+                x0 += sx
+            if e2 <= dx:
+                err += dx
+                y0 += sy
+
+    def polygon(self, points, fill, frame=BLACK):
+        for y in range(self.size):
+            cy = y + 0.5
+            xs = []
+            for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
+                if (ay <= cy) != (by <= cy):
+                    xs.append(ax + (cy - ay) * (bx - ax) / (by - ay))
+            xs.sort()
+            for a, b in zip(xs[::2], xs[1::2]):
+                for x in range(int(a + 0.5), int(b + 0.5)):
+                    self.set(x, y, fill)
+        for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
+            self.line(ax, ay, bx, by, frame)
+
+    def disc(self, cx, cy, r, fill, frame=BLACK):
+        for y in range(self.size):
+            for x in range(self.size):
+                d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+                if d <= r - 1:
+                    self.set(x, y, fill)
+                elif d <= r:
+                    self.set(x, y, frame)
+
+
+def dib(canvas):
+    """A 24-bit XOR image and a 1-bit AND mask, bottom-up, as icon and cursor files hold them."""
+    n = canvas.size
+    header = struct.pack("<IiiHHIIiiII", 40, n, 2 * n, 1, 24, 0, 0, 0, 0, 0, 0)
+    xor = bytearray()
+    mask = bytearray()
+    mask_stride = ((n + 31) // 32) * 4
+    for y in reversed(range(n)):
+        row = bytearray()
+        bits = bytearray(mask_stride)
+        for x in range(n):
+            c = canvas.px[y][x]
+            if c is None:
+                row += bytes((0, 0, 0))
+                bits[x // 8] |= 0x80 >> (x % 8)
+            else:
+                row += bytes((c[2], c[1], c[0]))
+        row += bytes((-len(row)) % 4)
+        xor += row
+        mask += bits
+    return header + bytes(xor) + bytes(mask)
+
+
+def write_icon(name, canvas, cursor=None):
+    image = dib(canvas)
+    kind = 2 if cursor else 1
+    hx, hy = cursor if cursor else (1, 24)
+    directory = struct.pack("<HHH", 0, kind, 1)
+    entry = struct.pack("<BBBBHHII", canvas.size % 256, canvas.size % 256, 0, 0, hx, hy, len(image), 6 + 16)
+    with open(os.path.join(OUT, name + (".cur" if cursor else ".ico")), "wb") as f:
+        f.write(directory + entry + image)
+
+
+def write_bitmap(name, canvas, background=WHITE):
+    n = canvas.size
+    rows = bytearray()
+    for y in reversed(range(n)):
+        row = bytearray()
+        for x in range(n):
+            c = canvas.px[y][x] or background
+            row += bytes((c[2], c[1], c[0]))
+        row += bytes((-len(row)) % 4)
+        rows += row
+    header = struct.pack("<IiiHHIIiiII", 40, n, n, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
+    file_header = struct.pack("<2sIHHI", b"BM", 14 + 40 + len(rows), 0, 0, 14 + 40)
+    with open(os.path.join(OUT, name + ".bmp"), "wb") as f:
+        f.write(file_header + header + rows)
+
+
+# Drawings ---------------------------------------------------------------------------------------------
+
+def page(fill=WHITE, mark=None):
+    c = Canvas()
+    c.polygon([(7, 2), (20, 2), (25, 7), (25, 29), (7, 29)], fill)
+    c.line(20, 2, 20, 7, BLACK)
+    c.line(20, 7, 25, 7, BLACK)
+    if mark:
+        mark(c)
+    return c
+
+
+def text_lines(c):
+    for y in range(11, 27, 3):
+        c.line(10, y, 22, y, GREY)
+
+
+def world_mark(c):
+    c.disc(16, 18, 7, BLUE)
+    c.line(9, 18, 23, 18, GREEN)
+    c.line(16, 11, 16, 25, GREEN)
+
+
+def prog_mark(c):
+    c.rect(10, 12, 22, 24, LIGHT, NAVY)
+    c.rect(10, 12, 22, 14, NAVY, NAVY)
+
+
+def data_mark(c):
+    for i, y in enumerate(range(12, 26, 4)):
+        c.rect(10, y, 10 + 4 + 3 * i, y + 2, TEAL, TEAL)
+
+
+def folder():
+    c = Canvas()
+    c.polygon([(3, 8), (12, 8), (14, 11), (28, 11), (28, 26), (3, 26)], YELLOW)
+    c.line(4, 13, 27, 13, BLACK)
+    return c
+
+
+def cube():
+    c = Canvas()
+    c.polygon([(16, 3), (28, 9), (16, 15), (4, 9)], (120, 180, 255))
+    c.polygon([(4, 9), (16, 15), (16, 29), (4, 23)], BLUE)
+    c.polygon([(16, 15), (28, 9), (28, 23), (16, 29)], NAVY)
+    return c
+
+
+def box_sign(plus, small=False):
+    c = Canvas()
+    lo, hi = (12, 20) if small else (8, 24)
+    c.rect(lo, lo, hi, hi, WHITE, GREY)
+    mid = (lo + hi) // 2
+    c.line(lo + 2, mid, hi - 2, mid, BLACK)
+    if plus:
+        c.line(mid, lo + 2, mid, hi - 2, BLACK)
+    return c
+
+
+def stack(small=False):
+    c = Canvas()
+    offsets = (0, 4, 8)
+    for d in offsets:
+        s = 14 if small else 18
+        c.rect(4 + d, 4 + d, 4 + d + s, 4 + d + s + 4, WHITE, BLACK)
+    return c
+
+
+def arrow(fill=WHITE, frame=BLACK):
+    c = Canvas()
+    c.polygon([(0, 0), (0, 16), (4, 12), (7, 19), (9, 18), (6, 11), (11, 11)], fill, frame)
+    return c
+
+
+def ibeam():
+    c = Canvas()
+    c.line(13, 2, 19, 2, BLACK)
+    c.line(16, 2, 16, 28, BLACK)
+    c.line(13, 28, 19, 28, BLACK)
+    return c
+
+
+def hourglass():
+    c = Canvas()
+    c.polygon([(8, 2), (24, 2), (17, 15), (24, 29), (8, 29), (15, 15)], WHITE)
+    c.polygon([(11, 24), (21, 24), (22, 27), (10, 27)], YELLOW, YELLOW)
+    return c
+
+
+def cross():
+    c = Canvas()
+    c.line(16, 4, 16, 28, BLACK)
+    c.line(4, 16, 28, 16, BLACK)
+    return c
+
+
+def double_arrow(dx, dy):
+    c = Canvas()
+    x0, y0, x1, y1 = 16 - 11 * dx, 16 - 11 * dy, 16 + 11 * dx, 16 + 11 * dy
+    c.line(x0, y0, x1, y1, BLACK)
+    # Heads: two short strokes at each end.
+    for (x, y, s) in ((x0, y0, 1), (x1, y1, -1)):
+        if dx and dy:
+            c.line(x, y, x + s * 5 * dx, y, BLACK)
+            c.line(x, y, x, y + s * 5 * dy, BLACK)
+        elif dx:
+            c.line(x, y, x + s * 4, y - 4, BLACK)
+            c.line(x, y, x + s * 4, y + 4, BLACK)
+        else:
+            c.line(x, y, x - 4, y + s * 4, BLACK)
+            c.line(x, y, x + 4, y + s * 4, BLACK)
+    return c
+
+
+def four_arrows():
+    c = double_arrow(1, 0)
+    d = double_arrow(0, 1)
+    for y in range(SIZE):
+        for x in range(SIZE):
+            if d.px[y][x] is not None:
+                c.px[y][x] = d.px[y][x]
+    return c
+
+
+def no_entry():
+    c = Canvas()
+    c.disc(16, 16, 11, WHITE, RED)
+    for i in range(-7, 8):
+        c.set(16 + i, 16 + i, RED)
+        c.set(17 + i, 16 + i, RED)
+    for y in range(SIZE):
+        for x in range(SIZE):
+            d = ((x - 16) ** 2 + (y - 16) ** 2) ** 0.5
+            if 8.5 <= d <= 11:
+                c.set(x, y, RED)
+    return c
+
+
+def hand():
+    c = Canvas()
+    c.rect(10, 2, 13, 16, WHITE, BLACK)
+    c.rect(8, 14, 22, 28, WHITE, BLACK)
+    return c
+
+
+def copy_arrow():
+    c = arrow()
+    c.rect(14, 18, 24, 28, WHITE, BLACK)
+    c.line(19, 20, 19, 26, BLACK)
+    c.line(16, 23, 22, 23, BLACK)
+    return c
+
+
+def no_drop():
+    c = no_entry()
+    a = arrow()
+    for y in range(SIZE):
+        for x in range(SIZE):
+            if a.px[y][x] is not None:
+                c.px[y][x] = a.px[y][x]
+    return c
+
+
+def rip():
+    c = Canvas()
+    for y in range(SIZE):
+        x = 12 + (4 if (y // 4) % 2 else 0) - (y % 4 if (y // 4) % 2 else -(y % 4))
+        c.line(0, y, max(0, x), y, LIGHT)
+        c.set(x, y, DARK)
+    return c
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    icons = {
+        "32512": cube(),  # IDI_APPLICATION
+        "32513": no_entry(),  # IDI_HAND
+        "32514": page(WHITE, lambda c: c.disc(16, 17, 6, BLUE)),  # IDI_QUESTION
+        "32515": page(YELLOW, lambda c: c.line(16, 10, 16, 22, BLACK)),  # IDI_EXCLAMATION
+        "32516": page(WHITE, lambda c: c.line(16, 12, 16, 24, BLUE)),  # IDI_ASTERISK
+        "OVEX": cube(),
+        "OVEXDATA": page(WHITE, data_mark),
+        "OVEXFOLDER": folder(),
+        "OVEXCOLLAPSE": box_sign(False),
+        "OVEXEXPAND": box_sign(True),
+        "OVEXMCOLLAPSE": box_sign(False, True),
+        "OVEXMEXPAND": box_sign(True, True),
+        "OVEXMULTDRAG": stack(),
+        "OVEXMMULTDRAG": stack(True),
+        "OVEXDOCUMENT": page(WHITE, text_lines),
+        "OVEXWORLD": page(WHITE, world_mark),
+        "OVEXPROG": page(WHITE, prog_mark),
+        "OVEXMDOC": page(WHITE, text_lines),
+        "OVEXMWORLD": page(WHITE, world_mark),
+        "OVEXMPROG": page(WHITE, prog_mark),
+        "OVEXMDATA": page(WHITE, data_mark),
+    }
+    for name, canvas in icons.items():
+        write_icon(name, canvas)
+    cursors = {
+        "32512": (arrow(), (0, 0)),  # IDC_ARROW
+        "32513": (ibeam(), (16, 15)),  # IDC_IBEAM
+        "32514": (hourglass(), (16, 15)),  # IDC_WAIT
+        "32515": (cross(), (16, 16)),  # IDC_CROSS
+        "32516": (double_arrow(0, 1), (16, 5)),  # IDC_UPARROW
+        "32642": (double_arrow(1, 1), (16, 16)),  # IDC_SIZENWSE
+        "32643": (double_arrow(1, -1), (16, 16)),  # IDC_SIZENESW
+        "32644": (double_arrow(1, 0), (16, 16)),  # IDC_SIZEWE
+        "32645": (double_arrow(0, 1), (16, 16)),  # IDC_SIZENS
+        "32646": (four_arrows(), (16, 16)),  # IDC_SIZEALL
+        "32648": (no_entry(), (16, 16)),  # IDC_NO
+        "32649": (hand(), (11, 2)),  # IDC_HAND
+        "32650": (arrow(), (0, 0)),  # IDC_APPSTARTING
+        "NODROPCURSOR": (no_drop(), (0, 0)),
+        "OVEXDRAGCOPYCURSOR": (copy_arrow(), (0, 0)),
+    }
+    for name, (canvas, hot) in cursors.items():
+        write_icon(name, canvas, hot)
+    write_bitmap("OVEXLEFTRIP", rip())
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,45 @@
+#pragma once
+// Small text helpers of the kit: bounded copies into a caller's buffer and comparisons without regard to
+// case (ASCII, as the kit's names and file names are).
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+namespace kittext {
+
+constexpr char ToUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char ToLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+constexpr bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (ToUpper(a[i]) != ToUpper(b[i]))
+            return false;
+    return true;
+}
+
+constexpr bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+// A null pointer reads as empty text.
+inline std::string_view View(const char* text) { return text != nullptr ? std::string_view(text) : std::string_view(); }
+
+// Copies as much of `text` as fits and terminates; returns false when it was cut. A null or empty buffer
+// takes nothing.
+inline bool CopyBounded(char* out, std::size_t capacity, std::string_view text)
+{
+    if (out == nullptr || capacity == 0)
+        return text.empty();
+    const std::size_t n = std::min(text.size(), capacity - 1);
+    std::memmove(out, text.data(), n);
+    out[n] = '\0';
+    return n == text.size();
+}
+
+} // namespace kittext
