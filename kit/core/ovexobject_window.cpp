@@ -77,8 +77,7 @@ void* OvexObject::OpenObjectMenu(const char*, int x, int y, int)
     HWND application = winproc::ApplicationWindow(session);
     HWND owner = application != nullptr && !kitMenu ? application : hwndGetPaintWindow();
     if (HMENU popup = GetSubMenu(menu, 0)) {
-        if (HCURSOR arrow = winproc::ArrowCursor(session))
-            SetCursor(arrow);
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
         TrackPopupMenu(popup, TPM_RIGHTBUTTON, x, y, 0, owner, nullptr);
     }
     DestroyMenu(menu);

@@ -1,35 +1,75 @@
 // The window procedure's questions to the session's managers.
-//
-// The drag-and-drop, resource and library-instance managers and the container's selection operations are
-// still arriving; until they are here each question gets the answer of a session without that manager
-// (no drag, no application window, no foreign windows), and selecting a child alone marks it directly.
 
 #include "kit/core/winproclinks.h"
 
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/objectbits.h"
+#include "kit/core/ovexdragdropmgr.h"
 #include "kit/core/ovexobject.h"
+#include "kit/core/ovexresourcemgr.h"
+#include "kit/core/ovexsessionmgr.h"
 
 namespace winproc {
+namespace {
 
-int DragState(OvexSessionMgr*) { return 0; }
+OvexDragDropMgr* DragDropMgr(OvexSessionMgr* session)
+{
+    return session != nullptr ? session->pGetOvexDragDropMgr() : nullptr;
+}
 
+OvexResourceMgr* ResourceMgr(OvexSessionMgr* session)
+{
+    return session != nullptr ? session->pGetOvexResourceMgr() : nullptr;
+}
+
+} // namespace
+
+int DragState(OvexSessionMgr* session)
+{
+    OvexDragDropMgr* dragDropMgr = DragDropMgr(session);
+    return dragDropMgr != nullptr ? dragDropMgr->nGetDragState() : DRAG_STATE_IDLE;
+}
+
+// The plain drag-and-drop manager has no message procedure yet: what it takes during a drag (and the
+// dropped-files messages while idle) ends here, consumed, until the drag code supplies one.
 LRESULT DragMessageProc(OvexSessionMgr*, HWND, UINT, WPARAM, LPARAM) { return 0; }
 
-void ClearPendingDragObject(OvexSessionMgr*) {}
+void ClearPendingDragObject(OvexSessionMgr* session)
+{
+    if (OvexDragDropMgr* dragDropMgr = DragDropMgr(session))
+        dragDropMgr->pSetPendingDragObject(nullptr);
+}
 
+// The library-instance table is still arriving; until it does, no foreign window is registered.
 OvexObject* ForeignWindowObject(HWND) { return nullptr; }
 
-HWND ApplicationWindow(OvexSessionMgr*) { return nullptr; }
+HWND ApplicationWindow(OvexSessionMgr* session)
+{
+    OvexResourceMgr* resourceMgr = ResourceMgr(session);
+    HWND application = resourceMgr != nullptr ? resourceMgr->hwndGetApplication() : nullptr;
+    return application != nullptr && IsWindow(application) ? application : nullptr;
+}
 
-HINSTANCE ResourceModule(OvexSessionMgr*) { return nullptr; }
+HINSTANCE ResourceModule(OvexSessionMgr* session)
+{
+    OvexResourceMgr* resourceMgr = ResourceMgr(session);
+    return resourceMgr != nullptr ? resourceMgr->hGetInstance() : nullptr;
+}
 
-HCURSOR ArrowCursor(OvexSessionMgr*) { return nullptr; }
+OvexContainer* MenuRoot(OvexSessionMgr* session)
+{
+    OvexResourceMgr* resourceMgr = ResourceMgr(session);
+    return resourceMgr != nullptr ? resourceMgr->pGetMenuRoot() : nullptr;
+}
 
-OvexContainer* MenuRoot(OvexSessionMgr*) { return nullptr; }
+void ClearMenuRoot(OvexSessionMgr* session)
+{
+    if (OvexResourceMgr* resourceMgr = ResourceMgr(session))
+        resourceMgr->pSetMenuRoot(nullptr);
+}
 
-void ClearMenuRoot(OvexSessionMgr*) {}
-
+// The container's own selection operations are still arriving; until they do, the child is marked selected
+// and its siblings unmarked directly.
 void SelectAlone(OvexContainer* parent, OvexObject* child)
 {
     for (OvexObject* sibling = parent->pGetFirstChild(); sibling != nullptr; sibling = sibling->pGetNextSibling())

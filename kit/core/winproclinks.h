@@ -22,8 +22,6 @@ OvexObject* ForeignWindowObject(HWND hwnd);
 HWND ApplicationWindow(OvexSessionMgr* session);
 // The module whose resources the session serves (menus of derived classes come from there).
 HINSTANCE ResourceModule(OvexSessionMgr* session);
-// The arrow cursor of the session's resources, or null.
-HCURSOR ArrowCursor(OvexSessionMgr* session);
 // The root container of an open pop-up menu, or null.
 OvexContainer* MenuRoot(OvexSessionMgr* session);
 void ClearMenuRoot(OvexSessionMgr* session);
