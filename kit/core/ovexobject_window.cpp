@@ -4,6 +4,7 @@
 
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/objectmenus.h"
+#include "kit/core/objectwindowproc.h"
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/winproclinks.h"
 #include "platform/win32/windows.h"
@@ -17,7 +18,7 @@ namespace {
 // The erase flag of the last InvalidateObjectWindow call, shared by all objects.
 int lastInvalidateErase = 0;
 
-// Words in the upper-cased class name of every window class of the kit.
+// Class names are read up to 150 characters here.
 bool IsKitWindowClass(HWND hwnd)
 {
     char name[151] = {};
@@ -25,11 +26,7 @@ bool IsKitWindowClass(HWND hwnd)
     std::string upper(name);
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (std::string_view word : {"OVEXCONTAINER", "OVEXTOOLBAR", "OVEXOBJECT"}) {
-        if (upper.find(word) != std::string::npos)
-            return true;
-    }
-    return false;
+    return IsKitWindowClassName(upper);
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
@@ -56,6 +53,7 @@ OvexObject* OvexObject::Manipulate() { return nullptr; }
 void* OvexObject::OpenObjectMenu(const char*, int x, int y, int)
 {
     OvexContainer* parent = pGetParentContainer();
+    // Entries of the kit's menu views (9 and 18) have no object menu of their own.
     if (parent != nullptr && (parent->nGetViewType() == 9 || parent->nGetViewType() == 18))
         return nullptr;
     if (AmIOperable(OBJECT_RESTRICT_MENU) == OBJECT_RESTRICT_MENU)
