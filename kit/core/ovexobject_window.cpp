@@ -3,6 +3,10 @@
 #include "kit/core/ovexobject.h"
 
 #include "kit/containers/ovexcontainer.h"
+#include "kit/core/objectmenus.h"
+#include "kit/core/objectwindowproc.h"
+#include "kit/core/ovexcontainermgr.h"
+#include "kit/core/winproclinks.h"
 #include "platform/win32/windows.h"
 
 #include <cctype>
@@ -14,7 +18,7 @@ namespace {
 // The erase flag of the last InvalidateObjectWindow call, shared by all objects.
 int lastInvalidateErase = 0;
 
-// Words in the upper-cased class name of every window class of the kit.
+// Class names are read up to 150 characters here.
 bool IsKitWindowClass(HWND hwnd)
 {
     char name[151] = {};
@@ -22,11 +26,7 @@ bool IsKitWindowClass(HWND hwnd)
     std::string upper(name);
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (std::string_view word : {"OVEXCONTAINER", "OVEXTOOLBAR", "OVEXOBJECT"}) {
-        if (upper.find(word) != std::string::npos)
-            return true;
-    }
-    return false;
+    return IsKitWindowClassName(upper);
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
@@ -42,21 +42,45 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
 
 } // namespace
 
-// Focus, keys, clicks and commands of a plain object are handled here once the kit routes window messages.
-LRESULT OvexObject::MessageProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
-
-// Sends the object's command to its responder, or posts it to the application window, once the kit routes
-// window messages.
-int OvexObject::Open(int, int, int, int, RECT*) { return 0; }
-
 OvexContainer* OvexObject::OpenInContainer(int, int, int, int, RECT*, OvexContainer*) { return nullptr; }
 
 void OvexObject::Close() {}
 
 OvexObject* OvexObject::Manipulate() { return nullptr; }
 
-// Shows the object menu once the kit has menus.
-void* OvexObject::OpenObjectMenu(const char*, int, int, int) { return nullptr; }
+// The menu's commands act on the container manager's chosen object, which becomes this object; the choice
+// reaches the owner window as WM_COMMAND.
+void* OvexObject::OpenObjectMenu(const char*, int x, int y, int)
+{
+    OvexContainer* parent = pGetParentContainer();
+    // Entries of the kit's menu views (9 and 18) have no object menu of their own.
+    if (parent != nullptr && (parent->nGetViewType() == 9 || parent->nGetViewType() == 18))
+        return nullptr;
+    if (AmIOperable(OBJECT_RESTRICT_MENU) == OBJECT_RESTRICT_MENU)
+        return nullptr;
+    if (parent != nullptr && (nGetState() & OBJECT_STATE_SELECTED) == 0)
+        winproc::SelectAlone(parent, this);
+    if (OvexContainerMgr* containerMgr = pGetOvexContainerMgr())
+        containerMgr->SetChosenObject(this);
+
+    const int menuId = nGetObjectMenuID();
+    if (menuId <= 0 || menuId > 0xFFFF)
+        return nullptr;
+    OvexSessionMgr* session = pGetSessionMgr();
+    const bool kitMenu = IsKitMenuID(menuId);
+    HMENU menu = kitMenu ? CreateKitMenu(menuId)
+                         : LoadMenu(winproc::ResourceModule(session), MAKEINTRESOURCE(static_cast<WORD>(menuId)));
+    if (menu == nullptr)
+        return nullptr;
+    HWND application = winproc::ApplicationWindow(session);
+    HWND owner = application != nullptr && !kitMenu ? application : hwndGetPaintWindow();
+    if (HMENU popup = GetSubMenu(menu, 0)) {
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        TrackPopupMenu(popup, TPM_RIGHTBUTTON, x, y, 0, owner, nullptr);
+    }
+    DestroyMenu(menu);
+    return nullptr;
+}
 
 OvexContainer* OvexObject::OpenObjectNotebook(const char*, OvexContainer*, RECT*) { return nullptr; }
 

@@ -1,0 +1,80 @@
+// The window procedure's questions to the session's managers.
+
+#include "kit/core/winproclinks.h"
+
+#include "kit/containers/ovexcontainer.h"
+#include "kit/core/objectbits.h"
+#include "kit/core/ovexdragdropmgr.h"
+#include "kit/core/ovexobject.h"
+#include "kit/core/ovexresourcemgr.h"
+#include "kit/core/ovexsessionmgr.h"
+
+namespace winproc {
+namespace {
+
+OvexDragDropMgr* DragDropMgr(OvexSessionMgr* session)
+{
+    return session != nullptr ? session->pGetOvexDragDropMgr() : nullptr;
+}
+
+OvexResourceMgr* ResourceMgr(OvexSessionMgr* session)
+{
+    return session != nullptr ? session->pGetOvexResourceMgr() : nullptr;
+}
+
+} // namespace
+
+int DragState(OvexSessionMgr* session)
+{
+    OvexDragDropMgr* dragDropMgr = DragDropMgr(session);
+    return dragDropMgr != nullptr ? dragDropMgr->nGetDragState() : DRAG_STATE_IDLE;
+}
+
+// The plain drag-and-drop manager has no message procedure yet: what it takes during a drag (and the
+// dropped-files messages while idle) ends here, consumed, until the drag code supplies one.
+LRESULT DragMessageProc(OvexSessionMgr*, HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+void ClearPendingDragObject(OvexSessionMgr* session)
+{
+    if (OvexDragDropMgr* dragDropMgr = DragDropMgr(session))
+        dragDropMgr->pSetPendingDragObject(nullptr);
+}
+
+// The library-instance table is still arriving; until it does, no foreign window is registered.
+OvexObject* ForeignWindowObject(HWND) { return nullptr; }
+
+HWND ApplicationWindow(OvexSessionMgr* session)
+{
+    OvexResourceMgr* resourceMgr = ResourceMgr(session);
+    HWND application = resourceMgr != nullptr ? resourceMgr->hwndGetApplication() : nullptr;
+    return application != nullptr && IsWindow(application) ? application : nullptr;
+}
+
+HINSTANCE ResourceModule(OvexSessionMgr* session)
+{
+    OvexResourceMgr* resourceMgr = ResourceMgr(session);
+    return resourceMgr != nullptr ? resourceMgr->hGetInstance() : nullptr;
+}
+
+OvexContainer* MenuRoot(OvexSessionMgr* session)
+{
+    OvexResourceMgr* resourceMgr = ResourceMgr(session);
+    return resourceMgr != nullptr ? resourceMgr->pGetMenuRoot() : nullptr;
+}
+
+void ClearMenuRoot(OvexSessionMgr* session)
+{
+    if (OvexResourceMgr* resourceMgr = ResourceMgr(session))
+        resourceMgr->pSetMenuRoot(nullptr);
+}
+
+// The container's own selection operations are still arriving; until they do, the child is marked selected
+// and its siblings unmarked directly.
+void SelectAlone(OvexContainer* parent, OvexObject* child)
+{
+    for (OvexObject* sibling = parent->pGetFirstChild(); sibling != nullptr; sibling = sibling->pGetNextSibling())
+        sibling->SetStateFlagOff(OBJECT_STATE_SELECTED);
+    child->SetStateFlagOn(OBJECT_STATE_SELECTED);
+}
+
+} // namespace winproc
