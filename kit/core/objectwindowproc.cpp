@@ -70,11 +70,12 @@ OvexObject* FindObject(HWND hwnd, std::string_view upperClassName)
 
 LRESULT CallDefaultProcedure(std::string_view upperClassName, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    // The Win32 stand-in has no MDI child or frame procedure yet; until it has, all three kinds get the
-    // plain default procedure (an MDI frame without a client behaves as a plain window anyway).
     switch (DefaultProcedureForClass(upperClassName)) {
     case DefaultWindowProcedure::MdiChild:
+        return DefMDIChildProc(hwnd, msg, wParam, lParam);
     case DefaultWindowProcedure::Frame:
+        // Without its object the frame's MDI client is not known.
+        return DefFrameProc(hwnd, nullptr, msg, wParam, lParam);
     case DefaultWindowProcedure::Plain:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/kittext.h"
+#include "kit/core/objectmenus.h"
 #include "kit/core/ovexcreators.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "platform/win32/windows.h"
@@ -204,6 +205,8 @@ void OvexSessionMgr::LoadOvexkitResources()
         return;
     resourceMgr->LoadResources();
     RegisterOvexkitWindowClasses(resourceMgr->hGetInstance(), resourceMgr->hGetIcon(KitIcon::Folder));
+    // The object, container and tool-bar menus (107-109) are the kit's own resources.
+    RegisterKitMenus();
     MakeSystemFont();
     resourceMgr->SetObjectCursor(LoadCursor(nullptr, IDC_ARROW));
 }

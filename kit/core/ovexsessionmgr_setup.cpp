@@ -3,6 +3,8 @@
 
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/objectbits.h"
+#include "kit/core/objectmenus.h"
+#include "kit/core/objectwindowproc.h"
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexcreators.h"
 #include "kit/core/ovexdragdropmgr.h"
@@ -53,12 +55,6 @@ template <typename Manager>
 void DeleteAndClear(Manager*& field, const char* name)
 {
     DeleteAndClear(field, name, [](Manager* dying) { delete dying; });
-}
-
-// Shim until the kit's window procedure is merged: windows of the kit's classes answer as plain windows.
-LRESULT CALLBACK SessionWindowProcShim(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
 struct WindowClassEntry {
@@ -178,7 +174,7 @@ void RegisterOvexkitWindowClasses(HINSTANCE instance, HICON folderIcon)
     for (const WindowClassEntry& entry : kWindowClasses) {
         WNDCLASS wc{};
         wc.style = entry.style;
-        wc.lpfnWndProc = SessionWindowProcShim;
+        wc.lpfnWndProc = ObjectWindowProc;
         wc.cbWndExtra = KIT_WINDOW_EXTRA_BYTES;
         wc.hInstance = instance;
         wc.hIcon = entry.folderIcon ? folderIcon : nullptr;

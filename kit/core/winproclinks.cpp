@@ -5,6 +5,8 @@
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/objectbits.h"
 #include "kit/core/ovexdragdropmgr.h"
+#include "kit/core/ovexlibraryinstancemgr.h"
+#include "kit/core/ovexobjectregistry.h"
 #include "kit/core/ovexobject.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexsessionmgr.h"
@@ -41,7 +43,10 @@ void ClearPendingDragObject(OvexSessionMgr* session)
 }
 
 // The library-instance table is still arriving; until it does, no foreign window is registered.
-OvexObject* ForeignWindowObject(HWND) { return nullptr; }
+OvexObject* ForeignWindowObject(HWND hwnd)
+{
+    return OvexObjectRegistry::Resolve(GetLibraryInstanceMgr().ObjectFromWindow(hwnd));
+}
 
 HWND ApplicationWindow(OvexSessionMgr* session)
 {
@@ -70,11 +75,6 @@ void ClearMenuRoot(OvexSessionMgr* session)
 
 // The container's own selection operations are still arriving; until they do, the child is marked selected
 // and its siblings unmarked directly.
-void SelectAlone(OvexContainer* parent, OvexObject* child)
-{
-    for (OvexObject* sibling = parent->pGetFirstChild(); sibling != nullptr; sibling = sibling->pGetNextSibling())
-        sibling->SetStateFlagOff(OBJECT_STATE_SELECTED);
-    child->SetStateFlagOn(OBJECT_STATE_SELECTED);
-}
+void SelectAlone(OvexContainer* parent, OvexObject* child) { parent->SelectSingleObject(child, 0, 0); }
 
 } // namespace winproc

@@ -195,6 +195,27 @@ TEST_F(KitStartUp, WindowClassesLiveFromStartUpToShutDown)
     EXPECT_EQ(CountTopLevelWindows(), 0);
 }
 
+TEST_F(KitStartUp, KitWindowsReachTheirObjectsAndTheKitMenusLoad)
+{
+    OvexSessionMgr* mgr = QxInitializeOvexKit(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+    ASSERT_NE(mgr, nullptr);
+    const HINSTANCE instance = mgr->pGetOvexResourceMgr()->hGetInstance();
+    auto* object = new OvexObject(CID_OBJECT, mgr->pGetSessionContainer(), nullptr, mgr);
+    HWND hwnd = CreateWindowEx(0, "OvexObject", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, instance, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    object->hwndSetObject(hwnd);
+    object->AttachObjectToWindow(0);
+    SendMessage(hwnd, WM_SETFOCUS, 0, 0);
+    EXPECT_NE(object->nGetState() & OBJECT_STATE_FOCUSED, 0) << "the class's procedure hands messages to the object";
+    for (int id : {107, 108, 109}) {
+        HMENU menu = LoadMenu(instance, MAKEINTRESOURCE(id));
+        EXPECT_NE(menu, nullptr) << id;
+        DestroyMenu(menu);
+    }
+    UninitOvexKit(mgr);
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
 TEST(KitVersion, VersionAndExtensionQueries)
 {
     EXPECT_EQ(QxGetVersion(1), static_cast<int>(win32::kVersionMS));
