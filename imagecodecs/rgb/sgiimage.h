@@ -123,5 +123,8 @@ void CopyBufferData(unsigned char* destination, const unsigned char* source, std
 // Convert an SGI image into a 24-bit Sun raster file (top row first) or BMP file (bottom row first). An
 // image of one or two channels gives grey; of 2-byte samples, each sample's high byte is used. 0 on
 // success; -1 when the SGI file cannot be read or the output not written, and then no output file is left.
+// Exported by name (C linkage), so that a caller may also bind them at run time.
+extern "C" {
 int ConvertRGBToRAS(const char* sgiPath, const char* rasterPath);
 int ConvertRGBToBMP(const char* sgiPath, const char* bmpPath);
+}

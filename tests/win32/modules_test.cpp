@@ -19,6 +19,8 @@ TEST(Modules, WindowsLibraryNamesLoadOurSharedObjects)
     EXPECT_NE(std::string(path).find("\\libovxrgb.so"), std::string::npos);
     EXPECT_EQ(GetModuleHandle("ovxrgb.dll"), rgb);
     EXPECT_EQ(LoadLibrary("ovxrgb.dll"), rgb);  // the same module, one more reference
+    EXPECT_NE(GetProcAddress(rgb, "ConvertRGBToRAS"), nullptr) << "a real export of the SGI image library";
+    EXPECT_EQ(GetProcAddress(rgb, "NoSuchExport"), nullptr);
     EXPECT_TRUE(FreeLibrary(rgb));
     EXPECT_TRUE(FreeLibrary(rgb));
 
