@@ -4,7 +4,7 @@
 #include "kit/containers/ovexcontainer.h"
 
 #include "kit/containers/containermanagers.h"
-#include "kit/containers/containertext.h"
+#include "kit/core/kittext.h"
 #include "kit/core/handlearray.h"
 #include "kit/core/ovexcontainermgr.h"
 #include "platform/win32/windows.h"
@@ -215,7 +215,7 @@ void OvexContainer::rcSetImageArea(const RECT* rect)
 char* OvexContainer::GetObjectMenuFile(char* out, std::size_t capacity)
 {
     if (out != nullptr && capacity > 0)
-        container_text::CopyBounded(kObjectMenuFile, out, capacity);
+        kittext::CopyBounded(out, capacity, kObjectMenuFile);
     return out;
 }
 

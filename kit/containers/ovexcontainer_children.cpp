@@ -4,7 +4,7 @@
 #include "kit/containers/ovexcontainer.h"
 
 #include "kit/containers/containermanagers.h"
-#include "kit/containers/containertext.h"
+#include "kit/core/kittext.h"
 #include "kit/core/messageids.h"
 #include "kit/core/ovexobjectregistry.h"
 #include "platform/win32/windows.h"
@@ -32,7 +32,7 @@ int ClassOfEntry(std::string_view name, unsigned long attributes)
     if ((attributes & kAttributeDirectory) != 0)
         return CID_FILEDIRECTORY;
     const std::size_t dot = name.rfind('.');
-    const std::string extension = dot == std::string_view::npos ? std::string() : container_text::LowerCase(name.substr(dot));
+    const std::string extension = dot == std::string_view::npos ? std::string() : kittext::LowerCase(name.substr(dot));
     if (extension == ".exe" || extension == ".com" || extension == ".bat" || extension == ".pif")
         return CID_FILEPROGRAM;
     if (extension == ".flr" || extension == ".yur")
@@ -87,7 +87,7 @@ OvexObject* OvexContainer::AddSearchSpecObject(const char* directory, int checkD
         for (OvexObject* child = pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
             const int style = child->nGetStyle();
             if ((style & OBJECT_STYLE_PLACED) != 0 && (style & OBJECT_STYLE_RESERVED_40) == 0
-                && container_text::EqualsNoCase(FileOf(child), path))
+                && kittext::EqualsNoCase(FileOf(child), path))
                 return nullptr;
         }
     }
@@ -96,7 +96,7 @@ OvexObject* OvexContainer::AddSearchSpecObject(const char* directory, int checkD
     if (child == nullptr)
         return nullptr;
     child->SetFile(path.c_str());
-    child->SetTitle(container_text::LowerCase(entry.name).c_str());
+    child->SetTitle(kittext::LowerCase(entry.name).c_str());
     child->uSetDate(entry.date);
     child->uSetTime(entry.time);
     child->lSetSize(entry.size);

@@ -4,7 +4,7 @@
 
 #include "kit/containers/ovexcontainer.h"
 
-#include "kit/containers/containertext.h"
+#include "kit/core/kittext.h"
 #include "platform/win32/windows.h"
 
 LRESULT OvexContainer::MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -216,7 +216,7 @@ int OvexContainer::ImportNCSAHOTLIST(const char*) { return 1; }
 int OvexContainer::ExportFolderToHTML(const char*) { return 0; }
 int OvexContainer::GetHTMLTitle(const char*, char* out, std::size_t capacity)
 {
-    container_text::CopyBounded({}, out, capacity);
+    kittext::CopyBounded(out, capacity, {});
     return 0;
 }
 
@@ -254,7 +254,11 @@ OvexObject* OvexContainer::ChildObjectFromPoint(POINT*, OBJECTFROMPOINTSTRUCT* r
 }
 
 void OvexContainer::SetStatusInfo(const char*) {}
-char* OvexContainer::GetStatusInfo(char* out, std::size_t capacity) { return container_text::CopyBounded({}, out, capacity); }
+char* OvexContainer::GetStatusInfo(char* out, std::size_t capacity) 
+{
+    kittext::CopyBounded(out, capacity, {});
+    return out;
+}
 long OvexContainer::lSetStatusMax(long, int) { return 0; }
 long OvexContainer::lGetStatusMax(int) { return 0; }
 long OvexContainer::lSetStatusCurrent(long, int) { return 0; }

@@ -3,13 +3,13 @@
 
 #include "kit/containers/ovexcontainer.h"
 
-#include "kit/containers/containertext.h"
+#include "kit/core/kittext.h"
 #include "kit/core/classids.h"
 #include "platform/win32/windows.h"
 
 #include <string>
 
-using container_text::EqualsNoCase;
+using kittext::EqualsNoCase;
 
 namespace {
 
@@ -335,7 +335,9 @@ OvexObject* OvexContainer::FindStringInChild(const char* text, unsigned int, int
         return ParamsOf(object);
     };
     for (OvexObject* child = step(start); child != start; child = step(child)) {
-        if (container_text::Contains(fieldOf(child), text, matchCase != 0))
+        const std::string value = fieldOf(child);
+        const bool found = matchCase != 0 ? value.find(text) != std::string::npos : kittext::ContainsNoCase(value, text);
+        if (found)
             return child;
     }
     return nullptr;
@@ -362,7 +364,7 @@ int OvexContainer::CheckForAccelerators(char key, POINT* out)
         const std::string title = TitleOf(child);
         const std::size_t amp = title.find('&');
         if (amp != std::string::npos && amp + 1 < title.size()
-            && container_text::FoldCase(title[amp + 1]) == container_text::FoldCase(key))
+            && kittext::ToUpper(title[amp + 1]) == kittext::ToUpper(key))
             hit = child;
     }
     if (hit == nullptr) {

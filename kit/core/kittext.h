@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace kittext {
@@ -27,6 +28,25 @@ constexpr bool StartsWithNoCase(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
+// True when `text` contains `part` (anywhere; an empty part is always contained).
+constexpr bool ContainsNoCase(std::string_view text, std::string_view part)
+{
+    if (part.size() > text.size())
+        return false;
+    for (std::size_t i = 0; i + part.size() <= text.size(); ++i)
+        if (EqualsNoCase(text.substr(i, part.size()), part))
+            return true;
+    return false;
+}
+
+inline std::string LowerCase(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        c = ToLower(c);
+    return lower;
+}
+
 // A null pointer reads as empty text.
 inline std::string_view View(const char* text) { return text != nullptr ? std::string_view(text) : std::string_view(); }
 
@@ -37,7 +57,8 @@ inline bool CopyBounded(char* out, std::size_t capacity, std::string_view text)
     if (out == nullptr || capacity == 0)
         return text.empty();
     const std::size_t n = std::min(text.size(), capacity - 1);
-    std::memmove(out, text.data(), n);
+    if (n > 0)
+        std::memmove(out, text.data(), n);
     out[n] = '\0';
     return n == text.size();
 }

@@ -2,6 +2,7 @@
 
 #include "kit/core/objectmenus.h"
 
+#include "kit/core/kittext.h"
 #include "kit/core/messageids.h"
 #include "kit/core/ovexobject.h"
 
@@ -93,16 +94,6 @@ HMENU BuildMenu(const MenuTemplate& menuTemplate)
     return menu;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -112,7 +103,7 @@ HMENU CreateKitMenu(int id) { return BuildMenu(TemplateFor(id)); }
 
 HMENU CreateKitMenu(std::string_view name)
 {
-    return EqualsNoCase(name, kFakeSysMenuName) ? BuildMenu(FakeSysMenu()) : nullptr;
+    return kittext::EqualsNoCase(name, kFakeSysMenuName) ? BuildMenu(FakeSysMenu()) : nullptr;
 }
 
 void RegisterKitMenus()

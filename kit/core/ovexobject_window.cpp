@@ -3,6 +3,7 @@
 #include "kit/core/ovexobject.h"
 
 #include "kit/containers/ovexcontainer.h"
+#include "kit/core/kittext.h"
 #include "kit/core/objectmenus.h"
 #include "kit/core/objectwindowproc.h"
 #include "kit/core/ovexcontainermgr.h"
@@ -29,16 +30,6 @@ bool IsKitWindowClass(HWND hwnd)
     return IsKitWindowClassName(upper);
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -102,7 +93,7 @@ HWND OvexObject::CreateObjectWindow(HWND parentWindow, unsigned long style, void
     if (style == 0) {
         // An edit window scrolls: WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_AUTOVSCROLL.
         constexpr DWORD kEditWindowStyle = 0x50300040;
-        style = EqualsNoCase(className, "EDIT") ? kEditWindowStyle : (WS_CHILD | WS_VISIBLE);
+        style = kittext::EqualsNoCase(className, "EDIT") ? kEditWindowStyle : (WS_CHILD | WS_VISIBLE);
     }
     const RECT* area = rcGetImageArea();
     // The module of the session's resources names the windows' instance once the resource manager exists.

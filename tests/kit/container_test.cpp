@@ -2,7 +2,7 @@
 // children from a directory search and from a class id, and Close.
 
 #include "kit/containers/ovexcontainer.h"
-#include "kit/containers/containertext.h"
+#include "kit/core/kittext.h"
 #include "kit/core/classids.h"
 #include "kit/core/handlearray.h"
 #include "kit/core/messageids.h"
@@ -438,7 +438,7 @@ TEST_F(Container, DirectoryEntriesAreClassedByTheirFinalExtension)
         OvexObject* child = root->AddSearchSpecObject("C:\\Data\\", 0);
         ASSERT_NE(child, nullptr);
         EXPECT_EQ(child->nGetClassID(), c.classId);
-        EXPECT_EQ(TitleOf(child), container_text::LowerCase(c.name));
+        EXPECT_EQ(TitleOf(child), kittext::LowerCase(c.name));
         EXPECT_EQ(FileOf(child), std::string("C:\\Data\\") + c.name) << "the path keeps the listed name";
         EXPECT_EQ(child->lGetSize(), 1234);
         delete root->pGetFind();
