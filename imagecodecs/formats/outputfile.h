@@ -12,6 +12,13 @@
 
 namespace imagecodecs {
 
+// Removes what an earlier conversion left at an output path, so that it is never taken for this one's.
+inline void RemoveImageOutput(const char* path)
+{
+    if (path)
+        std::remove(win32::NativePath(path).c_str());
+}
+
 class ImageOutputFile {
 public:
     // The path may have the kit's form ("C:\DIR\FILE.BMP") or be a Linux path.

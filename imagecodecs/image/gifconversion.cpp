@@ -1,20 +1,10 @@
 // GIF files become the BMP files, and mask files, that the rendering kit loads as textures.
 
+#include "imagecodecs/formats/outputfile.h"
 #include "imagecodecs/image/ovexgifimage.h"
 #include "imagecodecs/image/ovximage.h"
-#include "platform/win32/paths.h"
 
-#include <cstdio>
-
-namespace {
-
-void RemoveOutput(const char* path)
-{
-    if (path)
-        std::remove(win32::NativePath(path).c_str());
-}
-
-} // namespace
+using imagecodecs::RemoveImageOutput;
 
 int CreateBitmapAndMask(const char* gifPath, int, int, int, int, int, const char* bmpPath, const char* maskPath,
                         char* hasMask)
@@ -22,8 +12,8 @@ int CreateBitmapAndMask(const char* gifPath, int, int, int, int, int, const char
     if (hasMask)
         *hasMask = 0;
     // Both outputs go first: a failure below must not leave the files of an earlier conversion in place.
-    RemoveOutput(bmpPath);
-    RemoveOutput(maskPath);
+    RemoveImageOutput(bmpPath);
+    RemoveImageOutput(maskPath);
     ovximage::OvexGifImage gif;
     if (!gif.Load(gifPath) || !gif.WriteBmpFile(bmpPath))
         return 0;
@@ -31,7 +21,7 @@ int CreateBitmapAndMask(const char* gifPath, int, int, int, int, int, const char
         return 1;
     ovximage::OvexMaskImage mask(gif, static_cast<unsigned>(gif.nGetTransparentIndex()));
     if (!mask.WriteBmpFile(maskPath)) {
-        RemoveOutput(bmpPath);
+        RemoveImageOutput(bmpPath);
         return 0;
     }
     if (hasMask)
@@ -43,7 +33,7 @@ int CopyGifToDIB(const char* gifPath, const char* bmpPath)
 {
     ovximage::OvexGifImage gif;
     if (!gif.Load(gifPath)) {
-        RemoveOutput(bmpPath);
+        RemoveImageOutput(bmpPath);
         return -1;
     }
     return gif.WriteBmpFile(bmpPath) ? 0 : -1;

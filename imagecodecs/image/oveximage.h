@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class OvexStream;
+struct LOGPALETTE;
 
 namespace ovximage {
 
@@ -26,6 +27,9 @@ public:
 
     virtual int LoadFromStream(OvexStream* stream) = 0;
     virtual int Load(const char* path) = 0;
+    // Copies the image, from its top left corner, into the rectangle (an empty side takes the image's own
+    // length); 1 when drawn, 0 without a rectangle or an image.
+    virtual int Draw(HDC dc, RECT* rect);
 
     // biClrUsed when set, else 2, 16 or 256 for 1, 4 or 8 bits per pixel, else 0.
     UINT uGetColorCount() const;
@@ -43,8 +47,24 @@ public:
     unsigned uGetPixelIndex(int x, int y) const;
     OvexDibData* pGetDibData() const { return record; }
 
+    // The record's palette, remade from the colour table (none for an image without one). The palette stays
+    // with the record until someone takes it.
+    void MakePalette();
+    // The colour table as a logical palette (version 0x300) in new locked global memory, for the caller to
+    // give back with `FreePaletteStruct`; null without colours or memory.
+    LOGPALETTE* pCreateLogPalette() const;
+    // The record's device bitmap, remade from the DIB so that it is compatible with the display `dc` is on.
+    void MakeDDB(HDC dc);
+    // The record's device bitmap; with a DIB, the palette and the device bitmap are made first when missing.
+    HBITMAP hGetBitmap(HDC dc);
     // Adopts a device bitmap when the record has none; returns 0.
     HBITMAP hSetBitmap(HBITMAP bitmap);
+    // A DIB of the adopted device bitmap's depth and pixels, when the record has a device bitmap and no DIB.
+    // 1 when the record then holds a DIB, 0 when the bitmap cannot be read (the record keeps no DIB).
+    int MakeDIBFromDDB();
+    // Copies the image (from the device bitmap, made as `hGetBitmap` does) onto `dc`. A width or height of 0
+    // means the image's own. 1 when copied, 0 without an image or when the copy fails.
+    int BlitToDC(HDC dc, int sourceX, int sourceY, int x, int y, int width, int height, DWORD rop);
 
     // Writes the DIB as a BMP file: 1 on success, 0 without a DIB or when the file cannot be written (then
     // no file is left at the path).

@@ -25,10 +25,6 @@ std::uint32_t Be32(std::span<const std::uint8_t> b, std::size_t at)
 
 std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return (r << 16) | (g << 8) | b; }
 
-bool SizeOk(std::int64_t width, std::int64_t height)
-{
-    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
-}
 
 // An index into a palette, or black for one beyond it.
 std::uint32_t FromPalette(const std::vector<std::uint32_t>& palette, std::uint32_t index)
@@ -64,7 +60,7 @@ bool DecodeBmp(std::span<const std::uint8_t> b, Raster& raster)
     bool topDown = height < 0;
     if (topDown)
         height = -height;
-    if (!SizeOk(width, height))
+    if (!RasterSizeAllowed(width, height))
         return false;
     // Plain pixels, or bit fields of the standard layouts for 16 and 32 bits.
     if (!(compression == 0 || (compression == 3 && (bits == 16 || bits == 32))))
@@ -138,7 +134,7 @@ bool DecodeSun(std::span<const std::uint8_t> b, Raster& raster)
         return false;
     std::int64_t width = Be32(b, 4), height = Be32(b, 8);
     std::uint32_t depth = Be32(b, 12), type = Be32(b, 20), mapType = Be32(b, 24), mapLength = Be32(b, 28);
-    if (!SizeOk(width, height) || (depth != 1 && depth != 8 && depth != 24 && depth != 32))
+    if (!RasterSizeAllowed(width, height) || (depth != 1 && depth != 8 && depth != 24 && depth != 32))
         return false;
     if (type > 3 || mapType > 1 || mapLength > b.size() - 32)
         return false;
@@ -192,6 +188,11 @@ bool DecodeSun(std::span<const std::uint8_t> b, Raster& raster)
 }
 
 } // namespace
+
+bool RasterSizeAllowed(std::int64_t width, std::int64_t height)
+{
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+}
 
 bool DecodeRaster(std::span<const std::uint8_t> bytes, Raster& raster)
 {

@@ -391,6 +391,9 @@ int rkRenderClump(RkClump* clump);
 RkRaster* rkReadRaster(const char* fileName, int flags);
 // A raster from 32-bit pixels 0x00RRGGBB, rows top-down; stride in pixels (0: width).
 RkRaster* rkCreateRasterFromPixels(int width, int height, const std::uint32_t* pixels, int stride);
+// A raster of a Windows bitmap's pixels: a device bitmap or a DIB section of any depth (colour-table entries
+// resolved). A null handle fails with NullArgument, one that is not a live bitmap with BadHandle.
+RkRaster* rkCreateRasterFromBitmap(HBITMAP bitmap);
 int rkDestroyRaster(RkRaster* raster);
 int rkGetRasterWidth(const RkRaster* raster);
 int rkGetRasterHeight(const RkRaster* raster);

@@ -7,6 +7,8 @@
 
 #include "platform/renderkit/rasterfile.h"
 #include "platform/renderkit/rkobjects.h"
+#include "platform/win32/bitmaps.h"
+#include "platform/win32/gdiobjects.h"
 
 namespace rk {
 namespace {
@@ -97,7 +99,7 @@ RkRaster* rkReadRaster(const char* fileName, int flags)
 
 RkRaster* rkCreateRasterFromPixels(int width, int height, const std::uint32_t* pixels, int stride)
 {
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384 || stride < 0 || (stride && stride < width))
+    if (!rk::RasterSizeAllowed(width, height) || stride < 0 || (stride && stride < width))
         return rk::Fail(RkError::BadValue);
     rk::Raster image;
     image.width = width;
@@ -109,6 +111,37 @@ RkRaster* rkCreateRasterFromPixels(int width, int height, const std::uint32_t* p
             for (int x = 0; x < width; ++x)
                 image.pixels[static_cast<std::size_t>(y) * width + x] = pixels[y * step + x] & 0xFFFFFF;
     }
+    return rk::NewRaster(std::move(image));
+}
+
+RkRaster* rkCreateRasterFromBitmap(HBITMAP bitmap)
+{
+    if (!bitmap)
+        return rk::Fail(RkError::NullArgument);
+    // Anything but a live bitmap (a deleted one, or another kind of GDI object) is refused before its
+    // description is read.
+    BITMAP info;
+    if (GetObjectType(bitmap) != OBJ_BITMAP || GetObject(bitmap, sizeof info, &info) != sizeof info)
+        return rk::Fail(RkError::BadHandle);
+    if (!rk::RasterSizeAllowed(info.bmWidth, info.bmHeight))
+        return rk::Fail(RkError::BadValue);
+    // Read as a top-down 32-bit DIB, whatever the bitmap's own depth: that is the raster's 0x00RRGGBB layout
+    // once the unused byte is cleared.
+    BITMAPINFO dib;
+    dib.bmiHeader.biWidth = info.bmWidth;
+    dib.bmiHeader.biHeight = -info.bmHeight;
+    dib.bmiHeader.biBitCount = 32;
+    dib.bmiHeader.biCompression = BI_RGB;
+    rk::Raster image;
+    image.width = info.bmWidth;
+    image.height = info.bmHeight;
+    image.pixels.assign(static_cast<std::size_t>(info.bmWidth) * static_cast<std::size_t>(info.bmHeight), 0);
+    const int rows = GetDIBits(nullptr, bitmap, 0, static_cast<UINT>(info.bmHeight), image.pixels.data(), &dib,
+                               DIB_RGB_COLORS);
+    if (rows != info.bmHeight)
+        return rk::Fail(RkError::ReadFailed);
+    for (std::uint32_t& p : image.pixels)
+        p &= 0x00FFFFFF;
     return rk::NewRaster(std::move(image));
 }
 

@@ -13,16 +13,8 @@
 namespace {
 
 using imagetest::Bytes;
+using imagetest::StreamOf;
 using ovximage::OvexGifImage;
-
-std::unique_ptr<OvexStreamHugeMemory> StreamOf(const Bytes& bytes)
-{
-    auto s = std::make_unique<OvexStreamHugeMemory>(STREAM_HUGEMEMORY, bytes.size() + 1);
-    if (!bytes.empty())
-        s->StreamOut(bytes.data(), bytes.size());
-    s->Seek(0, 0);
-    return s;
-}
 
 int LoadBytes(OvexGifImage& gif, const Bytes& bytes)
 {

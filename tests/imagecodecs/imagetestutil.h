@@ -1,6 +1,8 @@
 #pragma once
 // Helpers of the image codec tests: fixture files, expected pixels from PPM files, scratch folders.
 
+#include "kit/core/ovexstream.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -31,6 +34,16 @@ inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A memory stream holding `bytes`, positioned at their start.
+inline std::unique_ptr<OvexStreamHugeMemory> StreamOf(const Bytes& bytes)
+{
+    auto s = std::make_unique<OvexStreamHugeMemory>(STREAM_HUGEMEMORY, bytes.size() + 1);
+    if (!bytes.empty())
+        s->StreamOut(bytes.data(), bytes.size());
+    s->Seek(0, 0);
+    return s;
 }
 
 // An RGB image, top row first.

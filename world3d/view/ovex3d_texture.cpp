@@ -3,12 +3,7 @@
 #include "world3d/view/ovex3d.h"
 
 #include "platform/renderkit/renderkit.h"
-#include "platform/win32/bitmaps.h"
-#include "platform/win32/gdiobjects.h"
 #include "world3d/view/ovex3dmapping.h"
-
-#include <cstdint>
-#include <vector>
 
 RkTexture* Ovex3DReadTexture(const char* fileName)
 {
@@ -48,26 +43,7 @@ RkTexture* Ovex3DMaskTexture(RkTexture* texture, RkRaster* mask)
     return texture ? rkSetTextureMask(texture, mask) : nullptr;
 }
 
-// The bitmap's pixels read as a top-down 32-bit DIB, which is the kit's 0x00RRGGBB layout once the unused
-// byte is cleared.
-RkRaster* Ovex3DBitmapRaster(void*, HBITMAP bitmap, int)
-{
-    BITMAP info;
-    if (!bitmap || !GetObject(bitmap, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0)
-        return nullptr;
-    BITMAPINFO dib;
-    dib.bmiHeader.biWidth = info.bmWidth;
-    dib.bmiHeader.biHeight = -info.bmHeight;
-    dib.bmiHeader.biBitCount = 32;
-    dib.bmiHeader.biCompression = BI_RGB;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(info.bmWidth) * static_cast<std::size_t>(info.bmHeight));
-    const int rows = GetDIBits(nullptr, bitmap, 0, static_cast<UINT>(info.bmHeight), pixels.data(), &dib, DIB_RGB_COLORS);
-    if (rows != info.bmHeight)
-        return nullptr;
-    for (std::uint32_t& p : pixels)
-        p &= 0x00FFFFFF;
-    return rkCreateRasterFromPixels(info.bmWidth, info.bmHeight, pixels.data(), 0);
-}
+RkRaster* Ovex3DBitmapRaster(void*, HBITMAP bitmap, int) { return bitmap ? rkCreateRasterFromBitmap(bitmap) : nullptr; }
 
 int Ovex3DDestroyRaster(RkRaster* raster)
 {

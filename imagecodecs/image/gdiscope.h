@@ -1,0 +1,64 @@
+#pragma once
+// Scoped device contexts and selections for the device side of this library: whatever a function takes from
+// GDI goes back on every path out of it.
+
+#include "platform/win32/dc.h"
+#include "platform/win32/gdiobjects.h"
+#include "platform/win32/wintypes.h"
+
+namespace ovximage {
+
+// The screen's context, released at the end of the scope.
+class ScreenDC {
+public:
+    ScreenDC() : dc(GetDC(nullptr)) {}
+    ~ScreenDC()
+    {
+        if (dc)
+            ReleaseDC(nullptr, dc);
+    }
+    ScreenDC(const ScreenDC&) = delete;
+    ScreenDC& operator=(const ScreenDC&) = delete;
+    HDC get() const { return dc; }
+
+private:
+    HDC dc;
+};
+
+// A memory context compatible with `dc`, deleted at the end of the scope.
+class MemoryDC {
+public:
+    explicit MemoryDC(HDC dc) : memory(CreateCompatibleDC(dc)) {}
+    ~MemoryDC()
+    {
+        if (memory)
+            DeleteDC(memory);
+    }
+    MemoryDC(const MemoryDC&) = delete;
+    MemoryDC& operator=(const MemoryDC&) = delete;
+    HDC get() const { return memory; }
+
+private:
+    HDC memory;
+};
+
+// An object selected into a context for the scope; the previous one goes back at its end. `ok()` is false
+// when the context refused the object.
+class Selection {
+public:
+    Selection(HDC dc, HGDIOBJ object) : dc(dc), previous(dc && object ? SelectObject(dc, object) : nullptr) {}
+    ~Selection()
+    {
+        if (previous)
+            SelectObject(dc, previous);
+    }
+    Selection(const Selection&) = delete;
+    Selection& operator=(const Selection&) = delete;
+    bool ok() const { return previous != nullptr; }
+
+private:
+    HDC dc;
+    HGDIOBJ previous;
+};
+
+} // namespace ovximage
