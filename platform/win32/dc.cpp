@@ -534,7 +534,6 @@ int GetDeviceCaps(HDC dc, int index)
     Dc* d = FindDc(dc);
     if (!d)
         return 0;
-    const bool mono = d->kind == DcKind::Memory && Find<Bitmap>(d->state.bitmap) && Find<Bitmap>(d->state.bitmap)->monochrome;
     switch (index) {
     case DRIVERVERSION: return 0x400;
     case TECHNOLOGY: return DT_RASDISPLAY;
@@ -542,7 +541,8 @@ int GetDeviceCaps(HDC dc, int index)
     case VERTSIZE: return 203;
     case HORZRES: return GetSystemMetrics(SM_CXSCREEN);
     case VERTRES: return GetSystemMetrics(SM_CYSCREEN);
-    case BITSPIXEL: return mono ? 1 : 32;
+    // A memory context answers for the device it is compatible with (the display), whatever bitmap it holds.
+    case BITSPIXEL: return 32;
     case PLANES: return 1;
     case NUMBRUSHES:
     case NUMPENS:

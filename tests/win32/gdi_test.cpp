@@ -393,6 +393,9 @@ TEST(Gdi, SystemColourIndexesWorkAsBrushesAndScreenIsVirtual)
     ASSERT_NE(display, nullptr);
     EXPECT_EQ(GetDeviceCaps(display, HORZRES), 1024);
     EXPECT_EQ(GetDeviceCaps(display, BITSPIXEL), 32);
+    HDC memory = CreateCompatibleDC(display);
+    EXPECT_EQ(GetDeviceCaps(memory, BITSPIXEL), 32) << "a fresh memory context answers for the display";
+    DeleteDC(memory);
     DeleteDC(display);
     EXPECT_EQ(CreateDC("PRINTER", nullptr, nullptr, nullptr), nullptr);
 }
