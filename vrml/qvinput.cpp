@@ -1,6 +1,7 @@
 #include "vrml/qvinput.h"
 
 #include "kit/core/ovexstream.h"
+#include "platform/win32/windows.h"
 #include "vrml/qverror.h"
 #include "vrml/qvnode.h"
 
@@ -161,11 +162,33 @@ void QvInput::resumeMain()
     backBuf.makeEmpty();
 }
 
+namespace {
+// Messages dispatched per pump at most, so that a message that posts itself again cannot hold the read.
+constexpr int MAX_MESSAGES_PER_PUMP = 4096;
+} // namespace
+
+void QvPumpWaitingMessages(QvInput& input)
+{
+    MSG msg{};
+    for (int i = 0; i < MAX_MESSAGES_PER_PUMP && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        if (msg.message == WM_TIMER)
+            continue;
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    if (input.window && !IsWindow(input.window))
+        input.container = nullptr;
+}
+
 void QvInput::beforeNode()
 {
-    if (!beforeNodeHook)
-        return;
-    beforeNodeHook(*this);
+    QvPumpWaitingMessages(*this);
+    if (beforeNodeHook)
+        beforeNodeHook(*this);
     if (!direct)
         return;
     // The hook dispatches messages; a memory block read in place is looked up again in case it moved.

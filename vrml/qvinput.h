@@ -22,9 +22,14 @@ class Ovex3DContainer;
 class QvNode;
 class QvInput;
 
-// Run before each node is created: the load driver pumps waiting messages here, clears the input's container
-// when its window is gone, and shows the parse progress.
+// Run before each node is created, after the message pump: the load driver shows the parse progress here.
 using QvBeforeNodeHook = void (*)(QvInput& input);
+
+// Keeps the host responsive while a world is read: removes every waiting message and dispatches it, except
+// timer messages, which are dropped (periodic work waits for the end of the read). A quit message is put back
+// for the host's own loop. When the input's window is gone, the input loses its container, so nothing shows
+// progress in a view that closed meanwhile.
+void QvPumpWaitingMessages(QvInput& input);
 
 // Nodes nest at most this deep; a deeper node fails the read.
 inline constexpr int QV_MAX_NODE_DEPTH = 256;
@@ -79,7 +84,8 @@ public:
     void openNode(QvNode* node) { openNodes.push_back(node); }
     void closeNode() { openNodes.pop_back(); }
 
-    // Runs the before-node hook; memory blocks read in place may have moved under it.
+    // Before each node: pumps the message queue (QvPumpWaitingMessages), then runs the before-node hook;
+    // memory blocks read in place may have moved under either.
     void beforeNode();
 
     Ovex3DContainer* container = nullptr;

@@ -1,0 +1,109 @@
+// The reader keeps the host responsive: waiting messages are dispatched before each node, timer messages are
+// dropped, and a view whose window closes during the read loses its progress display.
+
+#include "vrml_reading.h"
+
+#include "platform/win32/windows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT WM_PING = WM_USER + 1;
+constexpr UINT WM_CLOSE_SELF = WM_USER + 2;
+
+std::vector<UINT>& Received()
+{
+    static std::vector<UINT> received;
+    return received;
+}
+
+LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_PING || msg == WM_TIMER)
+        Received().push_back(msg);
+    if (msg == WM_CLOSE_SELF) {
+        DestroyWindow(hwnd);
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+class ReaderMessagePump : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        win32::ResetWindows();
+        win32::ResetMessageQueue();
+        Received().clear();
+        WNDCLASS wc{};
+        wc.lpfnWndProc = RecordingProc;
+        wc.lpszClassName = "PumpTestWindow";
+        ASSERT_NE(RegisterClass(&wc), 0);
+        hwnd = CreateWindowEx(0, "PumpTestWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+    }
+    void TearDown() override
+    {
+        win32::ResetWindows();
+        win32::ResetMessageQueue();
+    }
+
+    // Reads a small world with the input bound to the test window and a stand-in container.
+    QvInput* Read(QvInput& in, std::string_view body)
+    {
+        stream = vrmltest::MemoryStream(std::string(vrmltest::HEADER) + std::string(body));
+        QvNode::init();
+        in.setStream(stream.get());
+        in.window = hwnd;
+        in.container = reinterpret_cast<Ovex3DContainer*>(&containerStandIn); // never dereferenced by the reader
+        QvGroup* root = nullptr;
+        EXPECT_TRUE(QvReadScene(&in, &root));
+        delete root;
+        QvName::freeTable();
+        QvNode::term();
+        return &in;
+    }
+
+    HWND hwnd = nullptr;
+    int containerStandIn = 0;
+    std::unique_ptr<OvexStream> stream;
+};
+
+} // namespace
+
+TEST_F(ReaderMessagePump, DispatchesWaitingMessagesAndDropsTimers)
+{
+    PostMessage(hwnd, WM_PING, 0, 0);
+    PostMessage(hwnd, WM_TIMER, 7, 0);
+    PostMessage(hwnd, WM_PING, 0, 0);
+    QvInput in;
+    Read(in, "Separator { Cube { } }");
+    EXPECT_EQ(Received(), (std::vector<UINT>{WM_PING, WM_PING}));
+    MSG msg{};
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) << "the timer message was removed, not left waiting";
+    EXPECT_NE(in.container, nullptr) << "the window still exists";
+}
+
+TEST_F(ReaderMessagePump, AViewClosedDuringTheReadLosesItsProgressDisplay)
+{
+    PostMessage(hwnd, WM_CLOSE_SELF, 0, 0);
+    QvInput in;
+    Read(in, "Separator { Cube { } Sphere { } }");
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(in.container, nullptr);
+}
+
+TEST_F(ReaderMessagePump, AQuitMessageIsLeftForTheHost)
+{
+    PostQuitMessage(3);
+    QvInput in;
+    Read(in, "Cube { }");
+    MSG msg{};
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(msg.wParam, 3u);
+}
