@@ -83,43 +83,41 @@ QvSphere::QvSphere()
     radius.setValue(1);
 }
 
+namespace {
+
+// The four index lists of the indexed shapes, with their defaults: the coordinates from 0, and -1 (none) for
+// materials, normals and texture coordinates.
+template <class IndexedShape>
+void RegisterIndexFields(QvFieldRegistrar& fields, IndexedShape& shape)
+{
+    fields.field("coordIndex", shape.coordIndex);
+    fields.field("materialIndex", shape.materialIndex);
+    fields.field("normalIndex", shape.normalIndex);
+    fields.field("textureCoordIndex", shape.textureCoordIndex);
+    shape.coordIndex.setValue({0});
+    shape.materialIndex.setValue({-1});
+    shape.normalIndex.setValue({-1});
+    shape.textureCoordIndex.setValue({-1});
+}
+
+} // namespace
+
 QvIndexedFaceSet::QvIndexedFaceSet()
 {
     QvFieldRegistrar fields(classFields, this);
-    fields.field("coordIndex", coordIndex);
-    fields.field("materialIndex", materialIndex);
-    fields.field("normalIndex", normalIndex);
-    fields.field("textureCoordIndex", textureCoordIndex);
-    coordIndex.setValue({0});
-    materialIndex.setValue({-1});
-    normalIndex.setValue({-1});
-    textureCoordIndex.setValue({-1});
+    RegisterIndexFields(fields, *this);
 }
 
 QvIndexedTriangleStripSet::QvIndexedTriangleStripSet()
 {
     QvFieldRegistrar fields(classFields, this);
-    fields.field("coordIndex", coordIndex);
-    fields.field("materialIndex", materialIndex);
-    fields.field("normalIndex", normalIndex);
-    fields.field("textureCoordIndex", textureCoordIndex);
-    coordIndex.setValue({0});
-    materialIndex.setValue({-1});
-    normalIndex.setValue({-1});
-    textureCoordIndex.setValue({-1});
+    RegisterIndexFields(fields, *this);
 }
 
 QvIndexedLineSet::QvIndexedLineSet()
 {
     QvFieldRegistrar fields(classFields, this);
-    fields.field("coordIndex", coordIndex);
-    fields.field("materialIndex", materialIndex);
-    fields.field("normalIndex", normalIndex);
-    fields.field("textureCoordIndex", textureCoordIndex);
-    coordIndex.setValue({0});
-    materialIndex.setValue({-1});
-    normalIndex.setValue({-1});
-    textureCoordIndex.setValue({-1});
+    RegisterIndexFields(fields, *this);
 }
 
 QvPointSet::QvPointSet()
