@@ -71,20 +71,32 @@ QvMaterial::QvMaterial()
     transparency.setValue({0});
 }
 
+namespace {
+
+// The binding nodes' one field: how materials or normals bind to the parts of a shape.
+template <class BindingNode>
+void RegisterBindingField(QvFieldRegistrar& fields, BindingNode& node)
+{
+    using B = BindingNode;
+    fields.field("value", node.value);
+    node.value.setValue(B::DEFAULT);
+    fields.enumValue("Binding", "DEFAULT", B::DEFAULT);
+    fields.enumValue("Binding", "OVERALL", B::OVERALL);
+    fields.enumValue("Binding", "PER_PART", B::PER_PART);
+    fields.enumValue("Binding", "PER_PART_INDEXED", B::PER_PART_INDEXED);
+    fields.enumValue("Binding", "PER_FACE", B::PER_FACE);
+    fields.enumValue("Binding", "PER_FACE_INDEXED", B::PER_FACE_INDEXED);
+    fields.enumValue("Binding", "PER_VERTEX", B::PER_VERTEX);
+    fields.enumValue("Binding", "PER_VERTEX_INDEXED", B::PER_VERTEX_INDEXED);
+    fields.bindEnum(node.value, "Binding");
+}
+
+} // namespace
+
 QvMaterialBinding::QvMaterialBinding()
 {
     QvFieldRegistrar fields(classFields, this);
-    fields.field("value", value);
-    value.setValue(DEFAULT);
-    fields.enumValue("Binding", "DEFAULT", DEFAULT);
-    fields.enumValue("Binding", "OVERALL", OVERALL);
-    fields.enumValue("Binding", "PER_PART", PER_PART);
-    fields.enumValue("Binding", "PER_PART_INDEXED", PER_PART_INDEXED);
-    fields.enumValue("Binding", "PER_FACE", PER_FACE);
-    fields.enumValue("Binding", "PER_FACE_INDEXED", PER_FACE_INDEXED);
-    fields.enumValue("Binding", "PER_VERTEX", PER_VERTEX);
-    fields.enumValue("Binding", "PER_VERTEX_INDEXED", PER_VERTEX_INDEXED);
-    fields.bindEnum(value, "Binding");
+    RegisterBindingField(fields, *this);
 }
 
 QvNormal::QvNormal()
@@ -97,17 +109,7 @@ QvNormal::QvNormal()
 QvNormalBinding::QvNormalBinding()
 {
     QvFieldRegistrar fields(classFields, this);
-    fields.field("value", value);
-    value.setValue(DEFAULT);
-    fields.enumValue("Binding", "DEFAULT", DEFAULT);
-    fields.enumValue("Binding", "OVERALL", OVERALL);
-    fields.enumValue("Binding", "PER_PART", PER_PART);
-    fields.enumValue("Binding", "PER_PART_INDEXED", PER_PART_INDEXED);
-    fields.enumValue("Binding", "PER_FACE", PER_FACE);
-    fields.enumValue("Binding", "PER_FACE_INDEXED", PER_FACE_INDEXED);
-    fields.enumValue("Binding", "PER_VERTEX", PER_VERTEX);
-    fields.enumValue("Binding", "PER_VERTEX_INDEXED", PER_VERTEX_INDEXED);
-    fields.bindEnum(value, "Binding");
+    RegisterBindingField(fields, *this);
 }
 
 QvShapeHints::QvShapeHints()
