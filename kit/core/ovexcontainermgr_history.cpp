@@ -1,8 +1,7 @@
 // The global history folder and the re-reading of containers whose folder file changed elsewhere.
 //
 // Reading and filling a container from its folder file (LoadHeader, ReLoadHeader, Fill, ArrangeChildren)
-// belongs to the container's folder-file operations; until those are part of OvexContainer's interface a
-// resynchronised or opened history container keeps the children it has.
+// belongs to the container's folder-file operations; the passes here only call them in their order.
 
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/classids.h"
@@ -95,26 +94,38 @@ int OvexContainerMgr::ResynchRequestedContainers()
             break;
         container->SetRequestFlagOff(OBJECT_REQUEST_RESYNCH);
 
-        if (OvexObject* tree = container->pGetTreeObject()) {
+        // The entry that shows the folder in a tree view may have gone with its view.
+        if (OvexObject* tree = OvexObjectRegistry::Resolve(container->pGetTreeObject())) {
             OvexContainer* treeParent = tree->pGetParentContainer();
             if (treeParent != nullptr)
                 treeParent->bSetDontPaintNow(treeParent->bGetDontPaintNow() + 1);
             tree->ExpandCollapse(1);
-            if (!OvexObjectRegistry::IsLive(tree))
-                continue;
-            if (tree->IsExpandable() != 0)
-                tree->SetStyleFlagOn(OBJECT_STYLE_EXPANDABLE);
-            else
-                tree->SetStyleFlagOff(OBJECT_STYLE_EXPANDABLE);
-            if ((tree->nGetStyle() & OBJECT_STYLE_EXPANDABLE) != 0)
-                tree->ExpandCollapse(0);
+            // A tree entry that went away while it was read again leaves nothing to expand, but its view
+            // must still paint again.
+            if (OvexObjectRegistry::IsLive(tree)) {
+                if (tree->IsExpandable() != 0)
+                    tree->SetStyleFlagOn(OBJECT_STYLE_EXPANDABLE);
+                else
+                    tree->SetStyleFlagOff(OBJECT_STYLE_EXPANDABLE);
+                if ((tree->nGetStyle() & OBJECT_STYLE_EXPANDABLE) != 0)
+                    tree->ExpandCollapse(0);
+            }
             if (treeParent != nullptr && OvexObjectRegistry::IsLive(treeParent)) {
                 ReExpandResynchedTree(treeParent);
-                treeParent->bSetDontPaintNow(treeParent->bGetDontPaintNow() - 1);
+                if (OvexObjectRegistry::IsLive(treeParent))
+                    treeParent->bSetDontPaintNow(treeParent->bGetDontPaintNow() - 1);
             }
             continue;
         }
-        if (FileOf(container).empty())
+        const std::string file = FileOf(container);
+        if (file.empty())
+            continue;
+        container->ReLoadHeader(file.c_str());
+        if (OvexObjectRegistry::IsLive(container))
+            container->Fill(nullptr);
+        if (OvexObjectRegistry::IsLive(container))
+            container->ArrangeChildren(1, 0, 0, 0);
+        if (!OvexObjectRegistry::IsLive(container))
             continue;
         if (HWND hwnd = container->hwndGetObject(); hwnd != nullptr && IsWindow(hwnd)) {
             HWND titled = container->nGetWindowType() == WINDOW_TYPE_CHILD ? GetParent(hwnd) : hwnd;
@@ -137,8 +148,10 @@ void OvexContainerMgr::ReExpandResynchedTree(OvexContainer* tree)
         OvexObject* resynched = ObjectWithFile(pResynchContainer, FileOf(child));
         if (resynched == nullptr || (child->nGetState() & OBJECT_STATE_EXPANDED) != 0)
             continue;
-        child->ExpandCollapse(0);
+        // The record goes before the entry expands: an expansion that itself re-expands the tree must
+        // neither find it again nor leave it behind for this loop to delete.
         delete resynched;
+        child->ExpandCollapse(0);
         if (!OvexObjectRegistry::IsLive(child))
             return;
     }
@@ -158,11 +171,18 @@ void OvexContainerMgr::OpenGlobalHistory(const char* file)
     OvexContainer* history = ContainerFromObject(NewKitObject(CID_CONTAINER, nullptr));
     if (history == nullptr)
         return;
+    // Kept at once, so that a history dying while it is read is forgotten rather than left dangling.
+    pGlobalHistoryContainer = history;
     history->SetFile(name.c_str());
+    history->LoadHeader(name.c_str());
+    if (pGlobalHistoryContainer == nullptr)
+        return;
     history->nSetUseDefaultPaths(kUseDefaultPathsHistory);
+    history->Fill(nullptr);
+    if (pGlobalHistoryContainer == nullptr)
+        return;
     history->nSetViewType(0);
     history->nSetWindowType(WINDOW_TYPE_NONE);
-    pGlobalHistoryContainer = history;
 }
 
 OvexObject* OvexContainerMgr::HistoryChildFromTitle(const char* title)

@@ -44,8 +44,12 @@ OvexObject* OvexContainerMgr::ObjectOfWindow(HWND hwnd)
         return nullptr;
     if (IsKitWindowClass(hwnd))
         return KitWindowObject(hwnd);
-    const auto id = static_cast<int>(GetWindowLongPtr(hwnd, GWLP_ID));
-    return OvexObjectRegistry::Resolve(ObjectFromHandle(id));
+    // A control id is any number a window was made with: one beyond the handle table must not be cut
+    // down to an index that happens to name an object.
+    const LONG_PTR id = GetWindowLongPtr(hwnd, GWLP_ID);
+    if (id <= 0 || id > HANDLE_INDEX_MAX)
+        return nullptr;
+    return OvexObjectRegistry::Resolve(ObjectFromHandle(static_cast<int>(id)));
 }
 
 OvexContainer* OvexContainerMgr::ContainerFromWindow(HWND hwnd)
