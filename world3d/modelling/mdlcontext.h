@@ -41,6 +41,12 @@ struct MdlParseContext {
     int savedMatrixDepth = -1;
     int savedJointDepth = -1;
     int savedMaterialDepth = -1;
+    // The stack depths when a script's context was pushed: what the script began with is never popped, and
+    // whatever it leaves pushed (a transform or material begun outside any model) goes when it is popped.
+    // -1 in the base context.
+    int entryMatrixDepth = -1;
+    int entryJointDepth = -1;
+    int entryMaterialDepth = -1;
     std::vector<MdlPrototype> prototypes;   // newest last
     std::vector<MdlCreationContext> clumps; // outermost first
     RkClump* result = nullptr;

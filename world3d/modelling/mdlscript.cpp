@@ -424,6 +424,9 @@ int ScriptReader::Block()
     float size[3];
     if (!Reals(size, 3))
         return Fail(MDL_ERR_OPERAND);
+    // The interface refuses a flat block without a code; a script says why it stopped.
+    if (size[0] == 0 || size[1] == 0 || size[2] == 0)
+        return Fail(MDL_ERR_PRIMITIVE);
     return Result(mdlBlock(size[0], size[1], size[2]));
 }
 

@@ -231,14 +231,15 @@ MdlParseContext* ContextOrError()
     return context;
 }
 
-// The floor below which a stack may not be popped: what the innermost open clump or model pushed.
-int MatrixFloor(const MdlParseContext& c, int MdlCreationContext::*clumpDepth, int savedDepth)
+// The floor below which a stack may not be popped: what the innermost open clump or model pushed, and
+// outside both what the script found when it began.
+int MatrixFloor(const MdlParseContext& c, int MdlCreationContext::*clumpDepth, int savedDepth, int entryDepth)
 {
     if (!c.clumps.empty())
         return c.clumps.back().*clumpDepth + 1;
     if (c.modelOpen)
         return savedDepth + 1;
-    return 1;
+    return std::max(1, entryDepth);
 }
 
 MdlPrototype* FindPrototype(MdlParseContext& context, const char* name)
@@ -301,7 +302,11 @@ MdlParseContext* mdlPushContext()
         mdlSetError(MDL_ERR_OUT_OF_MEMORY);
         return nullptr;
     }
-    return module.chain.back().get();
+    MdlParseContext* context = module.chain.back().get();
+    context->entryMatrixDepth = rkMatrixStackDepth(Matrices());
+    context->entryJointDepth = rkMatrixStackDepth(module.joints);
+    context->entryMaterialDepth = rkMaterialStackDepth();
+    return context;
 }
 
 bool mdlPopContext()
@@ -310,7 +315,9 @@ bool mdlPopContext()
         return false;
     std::unique_ptr<MdlParseContext> context = std::move(module.chain.back());
     module.chain.pop_back();
-    return mdlUnwindContext(*context);
+    const bool unwound = mdlUnwindContext(*context);
+    return PopTo(Matrices(), context->entryMatrixDepth) && PopTo(module.joints, context->entryJointDepth)
+        && PopMaterialTo(context->entryMaterialDepth) && unwound;
 }
 
 bool mdlUnwindContext(MdlParseContext& context)
@@ -405,7 +412,8 @@ int mdlPopMatrixGuarded()
     const MdlParseContext* c = ContextOrError();
     if (!c)
         return 0;
-    if (rkMatrixStackDepth(Matrices()) <= MatrixFloor(*c, &MdlCreationContext::matrixDepth, c->savedMatrixDepth))
+    const int floor = MatrixFloor(*c, &MdlCreationContext::matrixDepth, c->savedMatrixDepth, c->entryMatrixDepth);
+    if (rkMatrixStackDepth(Matrices()) <= floor)
         return 1;
     return rkPopMatrix(Matrices());
 }
@@ -415,7 +423,8 @@ int mdlPopJointGuarded()
     const MdlParseContext* c = ContextOrError();
     if (!c)
         return 0;
-    if (rkMatrixStackDepth(module.joints) <= MatrixFloor(*c, &MdlCreationContext::jointDepth, c->savedJointDepth))
+    const int floor = MatrixFloor(*c, &MdlCreationContext::jointDepth, c->savedJointDepth, c->entryJointDepth);
+    if (rkMatrixStackDepth(module.joints) <= floor)
         return 1;
     return rkPopMatrix(module.joints);
 }
@@ -425,7 +434,8 @@ int mdlPopMaterialGuarded()
     const MdlParseContext* c = ContextOrError();
     if (!c)
         return 0;
-    if (rkMaterialStackDepth() <= MatrixFloor(*c, &MdlCreationContext::materialDepth, c->savedMaterialDepth))
+    const int floor = MatrixFloor(*c, &MdlCreationContext::materialDepth, c->savedMaterialDepth, c->entryMaterialDepth);
+    if (rkMaterialStackDepth() <= floor)
         return 1;
     return rkPopMaterial();
 }
