@@ -148,7 +148,8 @@ TEST_F(ShapeTest, TextureRotationKeepsItsCentreFixed)
     constexpr float kQuarter = std::numbers::pi_v<float> / 2;
     shape->UVRotate(kQuarter, 0.5f, 0.5f, OVEX3D_UV_POST);
     ExpectMaps(*shape, 0.5f, 0.5f, 0.5f, 0.5f);
-    ExpectMaps(*shape, 1, 0.5f, 0.5f, 0); // a quarter turn of the corner around the centre
+    ExpectMaps(*shape, 1, 0.5f, 0.5f, 1); // a counter-clockwise quarter turn around the centre
+    ExpectMaps(*shape, 0.5f, 1, 0, 0.5f);
     shape->ResetUVMatrix();
     shape->UVRotate(1.234f, 0.25f, 0.75f, OVEX3D_UV_POST);
     ExpectMaps(*shape, 0.25f, 0.75f, 0.25f, 0.75f);
@@ -179,8 +180,8 @@ TEST_F(ShapeTest, OverwritingTranslationKeepsTheRotation)
     const OvexMatrix3x3* m = shape->pGetUVMatrix();
     ASSERT_NE(nullptr, m);
     EXPECT_NEAR(0, m->m00, 1e-6);
-    EXPECT_NEAR(-1, m->m01, 1e-6);
-    EXPECT_NEAR(1, m->m10, 1e-6);
+    EXPECT_NEAR(1, m->m01, 1e-6);
+    EXPECT_NEAR(-1, m->m10, 1e-6);
     EXPECT_FLOAT_EQ(0.5f, m->m20);
     EXPECT_FLOAT_EQ(0, m->m21);
 }

@@ -189,12 +189,13 @@ TEST_F(ShapeRenderTest, PerFaceColoursAndATurnedTextureLandWhereTheyShould)
     EXPECT_TRUE(Shows(Hue::Green, At(surface, 1, 1)));
     const Rgb background = At(surface, 2.4f, 0);
     EXPECT_LT(background.r + background.g + background.b, 30);
-    // Unturned the square would show red, green over blue, yellow. Turned about its centre, each quarter
-    // shows its neighbour's texel: green, yellow over red, blue.
-    EXPECT_TRUE(Shows(Hue::Green, At(surface, -0.5f, -0.55f)));
-    EXPECT_TRUE(Shows(Hue::Yellow, At(surface, 0.5f, -0.55f)));
-    EXPECT_TRUE(Shows(Hue::Red, At(surface, -0.5f, -1.45f)));
-    EXPECT_TRUE(Shows(Hue::Blue, At(surface, 0.5f, -1.45f)));
+    // Unturned the square would show red, green over blue, yellow. With its texture coordinates turned a
+    // quarter counter-clockwise about the centre, each quarter shows the texel a quarter turn on: blue, red over
+    // yellow, green.
+    EXPECT_TRUE(Shows(Hue::Blue, At(surface, -0.5f, -0.55f)));
+    EXPECT_TRUE(Shows(Hue::Red, At(surface, 0.5f, -0.55f)));
+    EXPECT_TRUE(Shows(Hue::Yellow, At(surface, -0.5f, -1.45f)));
+    EXPECT_TRUE(Shows(Hue::Green, At(surface, 0.5f, -1.45f)));
 }
 
 TEST_F(Ovex3DTest, SpriteAndBackdropComeFromTextureFiles)

@@ -26,12 +26,13 @@ OvexMatrix3x3 RotateAbout(float angle, float cx, float cy)
     const float s = std::sin(angle);
     const float c = std::cos(angle);
     OvexMatrix3x3 t;
+    // Row vectors [u v 1]: (u, v) turns counter-clockwise about (cx, cy), as a Texture2Transform rotation does.
     t.m00 = c;
-    t.m01 = -s;
-    t.m10 = s;
+    t.m01 = s;
+    t.m10 = -s;
     t.m11 = c;
-    t.m20 = (1 - c) * cx - s * cy;
-    t.m21 = (1 - c) * cy + s * cx;
+    t.m20 = (1 - c) * cx + s * cy;
+    t.m21 = (1 - c) * cy - s * cx;
     return t;
 }
 
