@@ -1,37 +1,52 @@
 #include "vrml/qvshapenodes.h"
 
+namespace {
+
+// The fields of the two text nodes, with their defaults: no strings, single spacing, left-justified, no width.
+template <class TextNode>
+void RegisterTextFields(QvFieldRegistrar& fields, TextNode& node)
+{
+    fields.field("string", node.string);
+    fields.field("spacing", node.spacing);
+    fields.field("justification", node.justification);
+    fields.field("width", node.width);
+    node.string.setValue("");
+    node.spacing.setValue(1);
+    node.justification.setValue(TextNode::LEFT);
+    node.width.setValue({0});
+    fields.enumValue("Justification", "LEFT", TextNode::LEFT);
+    fields.enumValue("Justification", "CENTER", TextNode::CENTER);
+    fields.enumValue("Justification", "RIGHT", TextNode::RIGHT);
+    fields.bindEnum(node.justification, "Justification");
+}
+
+// The four index lists of the indexed shapes, with their defaults: the coordinates from 0, and -1 (none) for
+// materials, normals and texture coordinates.
+template <class IndexedShape>
+void RegisterIndexFields(QvFieldRegistrar& fields, IndexedShape& shape)
+{
+    fields.field("coordIndex", shape.coordIndex);
+    fields.field("materialIndex", shape.materialIndex);
+    fields.field("normalIndex", shape.normalIndex);
+    fields.field("textureCoordIndex", shape.textureCoordIndex);
+    shape.coordIndex.setValue({0});
+    shape.materialIndex.setValue({-1});
+    shape.normalIndex.setValue({-1});
+    shape.textureCoordIndex.setValue({-1});
+}
+
+} // namespace
+
 QvAsciiText::QvAsciiText()
 {
     QvFieldRegistrar fields(classFields, this);
-    fields.field("string", string);
-    fields.field("spacing", spacing);
-    fields.field("justification", justification);
-    fields.field("width", width);
-    string.setValue("");
-    spacing.setValue(1);
-    justification.setValue(LEFT);
-    width.setValue({0});
-    fields.enumValue("Justification", "LEFT", LEFT);
-    fields.enumValue("Justification", "CENTER", CENTER);
-    fields.enumValue("Justification", "RIGHT", RIGHT);
-    fields.bindEnum(justification, "Justification");
+    RegisterTextFields(fields, *this);
 }
 
 QvAnnotationText::QvAnnotationText()
 {
     QvFieldRegistrar fields(classFields, this);
-    fields.field("string", string);
-    fields.field("spacing", spacing);
-    fields.field("justification", justification);
-    fields.field("width", width);
-    string.setValue("");
-    spacing.setValue(1);
-    justification.setValue(LEFT);
-    width.setValue({0});
-    fields.enumValue("Justification", "LEFT", LEFT);
-    fields.enumValue("Justification", "CENTER", CENTER);
-    fields.enumValue("Justification", "RIGHT", RIGHT);
-    fields.bindEnum(justification, "Justification");
+    RegisterTextFields(fields, *this);
 }
 
 QvCone::QvCone()
@@ -82,25 +97,6 @@ QvSphere::QvSphere()
     fields.field("radius", radius);
     radius.setValue(1);
 }
-
-namespace {
-
-// The four index lists of the indexed shapes, with their defaults: the coordinates from 0, and -1 (none) for
-// materials, normals and texture coordinates.
-template <class IndexedShape>
-void RegisterIndexFields(QvFieldRegistrar& fields, IndexedShape& shape)
-{
-    fields.field("coordIndex", shape.coordIndex);
-    fields.field("materialIndex", shape.materialIndex);
-    fields.field("normalIndex", shape.normalIndex);
-    fields.field("textureCoordIndex", shape.textureCoordIndex);
-    shape.coordIndex.setValue({0});
-    shape.materialIndex.setValue({-1});
-    shape.normalIndex.setValue({-1});
-    shape.textureCoordIndex.setValue({-1});
-}
-
-} // namespace
 
 QvIndexedFaceSet::QvIndexedFaceSet()
 {
