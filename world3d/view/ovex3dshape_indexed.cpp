@@ -165,6 +165,25 @@ long MaterialIndex(const _Ovex3dState& state, int position, int part)
     }
 }
 
+
+// Shape hints that declare a solid shape.
+bool IsSolid(const _Ovex3dState& state)
+{
+    return (state.flags & OVEX3D_STATE_SHAPE_HINTS) && state.shapeType == OVEX3D_SHAPE_SOLID;
+}
+
+// Without texture coordinates in the state, the face set maps the texture by default: `defaults` receives the
+// coordinates, one pair per vertex, and `in` reads them. Returns whether it did.
+bool UseDefaultTextureCoordinates(IndexedInput& in, const _Ovex3dState& state, std::vector<float>& defaults)
+{
+    if (state.flags & OVEX3D_STATE_TEXCOORDS)
+        return false;
+    defaults.resize(2 * in.vertexCount);
+    Ovex3DShape::MakeDefaultTextureCoordinates(in.vertices, in.coordIndices, defaults);
+    in.texCoords = defaults;
+    in.texCoordCount = in.vertexCount;
+    return true;
+}
 } // namespace
 
 void Ovex3DShape::ApplyPartMaterial(const _Ovex3dState* state, int position, int part)
@@ -251,16 +270,11 @@ int Ovex3DShape::BuildIndexedFaceSet(const _Ovex3dShapeIndexedPrimitive* primiti
     if (!primitive || !state)
         return 0;
     IndexedInput in(primitive);
-    if ((state->flags & OVEX3D_STATE_SHAPE_HINTS) && state->shapeType == OVEX3D_SHAPE_SOLID)
+    if (IsSolid(*state))
         solid = 1;
     std::vector<float> defaults;
-    if (!(state->flags & OVEX3D_STATE_TEXCOORDS)) {
-        defaults.resize(2 * in.vertexCount);
-        MakeDefaultTextureCoordinates(in.vertices, in.coordIndices, defaults);
-        in.texCoords = defaults;
-        in.texCoordCount = in.vertexCount;
+    if (UseDefaultTextureCoordinates(in, *state, defaults))
         state->flags |= OVEX3D_STATE_TEXCOORDS;
-    }
     const bool twoSided = !solid;
     const std::size_t n = in.vertexCount;
     for (int copy = 0; copy < (twoSided ? 2 : 1); ++copy) {
@@ -295,16 +309,11 @@ int Ovex3DShape::BuildIndexedFaceSetByVertex(const _Ovex3dShapeIndexedPrimitive*
     if (!primitive || !state)
         return 0;
     IndexedInput in(primitive);
-    if ((state->flags & OVEX3D_STATE_SHAPE_HINTS) && state->shapeType == OVEX3D_SHAPE_SOLID)
+    if (IsSolid(*state))
         solid = 1;
     // Without coordinates of its own a textured face set gets the default mapping, as in the shared form.
     std::vector<float> defaults;
-    if (!(state->flags & OVEX3D_STATE_TEXCOORDS)) {
-        defaults.resize(2 * in.vertexCount);
-        MakeDefaultTextureCoordinates(in.vertices, in.coordIndices, defaults);
-        in.texCoords = defaults;
-        in.texCoordCount = in.vertexCount;
-    }
+    UseDefaultTextureCoordinates(in, *state, defaults);
     const bool twoSided = !solid;
     const std::size_t n = in.vertexCount;
     const bool perCorner = primitive->textureIndexMode == OVEX3D_TEXINDEX_PER_CORNER &&
