@@ -3,6 +3,8 @@
 
 #include "kit/core/ovexstream.h"
 
+#include "temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -108,15 +110,13 @@ inline Bytes ExpectedRaster(const Rgb& image)
 // A fresh folder for the outputs of one test, removed with it.
 class ScratchDir {
 public:
-    ScratchDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tazel-image-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~ScratchDir() { std::filesystem::remove_all(path); }
     std::string File(const std::string& name) const { return (path / name).string(); }
 
-    std::filesystem::path path;
+private:
+    TempFolder folder;
+
+public:
+    const std::filesystem::path path{folder.path};
 };
 
 } // namespace imagetest

@@ -13,7 +13,7 @@
 #include "kit/core/ovexsessionmgr.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/windows.h"
-#include "win32/temp_folder.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "kit/core/ovexstream.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/windows.h"
-#include "win32/temp_folder.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 

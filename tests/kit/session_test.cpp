@@ -12,7 +12,7 @@
 #include "platform/win32/folders.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/windows.h"
-#include "win32/temp_folder.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 

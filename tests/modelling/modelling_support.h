@@ -7,6 +7,8 @@
 #include "world3d/modelling/mdlerrors.h"
 #include "world3d/modelling/shapepath.h"
 
+#include "temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -27,33 +29,20 @@ inline std::string FixtureDir()
 
 class ScratchDir {
 public:
-    ScratchDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tazel-mdl-XXXXXX").string();
-        path = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~ScratchDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::string& Path() const { return path; }
+    const std::string& Path() const { return folder.path; }
     // The folder in the kit's path form ("C:\tmp\...").
-    std::string WindowsPath() const { return win32::WindowsPath(path); }
+    std::string WindowsPath() const { return win32::WindowsPath(folder.path); }
 
     std::string Write(std::string_view name, std::string_view bytes) const
     {
-        const std::string file = path + "/" + std::string(name);
+        const std::string file = folder.path + "/" + std::string(name);
         std::filesystem::create_directories(std::filesystem::path(file).parent_path());
         std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return file;
     }
 
 private:
-    std::string path;
+    TempFolder folder;
 };
 
 // Big-endian words for binary shape files.

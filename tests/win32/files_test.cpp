@@ -1,6 +1,6 @@
 // Files through the path model, searches, temporary files and the path helpers.
 #include "platform/win32/windows.h"
-#include "win32/temp_folder.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Icons, cursors and bitmaps from the data directory and from files.
 #include "platform/win32/windows.h"
-#include "win32/temp_folder.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Programs and shell requests, file drops, recorded sounds and in-process DDE.
 #include "platform/win32/windows.h"
-#include "win32/temp_folder.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Profile functions over INI files, win.ini's built-in values, and the registry with its tool.
 #include "platform/win32/windows.h"
-#include "win32/temp_folder.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // What the browser shows is saved as a PNG; it must load back pixel for pixel.
 #include "platform/win32/windows.h"
-#include "win32/temp_folder.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -4,6 +4,7 @@
 
 #include "kit/core/ovexsessionmgr.h"
 #include "platform/win32/paths.h"
+#include "temp_folder.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,20 +18,6 @@
 // A fresh folder under the system's temporary directory, removed with everything in it.
 class ScratchFolder {
 public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tazel-world3d-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
     const std::filesystem::path& Path() const { return path; }
     std::filesystem::path operator/(std::string_view name) const { return path / name; }
     void Write(std::string_view name, std::string_view text) const
@@ -39,7 +26,8 @@ public:
     }
 
 private:
-    std::filesystem::path path;
+    TempFolder folder;
+    const std::filesystem::path path{folder.path};
 };
 
 // A session manager that answers the data path with a folder given by the test, in the kit's path form.

@@ -1,7 +1,7 @@
 #pragma once
-// A temporary folder for a test, removed with everything in it afterwards; optionally made the
-// configuration folder (XDG_CONFIG_HOME) for the test's duration, so the real user's settings are never
-// touched.
+// A temporary folder for a test, made with mkdtemp under the system's temporary directory and removed with
+// everything in it afterwards; optionally made the configuration folder (XDG_CONFIG_HOME) for the test's
+// duration, so the real user's settings are never touched.
 
 #include <cstdlib>
 #include <filesystem>
