@@ -3,25 +3,22 @@
 
 #include "platform/renderkit/rasterfile.h"
 
+#include "imagecodecs/formats/byteorder.h"
+#include "imagecodecs/formats/imagelimits.h"
+#include "imagecodecs/formats/sunraster.h"
+
 #include <fstream>
 #include <vector>
 
 namespace rk {
 namespace {
 
-constexpr int kMaxSide = 16384;
-constexpr std::int64_t kMaxPixels = 64ll * 1024 * 1024;
 constexpr std::uintmax_t kMaxFileSize = 512ull * 1024 * 1024;
 
-std::uint32_t Le16(std::span<const std::uint8_t> b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
-std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at)
-{
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-std::uint32_t Be32(std::span<const std::uint8_t> b, std::size_t at)
-{
-    return (static_cast<std::uint32_t>(b[at]) << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3];
-}
+// Fields of a file already checked to hold them.
+std::uint32_t Le16(std::span<const std::uint8_t> b, std::size_t at) { return imagecodecs::LoadLE16(b.data() + at); }
+std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at) { return imagecodecs::LoadLE32(b.data() + at); }
+std::uint32_t Be32(std::span<const std::uint8_t> b, std::size_t at) { return imagecodecs::LoadBE32(b.data() + at); }
 
 std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return (r << 16) | (g << 8) | b; }
 
@@ -191,14 +188,14 @@ bool DecodeSun(std::span<const std::uint8_t> b, Raster& raster)
 
 bool RasterSizeAllowed(std::int64_t width, std::int64_t height)
 {
-    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+    return imagecodecs::ImageSizeAllowed(width, height);
 }
 
 bool DecodeRaster(std::span<const std::uint8_t> bytes, Raster& raster)
 {
     if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M')
         return DecodeBmp(bytes, raster);
-    if (bytes.size() >= 4 && Be32(bytes, 0) == 0x59A66A95)
+    if (bytes.size() >= 4 && Be32(bytes, 0) == imagecodecs::RAS_MAGIC)
         return DecodeSun(bytes, raster);
     return false;
 }
