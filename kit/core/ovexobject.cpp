@@ -8,6 +8,7 @@
 #include "kit/core/ovexobjectdeathhooks.h"
 #include "kit/core/ovexobjectregistry.h"
 #include "kit/core/ovexstream.h"
+#include "platform/win32/gdiobjects.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -45,6 +46,9 @@ OvexObject::~OvexObject()
     OvexObjectRegistry::Remove(this);
     nState |= OBJECT_STATE_BUSY;
     ReleaseStrings();
+    // The thumbnail is this object's own bitmap; the icon is the image cache's and is given back there.
+    if (hThumbnail != nullptr)
+        DeleteObject(hThumbnail);
     ReleaseImages();
     ForgetInParent();
     ForgetInContainerMgr();

@@ -8,6 +8,8 @@
 #include "kit/core/ovexobjectregistry.h"
 #include "kit/core/ovexsessionmgr.h"
 #include "kit/core/ovexstream.h"
+#include "platform/win32/bitmaps.h"
+#include "platform/win32/gdiobjects.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +150,7 @@ TEST_F(Object, CloneOwnsItsStringsAndHasNoWindow)
     const RECT area{1, 2, 30, 40};
     source->rcSetImageArea(&area);
     source->hwndSetObject(HandleFromId<HWND>(77));
-    source->hSetThumbnail(HandleFromId<HBITMAP>(5));
+    source->hSetThumbnail(CreateBitmap(2, 2, 1, 32, nullptr));
     source->pSetStream(new OvexStreamMemory(16));
     source->pHostWindow = source;
 
@@ -303,6 +305,16 @@ TEST_F(Object, DeletingAnObjectClearsTheManagersPointersToIt)
     EXPECT_EQ(containerMgr.GetChosenObject(), nullptr);
     EXPECT_EQ(containerMgr.GetMoveOverObject(), nullptr);
     EXPECT_EQ(containerMgr.GetOnLeftButtonDownObject(), nullptr);
+}
+
+TEST_F(Object, DeletingAnObjectDeletesItsThumbnailBitmap)
+{
+    OvexObject* object = Add(root.get());
+    HBITMAP thumbnail = CreateBitmap(4, 4, 1, 32, nullptr);
+    ASSERT_EQ(GetObjectType(thumbnail), OBJ_BITMAP);
+    object->hSetThumbnail(thumbnail);
+    delete object;
+    EXPECT_EQ(GetObjectType(thumbnail), 0u);
 }
 
 TEST_F(Object, DeletingAnObjectHandsOnItsParentsMarks)
