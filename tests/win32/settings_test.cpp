@@ -190,6 +190,15 @@ TEST(Registry, ValuesOfEveryKindRoundTrip)
     EXPECT_EQ(std::memcmp(out, binary, 3), 0);
     EXPECT_EQ(RegDeleteValue(h, "b"), ERROR_SUCCESS);
     EXPECT_EQ(RegQueryValueEx(h, "b", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    // An empty value (written as "hex(3):") reads as zero bytes and leaves the buffer alone.
+    EXPECT_EQ(RegSetValueEx(h, "empty", 0, REG_BINARY, binary, 0), ERROR_SUCCESS);
+    size = sizeof out;
+    type = 0;
+    out[0] = 0x5A;
+    EXPECT_EQ(RegQueryValueEx(h, "empty", nullptr, &type, out, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_BINARY);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(out[0], 0x5A);
     RegCloseKey(h);
     // Intermediate keys exist.
     EXPECT_EQ(RegOpenKey(HKEY_CURRENT_USER, "SOFTWARE", &h), ERROR_SUCCESS);
