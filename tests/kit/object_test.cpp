@@ -6,9 +6,11 @@
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexobjectdeathhooks.h"
 #include "kit/core/ovexobjectregistry.h"
+#include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexsessionmgr.h"
 #include "kit/core/ovexstream.h"
 #include "platform/win32/bitmaps.h"
+#include "platform/win32/resources.h"
 #include "platform/win32/gdiobjects.h"
 
 #include <gtest/gtest.h>
@@ -389,6 +391,18 @@ TEST_F(Object, LiveObjectsResolveAndDeadOnesDoNot)
     delete object;
     EXPECT_EQ(OvexObjectRegistry::Resolve(word), nullptr);
     EXPECT_FALSE(OvexObjectRegistry::IsLive(object));
+}
+
+TEST_F(Object, ObjectCursorIsTheResourceManagersObjectCursor)
+{
+    OvexObject* object = Add(root.get());
+    EXPECT_EQ(object->hGetObjectCursor(), nullptr); // no resource manager
+    OvexResourceMgr resources(nullptr, &session);
+    session.pSetOvexResourceMgr(&resources);
+    const HCURSOR cross = LoadCursor(nullptr, IDC_CROSS);
+    resources.SetObjectCursor(cross);
+    EXPECT_EQ(object->hGetObjectCursor(), cross);
+    session.pSetOvexResourceMgr(nullptr);
 }
 
 TEST_F(Object, SessionPartsForwardToTheSessionManager)
