@@ -98,7 +98,7 @@ int OvexContainerMgr::ResynchRequestedContainers()
         if (OvexObject* tree = OvexObjectRegistry::Resolve(container->pGetTreeObject())) {
             OvexContainer* treeParent = tree->pGetParentContainer();
             if (treeParent != nullptr)
-                treeParent->bSetDontPaintNow(treeParent->bGetDontPaintNow() + 1);
+                treeParent->DeferPaint();
             tree->ExpandCollapse(1);
             // A tree entry that went away while it was read again leaves nothing to expand, but its view
             // must still paint again.
@@ -112,8 +112,9 @@ int OvexContainerMgr::ResynchRequestedContainers()
             }
             if (treeParent != nullptr && OvexObjectRegistry::IsLive(treeParent)) {
                 ReExpandResynchedTree(treeParent);
+                // Ending the deferral arranges the view's rows again and repaints it.
                 if (OvexObjectRegistry::IsLive(treeParent))
-                    treeParent->bSetDontPaintNow(treeParent->bGetDontPaintNow() - 1);
+                    treeParent->EndDeferPaint(1);
             }
             continue;
         }
