@@ -186,16 +186,6 @@ void OvexContainerMgr::OpenGlobalHistory(const char* file)
     history->nSetWindowType(WINDOW_TYPE_NONE);
 }
 
-OvexObject* OvexContainerMgr::HistoryChildFromTitle(const char* title)
-{
-    for (OvexObject* child = pGlobalHistoryContainer->pGetFirstChild(); child != nullptr;
-         child = child->pGetNextSibling()) {
-        if (TitleOf(child) == kittext::View(title))
-            return child;
-    }
-    return nullptr;
-}
-
 void OvexContainerMgr::AddGlobalHistoryObject(OvexObject* object)
 {
     if (object == nullptr)
@@ -207,7 +197,7 @@ void OvexContainerMgr::AddGlobalHistoryObject(OvexObject* object)
 
     const std::string file = FileOf(object);
     const std::string title = TitleOf(object);
-    if (kittext::EqualsNoCase(file, FileOf(history)) || HistoryChildFromTitle(title.c_str()) != nullptr ||
+    if (kittext::EqualsNoCase(file, FileOf(history)) || history->ChildObjectFromTitle(title.c_str()) != nullptr ||
         file.find(".flr") != std::string::npos || file.find(".FLR") != std::string::npos)
         return;
 

@@ -136,8 +136,11 @@ TEST_F(ContainerMgr, GlobalHistoryEntriesAreAddedNewestFirst)
     folder->SetFile("C:\\worlds\\page.flr");
     OvexObject* itself = Add("History");
     itself->SetFile("c:\\tmp\\globhist.flr");
+    // Titles compare without regard to case.
+    OvexObject* shouting = Add("CASTLE");
+    shouting->SetFile("C:\\worlds\\other.wrl");
 
-    for (OvexObject* object : {castle, tower, folder, itself, castle})
+    for (OvexObject* object : {castle, tower, folder, itself, castle, shouting})
         containerMgr->AddGlobalHistoryObject(object);
     containerMgr->AddGlobalHistoryObject(nullptr);
     ASSERT_EQ(Titles(history), (std::vector<std::string>{"Tower", "Castle"}));
