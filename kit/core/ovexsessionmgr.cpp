@@ -1,9 +1,11 @@
 #include "kit/core/ovexsessionmgr.h"
 
+#include "kit/containers/dialogeditor.h"
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/kittext.h"
 #include "kit/core/objectmenus.h"
 #include "kit/core/ovexcreators.h"
+#include "kit/core/ovexkit.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "platform/win32/windows.h"
 
@@ -209,4 +211,5 @@ void OvexSessionMgr::LoadOvexkitResources()
     RegisterKitMenus();
     MakeSystemFont();
     resourceMgr->SetObjectCursor(LoadCursor(nullptr, IDC_ARROW));
+    SetOvexkitDialogProc(DialogEditorProc);
 }
