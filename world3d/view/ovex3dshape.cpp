@@ -342,6 +342,8 @@ RkTexture* Ovex3DShape::pLoadTexture(const char* file, const char* cacheName, in
 {
     if (!file || !*file)
         return nullptr;
+    // Without a cache name the file name names the texture: an unnamed slot could never be given back, so
+    // every drop of an image or texturing of a shape would keep a texture until the kit closes.
     const std::string key = cacheName && *cacheName ? cacheName : file;
     RkTexture* texture = Ovex3DAcquireTexture(pGetSessionMgr(), file, key.c_str());
     if (texture) {
