@@ -28,6 +28,16 @@ std::optional<std::string> ResolveUrl(std::string_view base, std::string_view re
     const std::string relativeText(relative);
     if (curl_url_set(url.get(), CURLUPART_URL, baseText.c_str(), kParseFlags) != CURLUE_OK)
         return std::nullopt;
+    // References of only a fragment or a query keep the base's path, which libcurl would drop.
+    if (relative.empty() || relative.front() == '#' || relative.front() == '?') {
+        char* text = nullptr;
+        if (curl_url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK || !text)
+            return std::nullopt;
+        std::string result(text);
+        curl_free(text);
+        const auto cut = result.find_first_of(relative.empty() || relative.front() == '#' ? "#" : "?#");
+        return result.substr(0, cut) + relativeText;
+    }
     // Setting a relative reference on a parsed URL resolves it against that URL.
     if (curl_url_set(url.get(), CURLUPART_URL, relativeText.c_str(), kParseFlags) != CURLUE_OK)
         return std::nullopt;
