@@ -359,7 +359,10 @@ protected:
 
 private:
     void ReleaseStrings();
+    // Gives the icon back to the session's image cache and deletes the thumbnail.
     void ReleaseImages();
+    // The rectangles of a plain child of a row-mode container, from its row in the view port.
+    void ComputeRowRects();
     void ForgetInParent();
     void ForgetInContainerMgr();
     void DestroyOwnWindow();
