@@ -296,6 +296,112 @@ TEST_F(ObjectLayout, RequestsWithoutADeviceContextInvalidateTheAreas)
     EXPECT_EQ(update.top, image.top - 5);
 }
 
+TEST_F(ObjectLayout, CoordinatesPassThroughWindowlessAncestors)
+{
+    HWND hwnd = Window(300, 200);
+    SetWindowPos(hwnd, nullptr, 100, 50, 300, 200, SWP_NOZORDER);
+    auto* inner = new OvexContainer(CID_CONTAINER, parent, nullptr, mgr);
+    const RECT innerArea{10, 20, 110, 120};
+    inner->rcSetImageArea(&innerArea);
+    auto* innermost = new OvexContainer(CID_CONTAINER, inner, nullptr, mgr);
+    const RECT innermostArea{3, 4, 50, 50};
+    innermost->rcSetImageArea(&innermostArea);
+    auto* object = new OvexObject(CID_OBJECT, innermost, nullptr, mgr);
+    auto* direct = Child();
+
+    const struct {
+        OvexObject* object;
+        POINT client;
+    } cases[] = {{object, {14, 26}}, {direct, {1, 2}}};
+    for (const auto& c : cases) {
+        POINT p{1, 2};
+        c.object->ObjectToClient(&p);
+        EXPECT_EQ(p.x, c.client.x);
+        EXPECT_EQ(p.y, c.client.y);
+        c.object->ClientToObject(&p);
+        EXPECT_EQ(p.x, 1);
+        EXPECT_EQ(p.y, 2);
+        POINT s{1, 2};
+        c.object->ObjectToScreen(&s);
+        EXPECT_EQ(s.x, c.client.x + 100);
+        EXPECT_EQ(s.y, c.client.y + 50);
+        c.object->ScreenToObject(&s);
+        EXPECT_EQ(s.x, 1);
+        EXPECT_EQ(s.y, 2);
+    }
+    RECT r{1, 2, 5, 6};
+    object->ObjectToClient(&r);
+    EXPECT_TRUE(Equal(r, RECT{14, 26, 18, 30})) << Text(r);
+    object->ClientToObject(&r);
+    EXPECT_TRUE(Equal(r, RECT{1, 2, 5, 6}));
+    object->ObjectToScreen(&r);
+    EXPECT_TRUE(Equal(r, RECT{114, 76, 118, 80})) << Text(r);
+    object->ScreenToObject(&r);
+    EXPECT_TRUE(Equal(r, RECT{1, 2, 5, 6}));
+    // Without a parent an object converts with its own window only.
+    OvexObject loose(CID_OBJECT, nullptr, nullptr, mgr);
+    POINT p{1, 2};
+    loose.ObjectToScreen(&p);
+    EXPECT_EQ(p.x, 1);
+    EXPECT_EQ(p.y, 2);
+}
+
+TEST_F(ObjectLayout, ThumbnailObjectsGetABitmapOfTheirImageAreaThatGoesWithThem)
+{
+    HWND hwnd = Window(300, 200);
+    (void)hwnd;
+    IconView(300);
+    OvexObject* object = Child();
+    object->SetStyleFlagOn(OBJECT_STYLE_THUMBNAIL);
+    object->Position(-1, -1);
+    EXPECT_TRUE(Equal(*object->rcGetImageArea(), RECT{5, 5, 104, 133}));
+    object->AssignImage();
+    HBITMAP thumbnail = object->hGetThumbnail();
+    ASSERT_NE(thumbnail, nullptr);
+    BITMAP info;
+    ASSERT_EQ(GetObject(thumbnail, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmWidth, 99);
+    EXPECT_EQ(info.bmHeight, 128);
+    delete object;
+    EXPECT_EQ(GetObjectType(thumbnail), 0u);
+}
+
+TEST_F(ObjectLayout, BordersAreBevelsOfTheSystemColours)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP canvas = CreateCompatibleBitmap(screen, 40, 40);
+    HGDIOBJ previous = SelectObject(dc, canvas);
+    OvexObject* object = Child();
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
+    const struct {
+        int state;
+        COLORREF outerTopLeft, outerBottomRight, innerTopLeft;
+    } cases[] = {{0, shadow, frame, highlight}, {OBJECT_STATE_PRESSED, frame, highlight, shadow}};
+    for (const auto& c : cases) {
+        const RECT all{0, 0, 40, 40};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        object->nSetState(c.state);
+        RECT border{10, 10, 30, 30};
+        object->RenderBorder(dc, 14, &border);
+        EXPECT_EQ(GetPixel(dc, 10, 20), c.outerTopLeft) << c.state;
+        EXPECT_EQ(GetPixel(dc, 20, 10), c.outerTopLeft) << c.state;
+        EXPECT_EQ(GetPixel(dc, 30, 20), c.outerBottomRight) << c.state;
+        EXPECT_EQ(GetPixel(dc, 20, 30), c.outerBottomRight) << c.state;
+        EXPECT_EQ(GetPixel(dc, 11, 20), c.innerTopLeft) << c.state;
+        // Other kinds draw nothing.
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        object->RenderBorder(dc, 13, &border);
+        EXPECT_EQ(GetPixel(dc, 10, 20), RGB(255, 255, 255));
+    }
+    SelectObject(dc, previous);
+    DeleteObject(canvas);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+}
+
 // The detail fields read the international settings of the user's win.ini.
 class ObjectFields : public ObjectLayout {
 protected:
