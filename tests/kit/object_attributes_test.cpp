@@ -9,11 +9,15 @@
 #include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexsessionmgr.h"
 #include "platform/win32/messagebox.h"
+#include "platform/win32/paths.h"
 #include "platform/win32/shell.h"
+#include "platform/win32/sounds.h"
 #include "platform/win32/windows.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -328,6 +332,30 @@ TEST_F(ObjectAttributes, AWorkingDirectoryThatCannotBeReachedIsReportedWithItsNa
     const auto boxes = win32::TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "The folder or path C:\\NO\\SUCH\\%S%N cannot be reached.");
+
+    // A folder that exists becomes the current directory, whatever the case of its name.
+    TempFolder folder;
+    const std::filesystem::path before = std::filesystem::current_path();
+    object->SetWorkingDirectory((win32::WindowsPath(folder.path) + "\\").c_str());
+    EXPECT_EQ(object->SwitchToWorkingDirectory(), 0);
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), folder.path));
+    EXPECT_TRUE(win32::TakeMessageBoxes().empty());
+    std::filesystem::current_path(before);
+}
+
+TEST_F(ObjectAttributes, TheSoundFilePlaysWithTheGivenFlagsAndFlag0x100AsksForSilence)
+{
+    win32::ClearPlayedSounds();
+    OvexObject* object = Child();
+    object->SetSoundFile("C:\\SOUNDS\\DING.WAV");
+    object->PlaySoundA(1);
+    ASSERT_EQ(win32::PlayedSounds().size(), 1u);
+    EXPECT_EQ(win32::PlayedSounds()[0].name, "C:\\SOUNDS\\DING.WAV");
+    EXPECT_EQ(win32::PlayedSounds()[0].flags, 1u);
+    // Silence is the empty name, which plays nothing.
+    object->PlaySoundA(0x101);
+    EXPECT_EQ(win32::PlayedSounds().size(), 1u);
+    win32::ClearPlayedSounds();
 }
 
 TEST_F(ObjectAttributes, PrintingAsksTheShellFromTheWorkingDirectory)
