@@ -99,6 +99,34 @@ TEST_F(Objects3D, ShapesCarryTheirObjectAndTheCollisionOfTheirState)
     EXPECT_GE(tagged, 3) << "the node and a clump per glyph";
 }
 
+// A view whose current scene is a kit scene of its own.
+class SceneView : public Ovex3DContainer {
+public:
+    using Ovex3DContainer::Ovex3DContainer;
+    ~SceneView() override
+    {
+        DeleteChildren();
+        Ovex3DDestroyScene(scene);
+    }
+    RkScene* pGetCurrentScene() override { return scene; }
+    RkScene* scene = Ovex3DCreateScene(nullptr);
+};
+
+TEST_F(Objects3D, AShapeJoinsTheViewsSceneAndLeavesAndRejoinsItWhenHiddenAndShown)
+{
+    SceneView* sceneView = NewView<SceneView>();
+    auto* object = new Ovex3DObject(CID_3DOBJECT, sceneView, nullptr, mgr);
+    ASSERT_NE(object->InitShape(0), nullptr);
+    RkClump* node = object->pGetShape()->pGetNode();
+    EXPECT_EQ(rkGetClumpScene(node), sceneView->scene);
+    EXPECT_EQ(object->HideObject(), 1);
+    EXPECT_EQ(rkGetClumpScene(node), nullptr);
+    EXPECT_EQ(object->ShowObject(), 1);
+    EXPECT_EQ(rkGetClumpScene(node), sceneView->scene);
+    EXPECT_EQ(object->ShowObject(), 1) << "showing a shown object changes nothing";
+    EXPECT_EQ(rkGetClumpScene(node), sceneView->scene);
+}
+
 TEST_F(Objects3D, ARightDragTurnsTheObjectAndARightClickOpensItsMenu)
 {
     Ovex3DObject* cube = NewCube("cube");

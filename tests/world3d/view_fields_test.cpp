@@ -4,6 +4,8 @@
 #include "kitsession.h"
 
 #include "kit/core/classids.h"
+#include "kit/core/ovexcontainermgr.h"
+#include "world3d/view/ovex3dcamera.h"
 #include "world3d/view/ovex3dviewpoint.h"
 
 #include <memory>
@@ -100,6 +102,37 @@ TEST_F(ViewFields, AViewpointStartsLookingAheadAndACopyTakesItsFields)
     EXPECT_FLOAT_EQ(copy->ptGetPosition().y, 2);
     EXPECT_FLOAT_EQ(copy->fGetOrientationAngle(), 0.5f);
     EXPECT_FLOAT_EQ(copy->fGetViewWindowBase(), 0.6f);
+}
+
+} // namespace
+
+namespace {
+
+// A view that counts the proximity checks it is asked for.
+class CountingView : public Ovex3DContainer {
+public:
+    using Ovex3DContainer::Ovex3DContainer;
+    void CheckProximity() override { ++checks; }
+    int checks = 0;
+};
+
+TEST_F(ViewFields, ACameraChecksOnlyTheLiveViewsRegisteredForProximity)
+{
+    OvexContainerMgr* containers = mgr->pGetOvexContainerMgr();
+    auto* registered = NewView<CountingView>();
+    auto* unregistered = NewView<CountingView>();
+    containers->AddObjectToCache(registered, CACHE_PROXIMITY_CONTAINERS);
+    // Entries whose object is no view, or is gone, are passed over.
+    auto* plain = new OvexObject(CID_OBJECT, mgr->pGetSessionContainer(), nullptr, mgr);
+    containers->AddObjectToCache(plain, CACHE_PROXIMITY_CONTAINERS);
+    auto* gone = new OvexObject(CID_OBJECT, mgr->pGetSessionContainer(), nullptr, mgr);
+    containers->AddObjectToCache(gone, CACHE_PROXIMITY_CONTAINERS);
+    delete gone;
+
+    Ovex3DCamera camera(CID_3DNODE, nullptr, nullptr, mgr);
+    camera.CheckProximityContainers();
+    EXPECT_EQ(registered->checks, 1);
+    EXPECT_EQ(unregistered->checks, 0);
 }
 
 } // namespace
