@@ -738,3 +738,6 @@ int OvexContainer::FillWithPersistantObjects(OvexStream* given)
     }
     return 0;
 }
+
+// The kit never writes a container record, so it never writes a whole folder file.
+int OvexContainer::StreamOut(OvexStream*) { return 0; }
