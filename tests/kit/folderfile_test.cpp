@@ -3,6 +3,7 @@
 // files, and the search-spec fills.
 
 #include "folder_bytes.h"
+#include "folder_session.h"
 #include "kit/containers/folderrecords.h"
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/classids.h"
@@ -35,87 +36,8 @@ using folder_bytes::Record;
 
 namespace {
 
-std::string TitleOf(OvexObject* object)
-{
-    char title[OBJECT_TITLE_SIZE] = {};
-    return object->GetTitle(title, sizeof title);
-}
-
-std::string FileOf(OvexObject* object)
-{
-    char file[OBJECT_PATH_SIZE] = {};
-    return object->GetFile(file, sizeof file);
-}
-
-std::string ParamsOf(OvexObject* object)
-{
-    char params[4096] = {};
-    return object->GetParams(params, sizeof params);
-}
-
-std::vector<std::string> Titles(OvexContainer* container)
-{
-    std::vector<std::string> titles;
-    for (OvexObject* child = container->pGetFirstChild(); child != nullptr; child = child->pGetNextSibling())
-        titles.push_back(TitleOf(child));
-    return titles;
-}
-
-// The tree as text: "title(child,child(...))".
-std::string Tree(OvexObject* object)
-{
-    std::string text = TitleOf(object);
-    OvexContainer* container = ContainerFromObject(object);
-    if (container == nullptr || container->pGetFirstChild() == nullptr)
-        return text;
-    text += "(";
-    for (OvexObject* child = container->pGetFirstChild(); child != nullptr; child = child->pGetNextSibling())
-        text += Tree(child) + (child->pGetNextSibling() != nullptr ? "," : "");
-    return text + ")";
-}
-
-class FolderFiles : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        win32::ResetWindows();
-        win32::ResetMessageQueue();
-        win32::ResetMessageBoxes();
-        mgr = QxInitializeOvexKit(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
-        ASSERT_NE(mgr, nullptr);
-    }
-    void TearDown() override
-    {
-        UninitOvexKit(mgr);
-        win32::ResetWindows();
-        win32::ResetMessageQueue();
-        win32::ResetMessageBoxes();
-    }
-
-    std::string Path(const std::string& name) const { return win32::WindowsPath(folder.path + "/" + name); }
-    std::string Save(const std::string& name, const File& file) const
-    {
-        file.Save(folder.path + "/" + name);
-        return Path(name);
-    }
-    OvexContainer* NewContainer(int classId = CID_CONTAINER)
-    {
-        return new OvexContainer(static_cast<unsigned int>(classId), mgr->pGetSessionContainer(), nullptr, mgr);
-    }
-    // LoadHeader and Fill, as a frame is opened; the header's result.
-    int Open(OvexContainer* container, const std::string& path)
-    {
-        const int result = container->LoadHeader(path.c_str());
-        container->Fill(nullptr);
-        return result;
-    }
-    // The message boxes shown since the last call.
-    std::vector<win32::MessageBoxRecord> Errors() { return win32::TakeMessageBoxes(); }
-
-    TempFolder config{true};
-    TempFolder folder;
-    OvexSessionMgr* mgr = nullptr;
-};
+using namespace folder_session;
+using FolderFiles = FolderSession;
 
 // A two-object file of `version` with a control id, restricted operations and a persistent-data block.
 File TwoObjects(int version)
