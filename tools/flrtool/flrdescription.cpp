@@ -360,6 +360,8 @@ private:
             if (v < Min(f.width) || v > Max(f.width))
                 throw ParseError(line.number, name + " is outside " + std::to_string(Min(f.width)) + ".." +
                                                   std::to_string(Max(f.width)));
+            if (name == std::string_view("version") && (v < FOLDER_FILE_VERSION_COMPACT || v > FOLDER_FILE_VERSION_MAX))
+                throw ParseError(line.number, "only versions 3-6 can be written");
             f.set(target, v);
             return true;
         }
@@ -408,8 +410,6 @@ private:
         while (const Line* line = Next()) {
             const std::string& word = line->words[0];
             if (word == "end" && line->words.size() == 1) {
-                if (container.record.cVersion < FOLDER_FILE_VERSION_COMPACT)
-                    throw ParseError(startLine, "only versions 3-6 can be written");
                 int specs = 0;
                 for (std::uint8_t flag : container.record.cSearchSpecFlags)
                     specs += flag != 0 ? 1 : 0;
