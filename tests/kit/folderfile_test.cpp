@@ -8,6 +8,7 @@
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/classids.h"
 #include "kit/core/kittext.h"
+#include "kit/core/ovexcreators.h"
 #include "kit/core/ovexfind.h"
 #include "kit/core/ovexkit.h"
 #include "kit/core/ovexobjectregistry.h"
@@ -585,6 +586,94 @@ TEST_F(FolderFiles, AFillReadsTheSearchSpecsOfTheHeader)
     EXPECT_EQ(Open(container, Save("spec.flr", file)), 0);
     EXPECT_EQ(container->nGetTotalObjects(), 6);
     delete container;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FolderFiles, TheShippedFramesHoldWhatThePlugInNeeds)
+{
+    char system[OBJECT_PATH_SIZE] = {};
+    mgr->GetSystemPath(system, sizeof system);
+    for (const char* name : {"embed.flr", "plugin.flr", "3dframe.flr", "2dframe.flr"}) {
+        SCOPED_TRACE(name);
+        const bool instance = name[0] == 'e' || name[0] == 'p';
+        OvexContainer* frame = NewContainer();
+        ASSERT_EQ(Open(frame, std::string(system) + name), 0);
+        EXPECT_EQ(frame->nGetViewType(), VIEW_TYPE_DOCKING_FRAME);
+        EXPECT_EQ(frame->nGetContainerClassFlags(), instance ? CONTAINER_CLASS_FRAME : 0);
+        EXPECT_EQ(frame->bGetReplaceOnOpening(), 0);
+        EXPECT_EQ(frame->nGetBackgroundColor(), 15);
+        EXPECT_EQ(frame->nGetFont(), 1);
+        EXPECT_EQ(frame->bGetFocusable(), 1);
+        const RECT* area = frame->rcGetImageArea();
+        EXPECT_EQ((std::vector<long>{area->left, area->top, area->right, area->bottom}),
+                  (std::vector<long>{0, 0, 100, 100}));
+        OvexContainer* view = frame->pGetViewContainer();
+        if (instance) {
+            EXPECT_EQ(frame->nGetTotalObjects(), 0);
+            EXPECT_EQ(view, nullptr);
+        } else {
+            ASSERT_EQ(frame->nGetTotalObjects(), 1);
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(static_cast<OvexObject*>(view), frame->pGetFirstChild());
+            EXPECT_EQ(view->nGetClassID(), CID_CONTAINER);
+            EXPECT_EQ(view->nGetPositionMethod(), POSITION_METHOD_DEFAULT);
+            EXPECT_EQ(FileOf(view), "");
+            EXPECT_EQ(view->nGetContainerClassFlags(), CONTAINER_CLASS_VIEW);
+            EXPECT_EQ(view->nGetViewType(), VIEW_TYPE_ICONS);
+            EXPECT_EQ(view->nGetShowIcons(), 2);
+            EXPECT_EQ(view->nGetShowText(), 1);
+            EXPECT_EQ(view->nGetTotalObjects(), 0);
+            EXPECT_EQ(view->nGetResponderControlID(), 0u);
+        }
+        // No frame brings a communications handler of its own.
+        EXPECT_EQ(frame->ChildObjectFromSearchCriteria(SEARCH_BY_CLASS_ID, reinterpret_cast<void*>(CID_MESSAGEHANDLER)),
+                  nullptr);
+        EXPECT_TRUE(Errors().empty());
+        delete frame;
+    }
+}
+
+// A child container whose fill deletes the container being filled: the reader stops at once.
+class SelfDestroying : public OvexContainer {
+public:
+    using OvexContainer::OvexContainer;
+    int Fill(OvexStream*) override
+    {
+        if (OvexContainer* parent = pGetParentContainer())
+            delete parent;
+        return 0;
+    }
+};
+
+constexpr int kSelfDestroyingClass = 0x7020;
+
+OvexObject* MakeSelfDestroying(int classId, const char*, OvexContainer* parent, OvexObject* after,
+                               OvexSessionMgr* mgr)
+{
+    return new SelfDestroying(static_cast<unsigned int>(classId), parent, after, mgr);
+}
+
+TEST_F(FolderFiles, AReaderWhoseContainerDiedDuringAChildsFillStops)
+{
+    ovexkit::RegisterClassCreator(kSelfDestroyingClass, MakeSelfDestroying);
+    File other;
+    other.Header(6, ContainerRecord(6, 0), "Other");
+    Save("other.flr", other);
+    File file;
+    file.Header(6, ContainerRecord(6, 3), "Doomed");
+    file.Object(6, ObjectRecord(256), "before");
+    file.Object(6, ObjectRecord(kSelfDestroyingClass), "destroyer", Path("other.flr"));
+    file.Object(6, ObjectRecord(256), "never");
+    OvexContainer* doomed = NewContainer();
+    doomed->LoadHeader(Save("doomed.flr", file).c_str());
+    const int live = OvexObjectRegistry::nGetLiveCount();
+    EXPECT_EQ(doomed->Fill(nullptr), -1);
+    EXPECT_FALSE(OvexObjectRegistry::IsLive(doomed));
+    EXPECT_LT(OvexObjectRegistry::nGetLiveCount(), live);
+    ovexkit::RegisterClassCreator(kSelfDestroyingClass, nullptr);
 }
 
 } // namespace
