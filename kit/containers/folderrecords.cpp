@@ -163,7 +163,7 @@ void DecodeContainerRecord(const std::uint8_t* b, VARIABLECONTAINERCTR_fstrUCT16
     r.cLeftMargin = static_cast<std::int8_t>(b[22]);
     r.cTopMargin = static_cast<std::int8_t>(b[23]);
     r.cBackgroundType = b[24];
-    for (int i = 0; i < FOLDER_SEARCH_SPECS; ++i)
+    for (int i = 0; i < CONTAINER_SEARCH_SPECS; ++i)
         r.cSearchSpecFlags[i] = b[25 + i];
     r.nTotalPersistantObjects = GetWord(b + 34);
     r.nTotalSearchSpecs = GetWord(b + 36);
@@ -199,7 +199,7 @@ void EncodeContainerRecord(const VARIABLECONTAINERCTR_fstrUCT16& r, std::uint8_t
     b[22] = static_cast<std::uint8_t>(r.cLeftMargin);
     b[23] = static_cast<std::uint8_t>(r.cTopMargin);
     b[24] = r.cBackgroundType;
-    for (int i = 0; i < FOLDER_SEARCH_SPECS; ++i)
+    for (int i = 0; i < CONTAINER_SEARCH_SPECS; ++i)
         b[25 + i] = r.cSearchSpecFlags[i];
     PutWord(b + 34, r.nTotalPersistantObjects);
     PutWord(b + 36, r.nTotalSearchSpecs);
@@ -292,7 +292,7 @@ void DecodeContainerRecord16(const std::uint8_t* b, CONTAINERCTR_fstrUCT16& full
     r.cReplaceOnOpening = b[607];
     r.nTotalPersistantObjects = GetWord(b + 613);
     r.nTotalSearchSpecs = GetWord(b + 615);
-    for (int i = 0; i < FOLDER_SEARCH_SPECS; ++i) {
+    for (int i = 0; i < CONTAINER_SEARCH_SPECS; ++i) {
         CopyFixed(s.szSearchSpec[i], b + 617 + 145 * i, 145, Kind::Path);
         r.cSearchSpecFlags[i] = b[1342 + i];
     }
@@ -392,7 +392,7 @@ bool ReadContainerStrings(ByteSource& in, VARIABLESTRINGSCONTAINERCTR_fstrUCT& s
     bool ok = ReadString(in, s.szTitle, Kind::Text, false) && ReadString(in, s.szString1, Kind::Text, false) &&
               ReadString(in, s.szString2, Kind::Text, false) && ReadString(in, s.szFilter, Kind::Text, false) &&
               ReadString(in, s.szImageFile, Kind::Path, false);
-    for (int i = 0; ok && i < FOLDER_SEARCH_SPECS; ++i)
+    for (int i = 0; ok && i < CONTAINER_SEARCH_SPECS; ++i)
         ok = ReadString(in, s.szSearchSpec[i], Kind::Path, false);
     return ok;
 }
@@ -433,7 +433,7 @@ bool WriteContainerStrings(ByteSink& out, const VARIABLESTRINGSCONTAINERCTR_fstr
     bool ok = WriteContainerString(out, SlotText(s.szTitle)) && WriteContainerString(out, SlotText(s.szString1)) &&
               WriteContainerString(out, SlotText(s.szString2)) && WriteContainerString(out, SlotText(s.szFilter)) &&
               WriteContainerString(out, SlotText(s.szImageFile));
-    for (int i = 0; ok && i < FOLDER_SEARCH_SPECS; ++i)
+    for (int i = 0; ok && i < CONTAINER_SEARCH_SPECS; ++i)
         ok = WriteContainerString(out, SlotText(s.szSearchSpec[i]));
     return ok;
 }

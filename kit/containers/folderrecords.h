@@ -5,7 +5,7 @@
 //
 // All numbers are little-endian; a word is a signed 16-bit integer, a dword a 32-bit integer. Bytes go
 // through explicit field codecs (never a cast of a packed struct), so a record means the same on every
-// machine. The header depends on nothing of the kit: the tool builds it alone.
+// machine. The header depends on nothing of the kit but its flag words: the tool builds it alone.
 //
 // Layout of a file of version V (its first byte):
 //   V 1-2: old container record (1391 bytes), then old object records (1935 bytes each).
@@ -14,6 +14,8 @@
 //          strings; V 6: a count word and, when it is above 0, 500 bytes of persistent data.
 // A child container whose record names no file is followed by its own header and, when its class id equals
 // its parent's, by its own object records.
+
+#include "kit/core/objectbits.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,14 +43,15 @@ inline constexpr std::size_t OBJECT_STRING_LONG_SIZE = 1023;
 
 inline constexpr int CONTAINER_STRING_COUNT = 10;
 inline constexpr int OBJECT_STRING_COUNT = 7;
-inline constexpr int FOLDER_SEARCH_SPECS = 5;
+// A container's search specs: five file patterns, each with a flag.
+inline constexpr int CONTAINER_SEARCH_SPECS = 5;
 
 // Slot widths of the in-memory strings records, terminator included.
 inline constexpr std::size_t CONTAINER_TITLE_SLOT = 146;
 inline constexpr std::size_t FOLDER_PATH_SLOT = 145;
 inline constexpr std::size_t CONTAINER_FILTER_SLOT = 15;
 // An object's title holds what the kit hands out as a title (the old record's field is 145 wide).
-inline constexpr std::size_t OBJECT_TITLE_SLOT = 1000;
+inline constexpr std::size_t OBJECT_TITLE_SLOT = OBJECT_TITLE_SIZE;
 inline constexpr std::size_t OBJECT_PARAMS_SLOT = 1024;
 inline constexpr std::size_t OBJECT_LINK_SLOT = 129;
 inline constexpr std::size_t OBJECT_SOUND_SLOT = 121;
@@ -83,7 +86,7 @@ struct VARIABLECONTAINERCTR_fstrUCT16 {
     std::int8_t cLeftMargin = 0;
     std::int8_t cTopMargin = 0;
     std::uint8_t cBackgroundType = 0;
-    std::uint8_t cSearchSpecFlags[FOLDER_SEARCH_SPECS] = {};
+    std::uint8_t cSearchSpecFlags[CONTAINER_SEARCH_SPECS] = {};
     std::int16_t nTotalPersistantObjects = 0;
     std::int16_t nTotalSearchSpecs = 0;
     std::int16_t nCellHeight = 0;
@@ -102,7 +105,7 @@ struct VARIABLESTRINGSCONTAINERCTR_fstrUCT {
     char szString2[FOLDER_PATH_SLOT] = {};
     char szFilter[CONTAINER_FILTER_SLOT] = {};
     char szImageFile[FOLDER_PATH_SLOT] = {};
-    char szSearchSpec[FOLDER_SEARCH_SPECS][FOLDER_PATH_SLOT] = {};
+    char szSearchSpec[CONTAINER_SEARCH_SPECS][FOLDER_PATH_SLOT] = {};
 };
 
 // The full container record: what every version turns into before it is applied. The old record of

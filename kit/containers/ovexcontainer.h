@@ -35,7 +35,6 @@ inline constexpr int CONTAINER_CLASS_FRAME = 0x4;
 inline constexpr int CONTAINER_SHARED_BRUSH_MAX = 16;
 inline constexpr int CONTAINER_BRUSH_TABLE_SIZE = 50;
 inline constexpr int CONTAINER_DEFAULT_COLOR_INDEX = 15;
-inline constexpr int CONTAINER_SEARCH_SPECS = 5;
 
 // View types: how a container lays out and draws its children. A value no operation tests behaves like
 // the icon view.

@@ -103,10 +103,10 @@ std::vector<NumberField<ContainerDesc>> ContainerNumbers()
     for (auto& f : r)
         fields.push_back({f.name, f.width, [set = f.set](ContainerDesc& c, std::int64_t v) { set(c.record, v); },
                           [get = f.get](const ContainerDesc& c) { return get(c.record); }});
-    static const char* const kFlagNames[FOLDER_SEARCH_SPECS] = {"search_spec_flag_1", "search_spec_flag_2",
+    static const char* const kFlagNames[CONTAINER_SEARCH_SPECS] = {"search_spec_flag_1", "search_spec_flag_2",
                                                                 "search_spec_flag_3", "search_spec_flag_4",
                                                                 "search_spec_flag_5"};
-    for (int i = 0; i < FOLDER_SEARCH_SPECS; ++i)
+    for (int i = 0; i < CONTAINER_SEARCH_SPECS; ++i)
         fields.push_back({kFlagNames[i], Width::U8,
                           [i](ContainerDesc& c, std::int64_t v) { c.record.cSearchSpecFlags[i] = static_cast<std::uint8_t>(v); },
                           [i](const ContainerDesc& c) -> std::int64_t { return c.record.cSearchSpecFlags[i]; }});
@@ -145,9 +145,9 @@ std::vector<StringField<ContainerDesc>> ContainerStrings()
         {"file_filter", CONTAINER_FILTER_SLOT - 1, CSlot(&VARIABLESTRINGSCONTAINERCTR_fstrUCT::szFilter), CONTAINER_FILTER_SLOT},
         {"image_file", FOLDER_PATH_SLOT - 1, CSlot(&VARIABLESTRINGSCONTAINERCTR_fstrUCT::szImageFile), FOLDER_PATH_SLOT},
     };
-    static const char* const kNames[FOLDER_SEARCH_SPECS] = {"search_spec_1", "search_spec_2", "search_spec_3",
+    static const char* const kNames[CONTAINER_SEARCH_SPECS] = {"search_spec_1", "search_spec_2", "search_spec_3",
                                                             "search_spec_4", "search_spec_5"};
-    for (int i = 0; i < FOLDER_SEARCH_SPECS; ++i)
+    for (int i = 0; i < CONTAINER_SEARCH_SPECS; ++i)
         fields.push_back({kNames[i], FOLDER_PATH_SLOT - 1,
                           [i](ContainerDesc& c) { return c.strings.szSearchSpec[i]; }, FOLDER_PATH_SLOT});
     return fields;
