@@ -7,6 +7,7 @@
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/classids.h"
 #include "kit/core/kittext.h"
+#include "kit/core/ovexcreators.h"
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexobjectregistry.h"
 #include "kit/core/ovexsessionmgr.h"
@@ -224,6 +225,35 @@ TEST_F(OpenContainers, TheRoadThroughTheShippedFrames)
     delete pageFrame;
     EXPECT_EQ(mgr->pGetAppContainer(), nullptr);
     DestroyWindow(host);
+}
+
+// A container that closes itself while it is filled, as a world's reader may when it pumps messages.
+class ClosedWhileFilling : public OvexContainer {
+public:
+    using OvexContainer::OvexContainer;
+    int Fill(OvexStream*) override
+    {
+        delete this;
+        return 0;
+    }
+};
+
+constexpr int kClosedWhileFillingClass = 0x7120;
+
+OvexObject* MakeClosedWhileFilling(int classId, const char*, OvexContainer* parent, OvexObject* after,
+                                   OvexSessionMgr* mgr)
+{
+    return new ClosedWhileFilling(static_cast<unsigned int>(classId), parent, after, mgr);
+}
+
+TEST_F(OpenContainers, AContainerClosedWhileItIsFilledGivesNull)
+{
+    ovexkit::RegisterClassCreator(kClosedWhileFillingClass, MakeClosedWhileFilling);
+    EXPECT_EQ(mgr->CreateContainer(kClosedWhileFillingClass, "", nullptr, nullptr, "", "", nullptr, 2, 2, 0, 5, nullptr,
+                                   "", 0, 0, 0, nullptr),
+              nullptr);
+    EXPECT_EQ(mgr->pGetAppContainer(), nullptr);
+    ovexkit::RegisterClassCreator(kClosedWhileFillingClass, nullptr);
 }
 
 } // namespace

@@ -408,6 +408,17 @@ TEST_F(FolderFiles, ReadsThatWouldNotEndStopAtTheirBounds)
     EXPECT_EQ(Errors().size(), 1u);
     delete container;
 
+    // More records than one read makes: the first 16384 are kept.
+    File many;
+    many.Header(6, ContainerRecord(6, 20000), "Many");
+    for (int i = 0; i < 20000; ++i)
+        many.Object(6, ObjectRecord(256), "");
+    container = NewContainer();
+    EXPECT_EQ(Open(container, Save("many.flr", many)), 0);
+    EXPECT_EQ(container->nGetTotalObjects(), 16384);
+    EXPECT_EQ(Errors().size(), 1u);
+    delete container;
+
     // A file whose child names the file itself.
     const std::string self = Path("self.flr");
     File selfish;
