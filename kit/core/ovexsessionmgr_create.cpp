@@ -78,11 +78,9 @@ void ForgetOpener(OvexContainer* container)
     container->pSetObjectOpenedFrom(nullptr);
 }
 
-} // namespace
-
 // The new container takes the old one's window and place in the tree; the old one is deleted, or kept under
 // the session container when the cache holds it.
-static void TakeOver(OvexSessionMgr* mgr, OvexContainer* container, OvexContainer* old, const char* url)
+void TakeOver(OvexSessionMgr* mgr, OvexContainer* container, OvexContainer* old, const char* url)
 {
     HWND window = old->hwndGetObject();
     if (window != nullptr && IsWindow(window))
@@ -154,6 +152,8 @@ static void TakeOver(OvexSessionMgr* mgr, OvexContainer* container, OvexContaine
     }
     delete old;
 }
+
+} // namespace
 
 OvexContainer* OvexSessionMgr::CreateContainer(int nClassID, const char* szTypeName, OvexContainer* pParent,
                                                HWND hwndParent, const char* szFile, const char* szURL,

@@ -10,6 +10,7 @@
 #include "kit/core/kittext.h"
 #include "kit/core/ovexcreators.h"
 #include "kit/core/ovexfind.h"
+#include "kit/core/ovexfontmgr.h"
 #include "kit/core/ovexkit.h"
 #include "kit/core/ovexobjectregistry.h"
 #include "kit/core/ovexresourcemgr.h"
@@ -548,6 +549,15 @@ TEST_F(Listings, AnIncrementalListingGoesOnInSteps)
     EXPECT_LT(first, 50);
     ASSERT_NE(container->pGetFind(), nullptr);
     EXPECT_NE(container->pGetFind()->nGetTimerID(), -1);
+    // Scrolling down lists only what the rows below the view need: here one more, in a font the session
+    // has measured.
+    int font = 0;
+    while (font < 50 && mgr->pGetOvexFontMgr()->nGetLineHeight(font) <= 0)
+        ++font;
+    ASSERT_LT(font, 50);
+    container->nSetFont(font);
+    container->FillIncrementally(1);
+    EXPECT_EQ(container->nGetTotalObjects(), first + 1);
     while (container->pGetFind() != nullptr)
         container->FillIncrementally(2);
     EXPECT_EQ(container->nGetTotalObjects(), 50);
