@@ -48,8 +48,6 @@ OvexObject::~OvexObject()
     nState |= OBJECT_STATE_BUSY;
     ReleaseStrings();
     // The thumbnail is this object's own bitmap; the icon is the image cache's and is given back there.
-    if (hThumbnail != nullptr)
-        DeleteObject(hThumbnail);
     ReleaseImages();
     ForgetInParent();
     ForgetInContainerMgr();
