@@ -314,7 +314,8 @@ void X11Backend::Present(HWND hwnd, const XWindow& w, RECT rect)
         static_cast<unsigned>(rect.right - rect.left), static_cast<unsigned>(rect.bottom - rect.top));
     image->data = nullptr;
     XDestroyImage(image);
-    XFlush(display_);
+    // Waiting for the server keeps a fast renderer from queueing frames the display cannot show yet.
+    XSync(display_, False);
 }
 
 bool X11Backend::WaitForEvents(std::span<pollfd> fds, int timeoutMs)
