@@ -13,6 +13,7 @@
 #include "platform/win32/window.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -91,7 +92,7 @@ void OvexBalloon::Layout(HDC hdc, const char* text)
     nWindowHeight = client.bottom - client.top;
 
     SIZE extent{};
-    GetTextExtentPoint32(hdc, text, -1, &extent);
+    GetTextExtentPoint32(hdc, text, static_cast<int>(std::strlen(text)), &extent);
     const int wanted = static_cast<int>(extent.cx) + kTextPadding;
     // A window narrower than its margins still gives a box: the width never falls to 0.
     nMaxWidth = std::clamp(nWindowWidth - 2 * kWindowMargin, 1, kLargestWidth);
