@@ -311,6 +311,25 @@ TEST_F(ViewFill, AReaderThatPumpsMessagesLeavesALiveViewToFinish)
     EXPECT_EQ(view->bGetReadyToRender(), 1);
 }
 
+TEST_F(ViewFill, CreateContainerOpensAWorldStreamInAViewAndGivesNullWhenTheReaderClosedIt)
+{
+    const auto open = [&](OvexStream* stream) {
+        return mgr->CreateContainer(0, "", nullptr, nullptr, "", "", stream, WINDOW_TYPE_NONE, 0, 0, 0, nullptr, "",
+                                    0, 0, 0, nullptr);
+    };
+    auto world = StreamOf("#VRML V1.0 ascii\nCube {}\n");
+    Ovex3DContainer* view = View3DFromObject(open(world.get()));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->nGetClassID(), CID_3DCONTAINER);
+    EXPECT_EQ(reader.Names(), (Names{"InitVRML", "nReadVrmlFromMemory"}));
+    EXPECT_EQ(reader.calls[1].container, view);
+    EXPECT_EQ(view->bGetReadyToRender(), 1);
+
+    reader.onRead = [](Ovex3DContainer* doomed) { delete doomed; };
+    auto another = StreamOf("#VRML V1.0 ascii\nCube {}\n");
+    EXPECT_EQ(open(another.get()), nullptr);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Sizing the world
 
