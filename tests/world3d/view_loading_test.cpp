@@ -177,6 +177,32 @@ TEST_F(ViewSetUp, WithoutTheHeadLightOptionMakesOneDefaultLight)
     EXPECT_EQ(rkGetLightScene(light->pGetLight()), view->pGetCurrentScene());
 }
 
+TEST_F(ViewSetUp, DocksTheFramesNavigationBarUnlessEmbeddedAndHandsKeysToTheView)
+{
+    struct Case {
+        bool embedded;
+        int browserType;
+        bool docked;
+        int showPathTree;
+    };
+    for (const Case& c : {Case{false, 2, true, 99}, Case{true, 1, false, 0}}) {
+        SCOPED_TRACE(c.embedded);
+        extensions->nSetBrowserType(c.browserType);
+        OvexContainer frame(CID_CONTAINER, nullptr, nullptr, mgr);
+        frame.nSetContainerClassFlags(CONTAINER_CLASS_FRAME);
+        auto* bar = new OvexContainer(CID_TOOLBAR, &frame, nullptr, mgr);
+        bar->nSetControlID(IDC_NAVIGATION_BAR);
+        const int before = bar->nGetPositionMethod();
+        Ovex3DContainer* view = MakeView(&frame);
+        if (c.embedded)
+            view->SetContainerClassFlagOn(CONTAINER_CLASS_EMBEDDED);
+        view->LightsCamerasAction();
+        EXPECT_EQ(bar->nGetPositionMethod(), c.docked ? 11 : before);
+        EXPECT_EQ(frame.bGetShowPathTree(), c.showPathTree);
+        EXPECT_EQ(view->bGetReadyToRender(), 1);
+    }
+}
+
 TEST_F(ViewSetUp, ASecondSetUpReplacesTheHiddenPartsWithoutLeavingTheOldOnes)
 {
     Ovex3DContainer* view = MakeReadyView();
