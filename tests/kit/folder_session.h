@@ -5,6 +5,7 @@
 #include "folder_bytes.h"
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/ovexkit.h"
+#include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexsessionmgr.h"
 #include "platform/win32/messagebox.h"
 #include "platform/win32/paths.h"
@@ -26,10 +27,15 @@ inline std::string TitleOf(OvexObject* object)
     return object->GetTitle(title, sizeof title);
 }
 
+// The file name as stored: without default-path bits GetFile gives it unchanged.
 inline std::string FileOf(OvexObject* object)
 {
+    const int paths = object->nGetUseDefaultPaths();
+    object->nSetUseDefaultPaths(0);
     char file[OBJECT_PATH_SIZE] = {};
-    return object->GetFile(file, sizeof file);
+    std::string stored = object->GetFile(file, sizeof file);
+    object->nSetUseDefaultPaths(paths);
+    return stored;
 }
 
 inline std::string ParamsOf(OvexObject* object)
@@ -68,6 +74,13 @@ protected:
         win32::ResetMessageBoxes();
         mgr = QxInitializeOvexKit(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
         ASSERT_NE(mgr, nullptr);
+    }
+
+    // Containers read from folder files find their files in the system path (their use-default-paths word
+    // is 5): tests of folder files of their own make the test's folder stand in for it.
+    void UseTestFolderAsSystemPath()
+    {
+        ASSERT_TRUE(mgr->pGetOvexResourceMgr()->SetPath(KitPath::System, Path("").c_str()));
     }
     void TearDown() override
     {

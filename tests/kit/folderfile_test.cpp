@@ -39,7 +39,15 @@ using folder_bytes::Record;
 namespace {
 
 using namespace folder_session;
-using FolderFiles = FolderSession;
+// Folder files of the tests' own live in the test's folder, which stands in for the system path.
+class FolderFiles : public FolderSession {
+protected:
+    void SetUp() override
+    {
+        FolderSession::SetUp();
+        UseTestFolderAsSystemPath();
+    }
+};
 
 // A two-object file of `version` with a control id, restricted operations and a persistent-data block.
 File TwoObjects(int version)
@@ -615,8 +623,9 @@ namespace {
 
 TEST_F(FolderFiles, TheShippedFramesHoldWhatThePlugInNeeds)
 {
-    char system[OBJECT_PATH_SIZE] = {};
-    mgr->GetSystemPath(system, sizeof system);
+    // The frames ship in the data directory, the system path of a session (put back here).
+    const std::string system = mgr->pGetOvexResourceMgr()->szGetPath(KitPath::Data);
+    ASSERT_TRUE(mgr->pGetOvexResourceMgr()->SetPath(KitPath::System, system.c_str()));
     for (const char* name : {"embed.flr", "plugin.flr", "3dframe.flr", "2dframe.flr"}) {
         SCOPED_TRACE(name);
         const bool instance = name[0] == 'e' || name[0] == 'p';
