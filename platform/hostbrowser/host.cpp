@@ -483,6 +483,10 @@ LRESULT CALLBACK Host::FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     case kNavigateMessage:
         self->Navigate();
         return 0;
+    case WM_DESTROY:
+        if (self->quitOnClose)
+            PostQuitMessage(0);
+        return 0;
     case WM_TIMER:
         if (wParam == kRetryTimer) {
             KillTimer(hwnd, kRetryTimer);
@@ -585,6 +589,22 @@ RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
             timedOut = true;
             continue;
         }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+}
+
+int Host::RunInWindow()
+{
+    quitOnClose = true;
+    SetWindowText(top, ("Tazel - " + WorldUrl()).c_str());
+    MSG msg;
+    for (;;) {
+        if (worldFailure)
+            return static_cast<int>(RunResult::WorldFailed);
+        const BOOL got = GetMessage(&msg, nullptr, 0, 0);
+        if (got == 0 || got == -1 || !IsWindow(top))
+            return 0;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }

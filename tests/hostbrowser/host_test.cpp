@@ -297,6 +297,7 @@ TEST(HostCommandLine, ParsesItsOptions)
     } cases[] = {
         {{"--png", "o.png", "w.wrl"}, true, 640, 480, 60, false},
         {{"--png", "o.png", "--size", "800x450", "--embed", "--timeout", "5", "http://h/w.wrl"}, true, 800, 450, 5, true},
+        {{"--headless", "w.wrl"}, true, 640, 480, 60, false},
         {{"w.wrl"}, true, 640, 480, 60, false},
         {{"--png", "o.png"}, false, 0, 0, 0, false},
         {{"--png"}, false, 0, 0, 0, false},
@@ -319,8 +320,8 @@ TEST(HostCommandLine, ParsesItsOptions)
         EXPECT_EQ(line->timeoutSeconds, c.timeout);
         EXPECT_EQ(line->embed, c.embed);
     }
-    // Without --png there is no display to show the world on.
-    EXPECT_EQ(hostbrowser::RunHost({"w.wrl"}, "/nonexistent/npovx.so"), 2);
+    // Without --png the world needs a display, which --headless switches off.
+    EXPECT_EQ(hostbrowser::RunHost({"--headless", "w.wrl"}, "/nonexistent/npovx.so"), 2);
 }
 
 } // namespace

@@ -28,9 +28,9 @@ struct ProgramRun {
 };
 
 // Runs the program with `args`, its standard error kept.
-ProgramRun Tazel(const std::vector<std::string>& args, const std::string& folder)
+ProgramRun Tazel(const std::vector<std::string>& args, const std::string& folder, const std::string& env = "")
 {
-    std::string command = "'" + kTazel + "'";
+    std::string command = env + "'" + kTazel + "'";
     for (const auto& a : args)
         command += " '" + a + "'";
     const std::string errors = folder + "/stderr.txt";
@@ -98,8 +98,11 @@ TEST(Road, AWorldThatCannotLoadExitsOneWithoutAPicture)
         EXPECT_FALSE(fs::exists(png));
         EXPECT_NE(run.errors.find("missing"), std::string::npos) << run.errors;
     }
-    // Without a picture to save there is no display to show the world on.
-    EXPECT_EQ(Tazel({kCorpus + "/vrml_1/cones.wrl"}, folder.path).exitCode, 2);
+    // Without a picture to save the world needs a display: none here.
+    EXPECT_EQ(Tazel({"--headless", kCorpus + "/vrml_1/cones.wrl"}, folder.path).exitCode, 2);
+    const ProgramRun noDisplay = Tazel({kCorpus + "/vrml_1/cones.wrl"}, folder.path, "env -u DISPLAY ");
+    EXPECT_EQ(noDisplay.exitCode, 2);
+    EXPECT_NE(noDisplay.errors.find("needs a display"), std::string::npos) << noDisplay.errors;
 }
 
 } // namespace
