@@ -123,10 +123,13 @@ TEST_F(View3DNavigation, ARightClickOpensTheMenuAndARightDragSpinsOn)
     Tick();
     EXPECT_EQ(view->renders, 1);
 
-    // The next right button down stops it.
+    // The next right button down stops it; released as a click, it opens the menu and ends the orbit.
     Send(WM_RBUTTONDOWN, MK_RBUTTON, At(100, 100));
-    EXPECT_EQ(camera->nGetAnimationMode() & CAMERA_MOTION_ORBIT, 0);
+    EXPECT_EQ(camera->fGetOrbitPanStep(), 0);
+    EXPECT_EQ(camera->fGetOrbitTiltStep(), 0);
     Send(WM_RBUTTONUP, 0, At(100, 100));
+    EXPECT_EQ(camera->nGetAnimationMode() & CAMERA_MOTION_ORBIT, 0);
+    EXPECT_EQ(view->menus.size(), 2u);
 }
 
 TEST_F(View3DNavigation, TheOrbitRadiusIsTheDistanceFromTheOriginWithoutAPickedPoint)

@@ -226,10 +226,11 @@ TEST_F(View3DTest, TheRenderTimerRunsOnTheClockFromItsPoolSlot)
     view->Show(SW_SHOW, 0);
     EXPECT_EQ(resources->nGetTimerUseCount(0), 1);
 
+    UpdateWindow(window);
     Key(WM_KEYDOWN, VK_UP);
     view->renders = 0;
     win32::StepClock(100);
-    EXPECT_EQ(view->renders, 5);
+    EXPECT_EQ(view->renders, 5) << "one frame per 20 ms tick while moving";
 
     delete view;
     view = nullptr;
