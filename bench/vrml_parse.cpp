@@ -1,11 +1,6 @@
 // Parse throughput of the VRML reader on two generated worlds: one large IndexedFaceSet (about 10 MB of
 // numbers) and about 20,000 small Separators (many nodes, names and short fields).
 
-#include "kit/core/ovexstream.h"
-#include "vrml/qvgroup.h"
-#include "vrml/qvinput.h"
-#include "vrml/qvnode.h"
-
 #include "worldgen.h"
 
 #include <benchmark/benchmark.h>
@@ -20,16 +15,8 @@ namespace {
 
 void ParseOnce(OvexStream& stream, benchmark::State& state)
 {
-    QvNode::init();
-    QvInput in;
-    in.setStream(&stream);
-    QvGroup* root = nullptr;
-    if (!QvReadScene(&in, &root))
+    if (!worldgen::ParseWorld(stream))
         state.SkipWithError("the generated world did not parse");
-    benchmark::DoNotOptimize(root);
-    delete root;
-    QvName::freeTable();
-    QvNode::term();
 }
 
 void ParseFromMemory(benchmark::State& state, const std::string& world)

@@ -3,6 +3,11 @@
 // small Separators of cubes and spheres with transforms and materials. Each generator gives the VRML text
 // and, when asked, the same geometry as data, so that a benchmark can build exactly what the text says.
 
+#include "kit/core/ovexstream.h"
+#include "vrml/qvgroup.h"
+#include "vrml/qvinput.h"
+#include "vrml/qvnode.h"
+
 #include <cstdio>
 #include <random>
 #include <string>
@@ -85,6 +90,21 @@ inline std::string ManySeparators(int count, std::vector<SmallObject>* data = nu
             data->push_back(object);
     }
     return world + "}\n";
+}
+
+// Parses the world on `stream` with the VRML reader's parser and frees what it read; false when it did
+// not parse.
+inline bool ParseWorld(OvexStream& stream)
+{
+    QvNode::init();
+    QvInput in;
+    in.setStream(&stream);
+    QvGroup* root = nullptr;
+    const bool parsed = QvReadScene(&in, &root) != 0;
+    delete root;
+    QvName::freeTable();
+    QvNode::term();
+    return parsed;
 }
 
 } // namespace worldgen

@@ -46,9 +46,12 @@ void TrackHover(Ovex3DContainer& view, HWND hwnd, const MousePoint& m)
     if (Ovex3DCamera* camera = view.pGetCurrentCamera();
         camera != nullptr && (camera->nGetAnimationMode() & HOVER_RESTING_MOTIONS) != 0)
         return;
-    POINT p{m.x - view.nGetLeftMargin(), m.y - view.nGetTopMargin()};
+    // The pick takes the client point (it allows for the margins itself); the objects get it relative to the
+    // viewport.
+    POINT client{m.x, m.y};
     OBJECTFROMPOINTSTRUCT result;
-    OvexObject* found = view.ChildObjectFromPoint(&p, &result, 0, 0);
+    OvexObject* found = view.ChildObjectFromPoint(&client, &result, 0, 0);
+    const POINT p{m.x - view.nGetLeftMargin(), m.y - view.nGetTopMargin()};
     OvexObject* next = found == &view ? nullptr : found;
     OvexObject* previous = view.pGetHitObject();
     if (previous == next)
