@@ -15,6 +15,7 @@
 #include "kit/containers/ovexcontainer.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/wintypes.h"
+#include "world3d/view/ovex3dsettings.h"
 #include "world3d/view/ovex3dtypes.h"
 
 #include <cstddef>
@@ -37,21 +38,6 @@ inline constexpr long VIEW3D_CLASS_PRESERVE_ASPECT = 0x04;
 inline constexpr long VIEW3D_CLASS_BANK_WHEN_FLYING = 0x08;
 inline constexpr long VIEW3D_CLASS_ANIMATE_VIEWPOINTS = 0x10;
 inline constexpr long VIEW3D_DEFAULT_CLASS_FLAGS = VIEW3D_CLASS_PRESERVE_ASPECT;
-
-// Option bits of a 3D view (the session's 3D options word, world3d/view/ovex3dsettings.h, uses the same).
-inline constexpr long VIEW3D_OPTION_COLLISION = 0x01;
-inline constexpr long VIEW3D_OPTION_GRAVITY = 0x02;
-inline constexpr long VIEW3D_OPTION_MOMENTUM = 0x04;
-inline constexpr long VIEW3D_OPTION_COLLISION_ENABLED = 0x08;
-inline constexpr long VIEW3D_OPTION_NAVIGATION_BAR = 0x10;
-inline constexpr long VIEW3D_OPTION_CHAT_BAR = 0x20;
-inline constexpr long VIEW3D_OPTION_OPTIMIZE_WINDOW = 0x40;
-inline constexpr long VIEW3D_OPTION_HEAD_LIGHT = 0x80;
-inline constexpr long VIEW3D_OPTION_PERFORMANCE = 0x100;
-inline constexpr long VIEW3D_OPTION_APPEARANCE = 0x200;
-inline constexpr long VIEW3D_OPTION_BACK_FACES = 0x400;
-inline constexpr long VIEW3D_OPTION_THIRD_PERSON = 0x4000;
-inline constexpr long VIEW3D_DEFAULT_OPTIONS = 0x590;
 
 // Heads-up display bits.
 inline constexpr int VIEW3D_HUD_ITEM = 0x01;
