@@ -34,14 +34,12 @@ constexpr unsigned RENDER_TIMER_PERIOD_MS = 20;
 constexpr int DEFAULT_FONT_INDEX = 4;
 constexpr std::size_t STATUS_TEXT_CAPACITY = 1000;
 constexpr int STATUS_BRUSH_INDEX = 11;
-constexpr int BACKGROUND_BRUSH_INDEX = 0;
 constexpr COLORREF HUD_BLACK = RGB(0, 0, 0);
 constexpr COLORREF HUD_GREEN = RGB(0, 255, 0);
 constexpr int OPTIMISED_MAX_WIDTH = 800;
 constexpr int OPTIMISED_MAX_HEIGHT = 400;
 constexpr int GAUGE_MIN_STEPS = 8;
 constexpr int GAUGE_PIXELS_PER_STEP = 20;
-constexpr const char* GAUGE_BITMAP_NAMES[VIEW3D_GAUGES] = {"OVEX3DPARSEON", "OVEX3DRENDERON"};
 
 // The four help lines of each navigation mode (walk, fly, point, author).
 constexpr const char* HELP_LINES[4][4] = {
