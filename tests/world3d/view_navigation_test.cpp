@@ -202,3 +202,24 @@ TEST_F(View3DNavigation, DoubleClicksAreSwallowed)
     EXPECT_TRUE(view->menus.empty());
     EXPECT_EQ(view->nGetMouseMoveMode(), 0);
 }
+
+TEST_F(View3DNavigation, KeysOfAViewNotReadyGoOnToTheContainer)
+{
+    view->bSetReadyToRender(0);
+    EXPECT_EQ(view->HandleKeyDown(window, VK_UP, 0), 1);
+    EXPECT_EQ(view->HandleKeyUp(window, VK_UP, 0), 1);
+    EXPECT_EQ(view->HandleRButtonUp(window, 10, 10, 0), 1);
+    EXPECT_EQ(view->bGetKeyState(0), 0);
+    view->bSetReadyToRender(1);
+    EXPECT_EQ(view->HandleKeyDown(window, VK_UP, 0), 0);
+    EXPECT_EQ(view->HandleKeyDown(window, VK_F5, 0), 0) << "any other key is taken and does nothing";
+}
+
+TEST_F(View3DNavigation, OnlyAViewEmbeddedInAPageAnswersThePaletteQuery)
+{
+    EXPECT_EQ(Send(WM_QUERYNEWPALETTE), 0);
+    view->SetContainerClassFlagOn(0x10);
+    EXPECT_EQ(Send(WM_QUERYNEWPALETTE), 0);
+    view->SetContainerClassFlagOn(0x08);
+    EXPECT_EQ(Send(WM_QUERYNEWPALETTE), 1);
+}
