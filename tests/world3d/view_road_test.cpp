@@ -157,25 +157,26 @@ TEST_F(View3DRoad, TheHeadsUpDisplayAndTheGaugesLieOverTheScene)
     const win32::Surface& surface = Surface();
     EXPECT_TRUE(surface.SavePng((OutputDir() / "view3d-hud.png").string()));
     EXPECT_GT(Count(surface, {0, kHeight / 2, kWidth / 2, kHeight}, Greenish), 20);
-    // Four cells of the parse gauge at the top left, none beyond.
+    // Half of the parse gauge's 16 cells (a 320-pixel viewport) at the top left, none beyond.
     auto notBackground = [](std::uint32_t p) {
         const Rgb c = ColourOf(p);
         return std::abs(c.r - 51) > 8 || std::abs(c.g - 51) > 8 || std::abs(c.b - 51) > 8;
     };
     int cells = 0;
-    for (int cell = 0; cell < 16; ++cell) {
+    for (int cell = 0; cell < 20; ++cell) {
         int changed = 0;
         for (int y = 2; y < 10; ++y)
             for (int x = 2 + cell * 9; x < 2 + cell * 9 + 8; ++x)
                 changed += notBackground(surface.Pixel(x, y)) ? 1 : 0;
         cells += changed > 0 ? 1 : 0;
     }
-    EXPECT_EQ(cells, 4);
+    EXPECT_EQ(cells, 8);
 }
 
 TEST_F(View3DRoad, HoldingUpWalksTowardTheCube)
 {
     view->nSetHUDModeFlagOn(0);
+    view->fSetStepUnit(0.3f);
     Paint();
     const int before = Count(Surface(), kLeft, Reddish);
     Key(WM_KEYDOWN, VK_UP);
