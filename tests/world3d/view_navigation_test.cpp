@@ -1,10 +1,10 @@
 // Mouse and keys in the 3D view: drags, clicks, the orbit, the held keys and their easing.
 
-#include "view3dfixture.h"
+#include "viewwindowfixture.h"
 
 #include <cmath>
 
-class View3DNavigation : public View3DTest {
+class View3DNavigation : public ViewWindowTest {
 protected:
     std::vector<float> Ticks(int count)
     {

@@ -1,7 +1,7 @@
 // The whole road through a 3D view: a world built through the view's operations, painted into the window's
 // surface through the camera and saved as a PNG, with its heads-up display, its gauges and a walk.
 
-#include "view3dfixture.h"
+#include "viewwindowfixture.h"
 
 #include "kit/core/messageids.h"
 #include "kit/core/objectbits.h"
@@ -54,15 +54,13 @@ int Count(const win32::Surface& surface, RECT area, bool (*test)(std::uint32_t))
 
 } // namespace
 
-class View3DRoad : public View3DTest {
+class View3DRoad : public ViewWindowTest {
 protected:
     void SetUp() override
     {
-        View3DTest::SetUp();
+        ViewWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (!CanRender())
-            GTEST_SKIP() << "the view's own set-up (LightsCamerasAction: scene, lights) is not there";
         camera->SetPosition(0, 0, 6);
         camera->SetLookAt(0, 0, -1);
         camera->SetLookUp(0, 1, 0);

@@ -388,13 +388,15 @@ int Ovex3DContainer::StreamInFile(unsigned long fileType, OvexStream* stream)
     if (clump == nullptr)
         return 0;
     Ovex3DObject* object = Object3DFromObject(InstantiateObject(CID_3DOBJECT, nullptr, "", nullptr));
-    RkClump* node = object != nullptr && object->pGetShape() != nullptr ? object->pGetShape()->pGetNode() : nullptr;
-    if (node == nullptr) {
+    Ovex3DShape* shape = object != nullptr ? object->pGetShape() : nullptr;
+    if (shape == nullptr || shape->pGetNode() == nullptr) {
         Ovex3DDestroyShape(clump);
         return 0;
     }
+    // The script's clump becomes the object's shape, hanging under its node as a built shape does.
     Ovex3DShapeSetDataPointer(clump, static_cast<OvexObject*>(object));
-    Ovex3DShapeAddChild(node, clump);
+    shape->pSetClump(clump);
+    Ovex3DShapeAddChild(shape->pGetNode(), clump);
     Render(0, nullptr, nullptr);
     return 1;
 }
