@@ -179,6 +179,32 @@ TEST_F(ViewSetUp, WithoutTheHeadLightOptionMakesOneDefaultLight)
     EXPECT_EQ(rkGetLightScene(light->pGetLight()), view->pGetCurrentScene());
 }
 
+TEST_F(ViewSetUp, DocksTheFramesNavigationBarUnlessEmbeddedAndHandsKeysToTheView)
+{
+    struct Case {
+        bool embedded;
+        int browserType;
+        bool docked;
+        int showPathTree;
+    };
+    for (const Case& c : {Case{false, 2, true, 99}, Case{true, 1, false, 0}}) {
+        SCOPED_TRACE(c.embedded);
+        extensions->nSetBrowserType(c.browserType);
+        OvexContainer frame(CID_CONTAINER, nullptr, nullptr, mgr);
+        frame.nSetContainerClassFlags(CONTAINER_CLASS_FRAME);
+        auto* bar = new OvexContainer(CID_TOOLBAR, &frame, nullptr, mgr);
+        bar->nSetControlID(IDC_NAVIGATION_BAR);
+        const int before = bar->nGetPositionMethod();
+        Ovex3DContainer* view = MakeView(&frame);
+        if (c.embedded)
+            view->SetContainerClassFlagOn(CONTAINER_CLASS_EMBEDDED);
+        view->LightsCamerasAction();
+        EXPECT_EQ(bar->nGetPositionMethod(), c.docked ? 11 : before);
+        EXPECT_EQ(frame.bGetShowPathTree(), c.showPathTree);
+        EXPECT_EQ(view->bGetReadyToRender(), 1);
+    }
+}
+
 TEST_F(ViewSetUp, ASecondSetUpReplacesTheHiddenPartsWithoutLeavingTheOldOnes)
 {
     Ovex3DContainer* view = MakeReadyView();
@@ -311,6 +337,25 @@ TEST_F(ViewFill, AReaderThatPumpsMessagesLeavesALiveViewToFinish)
     EXPECT_EQ(view->FillWithPersistantObjects(stream.get()), 1);
     EXPECT_GE(dispatched, 1);
     EXPECT_EQ(view->bGetReadyToRender(), 1);
+}
+
+TEST_F(ViewFill, CreateContainerOpensAWorldStreamInAViewAndGivesNullWhenTheReaderClosedIt)
+{
+    const auto open = [&](OvexStream* stream) {
+        return mgr->CreateContainer(0, "", nullptr, nullptr, "", "", stream, WINDOW_TYPE_NONE, 0, 0, 0, nullptr, "",
+                                    0, 0, 0, nullptr);
+    };
+    auto world = StreamOf("#VRML V1.0 ascii\nCube {}\n");
+    Ovex3DContainer* view = View3DFromObject(open(world.get()));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->nGetClassID(), CID_3DCONTAINER);
+    EXPECT_EQ(reader.Names(), (Names{"InitVRML", "nReadVrmlFromMemory"}));
+    EXPECT_EQ(reader.calls[1].container, view);
+    EXPECT_EQ(view->bGetReadyToRender(), 1);
+
+    reader.onRead = [](Ovex3DContainer* doomed) { delete doomed; };
+    auto another = StreamOf("#VRML V1.0 ascii\nCube {}\n");
+    EXPECT_EQ(open(another.get()), nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------

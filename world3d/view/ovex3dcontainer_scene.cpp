@@ -654,7 +654,6 @@ OvexObject* Ovex3DContainer::ChildObjectFromPoint(POINT* point, OBJECTFROMPOINTS
         _Ovex3dPickRecord pick;
         const int x = static_cast<int>(point->x) - nGetLeftMargin();
         const int y = static_cast<int>(point->y) - nGetTopMargin();
-        // The pick answers 0 whatever it found: its record says what was hit.
         Ovex3DPickScene(scene, x, y, camera->pGetCamera(), &pick);
         if (pick.kind == 1) {
             // The owner is the nearest clump up the tree whose word names a live object; a script's tag or a
