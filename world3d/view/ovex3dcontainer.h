@@ -7,7 +7,8 @@
 //   ovex3dcontainer_scene.cpp       scene building: cameras, scenes, lights, shapes, transforms, picking
 //   ovex3dcontainer_render.cpp      rendering, timer, heads-up display, status
 //   ovex3dcontainer_navigation.cpp  mouse and keys
-//   ovex3dcontainer_commands.cpp    message procedure, commands, menus, tool bars
+//   ovex3dcontainer_messages.cpp    message procedure: handlers, hover, routing to the handlers
+//   ovex3dcontainer_commands.cpp    commands, menus, tool bars
 //   ovex3dcontainer_viewpoints.cpp  viewpoints and proximity level of detail
 //   ovex3dcontainer_chat.cpp        chat log-on
 
@@ -285,6 +286,7 @@ public:
     }
     int nGetGaugeStepCount() const { return nGaugeStepCount; }
     int nGetRenderTimerId() const { return nRenderTimerId; }
+    int bGetHasRenderTimer() const { return bHasRenderTimer; }
     void nSetRenderTimerId(int id) { nRenderTimerId = id; }
     HMENU hGetViewPointMenu() const { return hViewPointMenu; }
     void hSetViewPointMenu(HMENU menu) { hViewPointMenu = menu; }
@@ -367,6 +369,8 @@ private:
     long lLastRenderDuration = 0;
     float fLevelRange = 0;
     _Ovex3dPoint ptProximityCenter{};
+    // Whether the render timer runs: its id alone cannot say, since slot 0 is a real slot of the pool.
+    int bHasRenderTimer = 0;
     OvexObjectDeathHook forgetDying{[this](OvexObject* dying) { ForgetDying(dying); }};
 };
 
