@@ -8,11 +8,13 @@ Prints the port it listens on as the first line of its output, then serves until
   /to-file          302 to file:///etc/hostname
   /to-ftp           302 to ftp://127.0.0.1/x.wrl
   /hop/N/PATH       N redirects, then PATH of the folder
+  /slow.wrl         answers after 30 seconds
 """
 import http.server
 import os
 import ssl
 import sys
+import time
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -33,6 +35,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.wfile.write(b"#VRML V1.0")
             self.wfile.flush()
             self.close_connection = True
+            return
+        if self.path == "/slow.wrl":
+            time.sleep(30)
+            self.send_error(404)
             return
         if self.path == "/missing":
             self.send_error(404)

@@ -105,4 +105,16 @@ TEST(Road, AWorldThatCannotLoadExitsOneWithoutAPicture)
     EXPECT_NE(noDisplay.errors.find("needs a display"), std::string::npos) << noDisplay.errors;
 }
 
+TEST(Road, AWorldStillInFlightAtTheTimeOutIsSavedAsFarAsItCame)
+{
+    TempFolder folder;
+    LoopbackServer server(kCorpus);
+    ASSERT_TRUE(server.Running());
+    const std::string png = folder.path + "/out.png";
+    const ProgramRun run = Tazel({"--png", png, "--timeout", "1", server.Url("slow.wrl")}, folder.path);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(fs::exists(png));
+    EXPECT_NE(run.errors.find(server.Url("slow.wrl")), std::string::npos) << run.errors;
+}
+
 } // namespace
