@@ -21,6 +21,7 @@ constexpr UINT kPumpMessage = WM_USER + 10;
 constexpr UINT kNavigateMessage = WM_USER + 11;
 constexpr UINT_PTR kTimeoutTimer = 1;
 constexpr UINT_PTR kRetryTimer = 2;
+constexpr UINT_PTR kNavigateTimer = 3;
 // How long the host waits before offering bytes again to a plug-in that is not ready for them.
 constexpr UINT kRetryMs = 20;
 constexpr char kVrmlType[] = "x-world/x-vrml";
@@ -352,21 +353,26 @@ void Host::PostPump()
 void Host::Pump()
 {
     if (pumping) {
-        // A plug-in call below us is dispatching messages: look again once it returns.
-        PostPump();
+        // A plug-in call below us is dispatching messages: the outer pass looks again once it returns. Posting
+        // again here would feed a nested message loop forever.
+        pumpAgain = true;
         return;
     }
     pumping = true;
-    std::vector<std::uint64_t> ids;
-    for (const auto& [id, s] : streams)
-        ids.push_back(id);
     bool retry = false;
-    for (const auto id : ids) {
-        auto it = streams.find(id);
-        if (it == streams.end() || it->second->busy)
-            continue;
-        retry |= !PumpStream(it->second.get());
-    }
+    do {
+        pumpAgain = false;
+        retry = false;
+        std::vector<std::uint64_t> ids;
+        for (const auto& [id, s] : streams)
+            ids.push_back(id);
+        for (const auto id : ids) {
+            auto it = streams.find(id);
+            if (it == streams.end() || it->second->busy)
+                continue;
+            retry |= !PumpStream(it->second.get());
+        }
+    } while (pumpAgain);
     pumping = false;
     if (retry)
         SetTimer(top, kRetryTimer, kRetryMs, nullptr);
@@ -458,7 +464,8 @@ void Host::Navigate()
         return;
     Instance* old = instances.back().get();
     if (old->busy || pumping) {
-        PostMessage(top, kNavigateMessage, 0, 0);
+        // The old instance is still inside a call: try again shortly rather than feed a nested loop.
+        SetTimer(top, kNavigateTimer, kRetryMs, nullptr);
         return;
     }
     const std::string url = navigations.front();
@@ -491,6 +498,9 @@ LRESULT CALLBACK Host::FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         if (wParam == kRetryTimer) {
             KillTimer(hwnd, kRetryTimer);
             self->Pump();
+        } else if (wParam == kNavigateTimer) {
+            KillTimer(hwnd, kNavigateTimer);
+            self->Navigate();
         } else if (wParam == kTimeoutTimer) {
             KillTimer(hwnd, kTimeoutTimer);
             self->timedOut = true;

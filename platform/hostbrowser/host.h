@@ -102,6 +102,7 @@ private:
     std::optional<std::string> worldFailure;
     bool pumpPosted = false;
     bool pumping = false;
+    bool pumpAgain = false;
     bool timedOut = false;
     bool quitOnClose = false;
 };

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -201,6 +203,30 @@ TEST_F(HostTest, CurrentTargetLoadsTheResolvedWorldInANewInstance)
     EXPECT_EQ(s.instance, Plugin().instances.back());
     EXPECT_EQ(s.bytes, "#VRML V1.0 ascii\nCube {}\n");
     EXPECT_EQ(s.reason, NPRES_DONE);
+}
+
+TEST_F(HostTest, APluginThatDispatchesMessagesInsideAStreamEndStillGetsEveryStream)
+{
+    TempFolder folder;
+    WriteFile(folder.path + "/world.wrl", "#VRML V1.0 ascii\n");
+    WriteFile(folder.path + "/a.gif", "GIF89a-a");
+    WriteFile(folder.path + "/b.gif", "GIF89a-b");
+    // Like the world reader: ask for more while reading, and dispatch messages for a while.
+    Plugin().onDestroyStream = [](NPP instance, NPStream* stream) {
+        if (std::string(stream->url).find("world.wrl") == std::string::npos)
+            return;
+        recording::GetUrl(instance, "a.gif", nullptr);
+        recording::GetUrl(instance, "b.gif", nullptr);
+        for (int i = 0; i < 50; ++i) {
+            win32::PumpWaitingMessages();
+            ::usleep(1000);
+        }
+    };
+    OpenAndSettle(folder.path + "/world.wrl");
+    ASSERT_EQ(Plugin().streams.size(), 3u);
+    EXPECT_EQ(Plugin().streams[1].bytes + Plugin().streams[2].bytes, "GIF89a-aGIF89a-b");
+    for (const auto& s : Plugin().streams)
+        EXPECT_EQ(s.reason, NPRES_DONE);
 }
 
 TEST_F(HostTest, GetUrlChecksItsInstanceAndUrl)
