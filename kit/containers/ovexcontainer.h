@@ -604,4 +604,9 @@ private:
     void TakeIntoRange(OvexObject* child, int row);
     void ScrollIntoView(OvexObject* child);
     void OpenSelected(OvexObject* child);
+    // Layout helpers.
+    void PlaceChildrenInGrid(int rearrange, int columns, int cellWidth, int cellHeight);
+    void ExtendContent(OvexObject* child);
+    static bool ExtendsContent(OvexObject* child);
+    void DeleteDividerChildren();
 };

@@ -31,10 +31,6 @@ int OvexContainer::StreamInFile(unsigned long fileType, OvexStream* stream)
     return OvexObject::StreamInFile(fileType, stream);
 }
 
-// Container windows by window type.
-HWND OvexContainer::CreateObjectWindow(HWND, unsigned long, void*) { return nullptr; }
-
-void OvexContainer::Show(int showCommand, int all) { OvexObject::Show(showCommand, all); }
 
 void OvexContainer::Paint(unsigned int mode, HDC hdc, RECT* rect) { OvexObject::Paint(mode, hdc, rect); }
 
@@ -79,57 +75,8 @@ void OvexContainer::ResolveURL(const char* base, const char* relative, char* out
     OvexObject::ResolveURL(base, relative, out, capacity);
 }
 
-// Child layout.
-RECT* OvexContainer::rcGetRecommendedImageArea(int, RECT* rect, int, int, int)
-{
-    static RECT recommended{};
-    recommended = rect != nullptr ? *rect : *rcGetImageArea();
-    return &recommended;
-}
 
-void OvexContainer::GetRecommendedCellArea(RECT* cell, int& columns, int& rows, int, int, int, int)
-{
-    if (cell != nullptr)
-        *cell = RECT{0, 0, nGetCellWidth(), nGetCellHeight()};
-    columns = 1;
-    rows = nGetTotalObjects();
-}
 
-void OvexContainer::GetRecommendedMargins(int& left, int& top, int& right, int& bottom, int)
-{
-    left = nGetLeftMargin();
-    top = nGetTopMargin();
-    right = nGetRightMargin();
-    bottom = nGetBottomMargin();
-}
-
-RECT* OvexContainer::rcGetRelativeRect(const RECT* rect)
-{
-    static RECT relative{};
-    if (rect == nullptr)
-        return &relative;
-    relative = *rect;
-    relative.left -= nGetHscrollPos();
-    relative.right -= nGetHscrollPos();
-    if ((nGetStyle() & OBJECT_STYLE_ROW_MODE) == 0) {
-        relative.top -= nGetVscrollPos();
-        relative.bottom -= nGetVscrollPos();
-    }
-    return &relative;
-}
-
-POINT* OvexContainer::ptGetRelativePoint(const POINT* point)
-{
-    static POINT relative{};
-    if (point == nullptr)
-        return &relative;
-    relative = *point;
-    if ((nGetStyle() & OBJECT_STYLE_ROW_MODE) == 0) {
-        relative.x -= nGetHscrollPos();
-        relative.y -= nGetVscrollPos();
-    }
-    return &relative;
-}
 
 int OvexContainer::GetRecommendedFontForContainer() { return nGetFont(); }
 
@@ -201,12 +148,6 @@ int OvexContainer::CopyMoveMarkedChildren(OvexContainer*, OvexContainer*, int, i
 int OvexContainer::EraseMarkedChildren(OvexContainer*, int) { return 0; }
 int OvexContainer::RenameSelectedChildren(const char*) { return 0; }
 
-void OvexContainer::PositionMarkedChildren(int, int) {}
-void OvexContainer::SortChildren(int) {}
-void OvexContainer::ArrangeChildren(int, int, int, int) {}
-void OvexContainer::SetObjectWindowScrollBars() {}
-void OvexContainer::AlignChildContainers() {}
-void OvexContainer::AlignChildren() {}
 
 // Bookmarks and hot lists.
 int OvexContainer::ImportHTMLFile(const char*) { return 0; }
@@ -220,38 +161,12 @@ int OvexContainer::GetHTMLTitle(const char*, char* out, std::size_t capacity)
     return 0;
 }
 
-void OvexContainer::CreateChildObjectWindows(HWND, unsigned long, void*) {}
 
 void OvexContainer::InitToolBar() {}
 void OvexContainer::InitStatusBar() {}
 
-void OvexContainer::FloatObjectWindow(int, RECT*, HWND, unsigned long) {}
 
-void OvexContainer::SetObjectWindowText(const char* text)
-{
-    HWND hwnd = hwndGetObject();
-    if (hwnd != nullptr && IsWindow(hwnd))
-        SetWindowText(hwnd, text != nullptr ? text : "");
-}
 
-void OvexContainer::BringWindowToFront()
-{
-    HWND hwnd = hwndGetObject();
-    if (hwnd == nullptr || !IsWindow(hwnd))
-        return;
-    if (IsIconic(hwnd))
-        ShowWindow(hwnd, SW_RESTORE);
-    else
-        BringWindowToTop(hwnd);
-    SetFocus(hwnd);
-}
-
-OvexObject* OvexContainer::ChildObjectFromPoint(POINT*, OBJECTFROMPOINTSTRUCT* result, unsigned char, unsigned int)
-{
-    if (result != nullptr)
-        *result = OBJECTFROMPOINTSTRUCT{nullptr, 1, 0};
-    return nullptr;
-}
 
 void OvexContainer::SetStatusInfo(const char*) {}
 char* OvexContainer::GetStatusInfo(char* out, std::size_t capacity) 
