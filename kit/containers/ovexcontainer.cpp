@@ -79,6 +79,7 @@ OvexContainer::~OvexContainer()
     if (hwnd != nullptr)
         container_managers::ForgetHostWindow(this, hwnd);
 
+    ReleaseBackgroundPicture();
     ReleaseString(nFilterStrIndex);
     for (int& index : nSearchSpecStrIndex)
         ReleaseString(index);

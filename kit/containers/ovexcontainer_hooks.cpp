@@ -7,16 +7,7 @@
 #include "kit/core/kittext.h"
 #include "platform/win32/windows.h"
 
-LRESULT OvexContainer::MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-}
 
-// The container's icon as a child of another container follows its parent's icon mode.
-char* OvexContainer::GetRecommendedImageFile(char* out, std::size_t capacity)
-{
-    return OvexObject::GetRecommendedImageFile(out, capacity);
-}
 
 int OvexContainer::StreamIn(OvexStream* stream) { return OvexObject::StreamIn(stream); }
 
@@ -32,24 +23,9 @@ int OvexContainer::StreamInFile(unsigned long fileType, OvexStream* stream)
 }
 
 
-void OvexContainer::Paint(unsigned int mode, HDC hdc, RECT* rect) { OvexObject::Paint(mode, hdc, rect); }
-
-// Loads the container's background picture.
-void OvexContainer::AssignImage() {}
 
 HBITMAP OvexContainer::CreateThumbnail(int width, int height) { return OvexObject::CreateThumbnail(width, height); }
 
-void OvexContainer::Render(unsigned int mode, HDC hdc, RECT* rect)
-{
-    RenderImageBackground(mode, hdc, rect);
-    RenderImage(mode, hdc, rect);
-    RenderChildren(mode, hdc, rect, 0);
-    uSetContainerPaintMode(0);
-}
-
-void OvexContainer::RenderImageBackground(unsigned int, HDC, RECT*) {}
-
-void OvexContainer::RenderImage(unsigned int, HDC, RECT*) {}
 
 // Drag and drop of whole containers.
 int OvexContainer::DropThisObject(HWND, unsigned short, POINT*) { return 0; }
@@ -78,7 +54,6 @@ void OvexContainer::ResolveURL(const char* base, const char* relative, char* out
 
 
 
-int OvexContainer::GetRecommendedFontForContainer() { return nGetFont(); }
 
 // Folder files.
 int OvexContainer::LoadHeader(const char*) { return -1; }
@@ -104,19 +79,6 @@ int OvexContainer::FillWithPersistantObjects(OvexStream*) { return 0; }
 int OvexContainer::FillWithSearchSpec(int, const char*, int) { return 0; }
 int OvexContainer::FillIncrementally(unsigned int) { return 0; }
 
-// Painting of the children.
-void OvexContainer::PaintRequestedChildren(unsigned int, HDC, RECT*) { UpdateObjectWindow(); }
-int OvexContainer::RenderDefaultChildImageBackground(OvexObject*, unsigned int, HDC, RECT*) { return 0; }
-int OvexContainer::RenderDefaultChildImage(OvexObject*, unsigned int, HDC, RECT*) { return 0; }
-int OvexContainer::RenderDefaultChildTitleBackground(OvexObject*, unsigned int, HDC, RECT*) { return 0; }
-int OvexContainer::RenderDefaultChildTitle(OvexObject*, unsigned int, HDC, RECT*) { return 0; }
-void OvexContainer::RenderReverse(unsigned int mode, HDC hdc, RECT* rect)
-{
-    RenderChildren(mode, hdc, rect, 1);
-    RenderImage(mode, hdc, rect);
-}
-void OvexContainer::RenderChildren(unsigned int, HDC, RECT*, int) {}
-void OvexContainer::RenderImageBackgroundBitmap(HBITMAP, HDC, POINT*) {}
 
 void OvexContainer::RenderStatus(unsigned int, HDC, RECT*) {}
 void OvexContainer::InitializeStatus() {}
