@@ -60,7 +60,7 @@ constexpr std::size_t Slot(T which)
 } // namespace
 
 OvexResourceMgr::OvexResourceMgr(HINSTANCE instance, OvexSessionMgr* mgr)
-    : OvexSession(mgr), hInstance(instance), stringCache(mgr)
+    : OvexSession(mgr), hInstance(instance), stringCache(mgr), imageCache(mgr)
 {
     if (hGetOvexkitModule() == nullptr)
         SetOvexkitModule(instance);
