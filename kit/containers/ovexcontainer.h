@@ -514,7 +514,7 @@ public:
 
     // Edit mode's saved state (the message procedure switches edit mode).
     int nGetEditSnap() const { return nEditSnap; }
-    // The background picture that AssignImage loaded (owned; null without one).
+    // The background picture AssignImage took from the image cache (null without one).
     HBITMAP hGetBackgroundPicture() const { return hBackgroundPicture; }
     void nSetEditSnap(int snap) { nEditSnap = snap; }
     int nGetSavedColorIndex() const { return nSavedColorIndex; }
@@ -651,7 +651,6 @@ private:
     void RenderToolbarCaption(HDC hdc, int width);
     void RenderBorderStyle(HDC hdc, const RECT& client, bool toolbar);
     void RenderViewDecoration(HDC hdc, const RECT& client);
-    static void DrawBitmapAt(HBITMAP bitmap, HDC hdc, POINT at, int width, int height);
     int nGetDefaultTitleFont(OvexObject* child);
     // Layout helpers.
     void PlaceChildrenInGrid(int rearrange, int columns, int cellWidth, int cellHeight);

@@ -5,6 +5,7 @@
 #include "kit/containers/ovexcontainer.h"
 
 #include "kit/containers/containerlayout.h"
+#include "kit/containers/kitbitmaps.h"
 #include "kit/core/classids.h"
 #include "kit/core/kittext.h"
 #include "kit/core/ovexfontmgr.h"
@@ -329,7 +330,7 @@ void OvexContainer::RenderBorderStyle(HDC hdc, const RECT& client, bool toolbar)
             const int visibleBottom = client.bottom;
             for (int y = -(nGetVscrollPos() % kLeftRipHeight); y < visibleBottom; y += kLeftRipHeight) {
                 at.y = y;
-                DrawBitmapAt(rip, dc, at, 0, 0);
+                DrawBitmap(dc, at.x, at.y, rip, 0, 0);
             }
         }
     }
@@ -396,23 +397,6 @@ void OvexContainer::RenderViewDecoration(HDC hdc, const RECT& client)
     }
 }
 
-void OvexContainer::DrawBitmapAt(HBITMAP bitmap, HDC hdc, POINT at, int width, int height)
-{
-    BITMAP info{};
-    if (bitmap == nullptr || GetObject(bitmap, sizeof info, &info) == 0)
-        return;
-    HDC memory = CreateCompatibleDC(hdc);
-    if (memory == nullptr)
-        return;
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    if (width > 0 && height > 0)
-        StretchBlt(hdc, at.x, at.y, width, height, memory, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
-    else
-        BitBlt(hdc, at.x, at.y, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, previous);
-    DeleteDC(memory);
-}
-
 void OvexContainer::RenderImageBackgroundBitmap(HBITMAP bitmap, HDC hdc, POINT* position)
 {
     const int background = nGetBackgroundType();
@@ -422,7 +406,7 @@ void OvexContainer::RenderImageBackgroundBitmap(HBITMAP bitmap, HDC hdc, POINT* 
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
     if (background == 13) {
-        DrawBitmapAt(bitmap, hdc, POINT{-nGetHscrollPos(), -nGetVscrollPos()}, width, height);
+        DrawBitmap(hdc, -nGetHscrollPos(), -nGetVscrollPos(), bitmap, width, height);
     } else if (background == 14) {
         BITMAP info{};
         GetObject(bitmap, sizeof info, &info);
@@ -430,9 +414,9 @@ void OvexContainer::RenderImageBackgroundBitmap(HBITMAP bitmap, HDC hdc, POINT* 
             return;
         for (int y = 0; y < height + info.bmHeight; y += info.bmHeight)
             for (int x = 0; x < width + info.bmWidth; x += info.bmWidth)
-                DrawBitmapAt(bitmap, hdc, POINT{x - nGetHscrollPos(), y - nGetVscrollPos()}, 0, 0);
+                DrawBitmap(hdc, x - nGetHscrollPos(), y - nGetVscrollPos(), bitmap, 0, 0);
     } else if (background == 12 || background >= 18) {
-        DrawBitmapAt(bitmap, hdc, position != nullptr ? *position : POINT{}, 0, 0);
+        DrawBitmap(hdc, position != nullptr ? position->x : 0, position != nullptr ? position->y : 0, bitmap, 0, 0);
     }
 }
 
@@ -595,21 +579,23 @@ char* OvexContainer::GetRecommendedImageFile(char* out, std::size_t capacity)
     return out;
 }
 
-// The background picture is read from the image file; the container keeps it until the next picture or
-// its end.
+// The background picture comes from the session's image cache; the container holds one access to it.
 void OvexContainer::AssignImage()
 {
     char file[OBJECT_PATH_SIZE];
     GetImageFile(file, sizeof file);
-    if (file[0] == '\0')
+    OvexResourceMgr* resources = pGetOvexResourceMgr();
+    if (file[0] == '\0' || resources == nullptr)
         return;
     ReleaseBackgroundPicture();
-    hBackgroundPicture = static_cast<HBITMAP>(LoadImage(nullptr, file, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    hBackgroundPicture = resources->pGetImageCache()->AddBitMapToCache(file);
 }
 
 void OvexContainer::ReleaseBackgroundPicture()
 {
-    if (hBackgroundPicture != nullptr)
-        DeleteObject(hBackgroundPicture);
+    if (hBackgroundPicture == nullptr)
+        return;
+    if (OvexResourceMgr* resources = pGetOvexResourceMgr())
+        resources->pGetImageCache()->RemoveBitMapFromCache(hBackgroundPicture);
     hBackgroundPicture = nullptr;
 }
