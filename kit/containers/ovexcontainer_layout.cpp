@@ -473,10 +473,11 @@ void OvexContainer::SetObjectWindowScrollBars()
 
     HWND hwnd = hwndGetObject();
     if (hwnd != nullptr && IsWindow(hwnd)) {
-        SetScrollPos(hwnd, SB_VERT, nVscrollPos, FALSE);
-        SetScrollRange(hwnd, SB_VERT, 0, nVscrollMax, TRUE);
-        SetScrollPos(hwnd, SB_HORZ, nHscrollPos, FALSE);
-        SetScrollRange(hwnd, SB_HORZ, 0, nHscrollMax, TRUE);
+        // The range goes first: a position set beyond the old range would be cut to it.
+        SetScrollRange(hwnd, SB_VERT, 0, nVscrollMax, FALSE);
+        SetScrollPos(hwnd, SB_VERT, nVscrollPos, TRUE);
+        SetScrollRange(hwnd, SB_HORZ, 0, nHscrollMax, FALSE);
+        SetScrollPos(hwnd, SB_HORZ, nHscrollPos, TRUE);
     }
     OvexContainer* header = pGetConnectedContainer();
     if (nGetShowText() == SHOW_TEXT_DETAILS && header != nullptr) {
@@ -484,8 +485,8 @@ void OvexContainer::SetObjectWindowScrollBars()
         header->nSetHscrollMax(nHscrollMax);
         HWND headerWindow = header->hwndGetObject();
         if (headerWindow != nullptr && IsWindow(headerWindow)) {
-            SetScrollPos(headerWindow, SB_HORZ, nHscrollPos, FALSE);
             SetScrollRange(headerWindow, SB_HORZ, 0, 0, TRUE);
+            SetScrollPos(headerWindow, SB_HORZ, nHscrollPos, FALSE);
         }
     }
 }
