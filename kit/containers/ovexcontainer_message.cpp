@@ -61,9 +61,10 @@ LRESULT OvexContainer::DefaultProcessing(HWND hwnd, UINT msg, WPARAM wParam, LPA
     case WINDOW_TYPE_MDI_CHILD:
         return DefMDIChildProc(hwnd, msg, wParam, lParam);
     case WINDOW_TYPE_MDI_FRAME: {
+        // A frame without its MDI client still answers as a window (its text, hit tests, frame).
         OvexResourceMgr* resources = pGetOvexResourceMgr();
         HWND client = resources != nullptr ? resources->hwndGetMDIClient() : nullptr;
-        return IsUsableWindow(client) ? DefFrameProc(hwnd, client, msg, wParam, lParam) : 0;
+        return DefFrameProc(hwnd, IsUsableWindow(client) ? client : nullptr, msg, wParam, lParam);
     }
     default:
         return DefWindowProc(hwnd, msg, wParam, lParam);

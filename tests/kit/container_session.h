@@ -4,6 +4,7 @@
 // class, and helpers that make containers and children.
 
 #include "kit/containers/ovexcontainer.h"
+#include "kit/core/handlearray.h"
 #include "kit/core/ovexkit.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexsessionmgr.h"
@@ -53,7 +54,14 @@ protected:
     {
         win32::ResetWindows();
         win32::ResetMessageQueue();
-        mgr = QxInitializeOvexKit(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+        if (OvexSessionMgr* custom = NewSessionMgr()) {
+            InitializeHandleArray();
+            custom->SetupSession(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+            custom->LoadOvexkitResources();
+            mgr = custom;
+        } else {
+            mgr = QxInitializeOvexKit(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+        }
         ASSERT_NE(mgr, nullptr);
         resources = mgr->pGetOvexResourceMgr();
         const int metrics[] = {40, 40, 20, 20, 130, 50};
@@ -70,6 +78,9 @@ protected:
         win32::ResetWindows();
         win32::ResetMessageQueue();
     }
+
+    // A session manager of the test's own class, started like the kit's; null for the kit's own.
+    virtual OvexSessionMgr* NewSessionMgr() { return nullptr; }
 
     // A container under `parent` (the session container when null) laid out in `area` and not yet windowed.
     OvexContainer* NewContainer(int viewType, RECT area, OvexContainer* parent = nullptr)
