@@ -110,7 +110,6 @@ LRESULT OvexContainer::OnKeyDown(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         return 0;
     }
     OvexContainerMgr* containers = pGetOvexContainerMgr();
-    OvexResourceMgr* resources = pGetOvexResourceMgr();
     const int viewType = nGetViewType();
     const bool listOrTree = viewType == VIEW_TYPE_DETAILS || viewType == VIEW_TYPE_TREE;
     auto passOn = [&](bool containerToo) {
@@ -221,7 +220,6 @@ LRESULT OvexContainer::OnKeyDown(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         return 0;
     default:
         passOn(false);
-        (void)resources;
         return 0;
     }
 }

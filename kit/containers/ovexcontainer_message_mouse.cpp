@@ -204,6 +204,8 @@ LRESULT OvexContainer::OnLButtonUp(HWND hwnd, WPARAM wParam, LPARAM lParam)
     if (containers != nullptr)
         containers->nSetAutoScrollDirection(0);
     if (hwnd == nullptr || GetCapture() != hwnd) {
+        // The release that follows a double click ends it, captured or not.
+        state.doubleClick = false;
         ClearPendingPress(dragDrop, containers);
         return 0;
     }
