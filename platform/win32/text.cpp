@@ -54,7 +54,7 @@ void DrawRun(const Target& t, RealizedFont& font, const LOGFONT& logFont, Rgb co
             for (int col = 0; col < g.width; ++col) {
                 const int px = gx + col;
                 const unsigned cover = g.coverage[static_cast<std::size_t>(row) * g.width + col];
-                if (cover == 0 || px < area.left || px >= area.right)
+                if (cover == 0 || px < area.left || px >= area.right || t.Excluded(px, py))
                     continue;
                 if (mono) {
                     if (cover >= 128)
@@ -66,7 +66,7 @@ void DrawRun(const Target& t, RealizedFont& font, const LOGFONT& logFont, Rgb co
         }
         if (static_cast<int>(i) == underlineAt)
             for (int px = std::max<int>(x, area.left); px < std::min<int>(x + g.advance, area.right); ++px)
-                if (y + 1 >= area.top && y + 1 < area.bottom)
+                if (y + 1 >= area.top && y + 1 < area.bottom && !t.Excluded(px, y + 1))
                     t.view.Set(px, y + 1, color);
         x += g.advance;
     }
@@ -75,7 +75,8 @@ void DrawRun(const Target& t, RealizedFont& font, const LOGFONT& logFont, Rgb co
         if (py < area.top || py >= area.bottom)
             return;
         for (int px = std::max<int>(startX, area.left); px < std::min<int>(x, area.right); ++px)
-            t.view.Set(px, py, color);
+            if (!t.Excluded(px, py))
+                t.view.Set(px, py, color);
     };
     if (logFont.lfUnderline)
         line(y + std::max(1, descent / 2));
