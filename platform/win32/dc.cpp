@@ -7,6 +7,7 @@
 #include "platform/win32/metrics.h"
 #include "platform/win32/paint.h"
 #include "platform/win32/windowsurface.h"
+#include "platform/win32/windowstate.h"
 
 #include <algorithm>
 #include <cctype>
@@ -616,6 +617,9 @@ const bool paintDcProviderInstalled = [] {
 
 } // namespace
 
-void InstallPaintDcProvider() { SetPaintDcProvider(PaintDcProvider{&BeginPaintDc, &ReleasePaintDC, &FillWithBrush}); }
+void InstallPaintDcProvider()
+{
+    SetPaintDcProvider(PaintDcProvider{&BeginPaintDc, &ReleasePaintDC, &FillWithBrush, &detail::DrawNonClient});
+}
 
 } // namespace win32

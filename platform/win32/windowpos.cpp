@@ -87,6 +87,7 @@ void OnGeometryChanged(Window& w)
         w.surface->Resize(w.rect.right - w.rect.left, w.rect.bottom - w.rect.top);
         CurrentBackend().TopLevelChanged(w.handle);
     }
+    RedrawNonClient(w.handle);
 }
 
 void Activate(HWND hwnd, WORD how)
