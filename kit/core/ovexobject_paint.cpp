@@ -649,16 +649,21 @@ void OvexObject::Paint(unsigned int code, HDC hdc, RECT* rect)
     if (image) {
         if (ownArea)
             InvalidateObjectWindow(rect, erase);
-        else
-            InvalidateObjectWindow(parent->rcGetRelativeRect(rcGetImageArea()), erase);
+        else {
+            // Copied at once: invalidating may paint, and painting reuses the parent's one relative rectangle.
+            const RECT area = *parent->rcGetRelativeRect(rcGetImageArea());
+            InvalidateObjectWindow(&area, erase);
+        }
     }
     if (title) {
         const bool topContainer = parent != nullptr && ContainerFromObject(this) != nullptr &&
                                   parent == pGetSessionContainer();
         if (ownArea || topContainer)
             InvalidateObjectWindow(rect, erase);
-        else
-            InvalidateObjectWindow(parent->rcGetRelativeRect(rcGetTitleArea()), erase);
+        else {
+            const RECT area = *parent->rcGetRelativeRect(rcGetTitleArea());
+            InvalidateObjectWindow(&area, erase);
+        }
     }
 }
 

@@ -405,3 +405,25 @@ TEST_F(ContainerMessages, VerticalScrollingIsLimitedToTheRangeAndKeepsTheRemaind
         EXPECT_EQ(GetScrollPos(icons->hwndGetObject(), SB_VERT), c.position) << c.code;
     }
 }
+
+TEST_F(ContainerMessages, AfterAClientHitTheCursorIsAlwaysSetWhateverTheWindowHandle)
+{
+    CommandContainer* view = Windowed(2);
+    HWND hwnd = view->hwndGetObject();
+    HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
+    HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+    POINT inside{200, 150};
+    ClientToScreen(hwnd, &inside);
+    SetCursorPos(inside.x, inside.y);
+    for (WPARAM handle : {reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<WPARAM>(hwnd) | 1}) {
+        resources->SetObjectCursor(wait);
+        ASSERT_EQ(Send(view, WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y)), HTCLIENT);
+        EXPECT_EQ(Send(view, WM_SETCURSOR, handle, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)), 0);
+        EXPECT_EQ(GetCursor(), arrow) << "the container's cursor";
+    }
+    // Outside the client area the default procedure decides.
+    resources->SetObjectCursor(wait);
+    EXPECT_NE(Send(view, WM_NCHITTEST, 0, MAKELPARAM(5000, 5000)), HTCLIENT);
+    Send(view, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTNOWHERE, WM_MOUSEMOVE));
+    EXPECT_EQ(resources->hGetObjectCursor(), wait);
+}
