@@ -88,6 +88,9 @@ OvexContainer::~OvexContainer()
         pConnectedContainer->pSetConnectedContainer(nullptr);
     pConnectedContainer = nullptr;
 
+    // A closed application container leaves no reference behind in the session.
+    if (pGetAppContainer() == this)
+        pSetAppContainer(nullptr);
     if (pGetSessionContainer() == this) {
         pSetSessionContainer(nullptr);
     } else if (OvexContainerMgr* containerMgr = pGetOvexContainerMgr()) {

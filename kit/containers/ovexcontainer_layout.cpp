@@ -726,11 +726,14 @@ OvexObject* OvexContainer::ChildObjectFromPoint(POINT* point, OBJECTFROMPOINTSTR
     const int viewType = nGetViewType();
     HWND own = hwndGetObject();
     const bool windowed = own != nullptr && IsWindow(own);
+    // The visible band in the coordinates of the test point: a windowless container's points are taken
+    // relative to its image area below.
     RECT band{};
     if (windowed)
         GetClientRect(own, &band);
     else
-        band = *rcGetImageArea();
+        band = RECT{0, 0, rcGetImageArea()->right - rcGetImageArea()->left,
+                    rcGetImageArea()->bottom - rcGetImageArea()->top};
     OffsetRect(&band, nGetHscrollPos(), nGetVscrollPos());
 
     if (viewType == VIEW_TYPE_DETAILS || viewType == VIEW_TYPE_TREE || viewType == VIEW_TYPE_DOCKING_FRAME

@@ -264,3 +264,138 @@ TEST_F(ContainerWindow, AFolderShownAsAnIconNamesTheKitsFolderIcons)
         EXPECT_EQ(std::string(out), std::string(data) + c.icon);
     }
 }
+
+TEST_F(ContainerWindow, FloatingMovesTheContainerIntoTheContainerOfTheNewParentWindow)
+{
+    HWND host = Host(400, 300);
+    OvexContainer* frame = NewContainer(17, RECT{0, 0, 400, 300});
+    frame->nSetWindowType(WINDOW_TYPE_CHILD);
+    HWND frameWindow = frame->CreateObjectWindow(host, WS_CHILD | WS_VISIBLE, nullptr);
+    ASSERT_NE(frameWindow, nullptr);
+    OvexContainer* floating = NewContainer(2, RECT{0, 0, 50, 50});
+    floating->nSetWindowType(WINDOW_TYPE_OVERLAPPED);
+    AddChildren(floating, 2);
+    ASSERT_NE(floating->CreateObjectWindow(nullptr, 0, nullptr), nullptr);
+    HWND old = floating->hwndGetObject();
+
+    RECT area{10, 20, 110, 220};
+    floating->FloatObjectWindow(POSITION_METHOD_DEFAULT, &area, frameWindow, 0);
+    EXPECT_FALSE(IsWindow(old));
+    EXPECT_EQ(floating->pGetParentContainer(), frame);
+    EXPECT_EQ(frame->pGetLastChild(), floating);
+    EXPECT_NE(floating->nGetStyle() & OBJECT_STYLE_PLACED, 0);
+    EXPECT_EQ(floating->nGetWindowType(), WINDOW_TYPE_CHILD);
+    ASSERT_NE(floating->hwndGetObject(), nullptr);
+    EXPECT_EQ(GetParent(floating->hwndGetObject()), frameWindow);
+    EXPECT_TRUE(IsWindowVisible(floating->hwndGetObject()));
+
+    // On the desktop a child placement becomes a window of its own, kept by the session container.
+    floating->FloatObjectWindow(POSITION_METHOD_DEFAULT, &area, GetDesktopWindow(), 0);
+    EXPECT_EQ(floating->nGetPositionMethod(), 1);
+    EXPECT_EQ(floating->nGetWindowType(), WINDOW_TYPE_OVERLAPPED);
+    EXPECT_EQ(floating->pGetParentContainer(), mgr->pGetSessionContainer());
+    EXPECT_EQ(GetParent(floating->hwndGetObject()), nullptr);
+}
+
+TEST_F(ContainerWindow, ShowingSkipsWindowlessChildContainersAndHiddenChildrenUnlessAll)
+{
+    OvexContainer* folder = NewContainer(2, RECT{0, 0, 200, 200});
+    OvexContainer* windowless = NewContainer(2, RECT{0, 0, 50, 50}, folder);
+    PlacedChild* shown = AddChild(folder, "shown");
+    PlacedChild* hidden = AddChild(folder, "hidden");
+    folder->Show(SW_HIDE, 0);
+    EXPECT_NE(folder->nGetState() & OBJECT_STATE_HIDDEN, 0);
+    EXPECT_EQ(windowless->nGetState() & OBJECT_STATE_HIDDEN, 0) << "a windowless child container is left alone";
+    EXPECT_NE(shown->nGetState() & OBJECT_STATE_HIDDEN, 0);
+    folder->Show(SW_SHOW, 0);
+    EXPECT_EQ(folder->nGetState() & OBJECT_STATE_HIDDEN, 0);
+    EXPECT_NE(shown->nGetState() & OBJECT_STATE_HIDDEN, 0) << "hidden children stay hidden";
+    folder->Show(SW_SHOW, 1);
+    EXPECT_EQ(shown->nGetState() & OBJECT_STATE_HIDDEN, 0);
+    EXPECT_EQ(hidden->nGetState() & OBJECT_STATE_HIDDEN, 0);
+}
+
+TEST_F(ContainerWindow, ClosingTheApplicationContainerEndsTheSessionAndForgetsIt)
+{
+    OvexContainer* application = NewContainer(2, RECT{0, 0, 200, 200});
+    application->nSetWindowType(WINDOW_TYPE_OVERLAPPED);
+    HWND hwnd = application->CreateObjectWindow(nullptr, 0, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    mgr->pSetAppContainer(application);
+    EXPECT_EQ(SendMessage(hwnd, WM_CLOSE, 0, 0), 0);
+    EXPECT_EQ(mgr->pGetAppContainer(), nullptr);
+    MSG msg{};
+    EXPECT_TRUE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST_F(ContainerWindow, BackgroundsBordersAndDecorationsDrawWhereTheyBelong)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 200);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    auto paint = [&](OvexContainer* container) {
+        RECT all{0, 0, 200, 200};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        container->RenderImageBackground(1, dc, nullptr);
+    };
+    LOGBRUSH brush{};
+
+    // Border style 8 tiles the rip down the left edge every 60 pixels.
+    OvexContainer* ripped = NewContainer(2, RECT{0, 0, 200, 200});
+    ripped->nSetBorderStyle(8);
+    GetObject(ripped->GetRecommendedBackgroundBrushForContainer(), sizeof brush, &brush);
+    const COLORREF fill = brush.lbColor;
+    paint(ripped);
+    int ripPixels = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 32; ++x) {
+            EXPECT_EQ(GetPixel(dc, x, y), GetPixel(dc, x, y + 60)) << x << "," << y;
+            ripPixels += GetPixel(dc, x, y) != fill;
+        }
+    EXPECT_GT(ripPixels, 60);
+    EXPECT_EQ(GetPixel(dc, 100, 100), fill);
+
+    // Background type 10 rules lines from 0.113636 of the height, and a margin line at 0.15625 of the width.
+    OvexContainer* ruled = NewContainer(2, RECT{0, 0, 200, 200});
+    ruled->nSetBackgroundType(10);
+    paint(ruled);
+    EXPECT_NE(GetPixel(dc, 100, 22), fill);
+    EXPECT_EQ(GetPixel(dc, 100, 21), fill);
+    EXPECT_NE(GetPixel(dc, 31, 10), fill);
+
+    // A tab strip on top draws a white line along its bottom edge.
+    OvexContainer* tabs = NewContainer(11, RECT{0, 0, 200, 200});
+    tabs->nSetPositionMethod(POSITION_METHOD_TOP);
+    paint(tabs);
+    EXPECT_EQ(GetPixel(dc, 100, 199), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(dc, 100, 100), fill);
+
+    // A tree joins a level-1 child to its expanded parent and marks the parent collapsible.
+    OvexContainer* tree = NewContainer(14, RECT{0, 0, 200, 200});
+    PlacedChild* parent = AddChild(tree, "parent");
+    parent->SetStyleFlagOn(OBJECT_STYLE_EXPANDABLE);
+    parent->SetStateFlagOn(OBJECT_STATE_EXPANDED);
+    PlacedChild* first = AddChild(tree, "first");
+    PlacedChild* second = AddChild(tree, "second");
+    first->nSetTreeLevel(1);
+    second->nSetTreeLevel(1);
+    tree->ArrangeChildren(1, 1, 200, 20);
+    paint(tree);
+    const RECT* top = parent->rcGetImageArea();
+    const RECT* last = second->rcGetImageArea();
+    const int v = 20 / 2 - 2;
+    int vertical = 0;
+    for (int y = top->top + v + 1; y <= last->top + v + 1; ++y)
+        vertical += GetPixel(dc, top->left - 12, y) != fill;
+    EXPECT_GT(vertical, 5) << "the dotted line down to the last sub-item";
+    int horizontal = 0;
+    for (int x = first->rcGetImageArea()->left - 12 - 15; x <= first->rcGetImageArea()->left - 10; ++x)
+        horizontal += GetPixel(dc, x, first->rcGetImageArea()->top + v) != fill;
+    EXPECT_GT(horizontal, 3) << "the dotted connector of a level-1 child";
+
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
