@@ -5,6 +5,7 @@
 
 #include "kit/core/classids.h"
 #include "kit/core/ovexfontmgr.h"
+#include "kit/core/ovexdragdropmgr.h"
 #include "kit/core/ovexinstantiationmgr.h"
 
 #include <gtest/gtest.h>
@@ -327,4 +328,36 @@ TEST_F(ContainerLayout, SortingRelinksTheChildrenUnlessTheSortTypeKeepsTheOrder)
     list->SortChildren(0);
     EXPECT_EQ(titles(), (std::vector<std::string>{"apple", "fig", "pear"}));
     EXPECT_EQ(TitleOf(list->pGetLastChild()), "pear");
+}
+
+TEST_F(ContainerLayout, DroppedChildrenAreMovedAfterTheTargetOrPlacedSideBySide)
+{
+    // In a list the marked child moves after the drop target and the order becomes the hand-made one.
+    OvexContainer* list = NewContainer(3, RECT{0, 0, 200, 300});
+    for (const char* title : {"a", "b", "c", "d"})
+        AddChild(list, title);
+    list->ArrangeChildren(1, 0, 0, 0);
+    list->nSetSortType(1);
+    std::vector<OvexObject*> before = ChildrenOf(list);
+    before[0]->SetStateFlagOn(OBJECT_STATE_MARKED);
+    mgr->pGetOvexDragDropMgr()->pSetCurrentTarget(before[2]);
+    list->PositionMarkedChildren(0, before[2]->rcGetImageArea()->bottom);
+    std::vector<std::string> order;
+    for (OvexObject* child : ChildrenOf(list))
+        order.push_back(TitleOf(child));
+    EXPECT_EQ(order, (std::vector<std::string>{"b", "c", "a", "d"}));
+    EXPECT_EQ(list->nGetSortType(), 0);
+    EXPECT_EQ(before[0]->nGetState() & OBJECT_STATE_MARKED, 0);
+    mgr->pGetOvexDragDropMgr()->pSetCurrentTarget(nullptr);
+
+    // In an icon view the marked children stand side by side from the drop point.
+    OvexContainer* icons = NewContainer(2, RECT{0, 0, 400, 300});
+    std::vector<PlacedChild*> children = AddChildren(icons, 3);
+    icons->ArrangeChildren(1, 0, 0, 0);
+    children[0]->SetStateFlagOn(OBJECT_STATE_MARKED);
+    children[2]->SetStateFlagOn(OBJECT_STATE_MARKED);
+    icons->PositionMarkedChildren(100, 150);
+    EXPECT_EQ(children[0]->placed.back(), std::make_pair(100, 150));
+    EXPECT_EQ(children[2]->placed.back(), std::make_pair(100 + icons->nGetCellWidth(), 150));
+    EXPECT_NE(children[2]->nGetStyle() & OBJECT_STYLE_PLACED, 0);
 }

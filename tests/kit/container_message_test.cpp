@@ -66,7 +66,16 @@ public:
         openedUrls.emplace_back(url);
         return 1;
     }
+    int EraseMarkedChildren(OvexContainer* source, int keepCurrent) override
+    {
+        int marked = 0;
+        for (OvexObject* child = pGetFirstChild(); child != nullptr; child = child->pGetNextSibling())
+            marked += (child->nGetState() & OBJECT_STATE_MARKED) != 0;
+        erased.push_back(marked);
+        return OvexContainer::EraseMarkedChildren(source, keepCurrent);
+    }
     std::vector<int> commands;
+    std::vector<int> erased;
     std::vector<std::string> retrieved;
     std::vector<std::string> openedUrls;
 };
@@ -426,4 +435,68 @@ TEST_F(ContainerMessages, AfterAClientHitTheCursorIsAlwaysSetWhateverTheWindowHa
     EXPECT_NE(Send(view, WM_NCHITTEST, 0, MAKELPARAM(5000, 5000)), HTCLIENT);
     Send(view, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTNOWHERE, WM_MOUSEMOVE));
     EXPECT_EQ(resources->hGetObjectCursor(), wait);
+}
+
+TEST_F(ContainerMessages, PageKeysDeleteAndTheExtendedSelectionKeysInAList)
+{
+    CommandContainer* list = Windowed(3, 300, 100);
+    std::vector<PlacedChild*> rows = AddChildren(list, 10);
+    list->ArrangeChildren(1, 0, 0, 0);
+    OvexContainerMgr* containers = mgr->pGetOvexContainerMgr();
+    containers->SetFocusedObject(rows[0], 0);
+    OvexObject* lastVisible = list->pGetLastObjectInViewPort();
+    ASSERT_NE(lastVisible, rows[0]);
+    Send(list, WM_KEYDOWN, VK_NEXT, 0);
+    EXPECT_EQ(Focused(), lastVisible) << "Page Down takes the last visible row";
+    EXPECT_NE(lastVisible->nGetState() & OBJECT_STATE_SELECTED, 0);
+    Send(list, WM_KEYDOWN, VK_NEXT, 0);
+    EXPECT_GT(list->nGetVscrollPos(), 0) << "from the last visible row it pages down";
+
+    // Delete marks the selection and erases it.
+    rows[7]->SetStateFlagOn(OBJECT_STATE_SELECTED);
+    list->erased.clear();
+    Send(list, WM_KEYDOWN, VK_DELETE, 0);
+    ASSERT_EQ(list->erased.size(), 1u);
+    EXPECT_GE(list->erased[0], 2);
+
+    // Shift+F8 starts the extended selection, in which Space toggles the focused row.
+    BYTE keys[256] = {};
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    Send(list, WM_KEYDOWN, VK_F8, 0);
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    EXPECT_EQ(containers->nGetKeyboardExtendedSelectionMode(), 1);
+    containers->SetFocusedObject(rows[2], 0);
+    const bool before = (rows[2]->nGetState() & OBJECT_STATE_SELECTED) != 0;
+    Send(list, WM_KEYDOWN, VK_SPACE, 0);
+    EXPECT_NE((rows[2]->nGetState() & OBJECT_STATE_SELECTED) != 0, before);
+    Send(list, WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ(containers->nGetKeyboardExtendedSelectionMode(), 0) << "losing the focus ends it";
+}
+
+TEST_F(ContainerMessages, ADetailsListScrollsItsHeaderBarSideways)
+{
+    CommandContainer* list = Windowed(3, 200, 150);
+    list->nSetShowText(SHOW_TEXT_DETAILS);
+    list->SetStyleFlagOn(OBJECT_STYLE_ROW_MODE);
+    HWND host = GetParent(list->hwndGetObject());
+    OvexContainer* header = NewContainer(VIEW_TYPE_HEADER_BAR, RECT{0, 0, 200, 20});
+    header->nSetWindowType(WINDOW_TYPE_CHILD);
+    ASSERT_NE(header->CreateObjectWindow(host, WS_CHILD | WS_VISIBLE, nullptr), nullptr);
+    list->pSetConnectedContainer(header);
+    header->pSetConnectedContainer(list);
+    list->xSetRightMostObject(600);
+    list->SetObjectWindowScrollBars();
+    ASSERT_GT(list->nGetHscrollMax(), 0);
+    EXPECT_EQ(header->nGetHscrollMax(), list->nGetHscrollMax());
+    int low = -1, high = -1;
+    GetScrollRange(header->hwndGetObject(), SB_HORZ, &low, &high);
+    EXPECT_EQ(high, 0) << "the header has no bar of its own";
+
+    Send(list, WM_HSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_GT(list->nGetHscrollPos(), 0);
+    EXPECT_EQ(header->nGetHscrollPos(), list->nGetHscrollPos());
+    list->pSetConnectedContainer(nullptr);
+    header->pSetConnectedContainer(nullptr);
 }
