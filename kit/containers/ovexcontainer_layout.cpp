@@ -540,22 +540,25 @@ void OvexContainer::AlignChildContainers()
             free.top += 7;
             free.bottom -= 5;
         }
+        if (docked != 0) {
+            child->rcSetImageArea(&area);
+            MoveChildTo(child, area, 0);
+        }
         if (dividers && child->nGetPositionMethod() == POSITION_METHOD_LEFT) {
             free.left += 5;
-            const RECT& childArea = docked != 0 ? area : *child->rcGetImageArea();
+            const RECT& childArea = *child->rcGetImageArea();
             const RECT bar{childArea.right, 0, childArea.right + 4, childArea.bottom - childArea.top};
             OvexInstantiationMgr* factory = pGetOvexInstantiationMgr();
             if (OvexObject* made = factory != nullptr ? factory->NewObject(CID_DIVIDER, "", this, child) : nullptr) {
+                // Placed first and then given its bar, so that an object that sizes itself when placed
+                // still ends up with the divider's rectangle.
+                made->Position(bar.left, 0);
                 made->rcSetImageArea(&bar);
                 made->rcSetTitleArea(&bar);
-                made->Position(bar.left, 0);
                 // The divider's neighbour windows are set by the divider class itself once it exists.
+                // The walk goes on after the divider.
                 child = made;
             }
-        }
-        if (docked != 0 && child->nGetClassID() != CID_DIVIDER) {
-            child->rcSetImageArea(&area);
-            MoveChildTo(child, area, 0);
         }
     }
     if (client != nullptr) {
@@ -622,9 +625,9 @@ void OvexContainer::AlignChildren()
                 OvexInstantiationMgr* factory = pGetOvexInstantiationMgr();
                 if (OvexObject* made = factory != nullptr ? factory->NewObject(CID_DIVIDER, "", this, child)
                                                           : nullptr) {
+                    made->Position(bar.left, nGetTopMargin());
                     made->rcSetImageArea(&bar);
                     made->rcSetTitleArea(&bar);
-                    made->Position(bar.left, nGetTopMargin());
                     // The divider stands at the head of the list, out of the columns' way.
                     made->RemoveFromLinkedList();
                     made->pSetParentContainer(this);

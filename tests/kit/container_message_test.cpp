@@ -7,11 +7,13 @@
 #include "kit/core/messageids.h"
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexdragdropmgr.h"
+#include "kit/core/ovexfontmgr.h"
 #include "kit/core/ovexobjectregistry.h"
 #include "kit/core/ovexpreferencemgr.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -499,4 +501,71 @@ TEST_F(ContainerMessages, ADetailsListScrollsItsHeaderBarSideways)
     EXPECT_EQ(header->nGetHscrollPos(), list->nGetHscrollPos());
     list->pSetConnectedContainer(nullptr);
     header->pSetConnectedContainer(nullptr);
+}
+
+TEST_F(ContainerMessages, TheViewMenuChecksTheViewAndThePrivateMessagesSetColourAndFont)
+{
+    CommandContainer* folder = Windowed(2);
+    HMENU menu = CreateMenu();
+    const int items[] = {CMD_VIEW_LARGE_ICONS, CMD_VIEW_SMALL_ICONS, CMD_VIEW_DETAILS, CMD_VIEW_LIST,
+                         CMD_VIEW_TREE,        CMD_VIEW_PALETTE,     CMD_SORT_BY_DESCRIPTION, CMD_SORT_BY_URL,
+                         CMD_AUTO_ARRANGE};
+    for (int item : items)
+        AppendMenu(menu, MF_STRING | MF_CHECKED, static_cast<UINT_PTR>(item), "item");
+    struct Case {
+        int viewType;
+        int showIcons;
+        int showText;
+        int sortType;
+        std::vector<int> checked;
+    };
+    const std::vector<Case> cases = {
+        {2, 2, 1, 0, {CMD_VIEW_LARGE_ICONS}},
+        {5, 1, 1, 1, {CMD_VIEW_SMALL_ICONS, CMD_AUTO_ARRANGE, CMD_SORT_BY_DESCRIPTION}},
+        {3, 1, 2, 2, {CMD_VIEW_DETAILS, CMD_SORT_BY_URL}},
+        {3, 1, 1, 0, {CMD_VIEW_LIST}},
+        {14, 1, 1, 0, {CMD_VIEW_TREE}},
+        {16, 1, 0, 0, {CMD_VIEW_PALETTE}},
+    };
+    for (const Case& c : cases) {
+        folder->nSetViewType(c.viewType);
+        folder->nSetShowIcons(c.showIcons);
+        folder->nSetShowText(c.showText);
+        folder->nSetSortType(c.sortType);
+        Send(folder, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+        std::vector<int> checked;
+        for (int item : items)
+            if (GetMenuState(menu, static_cast<UINT>(item), MF_BYCOMMAND) & MF_CHECKED)
+                checked.push_back(item);
+        std::sort(checked.begin(), checked.end());
+        std::vector<int> expected = c.checked;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(checked, expected) << "view " << c.viewType;
+    }
+    DestroyMenu(menu);
+
+    EXPECT_EQ(Send(folder, WM_OVEXSETBACKGROUND, 0x103, 0), 0);
+    EXPECT_EQ(folder->nGetBackgroundColor(), 3) << "the low byte";
+    EXPECT_EQ(Send(folder, WM_OVEXSETFONT, 0x205, 0), 0);
+    EXPECT_EQ(folder->nGetFont(), 5);
+    EXPECT_NE(mgr->pGetOvexFontMgr()->hGetFont(5), nullptr);
+}
+
+TEST_F(ContainerMessages, TheFocusMarkBlinksOnTheExtendedSelectionTimer)
+{
+    CommandContainer* list = Windowed(3);
+    std::vector<PlacedChild*> rows = AddChildren(list, 3);
+    list->ArrangeChildren(1, 0, 0, 0);
+    OvexContainerMgr* containers = mgr->pGetOvexContainerMgr();
+    containers->SetFocusedObject(rows[1], 0);
+    containers->uSetExtendedSelectionTimer(5);
+    containers->nSetKeyboardExtendedSelectionMode(1);
+    const int mode = containers->bGetRenderFocusMode();
+    Send(list, WM_TIMER, 5, 0);
+    EXPECT_NE(containers->bGetRenderFocusMode(), mode);
+    Send(list, WM_TIMER, 5, 0);
+    EXPECT_EQ(containers->bGetRenderFocusMode(), mode);
+    containers->nSetKeyboardExtendedSelectionMode(0);
+    Send(list, WM_TIMER, 5, 0);
+    EXPECT_EQ(containers->bGetRenderFocusMode(), mode) << "only in the extended selection";
 }

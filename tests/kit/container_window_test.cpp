@@ -399,3 +399,31 @@ TEST_F(ContainerWindow, BackgroundsBordersAndDecorationsDrawWhereTheyBelong)
     DeleteObject(bitmap);
     DeleteDC(dc);
 }
+
+TEST_F(ContainerWindow, PaintModeEightPaintsThroughAnOffScreenBitmap)
+{
+    HWND host = Host(300, 200);
+    OvexContainer* icons = NewContainer(2, RECT{0, 0, 300, 200});
+    icons->nSetWindowType(WINDOW_TYPE_CHILD);
+    HWND hwnd = icons->CreateObjectWindow(host, WS_CHILD | WS_VISIBLE, nullptr);
+    PlacedChild* child = AddChild(icons, "Off screen");
+    child->AssignImage();
+    icons->ArrangeChildren(1, 0, 0, 0);
+    UpdateWindow(hwnd);
+    child->renders.clear();
+    icons->uSetContainerPaintMode(8);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    UpdateWindow(hwnd);
+    ASSERT_FALSE(child->renders.empty());
+    EXPECT_EQ(child->renders.front() & 1u, 1u) << "the whole window is rendered with its background";
+    HDC dc = GetDC(hwnd);
+    LOGBRUSH brush{};
+    GetObject(icons->GetRecommendedBackgroundBrushForContainer(), sizeof brush, &brush);
+    const RECT* image = child->rcGetImageArea();
+    int drawn = 0;
+    for (int y = image->top; y < image->bottom; ++y)
+        for (int x = image->left; x < image->right; ++x)
+            drawn += GetPixel(dc, x, y) != brush.lbColor;
+    ReleaseDC(hwnd, dc);
+    EXPECT_GT(drawn, 100) << "the icon reached the window";
+}
