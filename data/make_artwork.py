@@ -18,7 +18,7 @@ BLUE, NAVY, RED, GREEN, YELLOW, TEAL = (0, 96, 200), (0, 0, 128), (200, 0, 0), (
 
 
 class Canvas:
-    """32 x 32 pixels (or `size` wide and `height` tall), None where transparent."""
+    """`size` pixels wide and `height` tall (32 x 32 unless told), None where transparent."""
 
     def __init__(self, size=SIZE, height=None):
         self.size = size
@@ -160,6 +160,68 @@ def prog_mark(c):
 def data_mark(c):
     for i, y in enumerate(range(12, 26, 4)):
         c.rect(10, y, 10 + 4 + 3 * i, y + 2, TEAL, TEAL)
+
+
+# The small object icons are 16 x 16: they stand in the 20 x 20 cell of small-icon views.
+SMALL = 16
+
+
+def small_page(fill=WHITE, mark=None):
+    c = Canvas(SMALL)
+    c.polygon([(3, 1), (10, 1), (13, 4), (13, 14), (3, 14)], fill)
+    c.line(10, 1, 10, 4, BLACK)
+    c.line(10, 4, 13, 4, BLACK)
+    if mark:
+        mark(c)
+    return c
+
+
+def small_text_lines(c):
+    for y in range(6, 13, 2):
+        c.line(5, y, 11, y, GREY)
+
+
+def small_world_mark(c):
+    c.disc(8, 9, 4, BLUE)
+    c.line(5, 9, 11, 9, GREEN)
+    c.line(8, 6, 8, 12, GREEN)
+
+
+def small_prog_mark(c):
+    c.rect(5, 6, 11, 12, LIGHT, NAVY)
+    c.rect(5, 6, 11, 7, NAVY, NAVY)
+
+
+def small_data_mark(c):
+    for i, y in enumerate(range(6, 13, 3)):
+        c.rect(5, y, 5 + 2 + 2 * i, y + 1, TEAL, TEAL)
+
+
+def small_parent():
+    """A folder with an arrow pointing up: the entry that leads to the parent folder."""
+    c = Canvas(SMALL)
+    c.polygon([(1, 4), (6, 4), (7, 5), (14, 5), (14, 13), (1, 13)], YELLOW)
+    c.line(8, 7, 8, 12, BLACK)
+    c.line(6, 9, 8, 7, BLACK)
+    c.line(10, 9, 8, 7, BLACK)
+    return c
+
+
+def small_program():
+    """A program window with its title bar."""
+    c = Canvas(SMALL)
+    c.rect(1, 2, 14, 13, WHITE, NAVY)
+    c.rect(1, 2, 14, 4, NAVY, NAVY)
+    c.rect(3, 7, 12, 11, LIGHT, GREY)
+    return c
+
+
+def template_mark(c):
+    data_mark(c)
+    # A dashed frame: the page is a pattern for new ones.
+    for x in range(9, 24, 2):
+        c.set(x, 10, GREY)
+        c.set(x, 27, GREY)
 
 
 def folder():
@@ -305,26 +367,26 @@ def template_folder():
 
 
 def small_folder():
-    c = Canvas()
-    c.polygon([(8, 11), (14, 11), (15, 13), (24, 13), (24, 22), (8, 22)], YELLOW)
-    c.line(9, 15, 23, 15, BLACK)
+    c = Canvas(SMALL)
+    c.polygon([(1, 3), (6, 3), (7, 5), (14, 5), (14, 13), (1, 13)], YELLOW)
+    c.line(2, 7, 13, 7, BLACK)
     return c
 
 
 def small_drive():
-    c = Canvas()
-    c.rect(7, 12, 25, 21, LIGHT, BLACK)
-    c.line(8, 18, 24, 18, GREY)
-    c.rect(20, 19, 22, 20, GREEN, GREEN)
+    c = Canvas(SMALL)
+    c.rect(1, 5, 14, 11, LIGHT, BLACK)
+    c.line(2, 9, 13, 9, GREY)
+    c.rect(11, 10, 12, 10, GREEN, GREEN)
     return c
 
 
 def small_menu():
-    c = Canvas()
-    c.rect(8, 9, 24, 23, WHITE, BLACK)
-    for y in (12, 15, 18, 21):
-        c.line(10, y, 19, y, GREY)
-    c.polygon([(21, 13), (23, 15), (21, 17)], BLACK)
+    c = Canvas(SMALL)
+    c.rect(2, 1, 13, 14, WHITE, BLACK)
+    for y in (4, 7, 10):
+        c.line(4, y, 9, y, GREY)
+    c.polygon([(10, 5), (12, 7), (10, 9)], BLACK)
     return c
 
 
@@ -361,10 +423,13 @@ def main():
         "OVEXDOCUMENT": page(WHITE, text_lines),
         "OVEXWORLD": page(WHITE, world_mark),
         "OVEXPROG": page(WHITE, prog_mark),
-        "OVEXMDOC": page(WHITE, text_lines),
-        "OVEXMWORLD": page(WHITE, world_mark),
-        "OVEXMPROG": page(WHITE, prog_mark),
-        "OVEXMDATA": page(WHITE, data_mark),
+        "OVEXDATATEMPLATE": page((255, 255, 220), template_mark),
+        "OVEXMDOC": small_page(WHITE, small_text_lines),
+        "OVEXMWORLD": small_page(WHITE, small_world_mark),
+        "OVEXMPROG": small_page(WHITE, small_prog_mark),
+        "OVEXMDATA": small_page(WHITE, small_data_mark),
+        "OVEXMPARENT": small_parent(),
+        "OVEXMPROGRAM": small_program(),
     }
     for name, canvas in icons.items():
         write_icon(name, canvas)

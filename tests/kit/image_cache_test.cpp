@@ -12,6 +12,7 @@
 #include "platform/win32/draw.h"
 #include "platform/win32/gdiobjects.h"
 #include "platform/win32/paths.h"
+#include "platform/win32/resources.h"
 #include "platform/win32/windows.h"
 #include "temp_folder.h"
 
@@ -284,6 +285,28 @@ TEST_F(KitImages, ProcessedBitmapsOrACheckerboardOntoTheDestination)
     Fill(RGB(128, 0, 0));
     DrawProcessedBitmap(dc, 0, 0, 0, 16, 16, RGB(0, 0, 128));
     EXPECT_EQ(GetPixel(dc, 1, 0), RGB(128, 0, 128));
+}
+
+// The icons objects ask for by name: small ones fit the 20 x 20 cell of small-icon views.
+TEST_F(KitImages, TheRecommendedIconsExistAtTheirCellSizes)
+{
+    const struct {
+        const char* name;
+        int size;
+    } icons[] = {{"OVEXMDATA", 16}, {"OVEXMPARENT", 16}, {"OVEXMPROGRAM", 16},
+                 {"OVEXDATA", 32},  {"OVEXDATATEMPLATE", 32}};
+    for (const auto& icon : icons) {
+        HICON handle = cache->AddIconToCache(icon.name, 0);
+        ASSERT_NE(handle, nullptr) << icon.name;
+        ICONINFO info;
+        ASSERT_TRUE(GetIconInfo(handle, &info)) << icon.name;
+        BITMAP bitmap;
+        ASSERT_EQ(GetObject(info.hbmColor, sizeof bitmap, &bitmap), static_cast<int>(sizeof bitmap));
+        EXPECT_EQ(bitmap.bmWidth, icon.size) << icon.name;
+        EXPECT_EQ(bitmap.bmHeight, icon.size) << icon.name;
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+    }
 }
 
 } // namespace
