@@ -1,13 +1,11 @@
-// The container operations whose behaviour belongs to the container's windows and painting, message
-// procedure, layout, drag and drop, copy and move, folder files, bookmarks and status display. Until those
-// are built each one does nothing harmful: it does what the object does, or nothing, and answers 0 or null.
+// The container operations whose behaviour belongs to drag and drop, copy and move, folder files, URLs,
+// bookmarks and status display. Until those are built each one does nothing harmful: it does what the
+// object does, or nothing, and answers 0 or null.
 
 #include "kit/containers/ovexcontainer.h"
 
 #include "kit/core/kittext.h"
 #include "platform/win32/windows.h"
-
-
 
 int OvexContainer::StreamIn(OvexStream* stream) { return OvexObject::StreamIn(stream); }
 
@@ -21,11 +19,6 @@ int OvexContainer::StreamInFile(unsigned long fileType, OvexStream* stream)
 {
     return OvexObject::StreamInFile(fileType, stream);
 }
-
-
-
-HBITMAP OvexContainer::CreateThumbnail(int width, int height) { return OvexObject::CreateThumbnail(width, height); }
-
 
 // Drag and drop of whole containers.
 int OvexContainer::DropThisObject(HWND, unsigned short, POINT*) { return 0; }
@@ -51,10 +44,6 @@ void OvexContainer::ResolveURL(const char* base, const char* relative, char* out
     OvexObject::ResolveURL(base, relative, out, capacity);
 }
 
-
-
-
-
 // Folder files.
 int OvexContainer::LoadHeader(const char*) { return -1; }
 int OvexContainer::ReLoadHeader(const char*) { return 0; }
@@ -79,28 +68,12 @@ int OvexContainer::FillWithPersistantObjects(OvexStream*) { return 0; }
 int OvexContainer::FillWithSearchSpec(int, const char*, int) { return 0; }
 int OvexContainer::FillIncrementally(unsigned int) { return 0; }
 
-
 void OvexContainer::RenderStatus(unsigned int, HDC, RECT*) {}
 void OvexContainer::InitializeStatus() {}
 void OvexContainer::RemoveStatus() {}
 void OvexContainer::RenderStatusGuage(unsigned int, HDC, RECT*) {}
 void OvexContainer::InitializeStatusGuage() {}
 void OvexContainer::RemoveStatusGuage() {}
-
-void OvexContainer::DeferPaint() { bSetDontPaintNow(bGetDontPaintNow() + 1); }
-
-int OvexContainer::EndDeferPaint(int arrangeFlag)
-{
-    if (bGetDontPaintNow() > 0)
-        bSetDontPaintNow(bGetDontPaintNow() - 1);
-    if (bGetDontPaintNow() != 0)
-        return 0;
-    ArrangeChildren(arrangeFlag, 0, 0, 0);
-    Paint(9, nullptr, nullptr);
-    return 1;
-}
-
-int OvexContainer::IsInDeferPaint() { return bGetDontPaintNow(); }
 
 // Copy, move and erase of marked children.
 int OvexContainer::CopyMoveMarkedChildren(OvexContainer*, OvexContainer*, int, int, int, int, OvexObject*)
@@ -109,7 +82,6 @@ int OvexContainer::CopyMoveMarkedChildren(OvexContainer*, OvexContainer*, int, i
 }
 int OvexContainer::EraseMarkedChildren(OvexContainer*, int) { return 0; }
 int OvexContainer::RenameSelectedChildren(const char*) { return 0; }
-
 
 // Bookmarks and hot lists.
 int OvexContainer::ImportHTMLFile(const char*) { return 0; }
@@ -123,12 +95,8 @@ int OvexContainer::GetHTMLTitle(const char*, char* out, std::size_t capacity)
     return 0;
 }
 
-
 void OvexContainer::InitToolBar() {}
 void OvexContainer::InitStatusBar() {}
-
-
-
 
 void OvexContainer::SetStatusInfo(const char*) {}
 char* OvexContainer::GetStatusInfo(char* out, std::size_t capacity) 
