@@ -427,3 +427,33 @@ TEST_F(ContainerWindow, PaintModeEightPaintsThroughAnOffScreenBitmap)
     ReleaseDC(hwnd, dc);
     EXPECT_GT(drawn, 100) << "the icon reached the window";
 }
+
+TEST_F(ContainerWindow, TheFrameAndItsMDIClientHoldTheMDIChildContainers)
+{
+    OvexContainer* frame = NewContainer(2, RECT{0, 0, 600, 400});
+    frame->nSetWindowType(WINDOW_TYPE_MDI_FRAME);
+    HWND frameWindow = frame->CreateObjectWindow(nullptr, 0, nullptr);
+    ASSERT_NE(frameWindow, nullptr);
+    OvexContainer* clientArea = NewContainer(2, RECT{0, 0, 600, 400}, frame);
+    clientArea->nSetWindowType(WINDOW_TYPE_MDI_CLIENT);
+    HWND client = clientArea->CreateObjectWindow(nullptr, 0, nullptr);
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(resources->hwndGetMDIClient(), client);
+    EXPECT_EQ(GetParent(client), frameWindow);
+    EXPECT_EQ(ClassOf(client), "MDIClient");
+    EXPECT_EQ(GetWindowLongPtr(client, 0), 0) << "the MDI client keeps no container";
+
+    OvexContainer* document = NewContainer(2, RECT{0, 0, 100, 100}, clientArea);
+    document->nSetWindowType(WINDOW_TYPE_MDI_CHILD);
+    document->SetTitle("Document");
+    HWND child = document->CreateObjectWindow(nullptr, 0, nullptr);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(GetParent(child), client);
+    EXPECT_EQ(ClassOf(child), "MDIOvexContainer");
+    EXPECT_EQ(TextOf(child), "Document");
+    EXPECT_NE(GetWindowLongPtr(child, GWL_STYLE) & WS_MAXIMIZE, 0) << "the first MDI child is maximised";
+
+    // A container that takes no focus does not activate on a click.
+    document->bSetFocusable(0);
+    EXPECT_EQ(SendMessage(child, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(frameWindow), 0), MA_NOACTIVATE);
+}
