@@ -457,3 +457,49 @@ TEST_F(ContainerWindow, TheFrameAndItsMDIClientHoldTheMDIChildContainers)
     document->bSetFocusable(0);
     EXPECT_EQ(SendMessage(child, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(frameWindow), 0), MA_NOACTIVATE);
 }
+
+TEST_F(ContainerWindow, ABackgroundPictureComesFromTheImageCacheAndStandsWhereItsTypeSays)
+{
+    char data[OBJECT_PATH_SIZE] = {};
+    mgr->GetDataPath(data, sizeof data);
+    OvexContainer* pictured = NewContainer(2, RECT{0, 0, 200, 200});
+    pictured->SetImageFile((std::string(data) + "resources\\OVEXLEFTRIP.bmp").c_str());
+    pictured->AssignImage();
+    HBITMAP picture = pictured->hGetBackgroundPicture();
+    ASSERT_NE(picture, nullptr);
+    BITMAP size{};
+    GetObject(picture, sizeof size, &size);
+    EXPECT_EQ(size.bmHeight, 60);
+
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 200);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    LOGBRUSH brush{};
+    GetObject(pictured->GetRecommendedBackgroundBrushForContainer(), sizeof brush, &brush);
+    struct Case {
+        int backgroundType;
+        POINT corner;  // where the picture's top-left pixel lands
+    };
+    const Case cases[] = {{18, {0, 0}}, {19, {200 - size.bmWidth, 0}}, {21, {200 - size.bmWidth, 200 - size.bmHeight}}};
+    for (const Case& c : cases) {
+        RECT all{0, 0, 200, 200};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        pictured->nSetBackgroundType(c.backgroundType);
+        pictured->RenderImageBackground(1, dc, nullptr);
+        HDC source = CreateCompatibleDC(dc);
+        HGDIOBJ previous = SelectObject(source, picture);
+        int same = 0;
+        for (int y = 0; y < size.bmHeight; ++y)
+            for (int x = 0; x < size.bmWidth; ++x)
+                same += GetPixel(dc, c.corner.x + x, c.corner.y + y) == GetPixel(source, x, y);
+        SelectObject(source, previous);
+        DeleteDC(source);
+        EXPECT_EQ(same, size.bmWidth * size.bmHeight) << "type " << c.backgroundType;
+        EXPECT_EQ(GetPixel(dc, 100, 100), brush.lbColor) << "type " << c.backgroundType;
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
