@@ -569,3 +569,26 @@ TEST_F(ContainerMessages, TheFocusMarkBlinksOnTheExtendedSelectionTimer)
     Send(list, WM_TIMER, 5, 0);
     EXPECT_EQ(containers->bGetRenderFocusMode(), mode) << "only in the extended selection";
 }
+
+TEST_F(ContainerMessages, DraggingAcrossAListWhileCapturedExtendsTheSelection)
+{
+    mgr->pGetOvexPreferenceMgr()->cDragWithTitle = 0;
+    CommandContainer* list = Windowed(3, 300, 400);
+    std::vector<PlacedChild*> rows = AddChildren(list, 6);
+    list->ArrangeChildren(1, 0, 0, 0);
+    auto middleOf = [&](OvexObject* row) {
+        const RECT* title = row->rcGetTitleArea();
+        return MAKELPARAM((title->left + title->right) / 2, (title->top + title->bottom) / 2);
+    };
+    Send(list, WM_LBUTTONDOWN, MK_LBUTTON, middleOf(rows[1]));
+    ASSERT_EQ(GetCapture(), list->hwndGetObject());
+    Send(list, WM_MOUSEMOVE, MK_LBUTTON, middleOf(rows[3]));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ((rows[static_cast<std::size_t>(i)]->nGetState() & OBJECT_STATE_SELECTED) != 0, i >= 1 && i <= 3) << i;
+    EXPECT_EQ(Focused(), rows[3]);
+    Send(list, WM_LBUTTONUP, 0, middleOf(rows[3]));
+    EXPECT_EQ(GetCapture(), nullptr);
+    // Without the capture moving selects nothing more.
+    Send(list, WM_MOUSEMOVE, MK_LBUTTON, middleOf(rows[5]));
+    EXPECT_EQ(rows[5]->nGetState() & OBJECT_STATE_SELECTED, 0);
+}
