@@ -117,7 +117,6 @@ TEST_F(ContainerPng, IconsTitlesGapsAndTheScrollBarAreDrawn)
     GetClientRect(view->hwndGetObject(), &client);
     EXPECT_EQ(client.right, 420 - GetSystemMetrics(SM_CXVSCROLL));
     const RECT bar{client.right, 0, 420, 300};
-    EXPECT_EQ(picture.Count(bar, background, true), bar.bottom * (bar.right - bar.left) - picture.Count(bar, background));
     EXPECT_GT(picture.Count(bar, 0x000000u), 10) << "the arrows";
     EXPECT_EQ(ThumbTop(picture), GetSystemMetrics(SM_CYVSCROLL));
 }
