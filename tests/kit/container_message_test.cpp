@@ -592,3 +592,34 @@ TEST_F(ContainerMessages, DraggingAcrossAListWhileCapturedExtendsTheSelection)
     Send(list, WM_MOUSEMOVE, MK_LBUTTON, middleOf(rows[5]));
     EXPECT_EQ(rows[5]->nGetState() & OBJECT_STATE_SELECTED, 0);
 }
+
+TEST_F(ContainerMessages, TheApplicationWindowOpensThePropertiesOfALiveObjectInsteadOfPostingToItself)
+{
+    struct Edited : OvexObject {
+        using OvexObject::OvexObject;
+        void EditProperties() override { ++edits; }
+        int edits = 0;
+    };
+    CommandContainer* frame = Windowed(2);
+    resources->hwndSetApplication(frame->hwndGetObject());
+    auto* object = new Edited(CID_OBJECT, frame, nullptr, mgr);
+    Send(frame, WM_COMMAND, CMD_PROPERTIES, reinterpret_cast<LPARAM>(object));
+    EXPECT_EQ(object->edits, 1);
+    EXPECT_TRUE(PostedCommands(frame->hwndGetObject()).empty()) << "nothing goes round";
+
+    // A stale pointer opens nothing.
+    auto* gone = new Edited(CID_OBJECT, frame, nullptr, mgr);
+    const LPARAM stale = reinterpret_cast<LPARAM>(gone);
+    delete gone;
+    Send(frame, WM_COMMAND, CMD_PROPERTIES, stale);
+    EXPECT_EQ(object->edits, 1);
+
+    // A new world is made, chosen and its properties asked for through the application window.
+    Send(frame, WM_COMMAND, CMD_NEW_WORLD, 0);
+    MSG msg{};
+    ASSERT_TRUE(PeekMessage(&msg, frame->hwndGetObject(), WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, static_cast<WPARAM>(CMD_PROPERTIES));
+    EXPECT_EQ(OvexObjectRegistry::Resolve(static_cast<std::uintptr_t>(msg.lParam)),
+              mgr->pGetOvexContainerMgr()->GetChosenObject());
+    resources->hwndSetApplication(nullptr);
+}
