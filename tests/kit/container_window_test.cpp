@@ -503,3 +503,64 @@ TEST_F(ContainerWindow, ABackgroundPictureComesFromTheImageCacheAndStandsWhereIt
     DeleteObject(bitmap);
     DeleteDC(dc);
 }
+
+TEST_F(ContainerWindow, BordersGoAroundTheWindowOnItsParentAndATitleBarHasItsCaptionStrip)
+{
+    HWND host = Host(200, 200);
+    // The framed containers' parent shows itself in the host window.
+    OvexContainer* outer = NewContainer(17, RECT{0, 0, 200, 200});
+    outer->hwndSetObject(host);
+    auto pixelOfHost = [&](int x, int y) {
+        HDC dc = GetDC(host);
+        const COLORREF pixel = GetPixel(dc, x, y);
+        ReleaseDC(host, dc);
+        return pixel;
+    };
+    struct Case {
+        int borderStyle;
+        POINT shadow;
+        POINT white;
+    };
+    // 1: sunken, one pixel outside the window; 2: raised, along the parent's client edges.
+    const Case cases[] = {{1, {19, 50}, {120, 50}}, {12, {50, 19}, {50, 120}}, {2, {199, 50}, {0, 50}},
+                          {13, {50, 199}, {50, 0}}};
+    for (const Case& c : cases) {
+        RECT all{0, 0, 200, 200};
+        HDC dc = GetDC(host);
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        ReleaseDC(host, dc);
+        OvexContainer* framed = NewContainer(2, RECT{20, 20, 120, 120}, outer);
+        framed->nSetWindowType(WINDOW_TYPE_CHILD);
+        framed->nSetBorderStyle(c.borderStyle);
+        HWND hwnd = framed->CreateObjectWindow(host, WS_CHILD | WS_VISIBLE, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        HDC own = GetDC(hwnd);
+        framed->RenderImageBackground(1, own, nullptr);
+        ReleaseDC(hwnd, own);
+        EXPECT_EQ(pixelOfHost(c.shadow.x, c.shadow.y), RGB(128, 128, 128)) << "style " << c.borderStyle;
+        EXPECT_EQ(pixelOfHost(c.white.x, c.white.y), RGB(255, 255, 255)) << "style " << c.borderStyle;
+        delete framed;
+    }
+    outer->hwndSetObject(nullptr);
+
+    // A free tool bar draws a caption strip half a caption high, with its grey box at the left.
+    auto* toolbar = new OvexContainer(CID_TOOLBAR, mgr->pGetSessionContainer(), nullptr, mgr);
+    toolbar->nSetWindowType(WINDOW_TYPE_NO_WINDOW);
+    toolbar->nSetPositionMethod(2);
+    const RECT area{0, 0, 200, 100};
+    toolbar->rcSetImageArea(&area);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 100);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    toolbar->RenderImageBackground(1, dc, nullptr);
+    const int h = GetSystemMetrics(SM_CYCAPTION) / 2;
+    EXPECT_EQ(GetPixel(dc, h + 20, 1), GetSysColor(COLOR_ACTIVECAPTION));
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(GetPixel(dc, 100, h - 1), RGB(0, 0, 0)) << "the line under the strip";
+    EXPECT_NE(GetPixel(dc, 100, h + 5), GetSysColor(COLOR_ACTIVECAPTION));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
