@@ -21,6 +21,14 @@ namespace {
 
 const std::string kCorpus = TAZEL_CORPUS_DIR;
 
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
 LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -94,6 +102,30 @@ protected:
     int liveBefore = 0;
     int liveWithKit = 0;
 };
+
+TEST_F(MapTable, AStreamedWorldBecomesA3DViewInThePluginWindow)
+{
+    Instance instance;
+    Start(instance, NP_FULL);
+    ASSERT_NE(instance.Record(), nullptr);
+    OvexContainer* outer = instance.Record()->pOuter;
+    ASSERT_NE(outer, nullptr);
+    EXPECT_TRUE(IsChild(instance.hwnd, outer->hwndGetObject()));
+    EXPECT_EQ(outer->pHostWindow, &instance.window);
+
+    const std::string world = kCorpus + "/vrml_engine_doc_simple_examples/leaking.wrl";
+    Stream(instance, "file://" + world, ReadFile(world), NPRES_DONE);
+    OvexContainer* frame = instance.Record()->pFrame;
+    ASSERT_NE(frame, nullptr);
+    OvexContainer* view = frame->pGetViewContainer();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->nGetClassID(), CID_3DCONTAINER);
+    EXPECT_TRUE(IsChild(instance.hwnd, view->hwndGetObject()));
+
+    EXPECT_EQ(QXMapTable.pfnDestroy(&instance.npp, nullptr), NPERR_NO_ERROR);
+    EXPECT_EQ(instance.npp.pdata, nullptr);
+    EXPECT_EQ(OvexObjectRegistry::nGetLiveCount(), liveWithKit);
+}
 
 TEST_F(MapTable, AnErrorEndedStreamBuildsNothing)
 {
