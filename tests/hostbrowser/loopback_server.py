@@ -9,6 +9,7 @@ Prints the port it listens on as the first line of its output, then serves until
   /to-ftp           302 to ftp://127.0.0.1/x.wrl
   /hop/N/PATH       N redirects, then PATH of the folder
   /slow.wrl         answers after 30 seconds
+  /huge.wrl         announces 300 MiB, sends 10 bytes and closes
 """
 import http.server
 import os
@@ -28,9 +29,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.end_headers()
 
     def do_GET(self):
-        if self.path == "/cut.wrl":
+        if self.path in ("/cut.wrl", "/huge.wrl"):
             self.send_response(200)
-            self.send_header("Content-Length", "1000")
+            self.send_header("Content-Length", "1000" if self.path == "/cut.wrl" else str(300 << 20))
             self.end_headers()
             self.wfile.write(b"#VRML V1.0")
             self.wfile.flush()
