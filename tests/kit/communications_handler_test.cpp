@@ -10,6 +10,7 @@
 #include "kit/core/ovexkit.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexsessionmgr.h"
+#include "kit/core/ovexstream.h"
 #include "kit/core/ovexurlrequest.h"
 #include "kit/core/postedtexts.h"
 #include "platform/win32/windows.h"
@@ -193,6 +194,25 @@ TEST_F(CommunicationsHandlers, TheHostedHandlerFetchesInlinesAndNavigatesLinks)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->pNetscapeFuncs, nullptr);
     EXPECT_EQ(copy->pNPInstance, nullptr);
+}
+
+TEST_F(CommunicationsHandlers, AFinishedRequestTakesOverTheStreamAndNavigatesToTheView)
+{
+    auto* handler = Make<OvexNetscapeCommunicationsHandler>();
+    handler->pNetscapeFuncs = &host;
+    handler->pNPInstance = &instance;
+    frame->view->SetURL("C:\\w\\a.wrl");
+    auto* holder = new OvexObject(CID_OBJECT, frame, nullptr, mgr);
+    holder->pSetStream(new OvexStreamHugeMemory());
+    EXPECT_EQ(handler->MessageProc(nullptr, WM_OVEXCOMM, CMD_REQUESTDONE, reinterpret_cast<LPARAM>(holder)), 0);
+    EXPECT_EQ(holder->pGetStream(), nullptr);
+    ASSERT_EQ(getUrlCalls.size(), 1u);
+    EXPECT_EQ(getUrlCalls[0].target, "_current");
+    EXPECT_EQ(getUrlCalls[0].url.rfind("file:", 0), 0u) << getUrlCalls[0].url;
+
+    // A number that is no live object is not used.
+    EXPECT_EQ(handler->MessageProc(nullptr, WM_OVEXCOMM, CMD_REQUESTDONE, 0x5678), 0);
+    EXPECT_EQ(getUrlCalls.size(), 1u);
 }
 
 TEST_F(CommunicationsHandlers, TheStandaloneHandlerDescribesEachFetchInARequest)
