@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include "temp_folder.h"
+
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -240,6 +243,18 @@ TEST_F(CommunicationsHandlers, TheStandaloneHandlerDescribesEachFetchInARequest)
     handler->pGetRequest()->lpszStatus("ERROR 404");
     EXPECT_EQ(handler->MessageProc(nullptr, WM_OVEXCOMM, CMD_HELPERREPLY, 0), 0);
     EXPECT_TRUE(log.empty());
+
+    // A good reply for an inline: the helper's file becomes the container's stream and is read as the inline.
+    TempFolder folder;
+    const std::string reply = folder.path + "/reply.wrl";
+    std::ofstream(reply) << "#VRML V1.0 ascii\n";
+    handler->Open(1, 0, 0, 0, nullptr);
+    handler->pGetRequest()->lpszFile(reply.c_str());
+    handler->pGetRequest()->lpszStatus("OK");
+    log.clear();
+    EXPECT_EQ(handler->MessageProc(nullptr, WM_OVEXCOMM, CMD_HELPERREPLY, 0), 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"inline http://h/world.wrl"}));
+    EXPECT_NE(frame->pGetStream(), nullptr);
 
     // Texts of any length stay whole.
     OvexURLRequest request(nullptr);
