@@ -100,6 +100,7 @@ public:
     bool WaitForEvents(std::span<pollfd> fds, int timeoutMs) override;
     void PollEvents() override { Drain(); }
     void CursorChanged(HCURSOR cursor) override;
+    bool Interactive() const override { return true; }
 
 private:
     struct XWindow {
