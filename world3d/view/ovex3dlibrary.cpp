@@ -1,0 +1,48 @@
+// What the 3D library registers with the kit while it is loaded: the creators of its objects and of the
+// session's extension manager. Registered when the library loads, removed when it unloads.
+
+#include "kit/core/classids.h"
+#include "kit/core/ovexcreators.h"
+#include "world3d/view/ovex3dcamera.h"
+#include "world3d/view/ovex3dextensionmgr.h"
+#include "world3d/view/ovex3dlight.h"
+#include "world3d/view/ovex3dobject.h"
+#include "world3d/view/ovex3dscene.h"
+#include "world3d/view/ovex3dviewpoint.h"
+
+#include <new>
+
+namespace {
+
+template <typename T>
+OvexObject* Make(int classId, const char*, OvexContainer* parent, OvexObject* after, OvexSessionMgr* mgr)
+{
+    return new (std::nothrow) T(static_cast<unsigned int>(classId), parent, after, mgr);
+}
+
+OvexExtensionMgr* MakeExtensionMgr(OvexSessionMgr* mgr) { return new (std::nothrow) Ovex3DExtensionMgr(mgr); }
+
+struct Ovex3DLibraryRegistration {
+    Ovex3DLibraryRegistration()
+    {
+        ovexkit::RegisterClassCreator(CID_3DOBJECT, Make<Ovex3DObject>);
+        ovexkit::RegisterNodeCreator(CIDEX_CAMERA, Make<Ovex3DCamera>);
+        ovexkit::RegisterNodeCreator(CIDEX_LIGHT, Make<Ovex3DLight>);
+        ovexkit::RegisterNodeCreator(CIDEX_SCENE, Make<Ovex3DScene>);
+        ovexkit::RegisterNodeCreator(CIDEX_VIEWPOINT, Make<Ovex3DViewPoint>);
+        ovexkit::RegisterExtensionMgrCreator(MakeExtensionMgr);
+    }
+    ~Ovex3DLibraryRegistration()
+    {
+        ovexkit::RegisterClassCreator(CID_3DOBJECT, nullptr);
+        ovexkit::RegisterNodeCreator(CIDEX_CAMERA, nullptr);
+        ovexkit::RegisterNodeCreator(CIDEX_LIGHT, nullptr);
+        ovexkit::RegisterNodeCreator(CIDEX_SCENE, nullptr);
+        ovexkit::RegisterNodeCreator(CIDEX_VIEWPOINT, nullptr);
+        ovexkit::RegisterExtensionMgrCreator(nullptr);
+    }
+};
+
+const Ovex3DLibraryRegistration registration;
+
+} // namespace
