@@ -4,6 +4,7 @@
 
 #include "kit/core/kittext.h"
 #include "platform/win32/timers.h"
+#include "platform/win32/window.h"
 #include "vrml/qvinput.h"
 #include "vrml/qvstate.h"
 #include "world3d/view/ovex3dcamera.h"

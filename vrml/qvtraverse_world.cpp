@@ -26,7 +26,7 @@ constexpr int MAX_PLACEHOLDER_DEPTH = 8;
 int NestingDepth(OvexContainer* container)
 {
     int depth = 0;
-    for (OvexContainer* c = container; c; c = dynamic_cast<OvexContainer*>(c->pGetParent())) {
+    for (OvexContainer* c = container; c; c = c->pGetParentContainer()) {
         if (!dynamic_cast<Ovex3DContainer*>(c))
             break;
         ++depth;
