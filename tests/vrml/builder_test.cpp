@@ -451,3 +451,34 @@ TEST_F(SceneBuilder, AWorldUsingSubtreesTwicePerLevelStopsAfterAMillionSteps)
     EXPECT_LE(view->lGetStatusCurrent(VIEW3D_GAUGE_BUILD), 1000001);
     EXPECT_TRUE(Logged("view.InitializeContainer()"));
 }
+
+TEST_F(SceneBuilder, RedrawsTheFirstNineShapesThenEveryTenthOnlyWhenTheClockMoved)
+{
+    struct Case {
+        std::uint64_t msPerShape;
+        std::size_t renders; // cadence redraws of 40 shapes, before the final one
+    };
+    // A frozen clock leaves only the first nine; 50 ms per shape lets every tenth through.
+    const Case cases[] = {{0, 9}, {50, 12}};
+    for (const Case& c : cases) {
+        recording::Session s;
+        auto v = s.NewView();
+        win32::ScopedManualClock clock;
+        recording::AfterCall() = [&](const std::string& line) {
+            if (line.find(".SetShapeCube") != std::string::npos)
+                clock.Advance(c.msPerShape);
+        };
+        std::string world;
+        for (int i = 0; i < 40; ++i)
+            world += "Cube {} ";
+        Read(world, v.get());
+        std::size_t renders = 0;
+        for (const std::string& line : Log()) {
+            if (line.find("InitializeContainer") != std::string::npos)
+                break;
+            renders += line == "view.Render()";
+        }
+        // One more is the preset "Entry View" before the first shape.
+        EXPECT_EQ(renders, c.renders + 1) << c.msPerShape;
+    }
+}
