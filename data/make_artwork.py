@@ -270,6 +270,26 @@ def hand():
     return c
 
 
+def pointing_hand():
+    """A hand pointing up with its index finger, the thumb to the left: the cursor over a linked 3D object."""
+    c = Canvas()
+    c.polygon([(4, 15), (7, 13), (12, 18), (10, 22)], WHITE)  # thumb
+    c.rect(12, 1, 15, 15, WHITE, BLACK)  # index finger
+    c.rect(15, 8, 18, 15, WHITE, BLACK)
+    c.rect(18, 9, 21, 15, WHITE, BLACK)
+    c.rect(21, 10, 24, 15, WHITE, BLACK)
+    c.rect(10, 15, 24, 27, WHITE, BLACK)  # palm
+    c.line(13, 15, 23, 15, WHITE)
+    return c
+
+
+def gauge_cell(fill):
+    """One 8 x 8 step of a status gauge: a filled cell when lit, an empty frame when not."""
+    c = Canvas(8)
+    c.rect(0, 0, 7, 7, fill or LIGHT, DARK)
+    return c
+
+
 def copy_arrow():
     c = arrow()
     c.rect(14, 18, 24, 28, WHITE, BLACK)
@@ -340,10 +360,16 @@ def main():
         "32650": (arrow(), (0, 0)),  # IDC_APPSTARTING
         "NODROPCURSOR": (no_drop(), (0, 0)),
         "OVEXDRAGCOPYCURSOR": (copy_arrow(), (0, 0)),
+        "SPIDERHANDCURSOR": (pointing_hand(), (13, 1)),
     }
     for name, (canvas, hot) in cursors.items():
         write_icon(name, canvas, hot)
     write_bitmap("OVEXLEFTRIP", rip())
+    # The 3D view's status gauges: parse and build, each step lit or not.
+    write_bitmap("OVEX3DPARSEON", gauge_cell(GREEN))
+    write_bitmap("OVEX3DPARSEOFF", gauge_cell(None))
+    write_bitmap("OVEX3DRENDERON", gauge_cell(BLUE))
+    write_bitmap("OVEX3DRENDEROFF", gauge_cell(None))
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include "kit/core/kittext.h"
 #include "kit/core/objectmenus.h"
 #include "kit/core/ovexcreators.h"
+#include "kit/core/postedtexts.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "platform/win32/windows.h"
 
@@ -41,6 +42,8 @@ void OvexSessionMgr::FreeSession()
         Trace("delete", "session container");
     }
     DeleteManagers();
+    // Texts posted to windows of the session that nobody took.
+    ovexkit::FreePostedTexts(this);
 }
 
 OvexContainer* OvexSessionMgr::CreateContainer(int, const char*, OvexContainer*, HWND, const char*, const char*,

@@ -235,6 +235,20 @@ UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* e
     return n;
 }
 
+// The context remembers its palette for the caller to restore; the surfaces are 32-bit, so nothing draws
+// differently and realising maps no entry.
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL)
+{
+    Dc* d = FindDc(dc);
+    if (!d || !Find<Palette>(palette))
+        return nullptr;
+    HGDIOBJ previous = d->state.palette;
+    d->state.palette = palette;
+    return previous;
+}
+
+UINT RealizePalette(HDC) { return 0; }
+
 UINT GetSystemPaletteEntries(HDC, UINT start, UINT count, PALETTEENTRY* entries)
 {
     // A true-colour display has no system palette.

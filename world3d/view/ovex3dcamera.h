@@ -157,6 +157,9 @@ public:
     void fSetOrbitPanStep(float v) { fOrbitPanStep = v; }
     float fGetOrbitTiltStep() const { return fOrbitTiltStep; }
     void fSetOrbitTiltStep(float v) { fOrbitTiltStep = v; }
+    // The orientation animation: set the start vectors to the camera's orientation, the targets, the steps
+    // and CAMERA_MOTION_ORIENT. While it runs the start vectors advance with every tick: they are where the
+    // animation has got to.
     _Ovex3dPoint ptGetTargetLookAt() const { return ptTargetLookAt; }
     void ptSetTargetLookAt(const _Ovex3dPoint& v) { ptTargetLookAt = v; }
     _Ovex3dPoint ptGetStartLookAt() const { return ptStartLookAt; }
@@ -173,6 +176,11 @@ public:
     static bool IsAxis(int axis) { return axis >= 0 && axis < CAMERA_AXES; }
 
 private:
+    // The parts of StepMotion: the translation of one tick from `position`, the orientation animation, and
+    // the report of a move to the frame container (the last thing a tick does).
+    void StepTranslation(const _Ovex3dPoint& position, bool shift);
+    void StepOrientation();
+    void ReportMove(Ovex3DContainer* view);
     void Field(int axis, float Ovex3DCameraAxis::*member, float v)
     {
         if (IsAxis(axis))

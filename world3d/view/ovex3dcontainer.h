@@ -7,13 +7,15 @@
 //   ovex3dcontainer_scene.cpp       scene building: cameras, scenes, lights, shapes, transforms, picking
 //   ovex3dcontainer_render.cpp      rendering, timer, heads-up display, status
 //   ovex3dcontainer_navigation.cpp  mouse and keys
-//   ovex3dcontainer_commands.cpp    message procedure, commands, menus, tool bars
+//   ovex3dcontainer_messages.cpp    message procedure: handlers, hover, routing to the handlers
+//   ovex3dcontainer_commands.cpp    commands, menus, tool bars
 //   ovex3dcontainer_viewpoints.cpp  viewpoints and proximity level of detail
 //   ovex3dcontainer_chat.cpp        chat log-on
 
 #include "kit/containers/ovexcontainer.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/wintypes.h"
+#include "world3d/view/ovex3dsettings.h"
 #include "world3d/view/ovex3dtypes.h"
 
 #include <cstddef>
@@ -36,21 +38,6 @@ inline constexpr long VIEW3D_CLASS_PRESERVE_ASPECT = 0x04;
 inline constexpr long VIEW3D_CLASS_BANK_WHEN_FLYING = 0x08;
 inline constexpr long VIEW3D_CLASS_ANIMATE_VIEWPOINTS = 0x10;
 inline constexpr long VIEW3D_DEFAULT_CLASS_FLAGS = VIEW3D_CLASS_PRESERVE_ASPECT;
-
-// Option bits of a 3D view (the session's 3D options word, world3d/view/ovex3dsettings.h, uses the same).
-inline constexpr long VIEW3D_OPTION_COLLISION = 0x01;
-inline constexpr long VIEW3D_OPTION_GRAVITY = 0x02;
-inline constexpr long VIEW3D_OPTION_MOMENTUM = 0x04;
-inline constexpr long VIEW3D_OPTION_COLLISION_ENABLED = 0x08;
-inline constexpr long VIEW3D_OPTION_NAVIGATION_BAR = 0x10;
-inline constexpr long VIEW3D_OPTION_CHAT_BAR = 0x20;
-inline constexpr long VIEW3D_OPTION_OPTIMIZE_WINDOW = 0x40;
-inline constexpr long VIEW3D_OPTION_HEAD_LIGHT = 0x80;
-inline constexpr long VIEW3D_OPTION_PERFORMANCE = 0x100;
-inline constexpr long VIEW3D_OPTION_APPEARANCE = 0x200;
-inline constexpr long VIEW3D_OPTION_BACK_FACES = 0x400;
-inline constexpr long VIEW3D_OPTION_THIRD_PERSON = 0x4000;
-inline constexpr long VIEW3D_DEFAULT_OPTIONS = 0x590;
 
 // Heads-up display bits.
 inline constexpr int VIEW3D_HUD_ITEM = 0x01;
@@ -298,6 +285,7 @@ public:
     }
     int nGetGaugeStepCount() const { return nGaugeStepCount; }
     int nGetRenderTimerId() const { return nRenderTimerId; }
+    int bGetHasRenderTimer() const { return bHasRenderTimer; }
     void nSetRenderTimerId(int id) { nRenderTimerId = id; }
     HMENU hGetViewPointMenu() const { return hViewPointMenu; }
     void hSetViewPointMenu(HMENU menu) { hViewPointMenu = menu; }
@@ -379,6 +367,8 @@ private:
     long lLastRenderDuration = 0;
     float fLevelRange = 0;
     _Ovex3dPoint ptProximityCenter{};
+    // Whether the render timer runs: its id alone cannot say, since slot 0 is a real slot of the pool.
+    int bHasRenderTimer = 0;
 };
 
 // The object as a 3D view, or null: the object's real type decides, not its class id.

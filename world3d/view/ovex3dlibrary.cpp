@@ -1,11 +1,12 @@
-// What the 3D library registers with the kit while it is loaded: the creators of its objects and of the
-// session's extension manager. Registered when the library loads, removed when it unloads.
+// What the 3D library registers while it is loaded: with the kit the creators of its objects and of the
+// session's extension manager, with the window layer its menus. Removed again when the library unloads.
 
 #include "kit/core/classids.h"
 #include "kit/core/ovexcreators.h"
 #include "world3d/view/ovex3dcamera.h"
 #include "world3d/view/ovex3dextensionmgr.h"
 #include "world3d/view/ovex3dlight.h"
+#include "world3d/view/ovex3dmenus.h"
 #include "world3d/view/ovex3dobject.h"
 #include "world3d/view/ovex3dscene.h"
 #include "world3d/view/ovex3dviewpoint.h"
@@ -31,6 +32,7 @@ struct Ovex3DLibraryRegistration {
         ovexkit::RegisterNodeCreator(CIDEX_SCENE, Make<Ovex3DScene>);
         ovexkit::RegisterNodeCreator(CIDEX_VIEWPOINT, Make<Ovex3DViewPoint>);
         ovexkit::RegisterExtensionMgrCreator(MakeExtensionMgr);
+        Ovex3DRegisterMenus();
     }
     ~Ovex3DLibraryRegistration()
     {

@@ -203,7 +203,7 @@ RkClump* Ovex3DObject::SetShapeIndexedPrimitive(const _Ovex3dShapeIndexedPrimiti
 {
     if (pShape == nullptr)
         return nullptr;
-    const bool shareVertices = (Ovex3DSessionOptions(pGetSessionMgr()) & OVEX3D_OPTION_PERFORMANCE) != 0;
+    const bool shareVertices = (Ovex3DSessionOptions(pGetSessionMgr()) & VIEW3D_OPTION_PERFORMANCE) != 0;
     RkClump* clump = shareVertices ? pShape->SetShapeIndexedPrimitive(primitive, state)
                                    : pShape->SetShapeIndexedFaceSetByVertex(primitive, state);
     return ShapeTail(clump, state);

@@ -43,7 +43,7 @@ constexpr float kCollisionMargin = 0.2f;
 
 Ovex3DShape::Ovex3DShape(OvexSessionMgr* sessionMgr) : OvexSession(sessionMgr)
 {
-    solid = (Ovex3DSessionOptions(sessionMgr) & OVEX3D_OPTION_BACK_FACES) ? 0 : 1;
+    solid = (Ovex3DSessionOptions(sessionMgr) & VIEW3D_OPTION_BACK_FACES) ? 0 : 1;
     LiveShapes().insert(this);
 }
 
