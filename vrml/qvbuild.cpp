@@ -5,6 +5,7 @@
 #include "kit/core/kittext.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window.h"
+#include "vrml/qvgroup.h"
 #include "vrml/qvinput.h"
 #include "vrml/qvstate.h"
 #include "world3d/view/ovex3dcamera.h"
@@ -115,4 +116,27 @@ void QvMakeEntryView(QvState* state, int keep)
         view->GoToViewPoint(viewpoint, 0);
     }
     QvRedraw(state);
+}
+
+void QvBuildWorld(QvState* state, QvGroup* root, int nodeCount)
+{
+    state->nodeCount = nodeCount;
+    if (Ovex3DContainer* view = state->container) {
+        state->progress = 0;
+        view->lSetStatusCurrent(0, VIEW3D_GAUGE_BUILD);
+        view->lSetStatusMax(state->nodeCount, VIEW3D_GAUGE_BUILD);
+        view->bSetDisplayStatusOn(VIEW3D_GAUGE_BUILD);
+        view->RenderStatusGuage(0, nullptr, nullptr);
+    }
+    if (root) {
+        QvMakeEntryView(state, 1);
+        root->traverse(state);
+    }
+    if (Ovex3DContainer* view = state->container) {
+        view->RemoveStatusGuage();
+        view->bSetDisplayStatusOff(VIEW3D_GAUGE_PARSE);
+        view->bSetDisplayStatusOff(VIEW3D_GAUGE_BUILD);
+        if (QvPumpMessages(state))
+            view->InitializeContainer();
+    }
 }

@@ -3,6 +3,7 @@
 // redraw cadence of shapes, the view's redraw, and the preset viewpoint "Entry View".
 
 class Ovex3DContainer;
+class QvGroup;
 class QvState;
 
 // The title of the viewpoint a build starts at.
@@ -30,3 +31,7 @@ void QvMakeEntryView(QvState* state, int keep);
 
 // Deletes the first viewpoint of the view titled `title` (any case); true when one was deleted.
 bool QvDeleteViewPoint(Ovex3DContainer* view, const char* title);
+
+// Builds a parsed world (`nodeCount` nodes) into the state's view: the build gauge, the preset
+// "Entry View", every node, then the view's initialisation.
+void QvBuildWorld(QvState* state, QvGroup* root, int nodeCount);

@@ -96,28 +96,7 @@ public:
         return true;
     }
 
-    void Build()
-    {
-        state.nodeCount = input.nodeCount;
-        if (Ovex3DContainer* view = state.container) {
-            state.progress = 0;
-            view->lSetStatusCurrent(0, VIEW3D_GAUGE_BUILD);
-            view->lSetStatusMax(state.nodeCount, VIEW3D_GAUGE_BUILD);
-            view->bSetDisplayStatusOn(VIEW3D_GAUGE_BUILD);
-            view->RenderStatusGuage(0, nullptr, nullptr);
-        }
-        if (root) {
-            QvMakeEntryView(&state, 1);
-            root->traverse(&state);
-        }
-        if (Ovex3DContainer* view = state.container) {
-            view->RemoveStatusGuage();
-            view->bSetDisplayStatusOff(VIEW3D_GAUGE_PARSE);
-            view->bSetDisplayStatusOff(VIEW3D_GAUGE_BUILD);
-            if (QvPumpMessages(&state))
-                view->InitializeContainer();
-        }
-    }
+    void Build() { QvBuildWorld(&state, root, input.nodeCount); }
 
     QvState state;
     QvInput input;

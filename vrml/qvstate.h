@@ -100,8 +100,8 @@ public:
     int cameraIndex = 0;
     int depth = 0;
     QvElement** stacks = nullptr;
-    // The URL of the content being built: relative names (anchors, inlines, textures) resolve against it.
-    std::string baseUrl;
     // Window-layer time of the last cadence redraw, for the pacing of big worlds.
     std::uint32_t lastRedrawTime = 0;
+    // The URL of the content being built: relative names (anchors, inlines, textures) resolve against it.
+    std::string baseUrl;
 };

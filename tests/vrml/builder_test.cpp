@@ -156,8 +156,10 @@ TEST_F(SceneBuilder, AGzipWorldBuildsAsItsPlainTwinAndUnreadableGzipAsAnEmptyWor
     // Data that starts like gzip but is none, and a missing file: the world is empty.
     TempFolder folder;
     const std::string bad = folder.path + "/bad.wrl.gz";
+    const std::string packed = folder.path + "/packed.wrl";
     std::ofstream(bad, std::ios::binary) << "\x1f\x8b\x08garbage";
-    for (const std::string& file : {bad, folder.path + "/missing.wrl"}) {
+    std::ofstream(packed, std::ios::binary) << "\x1f\x9e#VRML V1.0 ascii\nCube {}";
+    for (const std::string& file : {bad, packed, folder.path + "/missing.wrl"}) {
         recording::Session again;
         auto empty = again.NewView();
         nReadVrmlFile(empty.get(), file.c_str());
@@ -437,6 +439,15 @@ TEST_F(SceneBuilder, AViewClosedDuringTheBuildGetsNoFurtherCalls)
     const std::vector<std::string> after(log.begin() + static_cast<std::ptrdiff_t>(closedAt) + 1, log.end());
     EXPECT_EQ(after, (std::vector<std::string>{"obj1.Show(5,1)", "camera.CheckProximityContainers()", "view.Render()"}));
     EXPECT_FALSE(IsWindow(view->window));
+
+    // Closed while the world is still being parsed: nothing at all is called on the view.
+    auto second = session.NewView();
+    second->window = CreateWindowEx(0, "BuilderTestView", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    recording::AfterCall() = nullptr;
+    Log().clear();
+    PostMessage(second->window, WM_CLOSE, 0, 0);
+    Read("Cube {} Sphere {}", second.get());
+    EXPECT_EQ(Log(), std::vector<std::string>{});
 }
 
 TEST_F(SceneBuilder, AWorldUsingSubtreesTwicePerLevelStopsAfterAMillionSteps)
