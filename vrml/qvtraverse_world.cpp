@@ -88,7 +88,9 @@ void QvWWWAnchor::traverse(QvState* state)
         return;
     state->push();
     auto* anchor = new QvUrlRecord(state->anchorRoot);
-    anchor->SetAnchorUrl(QvResolveUrl(state->baseUrl, name.value.view()).c_str());
+    // An anchor without a name links nowhere (resolved, it would name the world itself).
+    const std::string_view target = name.value.view();
+    anchor->SetAnchorUrl(target.empty() ? "" : QvResolveUrl(state->baseUrl, target).c_str());
     anchor->SetAnchorDescription(description.value.getString());
     for (int i = 0; i < getNumChildren(); ++i) {
         if (!state->container || state->progress > QV_MAX_TRAVERSAL_STEPS)

@@ -385,10 +385,11 @@ TEST_F(SceneBuilder, AnchorsGiveTheirShapesAbsoluteUrlsAndDescriptionsOfAnyLengt
 {
     view->SetURL("http://host/a/w.wrl");
     const std::string description(2000, 'd');
-    Read("WWWAnchor { name \"../b.wrl\" description \"" + description + "\" Cube {} } Cube {}");
+    Read("WWWAnchor { name \"../b.wrl\" description \"" + description + "\" Cube {} } Cube {} WWWAnchor { Cube {} }");
     EXPECT_TRUE(Logged("obj1.SetParams(http://host/b.wrl)"));
     EXPECT_TRUE(Logged("obj1.SetTitle(" + description + ")"));
     EXPECT_FALSE(Logged("obj2.SetParams"));
+    EXPECT_FALSE(Logged("obj3.SetParams")); // an anchor without a name links nowhere
 }
 
 TEST_F(SceneBuilder, InfoSettingsByDefName)
@@ -492,4 +493,47 @@ TEST_F(SceneBuilder, RedrawsTheFirstNineShapesThenEveryTenthOnlyWhenTheClockMove
         // One more is the preset "Entry View" before the first shape.
         EXPECT_EQ(renders, c.renders + 1) << c.msPerShape;
     }
+}
+
+TEST_F(SceneBuilder, GroupingNodesBuildTheChildrenTheyShow)
+{
+    struct Case {
+        const char* world;
+        std::vector<std::string> shapes; // the shape calls made, in order, without their records
+    };
+    const Case cases[] = {
+        {"Switch { whichChild -1 Cube {} Sphere {} }", {}},
+        {"Switch { whichChild 1 Cube {} Sphere {} }", {"SetShapeSphere"}},
+        {"Switch { whichChild -3 Cube {} Sphere {} }", {"SetShapeCube", "SetShapeSphere"}},
+        {"Switch { whichChild 2 Cube {} Sphere {} }", {}},
+        {"Blinker { Cube {} }", {}},
+        {"HUD { Cube {} }", {"SetShapeCube"}},
+        {"Group { Cube {} } Separator { Sphere {} }", {"SetShapeCube", "SetShapeSphere"}},
+        {"Strange { field SFFloat f f 1 Cube {} } Sphere {}", {"SetShapeSphere"}},
+        {"Sprite { texture \"a.txt\" } Cone {}", {"SetShapeCone"}},
+    };
+    for (const Case& c : cases) {
+        Log().clear();
+        Read(c.world);
+        std::vector<std::string> shapes;
+        for (const std::string& line : Matching(".SetShape")) {
+            const std::size_t dot = line.find('.');
+            shapes.push_back(line.substr(dot + 1, line.find('(') - dot - 1));
+        }
+        EXPECT_EQ(shapes, c.shapes) << c.world;
+    }
+}
+
+TEST_F(SceneBuilder, SpritesAskForTheirImageInAPlaceholderWithoutBox)
+{
+    view->SetURL("http://host/a/w.wrl");
+    Read("WWWAnchor { name \"b.wrl\" Sprite { texture \"face.gif\" } } Sprite { texture \"face.txt\" }");
+    const auto requests = Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_STREQ(requests[0]->GetURL(), "http://host/a/face.gif");
+    EXPECT_EQ(requests[0]->sprite, 1);
+    EXPECT_STREQ(requests[0]->GetAnchorUrl(), "http://host/a/b.wrl");
+    EXPECT_TRUE(Logged("view1.own.SetParams(http://host/a/b.wrl)"));
+    EXPECT_FALSE(Logged("SetShapeCube"));
+    EXPECT_EQ(Matching("InstantiateObject(37)").size(), 1u);
 }
