@@ -11,7 +11,7 @@ public:
     Ovex3DLight(unsigned int classId, OvexContainer* parent, OvexObject* after, OvexSessionMgr* mgr);
     // The copy form: the 3D object's copy, without a kit light.
     Ovex3DLight(OvexObject* source, OvexContainer* parent, OvexObject* after, OvexSessionMgr* mgr);
-    // Destroys the kit light, unless a scene deleted before it already did.
+    // Destroys the kit light; one that a deleted scene already took with it is a stale handle the kit refuses.
     ~Ovex3DLight() override;
 
     OvexObject* Clone(OvexContainer* parent, OvexObject* after) override;
