@@ -4,6 +4,7 @@
 // painting, message procedure, layout, drag and drop, folder files) are appended after the accessors in
 // their fixed order as they are built.
 
+#include "kit/containers/folderrecords.h"
 #include "kit/core/classids.h"
 #include "kit/core/ovexobject.h"
 #include "platform/win32/wintypes.h"
@@ -12,12 +13,6 @@
 #include <cstdio>
 
 class OvexFind;
-struct CONTAINERCTR_fstrUCT16;
-struct OBJECTCTR_fstrUCT16;
-
-// Folder-file version of a new container.
-inline constexpr int FOLDER_FILE_VERSION = 6;
-
 // Window types: how a container's window is made.
 inline constexpr int WINDOW_TYPE_NONE = 0;
 inline constexpr int WINDOW_TYPE_TRANSPARENT = 1;
@@ -34,13 +29,14 @@ inline constexpr int WINDOW_TYPE_MDI_FRAME = 9;
 inline constexpr int CONTAINER_CLASS_SINGLE_CLICK_OPEN = 0x1;
 inline constexpr int CONTAINER_CLASS_VIEW = 0x2;
 inline constexpr int CONTAINER_CLASS_FRAME = 0x4;
+// Shown inside a host page (a plug-in's view): a 3D view there takes no navigation bar of its own.
+inline constexpr int CONTAINER_CLASS_EMBEDDED = 0x8;
 
 // Background colour indexes: 0-15 are the resource manager's fixed brushes, 16-49 brushes made for one
 // container. An index outside the table draws with the default.
 inline constexpr int CONTAINER_SHARED_BRUSH_MAX = 16;
 inline constexpr int CONTAINER_BRUSH_TABLE_SIZE = 50;
 inline constexpr int CONTAINER_DEFAULT_COLOR_INDEX = 15;
-inline constexpr int CONTAINER_SEARCH_SPECS = 5;
 
 // View types: how a container lays out and draws its children. A value no operation tests behaves like
 // the icon view.

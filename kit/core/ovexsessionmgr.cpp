@@ -16,7 +16,15 @@ OvexSessionMgr* currentSessionMgr = nullptr;
 
 OvexSessionMgr* pGetCurrentSessionMgr() { return currentSessionMgr; }
 
-OvexSessionMgr::OvexSessionMgr() { currentSessionMgr = this; }
+OvexSessionMgr::OvexSessionMgr()
+    : appContainerHook([this](OvexObject* dying) {
+          // The message procedure reads the application container on clicks: it never names a dead one.
+          if (appContainer != nullptr && dying == static_cast<OvexObject*>(appContainer))
+              appContainer = nullptr;
+      })
+{
+    currentSessionMgr = this;
+}
 
 OvexSessionMgr::~OvexSessionMgr()
 {
@@ -44,13 +52,6 @@ void OvexSessionMgr::FreeSession()
     DeleteManagers();
     // Texts posted to windows of the session that nobody took.
     ovexkit::FreePostedTexts(this);
-}
-
-OvexContainer* OvexSessionMgr::CreateContainer(int, const char*, OvexContainer*, HWND, const char*, const char*,
-                                               OvexStream*, int, int, int, int, OvexContainer*, const char*, int,
-                                               int, int, void*)
-{
-    return nullptr;
 }
 
 void OvexSessionMgr::ArrangeApplicationWindows()

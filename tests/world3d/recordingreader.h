@@ -1,7 +1,7 @@
 #pragma once
-// A VRML reader for tests: registered as the reader's entry points while it lives, it logs every call and
-// can act from inside one (build objects into the view, pump messages, delete the view), as the real reader
-// does while it loads.
+// A VRML reader for tests: registered as the reader's entry points while it lives (the record before it is
+// put back afterwards), it logs every call and can act from inside one (build objects into the view, pump
+// messages, delete the view), as the real reader does while it loads.
 
 #include "world3d/view/ovex3dreader.h"
 
@@ -25,7 +25,7 @@ struct ReaderCall {
 
 class RecordingReader {
 public:
-    RecordingReader()
+    RecordingReader() : previous(Ovex3DGetReaderEntryPoints())
     {
         current = this;
         Ovex3dReaderEntryPoints e;
@@ -64,7 +64,7 @@ public:
     }
     ~RecordingReader()
     {
-        Ovex3DSetReaderEntryPoints(nullptr);
+        Ovex3DSetReaderEntryPoints(&previous);
         current = nullptr;
     }
     RecordingReader(const RecordingReader&) = delete;
@@ -106,5 +106,6 @@ private:
             current->onRead(c);
     }
 
+    Ovex3dReaderEntryPoints previous;
     static inline RecordingReader* current = nullptr;
 };

@@ -13,6 +13,7 @@
 //   ovex3dcontainer_chat.cpp        chat log-on
 
 #include "kit/containers/ovexcontainer.h"
+#include "kit/core/ovexobjectdeathhooks.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/wintypes.h"
 #include "world3d/view/ovex3dsettings.h"
@@ -318,6 +319,12 @@ protected:
 private:
     // Every 3D field at its default, the settings words from the session's extension manager.
     void SetDefaults();
+    // Clears every field that names `dying`: the hidden containers, head light and own object can be
+    // deleted by someone else (the session container's teardown deletes its children, the hidden
+    // containers among them), and the current camera and scene die with their containers.
+    void ForgetDying(OvexObject* dying);
+    // The union of the boxes of what has geometry in the subtree; false when nothing has.
+    bool MergeBBox(float box[6]);
 
     // Owned unless said.
     Ovex3DObject* pOwn3DObject = nullptr;
@@ -369,6 +376,7 @@ private:
     _Ovex3dPoint ptProximityCenter{};
     // Whether the render timer runs: its id alone cannot say, since slot 0 is a real slot of the pool.
     int bHasRenderTimer = 0;
+    OvexObjectDeathHook forgetDying{[this](OvexObject* dying) { ForgetDying(dying); }};
 };
 
 // The object as a 3D view, or null: the object's real type decides, not its class id.
