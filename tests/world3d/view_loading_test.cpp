@@ -134,10 +134,12 @@ TEST_F(ViewSetUp, MakesHiddenContainersSceneScreenSizedCameraAndHeadLight)
     EXPECT_EQ(camera->pGetRenderContainer(), view);
     RkCamera* kit = camera->pGetCamera();
     ASSERT_NE(kit, nullptr);
+    // The camera is made at screen size; the set-up's SizeViewport then fits its viewport to the window, and
+    // its view window to the window's aspect (the default class flags preserve it).
     int x = 0, y = 0, width = 0, height = 0;
     rkGetCameraViewport(kit, &x, &y, &width, &height);
-    EXPECT_EQ(width, GetSystemMetrics(SM_CXSCREEN));
-    EXPECT_EQ(height, GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_EQ(width, 200);
+    EXPECT_EQ(height, 100);
     const RkColor back = rkGetCameraBackColor(kit);
     EXPECT_FLOAT_EQ(back.r, 0.2f);
     EXPECT_FLOAT_EQ(back.b, 0.2f);
@@ -150,7 +152,7 @@ TEST_F(ViewSetUp, MakesHiddenContainersSceneScreenSizedCameraAndHeadLight)
     float viewWidth = 0, viewHeight = 0;
     rkGetCameraViewWindow(kit, &viewWidth, &viewHeight);
     EXPECT_FLOAT_EQ(viewWidth, 0.785f);
-    EXPECT_FLOAT_EQ(viewHeight, 0.785f);
+    EXPECT_FLOAT_EQ(viewHeight, 0.3925f);
 
     // The default options light the world with a head light along the camera's look, in the scene.
     Ovex3DLight* headLight = view->pGetHeadLight();

@@ -1,10 +1,10 @@
 // Mouse and keys in the 3D view: drags, clicks, the orbit, the held keys and their easing.
 
-#include "view3dfixture.h"
+#include "viewwindowfixture.h"
 
 #include <cmath>
 
-class View3DNavigation : public View3DTest {
+class View3DNavigation : public ViewWindowTest {
 protected:
     std::vector<float> Ticks(int count)
     {
@@ -201,4 +201,25 @@ TEST_F(View3DNavigation, DoubleClicksAreSwallowed)
     EXPECT_EQ(Send(WM_RBUTTONDBLCLK, MK_RBUTTON, At(10, 10)), 0);
     EXPECT_TRUE(view->menus.empty());
     EXPECT_EQ(view->nGetMouseMoveMode(), 0);
+}
+
+TEST_F(View3DNavigation, KeysOfAViewNotReadyGoOnToTheContainer)
+{
+    view->bSetReadyToRender(0);
+    EXPECT_EQ(view->HandleKeyDown(window, VK_UP, 0), 1);
+    EXPECT_EQ(view->HandleKeyUp(window, VK_UP, 0), 1);
+    EXPECT_EQ(view->HandleRButtonUp(window, 10, 10, 0), 1);
+    EXPECT_EQ(view->bGetKeyState(0), 0);
+    view->bSetReadyToRender(1);
+    EXPECT_EQ(view->HandleKeyDown(window, VK_UP, 0), 0);
+    EXPECT_EQ(view->HandleKeyDown(window, VK_F5, 0), 0) << "any other key is taken and does nothing";
+}
+
+TEST_F(View3DNavigation, OnlyAViewEmbeddedInAPageAnswersThePaletteQuery)
+{
+    EXPECT_EQ(Send(WM_QUERYNEWPALETTE), 0);
+    view->SetContainerClassFlagOn(0x10);
+    EXPECT_EQ(Send(WM_QUERYNEWPALETTE), 0);
+    view->SetContainerClassFlagOn(0x08);
+    EXPECT_EQ(Send(WM_QUERYNEWPALETTE), 1);
 }

@@ -1,6 +1,6 @@
 // The 3D view's drawing: viewport fitting, the timer, the heads-up display, the status gauges and line.
 
-#include "view3dfixture.h"
+#include "viewwindowfixture.h"
 
 #include "kit/core/messageids.h"
 #include "kit/core/ovexresourcemgr.h"
@@ -74,7 +74,7 @@ TEST(View3DMetrics, GaugeCellsAreTheCurrentShareOfTheSteps)
         EXPECT_EQ(View3DGaugeCells(c.current, c.maximum, c.steps), c.cells) << c.current << " / " << c.maximum;
 }
 
-TEST_F(View3DTest, ViewportFitsTheWindowWithItsMarginsAndAspect)
+TEST_F(ViewWindowTest, ViewportFitsTheWindowWithItsMarginsAndAspect)
 {
     struct Case {
         int width, height;
@@ -112,7 +112,7 @@ TEST_F(View3DTest, ViewportFitsTheWindowWithItsMarginsAndAspect)
     }
 }
 
-TEST_F(View3DTest, GaugeStepsFollowTheViewportWidth)
+TEST_F(ViewWindowTest, GaugeStepsFollowTheViewportWidth)
 {
     view->bSetDisplayStatusOn(VIEW3D_GAUGE_PARSE);
     for (auto [width, steps] : {std::pair{100L, 8}, {400L, 20}, {0L, 8}}) {
@@ -123,7 +123,7 @@ TEST_F(View3DTest, GaugeStepsFollowTheViewportWidth)
     }
 }
 
-TEST_F(View3DTest, AGaugeDrawsOnlyItsNewCells)
+TEST_F(ViewWindowTest, AGaugeDrawsOnlyItsNewCells)
 {
     view->lSetViewportWidth(100); // 8 steps
     view->bSetDisplayStatusOn(VIEW3D_GAUGE_PARSE);
@@ -160,7 +160,7 @@ TEST_F(View3DTest, AGaugeDrawsOnlyItsNewCells)
     EXPECT_EQ(CountPixels(Surface(), {0, 0, kWidth, 12}, [](std::uint32_t p) { return (p & 0xFFFFFF) != 0; }), 0);
 }
 
-TEST_F(View3DTest, HeadsUpDisplayDrawsHelpStatusAndNothingWhenOff)
+TEST_F(ViewWindowTest, HeadsUpDisplayDrawsHelpStatusAndNothingWhenOff)
 {
     view->SetStatusInfo("loading world.wrl");
     char text[64] = "x";
@@ -195,7 +195,7 @@ TEST_F(View3DTest, HeadsUpDisplayDrawsHelpStatusAndNothingWhenOff)
     EXPECT_EQ(view->nGetStatusInfoStrIndex(), 0);
 }
 
-TEST_F(View3DTest, TheTimerStepsAndRendersOnlyWhatMoved)
+TEST_F(ViewWindowTest, TheTimerStepsAndRendersOnlyWhatMoved)
 {
     view->renders = 0;
     Tick();
@@ -214,9 +214,9 @@ TEST_F(View3DTest, TheTimerStepsAndRendersOnlyWhatMoved)
     EXPECT_EQ(camera->fGetVelocity(CAMERA_AXIS_Z), velocity);
 }
 
-TEST_F(View3DTest, TheRenderTimerRunsOnTheClockFromItsPoolSlot)
+TEST_F(ViewWindowTest, TheRenderTimerRunsOnTheClockFromItsPoolSlot)
 {
-    OvexResourceMgr* resources = session->pGetOvexResourceMgr();
+    OvexResourceMgr* resources = mgr->pGetOvexResourceMgr();
     view->DestroyTimers();
     view->CreateTimers();
     // Slot 0 is a real slot: the view keeps it, asks for no second one and gives it back when it dies.
@@ -238,7 +238,7 @@ TEST_F(View3DTest, TheRenderTimerRunsOnTheClockFromItsPoolSlot)
     EXPECT_EQ(resources->hwndGetTimerWindow(0), nullptr);
 }
 
-TEST_F(View3DTest, AViewDeletedByItsMoveReportIsNotRendered)
+TEST_F(ViewWindowTest, AViewDeletedByItsMoveReportIsNotRendered)
 {
     frame->onCommand = [&](int command, LPARAM) {
         if (command == CMD_CAMERA_MOVED && view != nullptr) {

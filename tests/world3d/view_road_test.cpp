@@ -1,7 +1,7 @@
 // The whole road through a 3D view: a world built through the view's operations, painted into the window's
 // surface through the camera and saved as a PNG, with its heads-up display, its gauges and a walk.
 
-#include "view3dfixture.h"
+#include "viewwindowfixture.h"
 
 #include "kit/core/messageids.h"
 #include "kit/core/objectbits.h"
@@ -54,15 +54,13 @@ int Count(const win32::Surface& surface, RECT area, bool (*test)(std::uint32_t))
 
 } // namespace
 
-class View3DRoad : public View3DTest {
+class View3DRoad : public ViewWindowTest {
 protected:
     void SetUp() override
     {
-        View3DTest::SetUp();
+        ViewWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (!CanRender())
-            GTEST_SKIP() << "the view's own set-up (LightsCamerasAction: scene, lights) is not there";
         camera->SetPosition(0, 0, 6);
         camera->SetLookAt(0, 0, -1);
         camera->SetLookUp(0, 1, 0);
@@ -157,25 +155,26 @@ TEST_F(View3DRoad, TheHeadsUpDisplayAndTheGaugesLieOverTheScene)
     const win32::Surface& surface = Surface();
     EXPECT_TRUE(surface.SavePng((OutputDir() / "view3d-hud.png").string()));
     EXPECT_GT(Count(surface, {0, kHeight / 2, kWidth / 2, kHeight}, Greenish), 20);
-    // Four cells of the parse gauge at the top left, none beyond.
+    // Half of the parse gauge's 16 cells (a 320-pixel viewport) at the top left, none beyond.
     auto notBackground = [](std::uint32_t p) {
         const Rgb c = ColourOf(p);
         return std::abs(c.r - 51) > 8 || std::abs(c.g - 51) > 8 || std::abs(c.b - 51) > 8;
     };
     int cells = 0;
-    for (int cell = 0; cell < 16; ++cell) {
+    for (int cell = 0; cell < 20; ++cell) {
         int changed = 0;
         for (int y = 2; y < 10; ++y)
             for (int x = 2 + cell * 9; x < 2 + cell * 9 + 8; ++x)
                 changed += notBackground(surface.Pixel(x, y)) ? 1 : 0;
         cells += changed > 0 ? 1 : 0;
     }
-    EXPECT_EQ(cells, 4);
+    EXPECT_EQ(cells, 8);
 }
 
 TEST_F(View3DRoad, HoldingUpWalksTowardTheCube)
 {
     view->nSetHUDModeFlagOn(0);
+    view->fSetStepUnit(0.3f);
     Paint();
     const int before = Count(Surface(), kLeft, Reddish);
     Key(WM_KEYDOWN, VK_UP);

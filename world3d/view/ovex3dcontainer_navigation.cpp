@@ -10,6 +10,7 @@
 #include "world3d/view/ovex3d.h"
 #include "world3d/view/ovex3dcamera.h"
 #include "world3d/view/ovex3dobject.h"
+#include "world3d/view/view3dalive.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -123,19 +124,16 @@ void SetAnchor(Ovex3DContainer& view, POINT p)
     view.lSetPreviousY(p.y);
 }
 
-// Whether the view outlived a call that may have deleted it: it is still registered and its window (if it
-// had one) is still a window, so a new object at the same address does not pass.
-bool Survived(const Ovex3DContainer* view, HWND ownWindow)
-{
-    return OvexObjectRegistry::IsLive(view) && (ownWindow == nullptr || IsWindow(ownWindow));
-}
-
 // A click on the hit object: a titled object is reported to its frame container, then the object opens.
 // The report's receiver may delete the object or this view: the object opens only while it lives, and a
 // deleted hit object is forgotten.
 void ClickHitObject(Ovex3DContainer& view, HWND hwnd)
 {
     OvexObject* hit = view.pGetHitObject();
+    if (!OvexObjectRegistry::IsLive(hit)) {
+        view.pSetHitObject(nullptr);
+        return;
+    }
     const HWND ownWindow = view.hwndGetObject();
     char title[2] = "";
     hit->GetTitle(title, sizeof title);
@@ -144,16 +142,12 @@ void ClickHitObject(Ovex3DContainer& view, HWND hwnd)
     if (title[0] != '\0' && frame != nullptr) {
         Ovex3DClickRecord record{hit, WM_LBUTTONUP};
         frame->MessageProc(hwnd, WM_COMMAND, CMD_OBJECT_CLICKED, reinterpret_cast<LPARAM>(&record));
-        if (!Survived(&view, ownWindow))
+        if (!View3DStillAlive(&view, ownWindow))
             return;
     }
-    if (!OvexObjectRegistry::IsLive(hit)) {
-        if (view.pGetHitObject() == hit)
-            view.pSetHitObject(nullptr);
-        return;
-    }
-    hit->Open(0, 0, 0, 0, nullptr);
-    if (Survived(&view, ownWindow) && view.pGetHitObject() == hit && !OvexObjectRegistry::IsLive(hit))
+    if (OvexObjectRegistry::IsLive(hit))
+        hit->Open(0, 0, 0, 0, nullptr);
+    if (View3DStillAlive(&view, ownWindow) && view.pGetHitObject() == hit && !OvexObjectRegistry::IsLive(hit))
         view.pSetHitObject(nullptr);
 }
 
@@ -306,7 +300,7 @@ int Ovex3DContainer::HandleLButtonUp(HWND hwnd, int x, int y, unsigned int keys)
             const HWND ownWindow = hwndGetObject();
             ClickHitObject(*this, hwnd);
             // The click's receivers may have deleted this view, or its camera.
-            if (!Survived(this, ownWindow))
+            if (!View3DStillAlive(this, ownWindow))
                 return 0;
             camera = pGetCurrentCamera();
             if (camera == nullptr)

@@ -34,14 +34,12 @@ constexpr unsigned RENDER_TIMER_PERIOD_MS = 20;
 constexpr int DEFAULT_FONT_INDEX = 4;
 constexpr std::size_t STATUS_TEXT_CAPACITY = 1000;
 constexpr int STATUS_BRUSH_INDEX = 11;
-constexpr int BACKGROUND_BRUSH_INDEX = 0;
 constexpr COLORREF HUD_BLACK = RGB(0, 0, 0);
 constexpr COLORREF HUD_GREEN = RGB(0, 255, 0);
 constexpr int OPTIMISED_MAX_WIDTH = 800;
 constexpr int OPTIMISED_MAX_HEIGHT = 400;
 constexpr int GAUGE_MIN_STEPS = 8;
 constexpr int GAUGE_PIXELS_PER_STEP = 20;
-constexpr const char* GAUGE_BITMAP_NAMES[VIEW3D_GAUGES] = {"OVEX3DPARSEON", "OVEX3DRENDERON"};
 
 // The four help lines of each navigation mode (walk, fly, point, author).
 constexpr const char* HELP_LINES[4][4] = {
@@ -163,6 +161,17 @@ void DrawCrossHairs(HDC dc, int cx, int cy)
     SelectObject(dc, GetStockObject(BLACK_PEN));
 }
 
+// A 20 ms object timer of the pool on `window`; its slot goes to `id`. Slot 0 is a slot like any other: the
+// answer, not the id, says whether there is a timer.
+bool TakeRenderTimer(OvexResourceMgr* resources, HWND window, int& id)
+{
+    const int slot = resources != nullptr ? resources->CreateObjectTimer(window, RENDER_TIMER_PERIOD_MS) : -1;
+    if (slot < 0)
+        return false;
+    id = slot;
+    return true;
+}
+
 // Draws `bitmap` at its own size at (x, y).
 void DrawGaugeCell(HDC dc, int x, int y, HBITMAP bitmap, SIZE size)
 {
@@ -253,14 +262,8 @@ int View3DGaugeCells(long current, long maximum, int steps)
 
 void Ovex3DContainer::CreateTimers()
 {
-    if (bHasRenderTimer != 0)
-        return;
-    OvexResourceMgr* resources = pGetOvexResourceMgr();
-    const int id = resources != nullptr ? resources->CreateObjectTimer(hwndGetPaintWindow(), RENDER_TIMER_PERIOD_MS) : -1;
-    if (id >= 0) {
-        nRenderTimerId = id;
-        bHasRenderTimer = 1;
-    }
+    if (bHasRenderTimer == 0)
+        bHasRenderTimer = TakeRenderTimer(pGetOvexResourceMgr(), hwndGetPaintWindow(), nRenderTimerId) ? 1 : 0;
 }
 
 void Ovex3DContainer::DestroyTimers()
@@ -275,14 +278,8 @@ void Ovex3DContainer::DestroyTimers()
 
 void Ovex3DContainer::Show(int show, int all)
 {
-    if (show != 0 && hwndGetObject() != nullptr && bHasRenderTimer == 0) {
-        OvexResourceMgr* resources = pGetOvexResourceMgr();
-        const int id = resources != nullptr ? resources->CreateObjectTimer(hwndGetObject(), RENDER_TIMER_PERIOD_MS) : -1;
-        if (id >= 0) {
-            nRenderTimerId = id;
-            bHasRenderTimer = 1;
-        }
-    }
+    if (show != 0 && hwndGetObject() != nullptr && bHasRenderTimer == 0)
+        bHasRenderTimer = TakeRenderTimer(pGetOvexResourceMgr(), hwndGetObject(), nRenderTimerId) ? 1 : 0;
     OvexContainer::Show(show, all);
 }
 
