@@ -11,6 +11,8 @@
 #include "platform/win32/windowsurface.h"
 #include "world3d/kitsession.h"
 #include "world3d/view/ovex3dcontainer.h"
+#include "world3d/view/ovex3dobject.h"
+#include "vrml_reading.h"
 
 #include <filesystem>
 #include <string>
@@ -83,7 +85,8 @@ const Row* ScreenshotRow(const std::string& world)
     return nullptr;
 }
 
-class CorpusPictures : public KitSession, public ::testing::WithParamInterface<std::string> {
+// A real 3D view of a whole kit session, 800 x 450, set up for a world.
+class RealView : public KitSession {
 protected:
     static constexpr int WIDTH = 800;
     static constexpr int HEIGHT = 450;
@@ -118,6 +121,8 @@ protected:
     Ovex3DContainer* view = nullptr;
     HWND window = nullptr;
 };
+
+class CorpusPictures : public RealView, public ::testing::WithParamInterface<std::string> {};
 
 } // namespace
 
@@ -180,4 +185,20 @@ TEST(PictureCompare, AgreesOnTheSameSceneAndTellsApartOthers)
     EXPECT_EQ(picture::ClassOf(0x00FFFF), picture::Colour::Cyan);
     EXPECT_EQ(picture::ClassOf(0xFF00FF), picture::Colour::Magenta);
     EXPECT_EQ(picture::ClassOf(0x10C010), picture::Colour::Green);
+}
+
+// The whole road: the view's own fill hands a world stream to the registered reader, which builds its
+// shapes as the view's 3D objects, and the window then shows them.
+TEST_F(RealView, AViewFilledFromAStreamShowsTheWorldsShapes)
+{
+    auto stream = vrmltest::MemoryStream(std::string(vrmltest::HEADER) +
+                                         "Separator { Translation { translation -1.5 0 0 } Material { diffuseColor 1 0 0 } Cube {} }"
+                                         "Separator { Translation { translation 1.5 0 0 } Material { diffuseColor 0 0 1 } Sphere {} }");
+    EXPECT_EQ(view->FillWithPersistantObjects(stream.get()), 1);
+    int shapes = 0;
+    for (OvexLinkList* child = view->pGetFirstChild(); child; child = child->pGetNextSibling())
+        shapes += Object3DFromObject(static_cast<OvexObject*>(child)) != nullptr ? 1 : 0;
+    EXPECT_EQ(shapes, 2);
+    const picture::Summary shown = picture::Summarise(Shown());
+    EXPECT_FALSE(shown.empty) << "the window shows only its background";
 }
