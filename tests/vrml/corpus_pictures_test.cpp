@@ -37,7 +37,7 @@ constexpr const char* SERVED_LATER = "its textures or inlines arrive through the
 const Row SCREENSHOTS[] = {
     {"background/vrml_1/background_alpha_tex.wrl", false, false, false, BACKGROUND_NODE},
     {"background/vrml_1/background_colors.wrl", false, false, false, BACKGROUND_NODE},
-    {"background/vrml_1/background_one_color.wrl", false, true, true, BACKGROUND_NODE},
+    {"background/vrml_1/background_one_color.wrl", false, true, false, BACKGROUND_NODE},
     {"background/vrml_1/background_texture1.wrl", false, false, false, BACKGROUND_NODE},
     {"background/vrml_1/background_texture2.wrl", false, false, false, BACKGROUND_NODE},
     {"background/vrml_1/empty_with_background.wrl", false, false, false, BACKGROUND_NODE},
