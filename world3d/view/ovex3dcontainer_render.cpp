@@ -3,6 +3,7 @@
 // the kit keeps its camera image in a plain DIB with no device context of its own. A 20 ms object timer
 // steps the camera and renders only when something changed.
 
+#include "kit/containers/kitbitmaps.h"
 #include "world3d/view/ovex3dcontainer.h"
 
 #include "kit/core/objectbits.h"
@@ -170,18 +171,6 @@ bool TakeRenderTimer(OvexResourceMgr* resources, HWND window, int& id)
         return false;
     id = slot;
     return true;
-}
-
-// Draws `bitmap` at its own size at (x, y).
-void DrawGaugeCell(HDC dc, int x, int y, HBITMAP bitmap, SIZE size)
-{
-    const HDC source = CreateCompatibleDC(dc);
-    if (source == nullptr)
-        return;
-    const HGDIOBJ old = SelectObject(source, bitmap);
-    BitBlt(dc, x, y, static_cast<int>(size.cx), static_cast<int>(size.cy), source, 0, 0, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
 }
 
 // The status bitmap of a gauge: "OVEX3DPARSEON" for the parse gauge, "OVEX3DRENDERON" for the build gauge.
@@ -539,7 +528,7 @@ void Ovex3DContainer::RenderStatusGuage(unsigned int, HDC dc, RECT*)
         const int rowX = 2 + (rowCell + 1) * nGaugeStepCount * gauge;
         // Only the cells not yet on screen.
         for (long step = lGaugeStepsDrawn[gauge]; step < cells; ++step)
-            DrawGaugeCell(target.Get(), rowX + static_cast<int>(step * (cell.cx + 1)), 2, bitmaps[gauge], cell);
+            DrawRealBitmap(target.Get(), rowX + static_cast<int>(step * (cell.cx + 1)), 2, bitmaps[gauge], static_cast<int>(cell.cx), static_cast<int>(cell.cy));
         lGaugeStepsDrawn[gauge] = std::max(lGaugeStepsDrawn[gauge], static_cast<long>(cells));
     }
 }
