@@ -11,6 +11,7 @@
 #include "kit/core/ovexresourcemgr.h"
 #include "platform/win32/menus.h"
 #include "platform/win32/sounds.h"
+#include "world3d/view/ovex3dlight.h"
 #include "world3d/view/ovex3dobject.h"
 #include "world3d/view/ovex3dviewpoint.h"
 
@@ -445,5 +446,25 @@ TEST_F(ProximityLevels, ARegisteredViewLeavesTheCacheWhenItDiesWhateverItsTypeIs
             EXPECT_NE(entry->pGetResponderObject(), static_cast<OvexObject*>(registered));
         // The camera's walk over the cache finds nothing dead.
         camera->CheckProximityContainers();
+    }
+}
+
+TEST_F(ViewPoints, TheHeadLightShinesWhereTheCameraLooksFromTheViewPoint)
+{
+    view->lSetOptionsOff(VIEW3D_OPTION_HEAD_LIGHT);
+    view->MessageProc(window, WM_COMMAND, CMD_3D_HEADLIGHT, 0);
+    ASSERT_NE(view->pGetHeadLight(), nullptr);
+    struct Case {
+        _Ovex3dPoint lookAt;
+        int steps;
+    };
+    for (const Case& c : {Case{{1, 0, 0}, 0}, Case{{0, 0, 1}, 15}}) {
+        Ovex3DViewPoint* viewpoint = AddViewPoint("L", {-5, 0, 0}, c.lookAt);
+        ASSERT_NE(viewpoint, nullptr);
+        view->GoToViewPoint(viewpoint, c.steps);
+        const RkV3d shine = rkGetLightDirection(view->pGetHeadLight()->pGetLight());
+        EXPECT_NEAR(shine.x, c.lookAt.x, 1e-3);
+        EXPECT_NEAR(shine.y, c.lookAt.y, 1e-3);
+        EXPECT_NEAR(shine.z, c.lookAt.z, 1e-3);
     }
 }

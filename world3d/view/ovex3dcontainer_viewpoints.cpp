@@ -157,6 +157,8 @@ int Ovex3DContainer::GoToViewPoint(Ovex3DViewPoint* viewpoint, int steps)
     camera->SetPosition(position.x, position.y, position.z);
     camera->SetLookUp(lookUp.x, lookUp.y, lookUp.z);
     camera->TransformOrientation(axis.x, axis.y, axis.z, viewpoint->fGetOrientationAngle() * RADIANS_TO_DEGREES);
+    // A move by nothing: the head light turns to shine where the camera looks from the viewpoint.
+    camera->VCMove(0, 0, 0);
 
     _Ovex3dPoint targetPosition{}, targetLookAt{}, targetLookUp{};
     if (animate) {
