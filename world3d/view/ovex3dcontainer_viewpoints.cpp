@@ -17,7 +17,6 @@
 #include "world3d/view/ovex3dviewpoint.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 namespace {

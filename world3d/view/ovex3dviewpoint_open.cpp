@@ -8,7 +8,6 @@
 #include "kit/core/ovexresourcemgr.h"
 #include "platform/win32/windows.h"
 
-#include <cstdint>
 
 namespace {
 
