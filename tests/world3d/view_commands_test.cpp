@@ -13,6 +13,7 @@
 #include "kit/core/postedtexts.h"
 #include "platform/win32/menus.h"
 #include "platform/win32/messagebox.h"
+#include "platform/win32/timers.h"
 #include "world3d/view/ovex3dcommands.h"
 #include "world3d/view/ovex3dobject.h"
 #include "world3d/view/ovex3dviewpoint.h"
@@ -454,19 +455,20 @@ TEST_F(ViewCommands, ARightClickChoiceOfTheSecondViewPointAnimatesThereAndThePic
     EXPECT_EQ(LOWORD(static_cast<std::uintptr_t>(chosen.wParam)), CMD_VIEWPOINT_BASE + 1);
     DispatchMessage(&chosen);
 
+    // The view's own timer moves the camera, one step per period of the manual clock.
+    ASSERT_NE(view->bGetHasRenderTimer(), 0);
+    const std::int64_t period = win32::NextTimerDueMs() - static_cast<std::int64_t>(GetTickCount());
+    ASSERT_GT(period, 0);
     int ticks = 0;
     while (camera->nGetAnimationMode() != 0 && ticks < 100) {
-        clock->Advance(20);
-        Tick();
+        win32::StepClock(static_cast<std::uint64_t>(win32::NextTimerDueMs() - static_cast<std::int64_t>(GetTickCount())));
         ++ticks;
     }
     EXPECT_EQ(ticks, 15);
     EXPECT_NEAR(Position().x, -5, 1e-3);
     EXPECT_NEAR(Position().z, 0, 1e-3);
     const int renders = view->renders;
-    clock->Advance(20);
-    Tick();
-    Tick();
+    win32::StepClock(static_cast<std::uint64_t>(10 * period));
     EXPECT_EQ(view->renders, renders) << "arrived: the ticks draw nothing";
 
     InvalidateRect(window, nullptr, TRUE);
