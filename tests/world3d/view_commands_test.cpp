@@ -277,6 +277,59 @@ TEST_F(ViewCommands, TheMenuChecksAndGreysItsItemsByTheSettingsWords)
     DestroyMenu(menu);
 }
 
+TEST_F(ViewCommands, TheViewsTwoMenusHoldTheirItemsInOrder)
+{
+    const auto texts = [](HMENU menu) {
+        std::vector<std::string> out;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            char text[64] = {};
+            GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            out.push_back(text);
+        }
+        return out;
+    };
+    struct Case {
+        int id;
+        const char* title;
+        std::vector<std::string> items;
+        int lightsAt;
+        std::vector<std::string> lights;
+    };
+    const Case cases[] = {
+        {IDM_3DCONTAINER_MENU,
+         "3D &Container",
+         {"&Navigation", "&Lights", "&Detail", "", "&Heads up Display", "&Options", "", "&About Tazel..."},
+         1,
+         {"&Headlight", "", "&Smooth Shading", "&Flat Shading", "", "&Increase Intensity\tCtrl +",
+          "&Decrease Intensity\tCtrl -"}},
+        {IDM_3DCONTAINER_AUTHOR_MENU,
+         "3D &Container Author",
+         {"&Navigation", "&Lights", "&Detail", "&Heads up Display", "&Window", "&Options", "&New",
+          "Save as &VRML...", "&Properties..."},
+         1,
+         {"&Headlight", "&Smooth Shading", "&Flat Shading", "Light &X Axis", "Light &Y Axis", "Light &Z Axis",
+          "&Increase Intensity", "&Decrease Intensity", "Show L&ight Objects"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        HMENU menu = LoadMenu(Ovex3DModuleInstance(), MAKEINTRESOURCE(static_cast<WORD>(c.id)));
+        ASSERT_NE(menu, nullptr);
+        char title[64] = {};
+        GetMenuString(menu, 0, title, sizeof title, MF_BYPOSITION);
+        EXPECT_STREQ(title, c.title);
+        HMENU popup = GetSubMenu(menu, 0);
+        EXPECT_EQ(texts(popup), c.items);
+        EXPECT_EQ(texts(GetSubMenu(popup, c.lightsAt)), c.lights);
+        DestroyMenu(menu);
+    }
+    // Grey items of the author menu stay grey; the background parsing item is grey and checked in both.
+    HMENU author = LoadMenu(Ovex3DModuleInstance(), MAKEINTRESOURCE(IDM_3DCONTAINER_AUTHOR_MENU));
+    for (UINT id : {61103u, 61104u, 61105u, 61026u, 61025u, 61061u, 61085u})
+        EXPECT_NE(GetMenuState(author, id, MF_BYCOMMAND) & MF_GRAYED, 0u) << id;
+    EXPECT_EQ(GetMenuState(author, 61081, MF_BYCOMMAND) & (MF_GRAYED | MF_CHECKED), MF_GRAYED | MF_CHECKED);
+    DestroyMenu(author);
+}
+
 TEST_F(ViewCommands, DeleteRemovesOnlyAnObjectInsideTheView)
 {
     OvexContainerMgr* containers = mgr->pGetOvexContainerMgr();
