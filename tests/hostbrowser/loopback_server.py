@@ -8,11 +8,15 @@ Prints the port it listens on as the first line of its output, then serves until
   /to-file          302 to file:///etc/hostname
   /to-ftp           302 to ftp://127.0.0.1/x.wrl
   /hop/N/PATH       N redirects, then PATH of the folder
+  /auth             401 asking for a user name and password, whatever is sent
+  /stall            answers nothing for 3 s, then 404
+  /slow             a chunked body of 4 chunks of 1000 bytes ("s"), 0.2 s apart
 """
 import http.server
 import os
 import ssl
 import sys
+import time
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -33,6 +37,32 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.wfile.write(b"#VRML V1.0")
             self.wfile.flush()
             self.close_connection = True
+            return
+        if self.path == "/auth":
+            self.send_response(401)
+            self.send_header("WWW-Authenticate", 'Basic realm="tazel"')
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if self.path == "/stall":
+            time.sleep(3)
+            self.send_error(404)
+            return
+        if self.path == "/slow":
+            self.protocol_version = "HTTP/1.1"
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.close_connection = True
+            try:
+                for _ in range(4):
+                    self.wfile.write(b"3e8\r\n" + b"s" * 1000 + b"\r\n")
+                    self.wfile.flush()
+                    time.sleep(0.2)
+                self.wfile.write(b"0\r\n\r\n")
+            except (BrokenPipeError, ConnectionResetError):
+                pass  # the client gave up on it
             return
         if self.path == "/missing":
             self.send_error(404)
