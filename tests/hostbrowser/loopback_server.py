@@ -8,10 +8,11 @@ Prints the port it listens on as the first line of its output, then serves until
   /to-file          302 to file:///etc/hostname
   /to-ftp           302 to ftp://127.0.0.1/x.wrl
   /hop/N/PATH       N redirects, then PATH of the folder
-  /auth             401 asking for a user name and password, whatever is sent
+  /auth             "welcome" for the user "ann" with the password "secret", else 401 asking for them
   /stall            answers nothing for 3 s, then 404
   /slow             a chunked body of 4 chunks of 1000 bytes ("s"), 0.2 s apart
 """
+import base64
 import http.server
 import os
 import ssl
@@ -39,6 +40,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.close_connection = True
             return
         if self.path == "/auth":
+            if self.headers.get("Authorization") == "Basic " + base64.b64encode(b"ann:secret").decode():
+                self.send_response(200)
+                self.send_header("Content-Length", "7")
+                self.end_headers()
+                self.wfile.write(b"welcome")
+                return
             self.send_response(401)
             self.send_header("WWW-Authenticate", 'Basic realm="tazel"')
             self.send_header("Content-Length", "0")

@@ -258,11 +258,16 @@ TEST_F(NetworkObjectTest, CloseAndANewOpenAbortTheRunningTransfer)
 TEST_F(NetworkObjectTest, PropertiesResolveAndTheChecksOfInvoke)
 {
     EXPECT_EQ(Call(net, "Username", {Text("ann")}, nullptr, DISPATCH_PROPERTYPUT), S_OK);
-    EXPECT_EQ(Call(net, "PASSWORD", {Text("secret")}, nullptr, DISPATCH_PROPERTYPUT), S_OK);
+    EXPECT_EQ(Call(net, "PASSWORD", {Text("wrong")}, nullptr, DISPATCH_PROPERTYPUT), S_OK);
     EXPECT_EQ(CallText(net, "username"), "ann");
-    EXPECT_EQ(CallText(net, "Password"), "secret");
-    // The stored name and password go with the next Open; this server wants them all the same.
+    EXPECT_EQ(CallText(net, "Password"), "wrong");
+    // The stored name and password go with every Open until they change.
     EXPECT_EQ(Open(server->Url("auth")), 0);
+    EXPECT_EQ(CallInt(net, "GetStatus"), NETSTATUS_USERNAME_WANTED | NETSTATUS_PASSWORD_WANTED);
+    EXPECT_EQ(Call(net, "Password", {Text("secret")}, nullptr, DISPATCH_PROPERTYPUT), S_OK);
+    EXPECT_EQ(Open(server->Url("auth")), 1);
+    EXPECT_EQ(ReadAll(), "welcome");
+    EXPECT_EQ(Open(server->Url("auth")), 1);
     EXPECT_EQ(CallText(net, "Username"), "ann");
     EXPECT_EQ(Call(net, "FlagFancyFTP", {I2(1)}, nullptr, DISPATCH_PROPERTYPUT), S_OK);
     EXPECT_EQ(CallInt(net, "FlagFancyFTP"), 1);

@@ -5,7 +5,7 @@
 
 #include "recording_network.h"
 
-#include "../hostbrowser/loopback_server.h"
+#include "hostbrowser/loopback_server.h"
 #include "temp_folder.h"
 
 #include "host/ole/ovexolemgr.h"
@@ -328,6 +328,17 @@ TEST_F(OleClient, ALogInThatIsNeverAcceptedIsResubmittedThreeTimes)
     EXPECT_EQ(log.Count("Password="), 1 + OLE_MAX_LOGIN_RETRIES);
     EXPECT_TRUE(Idle());
     EXPECT_EQ(handler->pGetStream(), nullptr);
+}
+
+TEST_F(OleClient, AStoredLogInIsSentWithTheFetch)
+{
+    handler->Init();
+    handler->NsNetSetUsername("ann");
+    handler->NsNetSetPassword("secret");
+    Command(CMD_OLEOPENURL, server->Url("auth"));
+    ASSERT_TRUE(Delivered());
+    EXPECT_EQ(frame->deliveries, std::vector<std::string>{"welcome"});
+    EXPECT_EQ(recordingnet::TheLog().Count("Open"), 1);
 }
 
 TEST_F(OleClient, FailedDownloadsHandNothingOver)
