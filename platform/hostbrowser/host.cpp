@@ -21,6 +21,7 @@ constexpr UINT kPumpMessage = WM_USER + 10;
 constexpr UINT kNavigateMessage = WM_USER + 11;
 constexpr UINT_PTR kTimeoutTimer = 1;
 constexpr UINT_PTR kRetryTimer = 2;
+constexpr UINT_PTR kNavigateTimer = 3;
 // How long the host waits before offering bytes again to a plug-in that is not ready for them.
 constexpr UINT kRetryMs = 20;
 constexpr char kVrmlType[] = "x-world/x-vrml";
@@ -96,6 +97,7 @@ struct Host::Instance {
     std::string worldUrl;
     std::uint16_t mode = NP_FULL;
     bool created = false;
+    bool dying = false;
     int busy = 0;
 };
 
@@ -240,6 +242,8 @@ Host::Instance* Host::NewInstance(const std::string& worldUrl)
 
 void Host::DestroyInstance(Instance* instance)
 {
+    // From here on the plug-in's requests for this instance are refused: nothing may outlive it.
+    instance->dying = true;
     std::vector<std::uint64_t> ids;
     for (const auto& [id, s] : streams)
         if (s->instance == instance)
@@ -278,7 +282,7 @@ Host::Instance* Host::FindInstance(NPP npp) const
 NPError Host::GetUrl(NPP npp, const char* url, const char* target)
 {
     Instance* instance = FindInstance(npp);
-    if (!instance)
+    if (!instance || instance->dying)
         return NPERR_INVALID_INSTANCE_ERROR;
     if (!url || !*url)
         return NPERR_INVALID_URL;
@@ -352,21 +356,26 @@ void Host::PostPump()
 void Host::Pump()
 {
     if (pumping) {
-        // A plug-in call below us is dispatching messages: look again once it returns.
-        PostPump();
+        // A plug-in call below us is dispatching messages: the outer pass looks again once it returns. Posting
+        // again here would feed a nested message loop forever.
+        pumpAgain = true;
         return;
     }
     pumping = true;
-    std::vector<std::uint64_t> ids;
-    for (const auto& [id, s] : streams)
-        ids.push_back(id);
     bool retry = false;
-    for (const auto id : ids) {
-        auto it = streams.find(id);
-        if (it == streams.end() || it->second->busy)
-            continue;
-        retry |= !PumpStream(it->second.get());
-    }
+    do {
+        pumpAgain = false;
+        retry = false;
+        std::vector<std::uint64_t> ids;
+        for (const auto& [id, s] : streams)
+            ids.push_back(id);
+        for (const auto id : ids) {
+            auto it = streams.find(id);
+            if (it == streams.end() || it->second->busy)
+                continue;
+            retry |= !PumpStream(it->second.get());
+        }
+    } while (pumpAgain);
     pumping = false;
     if (retry)
         SetTimer(top, kRetryTimer, kRetryMs, nullptr);
@@ -458,7 +467,8 @@ void Host::Navigate()
         return;
     Instance* old = instances.back().get();
     if (old->busy || pumping) {
-        PostMessage(top, kNavigateMessage, 0, 0);
+        // The old instance is still inside a call: try again shortly rather than feed a nested loop.
+        SetTimer(top, kNavigateTimer, kRetryMs, nullptr);
         return;
     }
     const std::string url = navigations.front();
@@ -483,10 +493,17 @@ LRESULT CALLBACK Host::FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     case kNavigateMessage:
         self->Navigate();
         return 0;
+    case WM_DESTROY:
+        if (self->quitOnClose)
+            PostQuitMessage(0);
+        return 0;
     case WM_TIMER:
         if (wParam == kRetryTimer) {
             KillTimer(hwnd, kRetryTimer);
             self->Pump();
+        } else if (wParam == kNavigateTimer) {
+            KillTimer(hwnd, kNavigateTimer);
+            self->Navigate();
         } else if (wParam == kTimeoutTimer) {
             KillTimer(hwnd, kTimeoutTimer);
             self->timedOut = true;
@@ -585,6 +602,22 @@ RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
             timedOut = true;
             continue;
         }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+}
+
+int Host::RunInWindow()
+{
+    quitOnClose = true;
+    SetWindowText(top, ("Tazel - " + WorldUrl()).c_str());
+    MSG msg;
+    for (;;) {
+        if (worldFailure)
+            return static_cast<int>(RunResult::WorldFailed);
+        const BOOL got = GetMessage(&msg, nullptr, 0, 0);
+        if (got == 0 || got == -1 || !IsWindow(top))
+            return 0;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }

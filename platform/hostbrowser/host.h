@@ -51,6 +51,8 @@ public:
     // Runs the message loop until the world is shown (saved: Saved), cannot load (WorldFailed, nothing saved)
     // or `timeoutSeconds` pass (saved as far as it came: TimedOut).
     RunResult RunToPng(const std::string& pngPath, int timeoutSeconds);
+    // Shows the world until its window is closed: 0, or 1 when the world cannot load.
+    int RunInWindow();
     // Dispatches messages until nothing is in flight and no posted message waits, or `maxWaitMs` of the
     // window layer's clock pass; true when it came to rest.
     bool RunUntilIdle(std::uint64_t maxWaitMs);
@@ -100,7 +102,9 @@ private:
     std::optional<std::string> worldFailure;
     bool pumpPosted = false;
     bool pumping = false;
+    bool pumpAgain = false;
     bool timedOut = false;
+    bool quitOnClose = false;
 };
 
 } // namespace hostbrowser

@@ -1,7 +1,11 @@
 #include "platform/hostbrowser/options.h"
 
 #include "platform/hostbrowser/host.h"
+<<<<<<< HEAD
 #include "platform/hostbrowser/networkobject.h"
+=======
+#include "platform/win32/x11backend.h"
+>>>>>>> i26
 
 #include <charconv>
 #include <cstdio>
@@ -51,6 +55,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return fail("--size needs WIDTHxHEIGHT, each 1 to 8192");
         } else if (arg == "--embed") {
             line.embed = true;
+        } else if (arg == "--headless") {
+            line.headless = true;
         } else if (arg == "--timeout") {
             if (!value(&text) || !ParseInt(text, 1, 24 * 3600, &line.timeoutSeconds))
                 return fail("--timeout needs seconds, 1 to 86400");
@@ -72,13 +78,17 @@ int RunHost(const std::vector<std::string>& args, const std::string& pluginPath)
     std::string error;
     const auto line = ParseCommandLine(args, &error);
     if (!line) {
-        std::fprintf(stderr, "tazel: %s\nusage: tazel --png OUT.png [--size WxH] [--embed] [--timeout S] WORLD-or-URL\n",
+        std::fprintf(stderr, "tazel: %s\nusage: tazel [--png OUT.png] [--size WxH] [--embed] [--timeout S] [--headless] WORLD-or-URL\n",
             error.c_str());
         return 2;
     }
     if (line->png.empty()) {
-        std::fprintf(stderr, "tazel: showing a world needs a display; use --png OUT.png to save what it shows\n");
-        return 2;
+        std::string reason = "the display is switched off (--headless)";
+        if (line->headless || !win32::SelectDisplay(win32::DisplayChoice::X11, &reason)) {
+            std::fprintf(stderr, "tazel: showing a world needs a display: %s; use --png OUT.png to save what it shows\n",
+                reason.c_str());
+            return 2;
+        }
     }
     const auto plugin = LoadPluginLibrary(pluginPath, &error);
     if (!plugin) {
@@ -96,6 +106,8 @@ int RunHost(const std::vector<std::string>& args, const std::string& pluginPath)
         std::fprintf(stderr, "tazel: %s: the plug-in cannot show it\n", line->world.c_str());
         return 1;
     }
+    if (line->png.empty())
+        return host.RunInWindow();
     return static_cast<int>(host.RunToPng(line->png, line->timeoutSeconds));
 }
 

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -203,6 +205,30 @@ TEST_F(HostTest, CurrentTargetLoadsTheResolvedWorldInANewInstance)
     EXPECT_EQ(s.reason, NPRES_DONE);
 }
 
+TEST_F(HostTest, APluginThatDispatchesMessagesInsideAStreamEndStillGetsEveryStream)
+{
+    TempFolder folder;
+    WriteFile(folder.path + "/world.wrl", "#VRML V1.0 ascii\n");
+    WriteFile(folder.path + "/a.gif", "GIF89a-a");
+    WriteFile(folder.path + "/b.gif", "GIF89a-b");
+    // Like the world reader: ask for more while reading, and dispatch messages for a while.
+    Plugin().onDestroyStream = [](NPP instance, NPStream* stream) {
+        if (std::string(stream->url).find("world.wrl") == std::string::npos)
+            return;
+        recording::GetUrl(instance, "a.gif", nullptr);
+        recording::GetUrl(instance, "b.gif", nullptr);
+        for (int i = 0; i < 50; ++i) {
+            win32::PumpWaitingMessages();
+            ::usleep(1000);
+        }
+    };
+    OpenAndSettle(folder.path + "/world.wrl");
+    ASSERT_EQ(Plugin().streams.size(), 3u);
+    EXPECT_EQ(Plugin().streams[1].bytes + Plugin().streams[2].bytes, "GIF89a-aGIF89a-b");
+    for (const auto& s : Plugin().streams)
+        EXPECT_EQ(s.reason, NPRES_DONE);
+}
+
 TEST_F(HostTest, GetUrlChecksItsInstanceAndUrl)
 {
     NPP instance = OpenAndSettle(kCorpus + "/vrml_1/cones.wrl");
@@ -211,6 +237,12 @@ TEST_F(HostTest, GetUrlChecksItsInstanceAndUrl)
     EXPECT_EQ(recording::GetUrl(nullptr, "x.wrl", nullptr), NPERR_INVALID_INSTANCE_ERROR);
     EXPECT_EQ(recording::GetUrl(instance, nullptr, nullptr), NPERR_INVALID_URL);
     EXPECT_EQ(recording::GetUrl(instance, "", nullptr), NPERR_INVALID_URL);
+
+    // An instance that is going away asks for nothing more.
+    NPError during = NPERR_NO_ERROR;
+    Plugin().onDestroy = [&](NPP npp) { during = recording::GetUrl(npp, "more.wrl", nullptr); };
+    host.reset();
+    EXPECT_EQ(during, NPERR_INVALID_INSTANCE_ERROR);
 }
 
 TEST_F(HostTest, AWorldThatCannotLoadSavesNothing)
@@ -297,6 +329,7 @@ TEST(HostCommandLine, ParsesItsOptions)
     } cases[] = {
         {{"--png", "o.png", "w.wrl"}, true, 640, 480, 60, false},
         {{"--png", "o.png", "--size", "800x450", "--embed", "--timeout", "5", "http://h/w.wrl"}, true, 800, 450, 5, true},
+        {{"--headless", "w.wrl"}, true, 640, 480, 60, false},
         {{"w.wrl"}, true, 640, 480, 60, false},
         {{"--png", "o.png"}, false, 0, 0, 0, false},
         {{"--png"}, false, 0, 0, 0, false},
@@ -319,8 +352,8 @@ TEST(HostCommandLine, ParsesItsOptions)
         EXPECT_EQ(line->timeoutSeconds, c.timeout);
         EXPECT_EQ(line->embed, c.embed);
     }
-    // Without --png there is no display to show the world on.
-    EXPECT_EQ(hostbrowser::RunHost({"w.wrl"}, "/nonexistent/npovx.so"), 2);
+    // Without --png the world needs a display, which --headless switches off.
+    EXPECT_EQ(hostbrowser::RunHost({"--headless", "w.wrl"}, "/nonexistent/npovx.so"), 2);
 }
 
 } // namespace

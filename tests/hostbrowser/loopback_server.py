@@ -8,8 +8,8 @@ Prints the port it listens on as the first line of its output, then serves until
   /to-file          302 to file:///etc/hostname
   /to-ftp           302 to ftp://127.0.0.1/x.wrl
   /hop/N/PATH       N redirects, then PATH of the folder
+  /slow.wrl         answers after 30 seconds
   /auth             "welcome" for the user "ann" with the password "secret", else 401 asking for them
-  /stall            answers nothing for 3 s, then 404
   /slow             a chunked body of 4 chunks of 1000 bytes ("s"), 0.2 s apart
 """
 import base64
@@ -39,6 +39,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.wfile.flush()
             self.close_connection = True
             return
+        if self.path == "/slow.wrl":
+            time.sleep(30)
+            self.send_error(404)
+            return
         if self.path == "/auth":
             if self.headers.get("Authorization") == "Basic " + base64.b64encode(b"ann:secret").decode():
                 self.send_response(200)
@@ -50,10 +54,6 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("WWW-Authenticate", 'Basic realm="tazel"')
             self.send_header("Content-Length", "0")
             self.end_headers()
-            return
-        if self.path == "/stall":
-            time.sleep(3)
-            self.send_error(404)
             return
         if self.path == "/slow":
             self.protocol_version = "HTTP/1.1"

@@ -238,7 +238,7 @@ TEST_F(NetworkObjectTest, FailuresAfterOpenEndWithTheErrorFlag)
     ASSERT_EQ(CLSIDFromProgID(u"Netscape.Network.1", &clsid), S_OK);
     ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(&quick)), S_OK);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(CallInt(quick, "Open", {Text(server->Url("stall")), I2(0), Text(""), I4(0), Text("")}), 0);
+    EXPECT_EQ(CallInt(quick, "Open", {Text(server->Url("slow.wrl")), I2(0), Text(""), I4(0), Text("")}), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_EQ(CallInt(quick, "GetStatus"), NETSTATUS_ERROR);
     quick->Release();

@@ -4,6 +4,7 @@
 #include "platform/hostbrowser/host.h"
 #include "platform/hostbrowser/npapi.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ struct State {
     std::int32_t writeReady = 1 << 20;
     bool refuseWrites = false;
     NPError initResult = NPERR_NO_ERROR;
+    // Runs inside NPP_DestroyStream, as a plug-in that reads a world there would.
+    std::function<void(NPP, NPStream*)> onDestroyStream;
+    // Runs inside NPP_Destroy.
+    std::function<void(NPP)> onDestroy;
 };
 
 inline State& Plugin()
@@ -57,9 +62,11 @@ inline NPError New(NPMIMEType, NPP instance, std::uint16_t mode, std::int16_t, c
     return NPERR_NO_ERROR;
 }
 
-inline NPError Destroy(NPP, NPSavedData**)
+inline NPError Destroy(NPP instance, NPSavedData**)
 {
     Plugin().calls.push_back("destroy");
+    if (auto hook = Plugin().onDestroy)
+        hook(instance);
     return NPERR_NO_ERROR;
 }
 
@@ -85,7 +92,7 @@ inline NPError NewStream(NPP instance, NPMIMEType, NPStream* stream, NPBool, std
     return NPERR_NO_ERROR;
 }
 
-inline NPError DestroyStream(NPP, NPStream* stream, NPReason reason)
+inline NPError DestroyStream(NPP instance, NPStream* stream, NPReason reason)
 {
     Plugin().calls.push_back("destroystream");
     if (auto* r = RecordOf(stream)) {
@@ -94,6 +101,8 @@ inline NPError DestroyStream(NPP, NPStream* stream, NPReason reason)
         // The URL must still be readable here.
         r->url = stream->url;
     }
+    if (auto hook = Plugin().onDestroyStream)
+        hook(instance, stream);
     return NPERR_NO_ERROR;
 }
 
