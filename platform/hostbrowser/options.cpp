@@ -1,11 +1,8 @@
 #include "platform/hostbrowser/options.h"
 
 #include "platform/hostbrowser/host.h"
-<<<<<<< HEAD
 #include "platform/hostbrowser/networkobject.h"
-=======
 #include "platform/win32/x11backend.h"
->>>>>>> i26
 
 #include <charconv>
 #include <cstdio>
