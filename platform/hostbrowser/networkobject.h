@@ -21,6 +21,15 @@ inline constexpr std::chrono::milliseconds kDefaultOpenWait{15000};
 // the class object could not be registered.
 bool RegisterNetworkObject();
 void RevokeNetworkObject();
+// Registered for the life of the object.
+class NetworkObjectRegistration {
+public:
+    NetworkObjectRegistration() { RegisterNetworkObject(); }
+    ~NetworkObjectRegistration() { RevokeNetworkObject(); }
+    NetworkObjectRegistration(const NetworkObjectRegistration&) = delete;
+    NetworkObjectRegistration& operator=(const NetworkObjectRegistration&) = delete;
+};
+
 // The wait of Open for objects made from now on (tests shorten it).
 void SetNetworkOpenWait(std::chrono::milliseconds wait);
 

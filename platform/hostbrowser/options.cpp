@@ -93,7 +93,7 @@ int RunHost(const std::vector<std::string>& args, const std::string& pluginPath)
         return 1;
     }
     // The host's automation object serves browsers that fetch outside the plug-in.
-    RegisterNetworkObject();
+    const NetworkObjectRegistration network;
     Host host(*plugin, HostOptions{line->width, line->height, line->embed});
     if (!host.Start(&error)) {
         std::fprintf(stderr, "tazel: %s\n", error.c_str());
