@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -148,12 +150,12 @@ TEST_F(NetworkObjectTest, OpenAndStatusPerRoute)
         long status;
         long serverStatus;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {server->Url("world.wrl.gz"), 1, 0, 200},
         {server->Url("bytes256"), 1, 0, 200},
         {server->Url("empty"), 1, 0, 200},
         {server->Url("slow"), 1, 0, 200},
-        {server->Url("hop/2/bytes256"), 1, 0, 200},
+        {server->Url("hop/5/bytes256"), 1, 0, 200},
         {server->Url("auth"), 0, NETSTATUS_USERNAME_WANTED | NETSTATUS_PASSWORD_WANTED, 401},
         {server->Url("missing"), 0, NETSTATUS_SERVER_STATUS, 404},
         {server->Url("to-file"), 0, NETSTATUS_ERROR, 0},
@@ -164,6 +166,16 @@ TEST_F(NetworkObjectTest, OpenAndStatusPerRoute)
         {"relative.wrl", 0, NETSTATUS_ERROR, 0},
         {"http://127.0.0.1:1/closed.wrl", 0, NETSTATUS_ERROR, 0},
     };
+    // A server whose certificate nobody vouches for is refused.
+    const std::string cert = folder->path + "/cert.pem";
+    const std::string key = folder->path + "/key.pem";
+    const bool tls = std::system(("openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 -keyout " + key
+                                     + " -out " + cert + " >/dev/null 2>&1").c_str()) == 0;
+    std::unique_ptr<LoopbackServer> secure;
+    if (tls)
+        secure = std::make_unique<LoopbackServer>(folder->path, cert, key);
+    if (secure && secure->Running())
+        cases.push_back({secure->Url("bytes256", "https"), 0, NETSTATUS_ERROR, 0});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         EXPECT_EQ(Open(c.url), c.opened);
