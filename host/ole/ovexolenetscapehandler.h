@@ -4,14 +4,12 @@
 // stream, shows progress in the view's status gauge and hands the stream to its container with
 // CMD_REQUESTDONE.
 
+#include "kit/core/ovexcommunicationshandler.h"
 #include "kit/core/ovexmessagehandler.h"
 #include "platform/ole/oletypes.h"
 
 #include <cstddef>
 #include <string>
-
-// The factory's handler type of this handler.
-inline constexpr char HANDLER_OLE_AUTOMATION[] = "OVEXOLEAUTOMATION";
 
 // Open's mode that fetches; every other mode only drops the pending inline request.
 inline constexpr int OLE_OPEN_FETCH = 6;
