@@ -10,6 +10,7 @@ Prints the port it listens on as the first line of its output, then serves until
   /hop/N/PATH       N redirects, then PATH of the folder
   /slow.wrl         answers after 30 seconds
   /auth             "welcome" for the user "ann" with the password "secret", else 401 asking for them
+  /huge             announces 300 MiB, sends 10 bytes and closes
   /slow             a chunked body of 4 chunks of 1000 bytes ("s"), 0.2 s apart
 """
 import base64
@@ -70,6 +71,14 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 self.wfile.write(b"0\r\n\r\n")
             except (BrokenPipeError, ConnectionResetError):
                 pass  # the client gave up on it
+            return
+        if self.path == "/huge":
+            self.send_response(200)
+            self.send_header("Content-Length", str(300 * 1024 * 1024))
+            self.end_headers()
+            self.wfile.write(b"#VRML V1.0")
+            self.wfile.flush()
+            self.close_connection = True
             return
         if self.path == "/missing":
             self.send_error(404)
