@@ -483,6 +483,14 @@ TEST_F(OleClient, WrappersReachEveryMember)
     ASSERT_NE(dynamic_cast<OvexOLENetscapeHandler*>(copy), nullptr);
     EXPECT_NE(copy->nGetStyle() & OBJECT_STYLE_AUTO_OPEN, 0);
     EXPECT_EQ(dynamic_cast<OvexOLENetscapeHandler*>(copy)->pGetDispatch(), nullptr);
+    // A handler's settings are its own unless asked for with class ids.
+    handler->SetTitle("source");
+    copy->SetTitle("copy");
+    copy->AbsorbAttributes(handler, 0);
+    char title[64] = {};
+    EXPECT_STREQ(copy->GetTitle(title, sizeof title), "copy");
+    copy->AbsorbAttributes(handler, 1);
+    EXPECT_STREQ(copy->GetTitle(title, sizeof title), "source");
     delete copy;
     handler->Close();
     EXPECT_EQ(handler->pGetDispatch(), nullptr);
