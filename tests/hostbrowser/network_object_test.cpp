@@ -286,7 +286,8 @@ TEST_F(NetworkObjectTest, PropertiesResolveAndTheChecksOfInvoke)
     EXPECT_EQ(CallInt(net, "FlagFancyFTP"), 1);
     EXPECT_EQ(CallInt(net, "FlagShowAllNews"), 0);
 
-    EXPECT_EQ(CallText(net, "Resolve", {Text("http://h/dir/page.html"), Text("../w/scene.wrl")}), "http://h/w/scene.wrl");
+    EXPECT_EQ(CallText(net, "Resolve", {Text("http://h/dir/page.html"), Text("../w/scene.wrl")}),
+        "http://h/w/scene.wrl");
     EXPECT_EQ(CallText(net, "Resolve", {Text("http://h/a/"), Text("https://x/y")}), "https://x/y");
 
     EXPECT_EQ(IdOf(net, "NoSuchMember"), DISPID_UNKNOWN);
@@ -297,7 +298,8 @@ TEST_F(NetworkObjectTest, PropertiesResolveAndTheChecksOfInvoke)
     EXPECT_EQ(Call(net, "Read", {Text("not by reference"), I2(10)}), DISP_E_TYPEMISMATCH);
     EXPECT_EQ(Call(net, "Username", {I2(3)}, nullptr, DISPATCH_PROPERTYPUT), DISP_E_TYPEMISMATCH);
     EXPECT_EQ(Call(net, "Close", {I2(3)}, nullptr, DISPATCH_PROPERTYPUT), DISP_E_MEMBERNOTFOUND);
-    EXPECT_EQ(net->Invoke(9999, IID_NULL, 0, DISPATCH_METHOD, nullptr, nullptr, nullptr, nullptr), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(net->Invoke(9999, IID_NULL, 0, DISPATCH_METHOD, nullptr, nullptr, nullptr, nullptr),
+        DISP_E_MEMBERNOTFOUND);
     EXPECT_EQ(net->Invoke(IdOf(net, "Close"), IID_IDispatch, 0, DISPATCH_METHOD, nullptr, nullptr, nullptr, nullptr),
         DISP_E_UNKNOWNINTERFACE);
     // Only GET.

@@ -322,8 +322,13 @@ TEST_F(OleClient, AGzipWorldArrivesByteIdenticalWithTheGaugeShowingProgress)
 TEST_F(OleClient, EveryDocumentArrivesByteIdentical)
 {
     // Every byte value, a document of many reads, and an empty one, which still hands over a stream.
-    for (const auto& [route, expected] : std::vector<std::pair<std::string, std::string>>{
-             {"bytes256", AllBytes()}, {"big100k", Pattern(100 * 1024)}, {"empty", ""}, {"slow", std::string(4000, 's')}}) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"bytes256", AllBytes()},
+        {"big100k", Pattern(100 * 1024)},
+        {"empty", ""},
+        {"slow", std::string(4000, 's')},
+    };
+    for (const auto& [route, expected] : cases) {
         SCOPED_TRACE(route);
         frame->deliveries.clear();
         Command(CMD_OLEOPENURL, server->Url(route));
