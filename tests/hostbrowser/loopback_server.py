@@ -9,8 +9,8 @@ Prints the port it listens on as the first line of its output, then serves until
   /to-ftp           302 to ftp://127.0.0.1/x.wrl
   /hop/N/PATH       N redirects, then PATH of the folder
   /slow.wrl         answers after 30 seconds
+  /huge.wrl         announces 300 MiB, sends 10 bytes and closes
   /auth             "welcome" for the user "ann" with the password "secret", else 401 asking for them
-  /huge             announces 300 MiB, sends 10 bytes and closes
   /slow             a chunked body of 4 chunks of 1000 bytes ("s"), 0.2 s apart
 """
 import base64
@@ -32,9 +32,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.end_headers()
 
     def do_GET(self):
-        if self.path == "/cut.wrl":
+        if self.path in ("/cut.wrl", "/huge.wrl"):
             self.send_response(200)
-            self.send_header("Content-Length", "1000")
+            self.send_header("Content-Length", "1000" if self.path == "/cut.wrl" else str(300 << 20))
             self.end_headers()
             self.wfile.write(b"#VRML V1.0")
             self.wfile.flush()
@@ -71,14 +71,6 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 self.wfile.write(b"0\r\n\r\n")
             except (BrokenPipeError, ConnectionResetError):
                 pass  # the client gave up on it
-            return
-        if self.path == "/huge":
-            self.send_response(200)
-            self.send_header("Content-Length", str(300 * 1024 * 1024))
-            self.end_headers()
-            self.wfile.write(b"#VRML V1.0")
-            self.wfile.flush()
-            self.close_connection = True
             return
         if self.path == "/missing":
             self.send_error(404)

@@ -159,7 +159,7 @@ TEST_F(NetworkObjectTest, OpenAndStatusPerRoute)
         {server->Url("auth"), 0, NETSTATUS_USERNAME_WANTED | NETSTATUS_PASSWORD_WANTED, 401},
         {server->Url("missing"), 0, NETSTATUS_SERVER_STATUS, 404},
         {server->Url("to-file"), 0, NETSTATUS_ERROR, 0},
-        {server->Url("huge"), 0, NETSTATUS_ERROR, 0},  // over 256 MiB
+        {server->Url("huge.wrl"), 0, NETSTATUS_ERROR, 0},  // over 256 MiB
         {server->Url("to-ftp"), 0, NETSTATUS_ERROR, 0},
         {server->Url("hop/6/bytes256"), 0, NETSTATUS_ERROR, 0},
         {"file://" + folder->path + "/bytes256", 0, NETSTATUS_ERROR, 0},

@@ -4,10 +4,23 @@
 #include "loopback_server.h"
 #include "png_region.h"
 #include "temp_folder.h"
+#include "xvfb.h"
 
 #include "platform/hostbrowser/urls.h"
 
 #include <gtest/gtest.h>
+
+#if TAZEL_HAVE_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include <spawn.h>
 
 #include <filesystem>
 #include <fstream>
@@ -116,5 +129,108 @@ TEST(Road, AWorldStillInFlightAtTheTimeOutIsSavedAsFarAsItCame)
     EXPECT_TRUE(fs::exists(png));
     EXPECT_NE(run.errors.find(server.Url("slow.wrl")), std::string::npos) << run.errors;
 }
+
+#if TAZEL_HAVE_X11
+
+// The X window titled with `prefix`, searched among the root's children.
+Window FindWindowTitled(Display* display, const std::string& prefix)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name) {
+            if (std::strncmp(name, prefix.c_str(), prefix.size()) == 0)
+                found = children[i];
+            XFree(name);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
+{
+    using namespace std::chrono_literals;
+    Xvfb xserver;
+    if (xserver.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed or did not start";
+    const std::string world = kCorpus + "/vrml_1/cones.wrl";
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0)
+            environment.emplace_back(*e);
+    environment.push_back("DISPLAY=" + xserver.name());
+    std::vector<char*> envp;
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = kTazel;
+    std::string worldArg = world;
+    char* argv[] = {program.data(), worldArg.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, kTazel.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+
+    Display* display = XOpenDisplay(xserver.name().c_str());
+    ASSERT_NE(display, nullptr);
+    const std::string title = "Tazel - " + hostbrowser::FileUrlFromPath(world);
+    Window window = 0;
+    for (auto end = std::chrono::steady_clock::now() + 30s; !window && std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(50ms);
+        window = FindWindowTitled(display, title);
+    }
+    EXPECT_NE(window, 0u) << "no window titled " << title;
+    if (window) {
+        // The window shows what the same run saves as a picture.
+        TempFolder folder;
+        const std::string png = folder.path + "/same.png";
+        ASSERT_EQ(Tazel({"--png", png, world}, folder.path).exitCode, 0);
+        const auto saved = pngregion::Load(png);
+        ASSERT_EQ(saved.width, 640);
+        const std::uint32_t expected = saved.Pixel(320, 240);
+        unsigned long centre = 0;
+        for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+            if (XImage* image = XGetImage(display, window, 320, 240, 1, 1, AllPlanes, ZPixmap)) {
+                centre = XGetPixel(image, 0, 0) & 0xFFFFFF;
+                XDestroyImage(image);
+            }
+            if (centre == expected)
+                break;
+            std::this_thread::sleep_for(50ms);
+        }
+        EXPECT_EQ(centre, expected);
+
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &close);
+        XFlush(display);
+    }
+    int status = -1;
+    bool ended = false;
+    for (auto end = std::chrono::steady_clock::now() + 20s; !ended && std::chrono::steady_clock::now() < end;) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended)
+            std::this_thread::sleep_for(50ms);
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    XCloseDisplay(display);
+    EXPECT_TRUE(ended) << "closing the window did not end the program";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+#endif
 
 } // namespace
