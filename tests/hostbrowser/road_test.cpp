@@ -5,6 +5,7 @@
 #include "png_region.h"
 #include "temp_folder.h"
 #include "xvfb.h"
+#include "vrml/picture_compare.h"
 
 #include "platform/hostbrowser/urls.h"
 
@@ -78,6 +79,34 @@ TEST(Road, AWorldShowsTheSameAsAPathAFileUrlAndOverHttp)
     }
     EXPECT_EQ(shown[0].pixels, shown[1].pixels);
     EXPECT_EQ(shown[0].pixels, shown[2].pixels);
+}
+
+TEST(Road, AnEmbeddedWorldAgreesWithItsScreenshotFromAPathAFileUrlAndHttp)
+{
+    TempFolder folder;
+    LoopbackServer server(kCorpus);
+    ASSERT_TRUE(server.Running());
+    const std::string world = "vrml_engine_doc_simple_examples/leaking.wrl";
+    picture::Image reference;
+    {
+        const auto png = pngregion::Load(kCorpus + "/" + world + "_screenshot.png");
+        reference = {png.width, png.height, png.pixels};
+    }
+    ASSERT_FALSE(reference.pixels.empty());
+    const auto expected = picture::Summarise(reference);
+    for (const std::string& source : {kCorpus + "/" + world, hostbrowser::FileUrlFromPath(kCorpus + "/" + world),
+             server.Url(world)}) {
+        SCOPED_TRACE(source);
+        const std::string out = folder.path + "/out.png";
+        ASSERT_EQ(Tazel({"--png", out, "--size", "800x450", "--embed", source}, folder.path).exitCode, 0);
+        const auto png = pngregion::Load(out);
+        const picture::Verdict verdict = picture::Compare(picture::Summarise({png.width, png.height, png.pixels}),
+            expected);
+        SCOPED_TRACE(verdict.details);
+        EXPECT_TRUE(verdict.background);
+        EXPECT_TRUE(verdict.box);
+        EXPECT_TRUE(verdict.cells);
+    }
 }
 
 TEST(Road, ACompressedWorldOverHttpShowsLikeItsPlainTwin)
