@@ -45,22 +45,6 @@ void OvexContainer::RenderImageBackground(unsigned int, HDC, RECT*) {}
 
 void OvexContainer::RenderImage(unsigned int, HDC, RECT*) {}
 
-// Drag and drop of whole containers.
-int OvexContainer::DropThisObject(HWND, unsigned short, POINT*) { return 0; }
-int OvexContainer::PrepDrag(HWND, unsigned short, POINT*) { return -1; }
-int OvexContainer::WillIAcceptTheDraggedObjects() { return 0; }
-int OvexContainer::QueryContinueDrag(int escape, unsigned long keys)
-{
-    return OvexObject::QueryContinueDrag(escape, keys);
-}
-int OvexContainer::GiveFeedback(unsigned long effect, HDC hdc, int x, int y)
-{
-    return OvexObject::GiveFeedback(effect, hdc, x, y);
-}
-int OvexContainer::Drop(OvexObject*, unsigned long, POINT*, unsigned long*) { return 0; }
-int OvexContainer::AmIDeleteable() { return OvexObject::AmIDeleteable(); }
-int OvexContainer::AmIOperable(int bits) { return OvexObject::AmIOperable(bits); }
-
 // Opening and fetching URLs through the session's communications handlers.
 int OvexContainer::OpenURL(const char*) { return 0; }
 int OvexContainer::RetrieveURL(const char*) { return 0; }
@@ -158,14 +142,6 @@ int OvexContainer::EndDeferPaint(int arrangeFlag)
 }
 
 int OvexContainer::IsInDeferPaint() { return bGetDontPaintNow(); }
-
-// Copy, move and erase of marked children.
-int OvexContainer::CopyMoveMarkedChildren(OvexContainer*, OvexContainer*, int, int, int, int, OvexObject*)
-{
-    return 0;
-}
-int OvexContainer::EraseMarkedChildren(OvexContainer*, int) { return 0; }
-int OvexContainer::RenameSelectedChildren(const char*) { return 0; }
 
 void OvexContainer::PositionMarkedChildren(int, int) {}
 void OvexContainer::SortChildren(int) {}
