@@ -301,17 +301,19 @@ int OvexFile::AmIAValidTarget(OvexContainer* target, int operation)
     return 1;
 }
 
-int OvexFile::Copy(OvexContainer* target) { return TransferFile(target, false); }
+int OvexFile::Copy(OvexContainer* target) { return file_objects::TransferFile(this, target, false); }
 
-int OvexFile::Move(OvexContainer* target) { return TransferFile(target, true); }
+int OvexFile::Move(OvexContainer* target) { return file_objects::TransferFile(this, target, true); }
 
-int OvexFile::TransferFile(OvexContainer* target, bool move)
+int file_objects::TransferFile(OvexObject* entry, OvexContainer* target, bool move)
 {
-    const std::string source = FileOf(this);
+    if (entry == nullptr)
+        return CHILD_OP_SKIP;
+    const std::string source = FileOf(entry);
     const std::string directory = file_objects::DirectoryOfContainer(target);
     if (source.empty() || directory.empty())
         return CHILD_OP_SKIP;
-    const bool isDirectory = nGetClassID() == CID_FILEDIRECTORY;
+    const bool isDirectory = entry->nGetClassID() == CID_FILEDIRECTORY;
     // A directory is moved by renaming it on one file system, never copied, and never into itself.
     if (isDirectory && (!move || kittext::StartsWithNoCase(directory, source + "\\")))
         return CHILD_OP_SKIP;
@@ -320,7 +322,7 @@ int OvexFile::TransferFile(OvexContainer* target, bool move)
         return CHILD_OP_SKIP;
 
     std::string destination = directory + std::string(name);
-    OvexResourceMgr* resources = pGetOvexResourceMgr();
+    OvexResourceMgr* resources = entry->pGetOvexResourceMgr();
     const bool sameDirectory = SameFile(file_objects::DirectoryOf(source), directory);
     if (sameDirectory && move)
         return CHILD_OP_SKIP;  // a move onto itself changes nothing
@@ -335,7 +337,7 @@ int OvexFile::TransferFile(OvexContainer* target, bool move)
         destination = unique;
     }
 
-    OvexExceptionMgr* exceptions = pGetOvexExceptionMgr();
+    OvexExceptionMgr* exceptions = entry->pGetOvexExceptionMgr();
     for (;;) {
         const BOOL done = move ? MoveFile(source.c_str(), destination.c_str())
                                : CopyFile(source.c_str(), destination.c_str(), TRUE);
@@ -353,7 +355,7 @@ int OvexFile::TransferFile(OvexContainer* target, bool move)
         char title[OBJECT_TITLE_SIZE] = {};
         resources->SetDesiredFile(destination.c_str());
         resources->SetDesiredTitle(
-            GetTitle(title, sizeof title)[0] != '\0' ? title : kittext::LowerCase(file_objects::NameAndExtension(destination)).c_str());
+            entry->GetTitle(title, sizeof title)[0] != '\0' ? title : kittext::LowerCase(file_objects::NameAndExtension(destination)).c_str());
     }
     return 0;
 }
