@@ -175,6 +175,7 @@ TEST_F(DragDrop, AnObjectDraggedBetweenTwoIconViewsMovesOrCopiesAndTheScreenEnds
         HitContainer* right = Shown("right", {400, 0, 700, 200});
         OvexObject* one = Child(left, "one");
         Child(left, "two");
+        left->hit = one;  // the press lands on it
         SetFocus(left->hwndGetObject());
         const std::vector<COLORREF> before = ScreenBand();
         if (c.control)
@@ -341,6 +342,7 @@ TEST_F(DragDrop, AnUnclaimedDropOnAForeignWindowThatTakesFilesSendsOneFileDrop)
     OvexObject* one = Child(source, "one");
     OvexObject* two = Child(source, "two");
     Child(source, "three", false);
+    source->hit = one;
     one->SetFile("C:\\DATA\\ONE.TXT");
     two->SetFile("C:\\DATA\\TWO.TXT");
     SetFocus(source->hwndGetObject());
