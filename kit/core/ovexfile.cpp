@@ -546,6 +546,9 @@ OvexContainer* OvexFile::OpenInContainer(int method, int viewType, int showIcons
             container->nSetShowText(showText);
         if (container->rcGetImageArea()->right < 2)
             container->rcSetImageArea(&window);
+        // Loading the header left it busy; a container shown in a window is not (as a child container
+        // read from a folder file is not), or nothing would find it open.
+        container->SetStateFlagOff(OBJECT_STATE_BUSY);
         HWND parentWindow = nullptr;
         if (method == OPEN_METHOD_CHILD_WINDOW && parent != nullptr)
             parentWindow = parent->hwndGetObject();
