@@ -246,11 +246,19 @@ TEST_F(FileObjects, ExpandingAndCollapsingAFolderInATreeLeavesTheTreeAsItWas)
     EXPECT_EQ(folder_session::Titles(tree), before);
     EXPECT_EQ(OvexObjectRegistry::nGetLiveCount(), live);
 
-    // An expanded entry that goes takes its expansion with it.
+    // An expanded entry that goes takes its expansion with it, except while its parent is torn down
+    // (the parent deletes every child itself then).
     entry->ExpandCollapse(0);
     delete entry;
     EXPECT_EQ(folder_session::Titles(tree), (std::vector<std::string>{"after"}));
     EXPECT_EQ(OvexObjectRegistry::nGetLiveCount(), live - 1);
+
+    OvexFileContainer* again = Folder(tree, "INNER.FLR", ReadBytes(Native("INNER.FLR")));
+    again->ExpandCollapse(0);
+    tree->SetStateFlagOn(OBJECT_STATE_SESSION_TEARDOWN);
+    delete again;
+    EXPECT_EQ(CountChildren(tree), 3);
+    tree->SetStateFlagOff(OBJECT_STATE_SESSION_TEARDOWN);
 }
 
 } // namespace
