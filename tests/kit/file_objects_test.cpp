@@ -262,3 +262,28 @@ TEST_F(FileObjects, ExpandingAndCollapsingAFolderInATreeLeavesTheTreeAsItWas)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileObjects, ErasingTheLastEntriesOfAnExpandedFolderCollapsesItsEntryForGood)
+{
+    UseTestFolderAsSystemPath();
+    OvexContainer* tree = NewContainer();
+    tree->nSetViewType(VIEW_TYPE_TREE);
+    FolderFile("SUB.FLR", {"only", "last"});
+    OvexFileContainer* entry = Folder(tree, "SUB.FLR", ReadBytes(Native("SUB.FLR")));
+    entry->SetStyleFlagOn(OBJECT_STYLE_EXPANDABLE);
+    entry->ExpandCollapse(0);
+    ASSERT_EQ(CountChildren(tree), 3);
+    OvexContainer* folderOfEntries = entry->pGetNextSibling()->pGetTreeObject()->pGetParentContainer();
+    Mark(entry->pGetNextSibling());
+    Mark(entry->pGetNextSibling()->pGetNextSibling());
+    EXPECT_EQ(tree->EraseMarkedChildren(nullptr, 0), 0);
+    EXPECT_EQ(CountChildren(tree), 1);
+    EXPECT_FALSE(OvexObjectRegistry::IsLive(folderOfEntries));
+    EXPECT_EQ(entry->nGetState() & OBJECT_STATE_EXPANDED, 0);
+    EXPECT_EQ(entry->nGetStyle() & OBJECT_STYLE_EXPANDABLE, 0);
+    EXPECT_EQ(ReadBytes(Native("SUB.FLR")).empty(), false);
+}
+
+} // namespace
