@@ -27,6 +27,8 @@ std::string FileOf(OvexObject* object)
     return file;
 }
 
+bool SameFile(std::string_view a, std::string_view b) { return !a.empty() && kittext::EqualsNoCase(a, b); }
+
 std::string_view NameAndExtension(std::string_view path)
 {
     const std::size_t slash = path.find_last_of("\\/:");
@@ -94,12 +96,9 @@ int DriveOf(std::string_view path)
 } // namespace file_objects
 
 using file_objects::FileOf;
+using file_objects::SameFile;
 
 namespace {
-
-bool SameFile(std::string_view a, std::string_view b) { return !a.empty() && kittext::EqualsNoCase(a, b); }
-
-bool IsTreeView(int viewType) { return viewType == VIEW_TYPE_TREE || viewType == VIEW_TYPE_TREE_2; }
 
 // Containers whose deletion waits until the message being handled has returned: the message that opens a
 // folder in place of its parent arrives in that very parent.
@@ -401,7 +400,7 @@ OvexContainer* OvexFile::OpenInContainer(int method, int viewType, int showIcons
             const int n = containers != nullptr ? containers->nGetContainerCount() : 0;
             const int w = resources != nullptr ? resources->nGetLayoutMetric(6) : 150;
             const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-            if (IsTreeView(viewType)) {
+            if (IsTreeViewType(viewType)) {
                 window = RECT{15 * n, 7 * n, 15 * n + 2 * w - 20, GetSystemMetrics(SM_CYSCREEN) - 20};
             } else {
                 int charWidth = 8;
@@ -457,7 +456,7 @@ OvexContainer* OvexFile::OpenInContainer(int method, int viewType, int showIcons
             if (search.empty() || search.back() != '\\')
                 search += '\\';
             search += "*.*";
-            container->SetSearchSpecs(search.c_str(), IsTreeView(viewType) ? 13 : 1, nullptr, 0, nullptr, 0, nullptr,
+            container->SetSearchSpecs(search.c_str(), IsTreeViewType(viewType) ? 13 : 1, nullptr, 0, nullptr, 0, nullptr,
                                       0, nullptr, 0);
             container->bSetMappedToDirectory(1);
             container->SetWorkingDirectory(std::string(file_objects::DirectoryOf(search)).c_str());
@@ -565,7 +564,7 @@ OvexContainer* OvexFile::OpenInContainer(int method, int viewType, int showIcons
         const int shown = container->nGetViewType();
         if (replacing)
             container->ArrangeChildren(0, 0, 0, 0);
-        else if (shown == VIEW_TYPE_DETAILS || IsTreeView(shown) || shown == VIEW_TYPE_LIST)
+        else if (shown == VIEW_TYPE_DETAILS || IsTreeViewType(shown) || shown == VIEW_TYPE_LIST)
             container->ArrangeChildren(1, 0, 0, 0);
         else if (shown == VIEW_TYPE_ICONS)
             container->ArrangeChildren(0, 0, 0, 0);

@@ -33,6 +33,8 @@ namespace file_objects {
 
 // The object's file path ("" without one).
 std::string FileOf(OvexObject* object);
+// Two paths naming the same file (without regard to case); an empty path names none.
+bool SameFile(std::string_view a, std::string_view b);
 // "C:\DIR\NAME.EXT" -> "NAME.EXT"; "C:\DIR\" -> "C:\DIR\" for DirectoryOf.
 std::string_view NameAndExtension(std::string_view path);
 std::string_view DirectoryOf(std::string_view path);
