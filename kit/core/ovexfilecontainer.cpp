@@ -48,7 +48,7 @@ OvexContainer* NewScratchContainer(OvexObject* asker)
     return ContainerFromObject(factory->NewObject(CID_CONTAINER, "", session, nullptr));
 }
 
-// The selected children of `source` while it is walked: deleting a clone never disturbs the walk.
+// The children of a container taken before a walk that adds to or deletes from the tree.
 std::vector<OvexObject*> ChildrenOf(OvexContainer* container)
 {
     std::vector<OvexObject*> children;

@@ -426,3 +426,56 @@ TEST_F(DragDrop, DroppedAttributesAndFontButtonsSendTheirMessage)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DragDrop, EnteringATargetChoosesTheInsertModeAndDrawsTheMark)
+{
+    HitContainer* list = Shown("list", {0, 0, 300, 200});
+    list->nSetViewType(VIEW_TYPE_DETAILS);
+    list->nSetShowIcons(1);
+    OvexObject* target = Child(list, "target", false);
+    const RECT image{10, 40, 26, 56};
+    const RECT title{30, 40, 90, 56};
+    target->rcSetImageArea(&image);
+    target->rcSetTitleArea(&title);
+    HitContainer* source = Shown("source", {400, 0, 700, 200});
+    OvexObject* dragged = Child(source, "dragged", false);
+    struct Case {
+        const char* what;
+        int viewType;
+        POINT cursor;  // client point of the list window
+        int insertMode;
+        RECT mark;
+    };
+    const Case cases[] = {
+        {"on the entry", VIEW_TYPE_DETAILS, {15, 45}, DRAG_INSERT_ONTO, {10, 40, 90, 56}},
+        {"above it", VIEW_TYPE_DETAILS, {15, 35}, DRAG_INSERT_BETWEEN, {10, 40, 90, 40}},
+        {"below it", VIEW_TYPE_DETAILS, {15, 60}, DRAG_INSERT_BETWEEN, {10, 56, 90, 56}},
+        {"in a tab view", VIEW_TYPE_TABS, {15, 35}, DRAG_INSERT_ONTO, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list->nSetViewType(c.viewType);
+        drag->pSetSourceContainer(source);
+        drag->pSetDraggedObject(dragged);
+        drag->SetHotSpot(10, 10);
+        *drag->ptGetDragPosition() = POINT{c.cursor.x - 10, c.cursor.y - 10};
+        *drag->rcGetInsertionMark() = RECT{};
+        unsigned long effect = 0;
+        POINT at = c.cursor;
+        EXPECT_EQ(target->DragEnter(nullptr, 0, &at, &effect), 0);
+        EXPECT_EQ(drag->nGetInsertMode(), c.insertMode);
+        const RECT mark = *drag->rcGetInsertionMark();
+        EXPECT_EQ(mark.left, c.mark.left);
+        EXPECT_EQ(mark.top, c.mark.top);
+        EXPECT_EQ(mark.right, c.mark.right);
+        EXPECT_EQ(mark.bottom, c.mark.bottom);
+        target->DragLeave();
+        const RECT cleared = *drag->rcGetInsertionMark();
+        EXPECT_TRUE(cleared.left == 0 && cleared.top == 0 && cleared.right == 0 && cleared.bottom == 0);
+        drag->DragReset();
+    }
+}
+
+} // namespace

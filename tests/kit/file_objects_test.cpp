@@ -287,3 +287,45 @@ TEST_F(FileObjects, ErasingTheLastEntriesOfAnExpandedFolderCollapsesItsEntryForG
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileObjects, ATabPageDraggedOffItsStripBecomesAWindowAndGoesOnceTheDragHasLetGo)
+{
+    UseTestFolderAsSystemPath();
+    OvexContainer* tabs = NewContainer();
+    tabs->nSetViewType(VIEW_TYPE_TABS);
+    FolderFile("PAGE1.FLR", {"a"});
+    FolderFile("PAGE2.FLR", {"b"});
+    OvexFileContainer* first = Folder(tabs, "PAGE1.FLR", ReadBytes(Native("PAGE1.FLR")));
+    OvexFileContainer* second = Folder(tabs, "PAGE2.FLR", ReadBytes(Native("PAGE2.FLR")));
+    first->nSetControlID(77);
+    auto* shown = new OvexContainer(CID_CONTAINER, tabs, nullptr, mgr);
+    first->pSetContainerOpenedTo(shown);
+    EXPECT_EQ(first->PrepDrag(nullptr, MK_LBUTTON, nullptr), -1);  // pages are dragged by their tabs
+
+    drag->pSetDraggedObject(first);
+    drag->pSetTargetContainer(tabs);
+    EXPECT_EQ(first->DropThisObject(nullptr, 0, nullptr), -1);  // back onto its own strip
+    OvexContainer* elsewhere = NewContainer();
+    drag->pSetTargetContainer(elsewhere);
+    const RECT outline{20, 20, 220, 220};
+    *drag->rcGetOutline() = outline;
+    const int sessionChildren = CountChildren(mgr->pGetSessionContainer());
+    EXPECT_EQ(first->DropThisObject(nullptr, 0, nullptr), 1);
+    EXPECT_EQ(CountChildren(mgr->pGetSessionContainer()), sessionChildren + 1);
+    auto* window = ContainerFromObject(mgr->pGetSessionContainer()->pGetLastChild());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->nGetWindowType(), WINDOW_TYPE_MDI_CHILD);
+    EXPECT_EQ(window->nGetControlID(), 77u);
+    EXPECT_FALSE(OvexObjectRegistry::IsLive(shown));
+    EXPECT_TRUE(OvexObjectRegistry::IsLive(first));  // the drag manager still names it
+    EXPECT_NE(second->nGetState() & OBJECT_STATE_SELECTED, 0);
+    drag->DragReset();
+    Sleep(50);
+    win32::PumpWaitingMessages();
+    EXPECT_FALSE(OvexObjectRegistry::IsLive(first));
+    EXPECT_EQ(CountChildren(tabs), 1);
+}
+
+} // namespace
