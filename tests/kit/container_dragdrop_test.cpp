@@ -173,4 +173,23 @@ TEST_F(ContainerDragDrop, AContainerDraggedWithoutAParentOrThatMayNotBeDraggedDo
     EXPECT_EQ(drag->nGetHeldScreenResources(), 0);
 }
 
+TEST_F(ContainerDragDrop, ADraggedContainerIsNeverDroppedIntoItsOwnChildrensWindows)
+{
+    HWND outer = TopWindow("OvexContainer", {0, 0, 400, 300});
+    OvexContainer* dragged = NewContainer();
+    dragged->hwndSetObject(outer);
+    dragged->AttachObjectToWindow(0);
+    auto* child = new OvexContainer(CID_CONTAINER, dragged, nullptr, mgr);
+    auto* grandchild = new OvexContainer(CID_CONTAINER, child, nullptr, mgr);
+    HWND inner = CreateWindowEx(0, "OvexContainer", "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 100, outer, nullptr,
+                                nullptr, nullptr);
+    grandchild->hwndSetObject(inner);
+    grandchild->AttachObjectToWindow(0);
+    drag->pSetDraggedObject(dragged);
+    drag->hwndSetCursorWindow(inner);
+    EXPECT_EQ(dragged->DropThisObject(nullptr, 0, nullptr), 0);
+    EXPECT_EQ(grandchild->pGetParentContainer(), child);
+    drag->DragReset();
+}
+
 } // namespace
