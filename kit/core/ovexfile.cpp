@@ -100,6 +100,9 @@ using file_objects::SameFile;
 
 namespace {
 
+// A transfer the user asks to retry is tried this often in all.
+constexpr int kTransferAttempts = 3;
+
 // Containers whose deletion waits until the message being handled has returned: the message that opens a
 // folder in place of its parent arrives in that very parent.
 // An object that dies some other way leaves the set at once, so that a later object at its address is
@@ -337,7 +340,7 @@ int file_objects::TransferFile(OvexObject* entry, OvexContainer* target, bool mo
     }
 
     OvexExceptionMgr* exceptions = entry->pGetOvexExceptionMgr();
-    for (;;) {
+    for (int attempt = 1;; ++attempt) {
         const BOOL done = move ? MoveFile(source.c_str(), destination.c_str())
                                : CopyFile(source.c_str(), destination.c_str(), TRUE);
         if (done)
@@ -345,16 +348,15 @@ int file_objects::TransferFile(OvexObject* entry, OvexContainer* target, bool mo
         const int error = static_cast<int>(GetLastError());
         const int answer = exceptions != nullptr ? exceptions->HandleError(error, source.c_str(), destination.c_str())
                                                  : HANDLE_ERROR_SKIP;
-        if (answer == IDRETRY)
+        if (answer == IDRETRY && attempt < kTransferAttempts)
             continue;
         return answer == HANDLE_ERROR_CANCEL || answer == IDCANCEL || answer == IDABORT ? CHILD_OP_CANCEL
                                                                                           : CHILD_OP_SKIP;
     }
+    // Under a name of its own the entry is titled as a directory listing titles it.
     if (resources != nullptr && !SameFile(destination, directory + std::string(name))) {
-        char title[OBJECT_TITLE_SIZE] = {};
         resources->SetDesiredFile(destination.c_str());
-        resources->SetDesiredTitle(
-            entry->GetTitle(title, sizeof title)[0] != '\0' ? title : kittext::LowerCase(file_objects::NameAndExtension(destination)).c_str());
+        resources->SetDesiredTitle(kittext::LowerCase(file_objects::NameAndExtension(destination)).c_str());
     }
     return 0;
 }
