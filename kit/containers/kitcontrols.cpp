@@ -1,0 +1,36 @@
+#include "kit/containers/kitcontrols.h"
+
+#include "kit/containers/ovexbutton.h"
+#include "kit/core/classids.h"
+
+#include <new>
+
+bool IsKitControlClassID(int classId)
+{
+    switch (classId) {
+    case CID_BUTTON:
+    case CID_PUSHBUTTON:
+    case CID_CHECKBOX:
+    case CID_RADIOBUTTON:
+        return true;
+    default:
+        return false;
+    }
+}
+
+OvexObject* NewKitControl(int classId, const char*, OvexContainer* parent, OvexObject* after, OvexSessionMgr* mgr)
+{
+    const auto id = static_cast<unsigned int>(classId);
+    switch (classId) {
+    case CID_BUTTON:
+        return new (std::nothrow) OvexButton(id, parent, after, mgr);
+    case CID_PUSHBUTTON:
+        return new (std::nothrow) OvexPushButton(id, parent, after, mgr);
+    case CID_CHECKBOX:
+        return new (std::nothrow) OvexCheckBox(id, parent, after, mgr);
+    case CID_RADIOBUTTON:
+        return new (std::nothrow) OvexRadioButton(id, parent, after, mgr);
+    default:
+        return nullptr;
+    }
+}
