@@ -1,6 +1,8 @@
 #include "kit/containers/kitcontrols.h"
 
 #include "kit/containers/ovexbutton.h"
+#include "kit/containers/ovextoolbar.h"
+#include "kit/containers/ovexwindowscontrol.h"
 #include "kit/core/classids.h"
 
 #include <new>
@@ -12,13 +14,15 @@ bool IsKitControlClassID(int classId)
     case CID_PUSHBUTTON:
     case CID_CHECKBOX:
     case CID_RADIOBUTTON:
+    case CID_WINDOWSCONTROL:
+    case CID_TOOLBAR:
         return true;
     default:
         return false;
     }
 }
 
-OvexObject* NewKitControl(int classId, const char*, OvexContainer* parent, OvexObject* after, OvexSessionMgr* mgr)
+OvexObject* NewKitControl(int classId, const char* typeName, OvexContainer* parent, OvexObject* after, OvexSessionMgr* mgr)
 {
     const auto id = static_cast<unsigned int>(classId);
     switch (classId) {
@@ -30,6 +34,14 @@ OvexObject* NewKitControl(int classId, const char*, OvexContainer* parent, OvexO
         return new (std::nothrow) OvexCheckBox(id, parent, after, mgr);
     case CID_RADIOBUTTON:
         return new (std::nothrow) OvexRadioButton(id, parent, after, mgr);
+    case CID_TOOLBAR:
+        return new (std::nothrow) OvexToolBar(id, parent, after, mgr);
+    case CID_WINDOWSCONTROL: {
+        auto* control = new (std::nothrow) OvexWindowsControl(id, parent, after, mgr);
+        if (control != nullptr && typeName != nullptr)
+            control->SetControlClassName(typeName);
+        return control;
+    }
     default:
         return nullptr;
     }
