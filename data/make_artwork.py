@@ -470,6 +470,7 @@ def main():
         "NODROPCURSOR": (no_drop(), (0, 0)),
         "OVEXDRAGCOPYCURSOR": (copy_arrow(), (0, 0)),
         "SPIDERHANDCURSOR": (pointing_hand(), (13, 1)),
+        "OVEXHANDCURSOR": (hand(), (11, 2)),  # a tool bar dragged as a whole
     }
     for name, (canvas, hot) in cursors.items():
         write_icon(name, canvas, hot)

@@ -1,10 +1,13 @@
 #include "kit/containers/ovextoolbar.h"
 
 #include "kit/core/messageids.h"
+#include "kit/core/objectmenus.h"
+#include "kit/core/ovexdragdropmgr.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexsessionmgr.h"
 #include "platform/win32/windows.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -115,8 +118,9 @@ RECT* OvexToolBar::rcGetRecommendedImageArea(int positionMethod, RECT* rect, int
     return &recommended;
 }
 
-// The grid: cells row by row in child order, half a cell between groups; a child wider than a docked bar's
-// row starts a row of its own, so the arrangement always ends.
+// The grid: cells row by row in child order, half a cell between groups. In a header bar (view type 19) a
+// child that overruns a floating bar's client is tried again in the next slot; one that overruns even at the
+// start of a row is placed there all the same, so the arrangement always ends.
 void OvexToolBar::ArrangeChildren(int rearrange, int columns, int cellWidth, int cellHeight)
 {
     const int viewType = nGetViewType();
@@ -147,33 +151,90 @@ void OvexToolBar::ArrangeChildren(int rearrange, int columns, int cellWidth, int
     nSetCellHeight(cellHeight);
     ySetBottomMostObject(0);
     xSetRightMostObject(0);
-    const int perRow = IsSideDocked(method) ? 1 : columns;
+
+    const int perRow = std::max(IsSideDocked(method) ? 1 : columns, 1);
     const int rowHeight = cellHeight + ((method == 1 || method == 2) ? nGetBottomMargin() : 0);
-    int row = 0, slot = 0, gaps = 0;
-    auto nextSlot = [&] {
-        if (++slot >= perRow) {
-            slot = 0;
-            gaps = 0;
-            ++row;
+    const int clientWidth = nGetClientWidth();
+    const int clientHeight = nGetClientHeight();
+    OvexObject* header = nullptr;
+    if (viewType == VIEW_TYPE_HEADER_BAR)
+        for (OvexObject* child = pGetFirstChild(); child != nullptr && header == nullptr; child = child->pGetNextSibling())
+            if (child->nGetPositionMethod() == 2 && (child->nGetState() & OBJECT_STATE_BUSY) == 0)
+                header = child;
+
+    auto bandFor = [&] {
+        RECT band{nGetLeftMargin(), nGetTopMargin(), clientWidth - nGetRightMargin(), clientHeight - nGetBottomMargin()};
+        if (header != nullptr) {
+            band.top = header->rcGetImageArea()->top;
+            band.bottom = header->rcGetImageArea()->bottom;
         }
+        return band;
+    };
+    int row = 0, slot = 0, column = 0, gaps = 0;
+    RECT band = bandFor();
+    auto newRow = [&] {
+        ++row;
+        slot = column = gaps = 0;
+        band = bandFor();
+    };
+    auto place = [&](OvexObject* child) {
+        int x = nGetLeftMargin() + column * cellWidth;
+        int y = row * rowHeight + nGetTopMargin() - 1;
+        if (IsSideDocked(method))
+            y += (cellWidth / 2) * gaps;
+        else
+            x += (cellWidth / 2) * gaps;
+        if (viewType != VIEW_TYPE_HEADER_BAR) {
+            child->Position(x, y);
+            return true;
+        }
+        const unsigned char hint = child->cGetGeometryHint();
+        const RECT before = *child->rcGetImageArea();
+        child->Position(x, y);
+        if (child->rcGetImageArea()->right > clientWidth - 3 && IsFloating(method) && column > 0)
+            return false;
+        RECT image = *child->rcGetImageArea();
+        child->AdjustAlignedAndFloatingRects(&image, &band, 1);
+        if (child->nGetPositionMethod() != 0
+            && (method == 1 || method == 2 || method == 6 || method == 7 || method == 10 || method == 11))
+            x = x - 15 <= image.left ? image.left : clientWidth + 5;
+        if ((hint & 0x1) != 0)
+            x = before.left;
+        else if ((hint & 0x2) != 0)
+            y = before.top;
+        child->Position(x, y);
+        return true;
     };
     for (OvexObject* child = pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
-        if ((child->nGetState() & OBJECT_STATE_BUSY) == 0) {
-            int x = nGetLeftMargin() + slot * cellWidth;
-            int y = row * rowHeight + nGetTopMargin() - 1;
-            if (IsSideDocked(method))
-                y += (cellWidth / 2) * gaps;
-            else
-                x += (cellWidth / 2) * gaps;
-            child->Position(x, y);
+        const bool skipped = child == header || (child->nGetState() & OBJECT_STATE_BUSY) != 0;
+        if (!skipped) {
+            while (!place(child)) {
+                // Did not fit: the next slot, or the start of the next row.
+                ++column;
+                if (++slot >= perRow)
+                    newRow();
+            }
         }
         OvexObject* next = child->pGetNextSibling();
         if (child->nGetGroupID() > 0 && next != nullptr && next->nGetGroupID() > child->nGetGroupID()) {
             ++gaps;
             if (method >= 0 && method <= 3 && gaps % 2 == 1)
-                nextSlot();
+                ++slot;
+            band.left += cellWidth / 2;
         }
-        nextSlot();
+        ++column;
+        if (++slot >= perRow)
+            newRow();
+    }
+    if (header != nullptr) {
+        RECT area = band;
+        area.left += 4;
+        area.bottom -= 4;
+        header->rcSetImageArea(&area);
+        header->rcSetTitleArea(&area);
+        header->rcSetDesiredImageArea(&area);
+        header->rcSetDesiredTitleArea(&area);
+        header->Position(band.left, band.top);
     }
 }
 
@@ -242,6 +303,32 @@ LRESULT OvexToolBar::MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         default: break;
         }
         break;
+    case WM_INITMENU: {
+        const int icons = nGetShowIcons(), titles = nGetShowText();
+        const int position = icons == 2 ? (titles == 0 ? 0 : 1) : icons == 1 ? (titles == 0 ? 2 : 3) : 4;
+        CheckMenuItem(reinterpret_cast<HMENU>(wParam), static_cast<UINT>(position), MF_BYPOSITION | MF_CHECKED);
+        break;
+    }
+    case WM_MOUSEMOVE:
+        if ((wParam & MK_LBUTTON) != 0 && GetCapture() == hwnd) {
+            OvexDragDropMgr* dragDrop = pGetOvexDragDropMgr();
+            if (dragDrop != nullptr && dragDrop->pGetPendingDragObject() != nullptr)
+                dragDrop->pSetPendingDragObject(this);
+        }
+        break;
+    case WM_LBUTTONDOWN: {
+        const LRESULT result = OvexContainer::MessageProc(hwnd, msg, wParam, lParam);
+        if (IsFloating(nGetPositionMethod()) && GET_X_LPARAM(lParam) < CaptionSquare()
+            && GET_Y_LPARAM(lParam) < CaptionSquare() && IsWindow(hwnd)) {
+            if (HMENU menu = CreateKitMenu("FAKESYSMENU")) {
+                POINT at{-1, CaptionSquare() - 1};
+                ClientToScreen(hwnd, &at);
+                TrackPopupMenu(GetSubMenu(menu, 0), 0, at.x, at.y, 0, hwnd, nullptr);
+                DestroyMenu(menu);
+            }
+        }
+        return result;
+    }
     case WM_LBUTTONDBLCLK: {
         const LRESULT result = OvexContainer::MessageProc(hwnd, msg, wParam, lParam);
         if (IsFloating(nGetPositionMethod()) && GET_X_LPARAM(lParam) < CaptionSquare()
@@ -253,6 +340,38 @@ LRESULT OvexToolBar::MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         break;
     }
     return OvexContainer::MessageProc(hwnd, msg, wParam, lParam);
+}
+
+HCURSOR OvexToolBar::hGetObjectCursor()
+{
+    if ((nGetRestrictedOp() & OBJECT_RESTRICT_DRAG) != 0)
+        return OvexContainer::hGetObjectCursor();
+    if (IsFloating(nGetPositionMethod())) {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        if (HWND hwnd = hwndGetObject(); hwnd != nullptr && IsWindow(hwnd)) {
+            ScreenToClient(hwnd, &cursor);
+            if (cursor.y < CaptionSquare())
+                return OvexContainer::hGetObjectCursor();
+        }
+    }
+    OvexResourceMgr* resources = pGetOvexResourceMgr();
+    return LoadCursor(resources != nullptr ? resources->hGetInstance() : nullptr, "OVEXHANDCURSOR");
+}
+
+int OvexToolBar::DropThisObject(HWND, unsigned short, POINT*)
+{
+    if (nGetPositionMethod() == 0)
+        return 1;
+    OvexDragDropMgr* dragDrop = pGetOvexDragDropMgr();
+    OvexResourceMgr* resources = pGetOvexResourceMgr();
+    if (dragDrop == nullptr)
+        return 1;
+    RECT outline = *dragDrop->rcGetOutline();
+    FloatObjectWindow(2, &outline, resources != nullptr ? resources->hwndGetApplication() : nullptr, 0x90800000);
+    if (OvexSessionMgr* session = pGetSessionMgr())
+        session->ArrangeApplicationWindows();
+    return 1;
 }
 
 OvexToolBar* ToolBarFromObject(OvexObject* object) { return dynamic_cast<OvexToolBar*>(object); }

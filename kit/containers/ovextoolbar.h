@@ -17,6 +17,11 @@ public:
     OvexObject* Clone(OvexContainer* parent, OvexObject* after) override;
     LRESULT MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
     int nGetObjectMenuID() override { return TOOLBAR_MENU_ID; }
+    // The hand that drags the whole bar; the container's cursor over a floating bar's caption strip or
+    // when dragging is refused.
+    HCURSOR hGetObjectCursor() override;
+    // A bar dragged and released floats at the drag outline (unless it has position method 0).
+    int DropThisObject(HWND hwnd, unsigned short keys, POINT* point) override;
     RECT* rcGetRecommendedImageArea(int positionMethod, RECT* rect, int viewType, int showIcons,
                                     int showText) override;
     void GetRecommendedCellArea(RECT* cell, int& columns, int& rows, int positionMethod, int viewType,
