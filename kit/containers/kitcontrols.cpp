@@ -1,6 +1,7 @@
 #include "kit/containers/kitcontrols.h"
 
 #include "kit/containers/ovexbutton.h"
+#include "kit/containers/ovexdivider.h"
 #include "kit/containers/ovextoolbar.h"
 #include "kit/containers/ovexwindowscontrol.h"
 #include "kit/core/classids.h"
@@ -16,6 +17,7 @@ bool IsKitControlClassID(int classId)
     case CID_RADIOBUTTON:
     case CID_WINDOWSCONTROL:
     case CID_TOOLBAR:
+    case CID_DIVIDER:
         return true;
     default:
         return false;
@@ -34,6 +36,8 @@ OvexObject* NewKitControl(int classId, const char* typeName, OvexContainer* pare
         return new (std::nothrow) OvexCheckBox(id, parent, after, mgr);
     case CID_RADIOBUTTON:
         return new (std::nothrow) OvexRadioButton(id, parent, after, mgr);
+    case CID_DIVIDER:
+        return new (std::nothrow) OvexDivider(id, parent, after, mgr);
     case CID_TOOLBAR:
         return new (std::nothrow) OvexToolBar(id, parent, after, mgr);
     case CID_WINDOWSCONTROL: {
