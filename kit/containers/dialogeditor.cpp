@@ -116,27 +116,28 @@ win32::DialogTemplate MakeTemplate()
     field({"&file", kFile}, 4, 17, 30, 130);
     field({"&image file", kImageFile}, 168, 17, 40, 140);
     field({"&params", kParams}, 4, 30, 30, 312);
-    // Numbers and image names in four columns.
+    // Numbers and image names in four columns; "ovex msg" in the free cell after the image names.
+    constexpr int kRow = 12, kGridTop = 44;
     int index = 0;
     for (const Label& label : Fields()) {
         if (label.id == kClassId || label.id == kTitleId)
             continue;
-        const int column = index % 4, row = index / 4;
-        field(label, 4 + column * 88, 44 + row * 13, 40, 44);
+        field(label, 4 + (index % 4) * 88, kGridTop + (index / 4) * kRow, 40, 44);
         ++index;
     }
-    add("Button", "ovex msg", kOvexMsg, WS_TABSTOP | BS_AUTOCHECKBOX, 4 + 3 * 88, 44 + 9 * 13 + 13, 60, 10);
-    // The container's values in their group box.
-    const int top = 44 + 10 * 13 + 4;
-    add("Button", "Container values:", kContainerGroup, BS_GROUPBOX, 2, top, 350, 226 - top - 18);
+    add("Button", "ovex msg", kOvexMsg, WS_TABSTOP | BS_AUTOCHECKBOX, 4 + (index % 4) * 88 + 42,
+        kGridTop + (index / 4) * kRow, 44, 10);
+    // The container's values in their group box, OK and Cancel beside its last row.
+    const int top = kGridTop + ((index + 3) / 4) * kRow + 2;
+    add("Button", "Container values:", kContainerGroup, BS_GROUPBOX, 2, top, 350, 226 - top - 1);
     index = 0;
     for (const Label& label : ContainerFields()) {
-        const int column = index % 5, row = index / 5;
-        field(label, 4 + column * 70, top + 10 + row * 13, 30, label.id == kSearchSpec1 ? 36 : 36);
+        field(label, 4 + (index % 5) * 70, top + 10 + (index / 5) * kRow, 34, 32);
         ++index;
     }
-    add("Button", "OK", kOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 250, 210, 46, 13);
-    add("Button", "Cancel", kCancel, WS_TABSTOP | BS_PUSHBUTTON, 302, 210, 46, 13);
+    const int lastRow = top + 10 + ((index - 1) / 5) * kRow;
+    add("Button", "OK", kOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 246, lastRow, 48, 11);
+    add("Button", "Cancel", kCancel, WS_TABSTOP | BS_PUSHBUTTON, 298, lastRow, 48, 11);
     return dialog;
 }
 
