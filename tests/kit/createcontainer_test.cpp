@@ -197,8 +197,11 @@ TEST_F(OpenContainers, TheRoadThroughTheShippedFrames)
     OvexContainer* frame = view->pGetParentContainer();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->pGetParentContainer(), instance);
-    EXPECT_EQ(frame->nGetTotalObjects(), 1) << "the placeholder is gone";
-    EXPECT_EQ(view->rcGetImageArea()->right, 100);
+    EXPECT_EQ(frame->nGetTotalObjects(), 3) << "the two bars, and the view in the placeholder's stead";
+    EXPECT_EQ(static_cast<OvexLinkList*>(view), frame->pGetLastChild());
+    OvexObject* navigation = frame->ChildObjectFromControlID(61120);
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_LE(view->rcGetImageArea()->bottom, navigation->rcGetImageArea()->top) << "the view above the bar";
     EXPECT_EQ(view->nGetContainerClassFlags() & CONTAINER_CLASS_VIEW, CONTAINER_CLASS_VIEW);
 
     // A local folder page of three objects through "2dframe.flr", replacing the instance container.
