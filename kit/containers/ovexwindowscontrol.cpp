@@ -106,7 +106,9 @@ HWND OvexWindowsControl::CreateObjectWindow(HWND parentWindow, unsigned long sty
         SendMessage(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), 1);
     }
     Show(SW_SHOW, 1);
-    SetFocus(hwnd);
+    // A field inside a hidden bar (the frame's chat bar until it is asked for) does not take the keys.
+    if (IsWindowVisible(hwnd))
+        SetFocus(hwnd);
     return hwnd;
 }
 

@@ -93,6 +93,24 @@ TEST_F(WindowsControlTest, OnlyTheStandardControlClassesMakeAWindow)
     delete wrapper;
 }
 
+TEST_F(WindowsControlTest, AFieldTakesTheKeysOnlyWhereItShows)
+{
+    OvexWindowsControl* shown = NewWrapper("edit");
+    HWND field = shown->CreateObjectWindow(nullptr, 0, nullptr);
+    EXPECT_EQ(GetFocus(), field);
+
+    SetFocus(parent->hwndGetObject());
+    HWND hiddenBar = CreateWindowEx(0, "ContainerHost", "", WS_CHILD, 0, 0, 200, 40, parent->hwndGetObject(), nullptr,
+                                    nullptr, nullptr);
+    OvexWindowsControl* inHidden = NewWrapper("edit");
+    HWND hiddenField = inHidden->CreateObjectWindow(hiddenBar, 0, nullptr);
+    ASSERT_TRUE(IsWindow(hiddenField));
+    EXPECT_EQ(GetFocus(), parent->hwndGetObject());
+    delete inHidden;
+    delete shown;
+    DestroyWindow(hiddenBar);
+}
+
 TEST_F(WindowsControlTest, EditFieldReportsEnterAndEscapeWithoutPassingThemOn)
 {
     OvexWindowsControl* edit = NewWrapper("edit");
