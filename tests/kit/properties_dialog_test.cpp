@@ -7,6 +7,7 @@
 #include "kit/containers/ovexbutton.h"
 #include "kit/containers/ovextoolbar.h"
 #include "kit/core/classids.h"
+#include "kit/core/handlearray.h"
 #include "kit/core/ovexobjectregistry.h"
 #include "platform/win32/controls.h"
 
@@ -102,6 +103,50 @@ TEST_F(PropertiesDialogTest, OkWritesTitleNumbersAndAreas)
     EXPECT_EQ(Edges(*object->rcGetImageArea()), Edges(RECT{20, 10, 52, 42}));
     EXPECT_STREQ(object->GetParams(text, sizeof text), "some params");
     EXPECT_EQ(object->nGetResponderMessage(), 5u);
+    delete object;
+}
+
+TEST_F(PropertiesDialogTest, ArrowButtonShowsTheStringAndOkTakesTheTitleFromTheResource)
+{
+    RegisterStringResource(GetMRIModule(), 7001, "Castle Gate");
+    auto* object = AddChild(parent, "Old");
+    std::string shown;
+    bool driven = false;
+    win32::SetDialogDriver([&](HWND dialog) {
+        if (driven)
+            return;
+        driven = true;
+        SetDlgItemText(dialog, 1011, "7001");
+        SendMessage(dialog, WM_COMMAND, 1016, 0);
+        shown = Field(dialog, 1000);
+        SendMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+    object->EditProperties();
+    EXPECT_EQ(shown, "Castle Gate");
+    EXPECT_EQ(object->nGetTitleMRIIndex(), 7001);
+    char text[OBJECT_TITLE_SIZE];
+    EXPECT_STREQ(object->GetTitle(text, sizeof text), "Castle Gate");
+    delete object;
+}
+
+TEST_F(PropertiesDialogTest, UnchangedTitleTextLeavesTheTitleAlone)
+{
+    auto* object = AddChild(parent, "Same");
+    const int index = object->nGetTitleStrIndex();
+    Run(object, {});
+    EXPECT_EQ(object->nGetTitleStrIndex(), index);
+    delete object;
+}
+
+TEST_F(PropertiesDialogTest, ControlOpensTheDialogForTheParent)
+{
+    auto* object = AddChild(parent, "Child");
+    parent->nSetControlID(5);
+    win32::InjectKey(VK_CONTROL, true);
+    win32::PumpWaitingMessages();
+    Run(object, {}, IDOK, [&](HWND dialog) { EXPECT_EQ(Field(dialog, 1010), "5"); });
+    win32::InjectKey(VK_CONTROL, false);
+    win32::PumpWaitingMessages();
     delete object;
 }
 

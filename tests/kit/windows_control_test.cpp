@@ -9,6 +9,7 @@
 #include "kit/core/ovexinstantiationmgr.h"
 #include "kit/core/ovexobjectregistry.h"
 #include "platform/win32/controls.h"
+#include "platform/win32/dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,30 @@ TEST_F(WindowsControlTest, KillFocusThatDeletesTheWrapperEndsCleanly)
     EXPECT_EQ(parent->codes, std::vector<int>{WRAPPER_NOTIFY_KILLFOCUS});
     EXPECT_FALSE(OvexObjectRegistry::IsLive(edit));
     EXPECT_FALSE(IsWindow(field));
+}
+
+TEST_F(WindowsControlTest, AltClickOpensThePropertiesDialogAndSwallowsTheRelease)
+{
+    OvexWindowsControl* edit = NewWrapper("edit");
+    HWND field = edit->CreateObjectWindow(nullptr, 0, nullptr);
+    ASSERT_TRUE(IsWindow(field));
+    std::string shownClass;
+    win32::SetDialogDriver([&](HWND dialog) {
+        char text[64] = {};
+        GetDlgItemText(dialog, 1026, text, sizeof text);
+        shownClass = text;
+        SendMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    win32::InjectKey(VK_MENU, true);
+    win32::PumpWaitingMessages();
+    SendMessage(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(shownClass, std::to_string(CID_WINDOWSCONTROL));
+    EXPECT_EQ(SendMessage(field, WM_LBUTTONUP, 0, MAKELPARAM(5, 5)), 0);
+    win32::InjectKey(VK_MENU, false);
+    win32::PumpWaitingMessages();
+    win32::SetDialogDriver(nullptr);
+    EXPECT_TRUE(OvexObjectRegistry::IsLive(edit));
+    delete edit;
 }
 
 TEST_F(WindowsControlTest, TitleEditorOpensOverTheTitleWithTheWholeTitleSelected)
