@@ -560,6 +560,64 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
+int VisibleRows(HWND hwnd)
+{
+    RECT client;
+    GetClientRect(hwnd, &client);
+    return std::max<int>((client.bottom - client.top) / kItemHeight, 1);
+}
+
+// The list box's vertical scroll bar (WS_VSCROLL) follows its items and top index; the current item is kept
+// in view when it moves.
+LRESULT ListBoxWithBar(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto& before = StateOf(hwnd);
+    const std::size_t count = before.items.size();
+    const int top = before.top, current = before.current;
+    LRESULT result = 0;
+    if (msg == WM_VSCROLL) {
+        const int rows = VisibleRows(hwnd);
+        const int last = std::max<int>(static_cast<int>(before.items.size()) - rows, 0);
+        int next = before.top;
+        switch (LOWORD(wParam)) {
+        case SB_LINEUP: --next; break;
+        case SB_LINEDOWN: ++next; break;
+        case SB_PAGEUP: next -= rows; break;
+        case SB_PAGEDOWN: next += rows; break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: next = static_cast<short>(HIWORD(wParam)); break;
+        case SB_TOP: next = 0; break;
+        case SB_BOTTOM: next = last; break;
+        default: break;
+        }
+        before.top = std::clamp(next, 0, last);
+    } else {
+        result = ListBoxProc(hwnd, msg, wParam, lParam);
+    }
+    if (msg == WM_NCDESTROY || msg == WM_DESTROY || !IsWindow(hwnd))
+        return result;
+    auto& c = StateOf(hwnd);
+    if (msg == WM_NCCREATE || msg == WM_CREATE)
+        c.verticalBar = c.verticalBar || (StyleOf(hwnd) & WS_VSCROLL) != 0;
+    const int rows = VisibleRows(hwnd);
+    if (c.current != current && c.current >= 0) {
+        if (c.current < c.top)
+            c.top = c.current;
+        else if (c.current >= c.top + rows)
+            c.top = c.current - rows + 1;
+    }
+    if (c.verticalBar && (c.items.size() != count || c.top != top || msg == WM_SIZE || msg == WM_CREATE)) {
+        SCROLLINFO info;
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        info.nMin = 0;
+        info.nMax = static_cast<int>(c.items.size()) > rows ? static_cast<int>(c.items.size()) - 1 : 0;
+        info.nPage = static_cast<UINT>(rows);
+        info.nPos = c.top;
+        SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+    }
+    return result;
+}
+
 // Combo box messages by list box number: the item messages share their handling.
 UINT AsListMessage(UINT msg)
 {
@@ -933,7 +991,7 @@ void RegisterControlClasses()
         UINT style;
     };
     static constexpr Entry entries[] = {{"Edit", Repainting<EditProc>, CS_DBLCLKS},
-        {"Button", Repainting<ButtonProc>, CS_DBLCLKS}, {"ListBox", Repainting<ListBoxProc>, CS_DBLCLKS},
+        {"Button", Repainting<ButtonProc>, CS_DBLCLKS}, {"ListBox", Repainting<ListBoxWithBar>, CS_DBLCLKS},
         {"ComboBox", Repainting<ComboBoxProc>, CS_DBLCLKS}, {"ScrollBar", ScrollBarProc, CS_DBLCLKS},
         {"Static", Repainting<StaticProc>, 0}};
     for (const auto& e : entries) {

@@ -35,6 +35,9 @@ struct Control {
     int current = -1;
     int top = 0;
     bool dropped = false;
+    // A list box made with WS_VSCROLL keeps its bar in step with its items (the style bit comes and goes
+    // with the bar).
+    bool verticalBar = false;
 };
 
 // The control's record, made on first use; forgotten when its window goes.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 using namespace win32test;
@@ -146,6 +147,28 @@ TEST_F(ControlsPaintTest, ListBoxHighlightsItsSelection)
     UpdateWindow(list);
     EXPECT_EQ(At(list, 170, 20), Sys(COLOR_HIGHLIGHT)) << "the second row";
     EXPECT_EQ(At(list, 170, 5), Sys(COLOR_WINDOW));
+}
+
+TEST_F(ControlsPaintTest, ListBoxScrollBarFollowsItsItemsAndKeepsTheCurrentItemInView)
+{
+    HWND list = Make("ListBox", "", WS_VSCROLL, RECT{210, 10, 390, 90}); // five rows
+    SCROLLINFO info;
+    info.fMask = SIF_ALL;
+    for (int i = 0; i < 20; ++i)
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("item " + std::to_string(i)).c_str()));
+    ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &info));
+    EXPECT_EQ(info.nMax, 19);
+    EXPECT_EQ(info.nPage, 5u);
+    SendMessage(list, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 5);
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), 5);
+    SendMessage(list, WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 15) << "the last item shows";
+    SendMessage(list, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 15);
+    SendMessage(list, LB_RESETCONTENT, 0, 0);
+    ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &info));
+    EXPECT_EQ(info.nMax, 0);
 }
 
 } // namespace
