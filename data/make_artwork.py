@@ -18,7 +18,7 @@ BLUE, NAVY, RED, GREEN, YELLOW, TEAL = (0, 96, 200), (0, 0, 128), (200, 0, 0), (
 
 
 class Canvas:
-    """32 x 32 pixels (or `size` wide and `height` tall), None where transparent."""
+    """`size` pixels wide and `height` tall (32 x 32 unless told), None where transparent."""
 
     def __init__(self, size=SIZE, height=None):
         self.size = size
@@ -387,26 +387,26 @@ def template_folder():
 
 
 def small_folder():
-    c = Canvas()
-    c.polygon([(8, 11), (14, 11), (15, 13), (24, 13), (24, 22), (8, 22)], YELLOW)
-    c.line(9, 15, 23, 15, BLACK)
+    c = Canvas(SMALL)
+    c.polygon([(1, 3), (6, 3), (7, 5), (14, 5), (14, 13), (1, 13)], YELLOW)
+    c.line(2, 7, 13, 7, BLACK)
     return c
 
 
 def small_drive():
-    c = Canvas()
-    c.rect(7, 12, 25, 21, LIGHT, BLACK)
-    c.line(8, 18, 24, 18, GREY)
-    c.rect(20, 19, 22, 20, GREEN, GREEN)
+    c = Canvas(SMALL)
+    c.rect(1, 5, 14, 11, LIGHT, BLACK)
+    c.line(2, 9, 13, 9, GREY)
+    c.rect(11, 10, 12, 10, GREEN, GREEN)
     return c
 
 
 def small_menu():
-    c = Canvas()
-    c.rect(8, 9, 24, 23, WHITE, BLACK)
-    for y in (12, 15, 18, 21):
-        c.line(10, y, 19, y, GREY)
-    c.polygon([(21, 13), (23, 15), (21, 17)], BLACK)
+    c = Canvas(SMALL)
+    c.rect(2, 1, 13, 14, WHITE, BLACK)
+    for y in (4, 7, 10):
+        c.line(4, y, 9, y, GREY)
+    c.polygon([(10, 5), (12, 7), (10, 9)], BLACK)
     return c
 
 
@@ -475,6 +475,26 @@ def rip():
     return c
 
 
+def camera_mark(c, small=False):
+    """A movie camera seen from the side: body, lens and two reels."""
+    if small:
+        c.rect(9, 15, 20, 22, DARK, BLACK)
+        c.polygon([(20, 17), (24, 15), (24, 22), (20, 20)], GREY)
+        c.disc(11, 12, 2, LIGHT)
+        c.disc(17, 12, 2, LIGHT)
+    else:
+        c.rect(4, 14, 22, 26, DARK, BLACK)
+        c.polygon([(22, 17), (29, 13), (29, 27), (22, 23)], GREY)
+        c.disc(8, 9, 4, LIGHT)
+        c.disc(17, 9, 4, LIGHT)
+
+
+def viewpoint(small=False):
+    c = Canvas()
+    camera_mark(c, small)
+    return c
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     icons = {
@@ -502,6 +522,8 @@ def main():
         "OVEXMDATA": small_page(WHITE, small_data_mark),
         "OVEXMPARENT": small_parent(),
         "OVEXMPROGRAM": small_program(),
+        "OVEXVIEWPOINT": viewpoint(),
+        "OVEXMVIEWPOINT": viewpoint(True),
     }
     for name, canvas in icons.items():
         write_icon(name, canvas)

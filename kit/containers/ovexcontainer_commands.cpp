@@ -13,6 +13,8 @@
 #include "kit/core/ovexsessionmgr.h"
 #include "platform/win32/windows.h"
 
+#include <cstdint>
+
 namespace {
 
 bool IsUsableWindow(HWND hwnd) { return hwnd != nullptr && IsWindow(hwnd); }
@@ -121,6 +123,16 @@ LRESULT OvexContainer::OnCommand(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         return 0;
     case CMD_PROPERTIES: {
         OvexContainerMgr* containers = pGetOvexContainerMgr();
+        OvexResourceMgr* resources = pGetOvexResourceMgr();
+        if (resources != nullptr && hwnd != nullptr && hwnd == resources->hwndGetApplication()) {
+            // The application window is the receiver: posting again would go round for ever. The object
+            // posted is taken only while it lives.
+            OvexObject* object = lParam != 0 ? OvexObjectRegistry::Resolve(static_cast<std::uintptr_t>(lParam))
+                                             : (containers != nullptr ? containers->GetChosenObject() : nullptr);
+            if (object != nullptr)
+                object->EditProperties();
+            return 0;
+        }
         PostToApplication(CMD_PROPERTIES,
                           reinterpret_cast<LPARAM>(containers != nullptr ? containers->GetChosenObject() : nullptr));
         return 0;

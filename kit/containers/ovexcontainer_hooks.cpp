@@ -1,6 +1,6 @@
-// The container operations whose behaviour belongs to the container's windows and painting, message
-// procedure, layout, drag and drop, copy and move, folder files, bookmarks and status display. Until those
-// are built each one does nothing harmful: it does what the object does, or nothing, and answers 0 or null.
+// The container operations whose behaviour belongs to drag and drop, copy and move, folder files, URLs,
+// bookmarks and status display. Until those are built each one does nothing harmful: it does what the
+// object does, or nothing, and answers 0 or null.
 
 #include "kit/containers/ovexcontainer.h"
 
@@ -8,14 +8,8 @@
 #include "platform/win32/windows.h"
 
 
-
 // The 3D view reads inline worlds; a plain container takes none.
 int OvexContainer::StreamInline(OvexStream*, const char*, const char*) { return 0; }
-
-
-
-HBITMAP OvexContainer::CreateThumbnail(int width, int height) { return OvexObject::CreateThumbnail(width, height); }
-
 
 // Drag and drop of whole containers.
 int OvexContainer::DropThisObject(HWND, unsigned short, POINT*) { return 0; }
@@ -42,31 +36,12 @@ void OvexContainer::ResolveURL(const char* base, const char* relative, char* out
 }
 
 
-
-
-
-
 void OvexContainer::RenderStatus(unsigned int, HDC, RECT*) {}
 void OvexContainer::InitializeStatus() {}
 void OvexContainer::RemoveStatus() {}
 void OvexContainer::RenderStatusGuage(unsigned int, HDC, RECT*) {}
 void OvexContainer::InitializeStatusGuage() {}
 void OvexContainer::RemoveStatusGuage() {}
-
-void OvexContainer::DeferPaint() { bSetDontPaintNow(bGetDontPaintNow() + 1); }
-
-int OvexContainer::EndDeferPaint(int arrangeFlag)
-{
-    if (bGetDontPaintNow() > 0)
-        bSetDontPaintNow(bGetDontPaintNow() - 1);
-    if (bGetDontPaintNow() != 0)
-        return 0;
-    ArrangeChildren(arrangeFlag, 0, 0, 0);
-    Paint(9, nullptr, nullptr);
-    return 1;
-}
-
-int OvexContainer::IsInDeferPaint() { return bGetDontPaintNow(); }
 
 // Copy, move and erase of marked children.
 int OvexContainer::CopyMoveMarkedChildren(OvexContainer*, OvexContainer*, int, int, int, int, OvexObject*)
@@ -75,7 +50,6 @@ int OvexContainer::CopyMoveMarkedChildren(OvexContainer*, OvexContainer*, int, i
 }
 int OvexContainer::EraseMarkedChildren(OvexContainer*, int) { return 0; }
 int OvexContainer::RenameSelectedChildren(const char*) { return 0; }
-
 
 // Bookmarks and hot lists.
 int OvexContainer::ImportHTMLFile(const char*) { return 0; }
@@ -89,12 +63,8 @@ int OvexContainer::GetHTMLTitle(const char*, char* out, std::size_t capacity)
     return 0;
 }
 
-
 void OvexContainer::InitToolBar() {}
 void OvexContainer::InitStatusBar() {}
-
-
-
 
 void OvexContainer::SetStatusInfo(const char*) {}
 char* OvexContainer::GetStatusInfo(char* out, std::size_t capacity) 

@@ -541,23 +541,26 @@ void OvexContainer::AlignChildContainers()
             free.top += 7;
             free.bottom -= 5;
         }
+        if (docked != 0) {
+            child->rcSetImageArea(&area);
+            MoveChildTo(child, area, 0);
+        }
         if (dividers && child->nGetPositionMethod() == POSITION_METHOD_LEFT) {
             free.left += 5;
-            const RECT& childArea = docked != 0 ? area : *child->rcGetImageArea();
+            const RECT& childArea = *child->rcGetImageArea();
             const RECT bar{childArea.right, 0, childArea.right + 4, childArea.bottom - childArea.top};
             OvexInstantiationMgr* factory = pGetOvexInstantiationMgr();
             if (OvexObject* made = factory != nullptr ? factory->NewObject(CID_DIVIDER, "", this, child) : nullptr) {
+                // Placed first and then given its bar, so that an object that sizes itself when placed
+                // still ends up with the divider's rectangle.
+                made->Position(bar.left, 0);
                 made->rcSetImageArea(&bar);
                 made->rcSetTitleArea(&bar);
-                made->Position(bar.left, 0);
                 if (OvexDivider* divider = DividerFromObject(made); divider != nullptr && client != nullptr)
                     divider->BindNeighbourWindows(child->hwndGetObject(), client->hwndGetObject());
+                // The walk goes on after the divider.
                 child = made;
             }
-        }
-        if (docked != 0 && child->nGetClassID() != CID_DIVIDER) {
-            child->rcSetImageArea(&area);
-            MoveChildTo(child, area, 0);
         }
     }
     if (client != nullptr) {
@@ -624,9 +627,9 @@ void OvexContainer::AlignChildren()
                 OvexInstantiationMgr* factory = pGetOvexInstantiationMgr();
                 if (OvexObject* made = factory != nullptr ? factory->NewObject(CID_DIVIDER, "", this, child)
                                                           : nullptr) {
+                    made->Position(bar.left, nGetTopMargin());
                     made->rcSetImageArea(&bar);
                     made->rcSetTitleArea(&bar);
-                    made->Position(bar.left, nGetTopMargin());
                     if (OvexDivider* divider = DividerFromObject(made)) {
                         divider->BindNeighbourObjects(child, next, made->hwndGetParent());
                         divider->SetInset(0);

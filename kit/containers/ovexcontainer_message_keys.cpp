@@ -132,8 +132,8 @@ LRESULT OvexContainer::OnKeyDown(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     case VK_SPACE:
         if (ContainerFromObject(target) != nullptr)
             return 0;
-        if (bGetMultipleSelection() == 1 && containers != nullptr && containers->nGetKeyboardExtendedSelectionMode() == 1
-            && listOrTree) {
+        if (bGetMultipleSelection() == 1 && containers != nullptr
+            && containers->nGetKeyboardExtendedSelectionMode() == 1 && listOrTree) {
             MakeCurrentAndFocused(target);
             SelectAnObject(target);
             pSetLastObjectSelected(target);

@@ -111,7 +111,27 @@ void OvexContainer::RenderReverse(unsigned int mode, HDC hdc, RECT* rect)
 
 void OvexContainer::RenderImage(unsigned int, HDC, RECT*) {}
 
+// The bitmap the object's clipboard rendering makes at that size.
+HBITMAP OvexContainer::CreateThumbnail(int width, int height) { return OvexObject::CreateThumbnail(width, height); }
+
 void OvexContainer::PaintRequestedChildren(unsigned int, HDC, RECT*) { UpdateObjectWindow(); }
+
+// While the counter is above 0 the window's paint message draws nothing; the last end arranges and repaints.
+void OvexContainer::DeferPaint() { bSetDontPaintNow(bGetDontPaintNow() + 1); }
+
+int OvexContainer::EndDeferPaint(int arrangeFlag)
+{
+    if (bGetDontPaintNow() > 0)
+        bSetDontPaintNow(bGetDontPaintNow() - 1);
+    if (bGetDontPaintNow() != 0)
+        return 0;
+    ArrangeChildren(arrangeFlag, 0, 0, 0);
+    Paint(9, nullptr, nullptr);
+    return 1;
+}
+
+int OvexContainer::IsInDeferPaint() { return bGetDontPaintNow(); }
+
 
 void OvexContainer::RenderChildren(unsigned int mode, HDC hdc, RECT* rect, int)
 {
@@ -162,7 +182,7 @@ void OvexContainer::RenderChildren(unsigned int mode, HDC hdc, RECT* rect, int)
     }
 }
 
-void OvexContainer::RenderImageBackground(unsigned int mode, HDC hdc, RECT* rect)
+void OvexContainer::RenderImageBackground(unsigned int mode, HDC hdc, RECT*)
 {
     if ((mode & 1) == 0 || hdc == nullptr)
         return;
@@ -258,7 +278,6 @@ void OvexContainer::RenderImageBackground(unsigned int mode, HDC hdc, RECT* rect
 
     RenderViewDecoration(hdc, client);
     SelectObject(hdc, previousPen);
-    (void)rect;
 }
 
 void OvexContainer::RenderToolbarCaption(HDC hdc, int width)

@@ -47,10 +47,10 @@ LRESULT HitTest(const Window& w, POINT screen)
 LRESULT SetText(Window& w, LPARAM lParam)
 {
     w.text = std::string(View(reinterpret_cast<LPCSTR>(lParam)));
-    if (IsTopLevel(w) && w.surface)
-        win32::CurrentBackend().TopLevelChanged(w.handle);  // a real window shows the text as its title
     if ((w.style & WS_CAPTION) == WS_CAPTION)
         RedrawNonClient(w.handle);
+    if (IsTopLevel(w) && w.surface)
+        win32::CurrentBackend().TopLevelChanged(w.handle);  // a real window shows the text as its title
     return TRUE;
 }
 

@@ -36,13 +36,15 @@ void Arrow(HDC dc, RECT r, int direction)
 {
     const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
     const int size = std::max(2, static_cast<int>(std::min(r.right - r.left, r.bottom - r.top)) / 4);
-    POINT points[3];
-    switch (direction) {
-    case 0: points[0] = {cx, cy - size / 2}; points[1] = {cx - size, cy + size / 2}; points[2] = {cx + size, cy + size / 2}; break;
-    case 1: points[0] = {cx, cy + size / 2}; points[1] = {cx - size, cy - size / 2}; points[2] = {cx + size, cy - size / 2}; break;
-    case 2: points[0] = {cx - size / 2, cy}; points[1] = {cx + size / 2, cy - size}; points[2] = {cx + size / 2, cy + size}; break;
-    default: points[0] = {cx + size / 2, cy}; points[1] = {cx - size / 2, cy - size}; points[2] = {cx - size / 2, cy + size}; break;
-    }
+    // Tip, then the two corners of the base, for each direction.
+    const int half = size / 2;
+    const POINT shapes[4][3] = {
+        {{cx, cy - half}, {cx - size, cy + half}, {cx + size, cy + half}},
+        {{cx, cy + half}, {cx - size, cy - half}, {cx + size, cy - half}},
+        {{cx - half, cy}, {cx + half, cy - size}, {cx + half, cy + size}},
+        {{cx + half, cy}, {cx - half, cy - size}, {cx - half, cy + size}},
+    };
+    const POINT* points = shapes[std::clamp(direction, 0, 3)];
     HGDIOBJ pen = SelectObject(dc, GetStockObject(BLACK_PEN));
     HGDIOBJ brush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
     Polygon(dc, points, 3);
@@ -129,7 +131,8 @@ void DrawNonClient(HWND hwnd)
         RECT text{caption.left + 4, caption.top, caption.right - 2, caption.bottom};
         const int mode = SetBkMode(dc, TRANSPARENT);
         const COLORREF color = SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-        DrawText(dc, w->text.c_str(), static_cast<int>(w->text.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+        DrawText(dc, w->text.c_str(), static_cast<int>(w->text.size()), &text,
+                 DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
         SetTextColor(dc, color);
         SetBkMode(dc, mode);
         y = caption.bottom;

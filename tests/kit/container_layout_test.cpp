@@ -238,6 +238,21 @@ TEST_F(ContainerLayout, ADockingFrameDocksLeftTopAndBottomAndGivesTheClientTheRe
     EXPECT_EQ(Edges(*panes[1]->rcGetImageArea()), Edges(RECT{50, 0, 301, 30}));
     EXPECT_EQ(Edges(*panes[2]->rcGetImageArea()), Edges(RECT{50, 180, 301, 200}));
     EXPECT_EQ(Edges(*panes[3]->rcGetImageArea()), Edges(RECT{50, 30, 301, 180}));
+
+    // With dividers wanted, a divider four pixels wide follows the left pane and the client moves over.
+    OvexContainer* divided = NewContainer(17, RECT{0, 0, 300, 200});
+    divided->SetStyleFlagOn(OBJECT_STYLE_RESERVED_2000);
+    OvexContainer* left = NewContainer(2, RECT{0, 0, 50, 10}, divided);
+    left->nSetPositionMethod(POSITION_METHOD_LEFT);
+    OvexContainer* client = NewContainer(2, RECT{0, 0, 10, 10}, divided);
+    for (int pass = 0; pass < 2; ++pass) {
+        divided->ArrangeChildren(1, 0, 0, 0);
+        std::vector<OvexObject*> list = ChildrenOf(divided);
+        ASSERT_EQ(list.size(), 3u) << "pass " << pass;
+        EXPECT_EQ(list[1]->nGetClassID(), static_cast<unsigned>(CID_DIVIDER));
+        EXPECT_EQ(Edges(*list[1]->rcGetImageArea()), Edges(RECT{50, 0, 54, 200}));
+        EXPECT_EQ(Edges(*client->rcGetImageArea()), Edges(RECT{55, 0, 301, 200}));
+    }
 }
 
 TEST_F(ContainerLayout, HeaderColumnsStandSideBySideWithTheirDividersAtTheHead)

@@ -7,11 +7,13 @@
 #include "kit/core/messageids.h"
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexdragdropmgr.h"
+#include "kit/core/ovexfontmgr.h"
 #include "kit/core/ovexobjectregistry.h"
 #include "kit/core/ovexpreferencemgr.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,13 @@ public:
             commands.push_back(static_cast<int>(LOWORD(wParam)));
         return OvexContainer::MessageProc(hwnd, msg, wParam, lParam);
     }
+    // The commands' refills are counted, not done: the children made in memory here have no folder file
+    // to come back from.
+    int Fill(OvexStream*) override
+    {
+        ++fills;
+        return 0;
+    }
     int RetrieveURL(const char* url) override
     {
         retrieved.emplace_back(url);
@@ -77,6 +86,7 @@ public:
     std::vector<int> commands;
     std::vector<int> erased;
     std::vector<std::string> retrieved;
+    int fills = 0;
     std::vector<std::string> openedUrls;
 };
 
@@ -499,4 +509,125 @@ TEST_F(ContainerMessages, ADetailsListScrollsItsHeaderBarSideways)
     EXPECT_EQ(header->nGetHscrollPos(), list->nGetHscrollPos());
     list->pSetConnectedContainer(nullptr);
     header->pSetConnectedContainer(nullptr);
+}
+
+TEST_F(ContainerMessages, TheViewMenuChecksTheViewAndThePrivateMessagesSetColourAndFont)
+{
+    CommandContainer* folder = Windowed(2);
+    HMENU menu = CreateMenu();
+    const int items[] = {CMD_VIEW_LARGE_ICONS, CMD_VIEW_SMALL_ICONS, CMD_VIEW_DETAILS, CMD_VIEW_LIST,
+                         CMD_VIEW_TREE,        CMD_VIEW_PALETTE,     CMD_SORT_BY_DESCRIPTION, CMD_SORT_BY_URL,
+                         CMD_AUTO_ARRANGE};
+    for (int item : items)
+        AppendMenu(menu, MF_STRING | MF_CHECKED, static_cast<UINT_PTR>(item), "item");
+    struct Case {
+        int viewType;
+        int showIcons;
+        int showText;
+        int sortType;
+        std::vector<int> checked;
+    };
+    const std::vector<Case> cases = {
+        {2, 2, 1, 0, {CMD_VIEW_LARGE_ICONS}},
+        {5, 1, 1, 1, {CMD_VIEW_SMALL_ICONS, CMD_AUTO_ARRANGE, CMD_SORT_BY_DESCRIPTION}},
+        {3, 1, 2, 2, {CMD_VIEW_DETAILS, CMD_SORT_BY_URL}},
+        {3, 1, 1, 0, {CMD_VIEW_LIST}},
+        {14, 1, 1, 0, {CMD_VIEW_TREE}},
+        {16, 1, 0, 0, {CMD_VIEW_PALETTE}},
+    };
+    for (const Case& c : cases) {
+        folder->nSetViewType(c.viewType);
+        folder->nSetShowIcons(c.showIcons);
+        folder->nSetShowText(c.showText);
+        folder->nSetSortType(c.sortType);
+        Send(folder, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+        std::vector<int> checked;
+        for (int item : items)
+            if (GetMenuState(menu, static_cast<UINT>(item), MF_BYCOMMAND) & MF_CHECKED)
+                checked.push_back(item);
+        std::sort(checked.begin(), checked.end());
+        std::vector<int> expected = c.checked;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(checked, expected) << "view " << c.viewType;
+    }
+    DestroyMenu(menu);
+
+    EXPECT_EQ(Send(folder, WM_OVEXSETBACKGROUND, 0x103, 0), 0);
+    EXPECT_EQ(folder->nGetBackgroundColor(), 3) << "the low byte";
+    EXPECT_EQ(Send(folder, WM_OVEXSETFONT, 0x205, 0), 0);
+    EXPECT_EQ(folder->nGetFont(), 5);
+    EXPECT_NE(mgr->pGetOvexFontMgr()->hGetFont(5), nullptr);
+}
+
+TEST_F(ContainerMessages, TheFocusMarkBlinksOnTheExtendedSelectionTimer)
+{
+    CommandContainer* list = Windowed(3);
+    std::vector<PlacedChild*> rows = AddChildren(list, 3);
+    list->ArrangeChildren(1, 0, 0, 0);
+    OvexContainerMgr* containers = mgr->pGetOvexContainerMgr();
+    containers->SetFocusedObject(rows[1], 0);
+    containers->uSetExtendedSelectionTimer(5);
+    containers->nSetKeyboardExtendedSelectionMode(1);
+    const int mode = containers->bGetRenderFocusMode();
+    Send(list, WM_TIMER, 5, 0);
+    EXPECT_NE(containers->bGetRenderFocusMode(), mode);
+    Send(list, WM_TIMER, 5, 0);
+    EXPECT_EQ(containers->bGetRenderFocusMode(), mode);
+    containers->nSetKeyboardExtendedSelectionMode(0);
+    Send(list, WM_TIMER, 5, 0);
+    EXPECT_EQ(containers->bGetRenderFocusMode(), mode) << "only in the extended selection";
+}
+
+TEST_F(ContainerMessages, DraggingAcrossAListWhileCapturedExtendsTheSelection)
+{
+    mgr->pGetOvexPreferenceMgr()->cDragWithTitle = 0;
+    CommandContainer* list = Windowed(3, 300, 400);
+    std::vector<PlacedChild*> rows = AddChildren(list, 6);
+    list->ArrangeChildren(1, 0, 0, 0);
+    auto middleOf = [&](OvexObject* row) {
+        const RECT* title = row->rcGetTitleArea();
+        return MAKELPARAM((title->left + title->right) / 2, (title->top + title->bottom) / 2);
+    };
+    Send(list, WM_LBUTTONDOWN, MK_LBUTTON, middleOf(rows[1]));
+    ASSERT_EQ(GetCapture(), list->hwndGetObject());
+    Send(list, WM_MOUSEMOVE, MK_LBUTTON, middleOf(rows[3]));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ((rows[static_cast<std::size_t>(i)]->nGetState() & OBJECT_STATE_SELECTED) != 0, i >= 1 && i <= 3) << i;
+    EXPECT_EQ(Focused(), rows[3]);
+    Send(list, WM_LBUTTONUP, 0, middleOf(rows[3]));
+    EXPECT_EQ(GetCapture(), nullptr);
+    // Without the capture moving selects nothing more.
+    Send(list, WM_MOUSEMOVE, MK_LBUTTON, middleOf(rows[5]));
+    EXPECT_EQ(rows[5]->nGetState() & OBJECT_STATE_SELECTED, 0);
+}
+
+TEST_F(ContainerMessages, TheApplicationWindowOpensThePropertiesOfALiveObjectInsteadOfPostingToItself)
+{
+    struct Edited : OvexObject {
+        using OvexObject::OvexObject;
+        void EditProperties() override { ++edits; }
+        int edits = 0;
+    };
+    CommandContainer* frame = Windowed(2);
+    resources->hwndSetApplication(frame->hwndGetObject());
+    auto* object = new Edited(CID_OBJECT, frame, nullptr, mgr);
+    Send(frame, WM_COMMAND, CMD_PROPERTIES, reinterpret_cast<LPARAM>(object));
+    EXPECT_EQ(object->edits, 1);
+    EXPECT_TRUE(PostedCommands(frame->hwndGetObject()).empty()) << "nothing goes round";
+
+    // A stale pointer opens nothing.
+    auto* gone = new Edited(CID_OBJECT, frame, nullptr, mgr);
+    const LPARAM stale = reinterpret_cast<LPARAM>(gone);
+    delete gone;
+    Send(frame, WM_COMMAND, CMD_PROPERTIES, stale);
+    EXPECT_EQ(object->edits, 1);
+
+    // A new world is made, chosen and its properties asked for through the application window.
+    Send(frame, WM_COMMAND, CMD_NEW_WORLD, 0);
+    MSG msg{};
+    ASSERT_TRUE(PeekMessage(&msg, frame->hwndGetObject(), WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, static_cast<WPARAM>(CMD_PROPERTIES));
+    EXPECT_EQ(OvexObjectRegistry::Resolve(static_cast<std::uintptr_t>(msg.lParam)),
+              mgr->pGetOvexContainerMgr()->GetChosenObject());
+    resources->hwndSetApplication(nullptr);
 }

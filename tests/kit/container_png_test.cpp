@@ -5,10 +5,10 @@
 #include "container_session.h"
 
 #include "kit/core/ovexcontainermgr.h"
+#include "png_region.h"
 #include "platform/win32/windowsurface.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,43 +18,23 @@
 
 namespace {
 
-// A PNG read back as 0x00RRGGBB pixels.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-    // How many pixels of `rect` have `color` (or, with `other`, any other colour).
+// A PNG read back, with the count of a rectangle's pixels that have (or, with `other`, lack) a colour.
+struct Picture : pngregion::Image {
     int Count(const RECT& rect, std::uint32_t color, bool other = false) const
     {
-        int count = 0;
-        const int top = std::max(0, static_cast<int>(rect.top)), bottom = std::min(height, static_cast<int>(rect.bottom));
-        const int left = std::max(0, static_cast<int>(rect.left)), right = std::min(width, static_cast<int>(rect.right));
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                count += (At(x, y) == color) != other;
-        return count;
+        const pngregion::Box box{static_cast<int>(rect.left), static_cast<int>(rect.top), static_cast<int>(rect.right),
+                                 static_cast<int>(rect.bottom)};
+        const int same = pngregion::Count(*this, box, color);
+        if (!other)
+            return same;
+        const int width = std::min(box.right, this->width) - std::max(box.left, 0);
+        const int height = std::min(box.bottom, this->height) - std::max(box.top, 0);
+        return width > 0 && height > 0 ? width * height - same : 0;
     }
+    std::uint32_t At(int x, int y) const { return Pixel(x, y); }
 };
 
-Picture LoadPng(const std::string& path)
-{
-    Picture picture;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return picture;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
-        return picture;
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
-        picture.pixels.push_back(static_cast<std::uint32_t>(rgb[i]) << 16 | static_cast<std::uint32_t>(rgb[i + 1]) << 8
-                                 | rgb[i + 2]);
-    return picture;
-}
+Picture LoadPng(const std::string& path) { return Picture{pngregion::Load(path)}; }
 
 std::uint32_t RgbOf(COLORREF color) { return (color & 0xFF) << 16 | (color & 0xFF00) | ((color >> 16) & 0xFF); }
 
@@ -137,7 +117,6 @@ TEST_F(ContainerPng, IconsTitlesGapsAndTheScrollBarAreDrawn)
     GetClientRect(view->hwndGetObject(), &client);
     EXPECT_EQ(client.right, 420 - GetSystemMetrics(SM_CXVSCROLL));
     const RECT bar{client.right, 0, 420, 300};
-    EXPECT_EQ(picture.Count(bar, background, true), bar.bottom * (bar.right - bar.left) - picture.Count(bar, background));
     EXPECT_GT(picture.Count(bar, 0x000000u), 10) << "the arrows";
     EXPECT_EQ(ThumbTop(picture), GetSystemMetrics(SM_CYVSCROLL));
 }

@@ -399,3 +399,168 @@ TEST_F(ContainerWindow, BackgroundsBordersAndDecorationsDrawWhereTheyBelong)
     DeleteObject(bitmap);
     DeleteDC(dc);
 }
+
+TEST_F(ContainerWindow, PaintModeEightPaintsThroughAnOffScreenBitmap)
+{
+    HWND host = Host(300, 200);
+    OvexContainer* icons = NewContainer(2, RECT{0, 0, 300, 200});
+    icons->nSetWindowType(WINDOW_TYPE_CHILD);
+    HWND hwnd = icons->CreateObjectWindow(host, WS_CHILD | WS_VISIBLE, nullptr);
+    PlacedChild* child = AddChild(icons, "Off screen");
+    child->AssignImage();
+    icons->ArrangeChildren(1, 0, 0, 0);
+    UpdateWindow(hwnd);
+    child->renders.clear();
+    icons->uSetContainerPaintMode(8);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    UpdateWindow(hwnd);
+    ASSERT_FALSE(child->renders.empty());
+    EXPECT_EQ(child->renders.front() & 1u, 1u) << "the whole window is rendered with its background";
+    HDC dc = GetDC(hwnd);
+    LOGBRUSH brush{};
+    GetObject(icons->GetRecommendedBackgroundBrushForContainer(), sizeof brush, &brush);
+    const RECT* image = child->rcGetImageArea();
+    int drawn = 0;
+    for (int y = image->top; y < image->bottom; ++y)
+        for (int x = image->left; x < image->right; ++x)
+            drawn += GetPixel(dc, x, y) != brush.lbColor;
+    ReleaseDC(hwnd, dc);
+    EXPECT_GT(drawn, 100) << "the icon reached the window";
+}
+
+TEST_F(ContainerWindow, TheFrameAndItsMDIClientHoldTheMDIChildContainers)
+{
+    OvexContainer* frame = NewContainer(2, RECT{0, 0, 600, 400});
+    frame->nSetWindowType(WINDOW_TYPE_MDI_FRAME);
+    HWND frameWindow = frame->CreateObjectWindow(nullptr, 0, nullptr);
+    ASSERT_NE(frameWindow, nullptr);
+    OvexContainer* clientArea = NewContainer(2, RECT{0, 0, 600, 400}, frame);
+    clientArea->nSetWindowType(WINDOW_TYPE_MDI_CLIENT);
+    HWND client = clientArea->CreateObjectWindow(nullptr, 0, nullptr);
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(resources->hwndGetMDIClient(), client);
+    EXPECT_EQ(GetParent(client), frameWindow);
+    EXPECT_EQ(ClassOf(client), "MDIClient");
+    EXPECT_EQ(GetWindowLongPtr(client, 0), 0) << "the MDI client keeps no container";
+
+    OvexContainer* document = NewContainer(2, RECT{0, 0, 100, 100}, clientArea);
+    document->nSetWindowType(WINDOW_TYPE_MDI_CHILD);
+    document->SetTitle("Document");
+    HWND child = document->CreateObjectWindow(nullptr, 0, nullptr);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(GetParent(child), client);
+    EXPECT_EQ(ClassOf(child), "MDIOvexContainer");
+    EXPECT_EQ(TextOf(child), "Document");
+    EXPECT_NE(GetWindowLongPtr(child, GWL_STYLE) & WS_MAXIMIZE, 0) << "the first MDI child is maximised";
+
+    // A container that takes no focus does not activate on a click.
+    document->bSetFocusable(0);
+    EXPECT_EQ(SendMessage(child, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(frameWindow), 0), MA_NOACTIVATE);
+}
+
+TEST_F(ContainerWindow, ABackgroundPictureComesFromTheImageCacheAndStandsWhereItsTypeSays)
+{
+    char data[OBJECT_PATH_SIZE] = {};
+    mgr->GetDataPath(data, sizeof data);
+    OvexContainer* pictured = NewContainer(2, RECT{0, 0, 200, 200});
+    pictured->SetImageFile((std::string(data) + "resources\\OVEXLEFTRIP.bmp").c_str());
+    pictured->AssignImage();
+    HBITMAP picture = pictured->hGetBackgroundPicture();
+    ASSERT_NE(picture, nullptr);
+    BITMAP size{};
+    GetObject(picture, sizeof size, &size);
+    EXPECT_EQ(size.bmHeight, 60);
+
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 200);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    LOGBRUSH brush{};
+    GetObject(pictured->GetRecommendedBackgroundBrushForContainer(), sizeof brush, &brush);
+    struct Case {
+        int backgroundType;
+        POINT corner;  // where the picture's top-left pixel lands
+    };
+    const Case cases[] = {{18, {0, 0}}, {19, {200 - size.bmWidth, 0}}, {21, {200 - size.bmWidth, 200 - size.bmHeight}}};
+    for (const Case& c : cases) {
+        RECT all{0, 0, 200, 200};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        pictured->nSetBackgroundType(c.backgroundType);
+        pictured->RenderImageBackground(1, dc, nullptr);
+        HDC source = CreateCompatibleDC(dc);
+        HGDIOBJ previous = SelectObject(source, picture);
+        int same = 0;
+        for (int y = 0; y < size.bmHeight; ++y)
+            for (int x = 0; x < size.bmWidth; ++x)
+                same += GetPixel(dc, c.corner.x + x, c.corner.y + y) == GetPixel(source, x, y);
+        SelectObject(source, previous);
+        DeleteDC(source);
+        EXPECT_EQ(same, size.bmWidth * size.bmHeight) << "type " << c.backgroundType;
+        EXPECT_EQ(GetPixel(dc, 100, 100), brush.lbColor) << "type " << c.backgroundType;
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
+TEST_F(ContainerWindow, BordersGoAroundTheWindowOnItsParentAndATitleBarHasItsCaptionStrip)
+{
+    HWND host = Host(200, 200);
+    // The framed containers' parent shows itself in the host window.
+    OvexContainer* outer = NewContainer(17, RECT{0, 0, 200, 200});
+    outer->hwndSetObject(host);
+    auto pixelOfHost = [&](int x, int y) {
+        HDC dc = GetDC(host);
+        const COLORREF pixel = GetPixel(dc, x, y);
+        ReleaseDC(host, dc);
+        return pixel;
+    };
+    struct Case {
+        int borderStyle;
+        POINT shadow;
+        POINT white;
+    };
+    // 1: sunken, one pixel outside the window; 2: raised, along the parent's client edges.
+    const Case cases[] = {{1, {19, 50}, {120, 50}}, {12, {50, 19}, {50, 120}}, {2, {199, 50}, {0, 50}},
+                          {13, {50, 199}, {50, 0}}};
+    for (const Case& c : cases) {
+        RECT all{0, 0, 200, 200};
+        HDC dc = GetDC(host);
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        ReleaseDC(host, dc);
+        OvexContainer* framed = NewContainer(2, RECT{20, 20, 120, 120}, outer);
+        framed->nSetWindowType(WINDOW_TYPE_CHILD);
+        framed->nSetBorderStyle(c.borderStyle);
+        HWND hwnd = framed->CreateObjectWindow(host, WS_CHILD | WS_VISIBLE, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        HDC own = GetDC(hwnd);
+        framed->RenderImageBackground(1, own, nullptr);
+        ReleaseDC(hwnd, own);
+        EXPECT_EQ(pixelOfHost(c.shadow.x, c.shadow.y), RGB(128, 128, 128)) << "style " << c.borderStyle;
+        EXPECT_EQ(pixelOfHost(c.white.x, c.white.y), RGB(255, 255, 255)) << "style " << c.borderStyle;
+        delete framed;
+    }
+    outer->hwndSetObject(nullptr);
+
+    // A free tool bar draws a caption strip half a caption high, with its grey box at the left.
+    auto* toolbar = new OvexContainer(CID_TOOLBAR, mgr->pGetSessionContainer(), nullptr, mgr);
+    toolbar->nSetWindowType(WINDOW_TYPE_NO_WINDOW);
+    toolbar->nSetPositionMethod(2);
+    const RECT area{0, 0, 200, 100};
+    toolbar->rcSetImageArea(&area);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 100);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    toolbar->RenderImageBackground(1, dc, nullptr);
+    const int h = GetSystemMetrics(SM_CYCAPTION) / 2;
+    EXPECT_EQ(GetPixel(dc, h + 20, 1), GetSysColor(COLOR_ACTIVECAPTION));
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(GetPixel(dc, 100, h - 1), RGB(0, 0, 0)) << "the line under the strip";
+    EXPECT_NE(GetPixel(dc, 100, h + 5), GetSysColor(COLOR_ACTIVECAPTION));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
