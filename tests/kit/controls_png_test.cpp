@@ -120,8 +120,9 @@ TEST_F(ControlsPng, FloatingToolBarOfPushButtonsAndAnEditField)
         const bool pressed = i == 1;
         EXPECT_EQ(shot.Pixel(box.left + 1, box.top + 1), pressed ? Sys(COLOR_BTNSHADOW) : Sys(COLOR_BTNHIGHLIGHT))
             << (pressed ? "sunken" : "light top-left edge");
-        if (!pressed)
+        if (!pressed) {
             EXPECT_EQ(shot.Pixel(box.right - 1, box.bottom - 2), Sys(COLOR_BTNSHADOW)) << "dark bottom-right edge";
+        }
         // The image: its black marks centred across the face, in the upper part.
         const Box upper{box.left + 2, box.top + 2, box.right - 2, box.top + 30};
         long sum = 0, count = 0;
