@@ -624,8 +624,9 @@ TEST_F(FolderFiles, AFillReadsTheSearchSpecsOfTheHeader)
 
 namespace {
 
-// The world frame's bars, before its view: the hidden chat bar with its edit field, then the navigation
-// bar with the four mode buttons of one group (Walk checked) and the chat button. The chat bar is found
+// The world frame's bars, before its view, both hidden until the view shows them: the chat bar with its
+// edit field, then the navigation bar with the four mode buttons of one group (Walk checked) and the chat
+// button. The chat bar is found
 // first by its id, though the chat button inside the navigation bar carries the same.
 void ExpectTheBarsOfTheWorldFrame(OvexContainer* frame)
 {
@@ -643,7 +644,7 @@ void ExpectTheBarsOfTheWorldFrame(OvexContainer* frame)
     ASSERT_NE(navigation, nullptr);
     EXPECT_EQ(navigation->nGetControlID(), 61120u);
     EXPECT_EQ(navigation->nGetPositionMethod(), POSITION_METHOD_BOTTOM);
-    EXPECT_EQ(navigation->nGetState() & OBJECT_STATE_HIDDEN, 0);
+    EXPECT_NE(navigation->nGetState() & OBJECT_STATE_HIDDEN, 0) << "the 3D view shows it as its option says";
     for (unsigned int id = 61000; id <= 61003; ++id) {
         OvexRadioButton* mode = RadioButtonFromObject(navigation->ChildObjectFromControlID(id));
         ASSERT_NE(mode, nullptr) << id;
