@@ -493,12 +493,6 @@ void OvexObject::ExpandCollapse(int) {}
 
 int OvexObject::IsExpandable() { return 0; }
 
-// The in-place title editor needs the kit's Windows-control wrapper; until then renaming goes through
-// ChangeTitle alone.
-void OvexObject::EditTitle() {}
-
-// The properties dialog comes with the kit's dialog procedures.
-void OvexObject::EditProperties() {}
 
 // Asks the shell to print the object's file from its working directory.
 void OvexObject::Print()
