@@ -17,7 +17,7 @@ BLUE, NAVY, RED, GREEN, YELLOW, TEAL = (0, 96, 200), (0, 0, 128), (200, 0, 0), (
 
 
 class Canvas:
-    """32 x 32 pixels, None where transparent."""
+    """Square pixels (32 x 32 unless told), None where transparent."""
 
     def __init__(self, size=SIZE):
         self.size = size
@@ -158,6 +158,68 @@ def data_mark(c):
         c.rect(10, y, 10 + 4 + 3 * i, y + 2, TEAL, TEAL)
 
 
+# The small object icons are 16 x 16: they stand in the 20 x 20 cell of small-icon views.
+SMALL = 16
+
+
+def small_page(fill=WHITE, mark=None):
+    c = Canvas(SMALL)
+    c.polygon([(3, 1), (10, 1), (13, 4), (13, 14), (3, 14)], fill)
+    c.line(10, 1, 10, 4, BLACK)
+    c.line(10, 4, 13, 4, BLACK)
+    if mark:
+        mark(c)
+    return c
+
+
+def small_text_lines(c):
+    for y in range(6, 13, 2):
+        c.line(5, y, 11, y, GREY)
+
+
+def small_world_mark(c):
+    c.disc(8, 9, 4, BLUE)
+    c.line(5, 9, 11, 9, GREEN)
+    c.line(8, 6, 8, 12, GREEN)
+
+
+def small_prog_mark(c):
+    c.rect(5, 6, 11, 12, LIGHT, NAVY)
+    c.rect(5, 6, 11, 7, NAVY, NAVY)
+
+
+def small_data_mark(c):
+    for i, y in enumerate(range(6, 13, 3)):
+        c.rect(5, y, 5 + 2 + 2 * i, y + 1, TEAL, TEAL)
+
+
+def small_parent():
+    """A folder with an arrow pointing up: the entry that leads to the parent folder."""
+    c = Canvas(SMALL)
+    c.polygon([(1, 4), (6, 4), (7, 5), (14, 5), (14, 13), (1, 13)], YELLOW)
+    c.line(8, 7, 8, 12, BLACK)
+    c.line(6, 9, 8, 7, BLACK)
+    c.line(10, 9, 8, 7, BLACK)
+    return c
+
+
+def small_program():
+    """A program window with its title bar."""
+    c = Canvas(SMALL)
+    c.rect(1, 2, 14, 13, WHITE, NAVY)
+    c.rect(1, 2, 14, 4, NAVY, NAVY)
+    c.rect(3, 7, 12, 11, LIGHT, GREY)
+    return c
+
+
+def template_mark(c):
+    data_mark(c)
+    # A dashed frame: the page is a pattern for new ones.
+    for x in range(9, 24, 2):
+        c.set(x, 10, GREY)
+        c.set(x, 27, GREY)
+
+
 def folder():
     c = Canvas()
     c.polygon([(3, 8), (12, 8), (14, 11), (28, 11), (28, 26), (3, 26)], YELLOW)
@@ -270,6 +332,26 @@ def hand():
     return c
 
 
+def pointing_hand():
+    """A hand pointing up with its index finger, the thumb to the left: the cursor over a linked 3D object."""
+    c = Canvas()
+    c.polygon([(4, 15), (7, 13), (12, 18), (10, 22)], WHITE)  # thumb
+    c.rect(12, 1, 15, 15, WHITE, BLACK)  # index finger
+    c.rect(15, 8, 18, 15, WHITE, BLACK)
+    c.rect(18, 9, 21, 15, WHITE, BLACK)
+    c.rect(21, 10, 24, 15, WHITE, BLACK)
+    c.rect(10, 15, 24, 27, WHITE, BLACK)  # palm
+    c.line(13, 15, 23, 15, WHITE)
+    return c
+
+
+def gauge_cell(fill):
+    """One 8 x 8 step of a status gauge: a filled cell when lit, an empty frame when not."""
+    c = Canvas(8)
+    c.rect(0, 0, 7, 7, fill or LIGHT, DARK)
+    return c
+
+
 def copy_arrow():
     c = arrow()
     c.rect(14, 18, 24, 28, WHITE, BLACK)
@@ -317,10 +399,13 @@ def main():
         "OVEXDOCUMENT": page(WHITE, text_lines),
         "OVEXWORLD": page(WHITE, world_mark),
         "OVEXPROG": page(WHITE, prog_mark),
-        "OVEXMDOC": page(WHITE, text_lines),
-        "OVEXMWORLD": page(WHITE, world_mark),
-        "OVEXMPROG": page(WHITE, prog_mark),
-        "OVEXMDATA": page(WHITE, data_mark),
+        "OVEXDATATEMPLATE": page((255, 255, 220), template_mark),
+        "OVEXMDOC": small_page(WHITE, small_text_lines),
+        "OVEXMWORLD": small_page(WHITE, small_world_mark),
+        "OVEXMPROG": small_page(WHITE, small_prog_mark),
+        "OVEXMDATA": small_page(WHITE, small_data_mark),
+        "OVEXMPARENT": small_parent(),
+        "OVEXMPROGRAM": small_program(),
     }
     for name, canvas in icons.items():
         write_icon(name, canvas)
@@ -340,10 +425,16 @@ def main():
         "32650": (arrow(), (0, 0)),  # IDC_APPSTARTING
         "NODROPCURSOR": (no_drop(), (0, 0)),
         "OVEXDRAGCOPYCURSOR": (copy_arrow(), (0, 0)),
+        "SPIDERHANDCURSOR": (pointing_hand(), (13, 1)),
     }
     for name, (canvas, hot) in cursors.items():
         write_icon(name, canvas, hot)
     write_bitmap("OVEXLEFTRIP", rip())
+    # The 3D view's status gauges: parse and build, each step lit or not.
+    write_bitmap("OVEX3DPARSEON", gauge_cell(GREEN))
+    write_bitmap("OVEX3DPARSEOFF", gauge_cell(None))
+    write_bitmap("OVEX3DRENDERON", gauge_cell(BLUE))
+    write_bitmap("OVEX3DRENDEROFF", gauge_cell(None))
 
 
 if __name__ == "__main__":

@@ -2,11 +2,11 @@
 // device bitmaps.
 
 #include "imagecodecs/formats/outputfile.h"
-#include "imagecodecs/image/gdiscope.h"
 #include "imagecodecs/image/ovexbmpimage.h"
 #include "imagecodecs/image/ovexgifimage.h"
 #include "imagecodecs/image/ovximage.h"
 #include "platform/win32/bitmaps.h"
+#include "platform/win32/gdiscope.h"
 
 namespace {
 
@@ -86,8 +86,8 @@ LOGPALETTE* GetPaletteStructFromHandle(HBITMAP bitmap, HPALETTE* palette)
 
 HBITMAP CreateMaskBitmap(HDC dc, HBITMAP bitmap, int, int, COLORREF colour)
 {
-    using ovximage::MemoryDC;
-    using ovximage::Selection;
+    using win32::MemoryDC;
+    using win32::Selection;
     BITMAP info;
     if (!bitmap || GetObjectType(bitmap) != OBJ_BITMAP || GetObject(bitmap, sizeof info, &info) != sizeof info)
         return nullptr;

@@ -147,21 +147,44 @@ int OvexImage::WriteBmpFile(const char* path)
     return out.Commit() ? 1 : 0;
 }
 
+namespace {
+
+// One row of the mask: bit set (white) for every pixel of the source row (1, 4 or 8 bits a pixel) whose index
+// is not the transparent one. The row's padding stays zero.
+void MaskRow(const unsigned char* source, unsigned bitCount, int width, unsigned transparentIndex, unsigned char* mask)
+{
+    if (bitCount == 8) {
+        for (int x = 0; x < width; ++x)
+            if (source[x] != transparentIndex)
+                mask[x / 8] |= static_cast<unsigned char>(0x80u >> (x % 8));
+        return;
+    }
+    const unsigned valueMask = (1u << bitCount) - 1;
+    std::size_t bit = 0;
+    for (int x = 0; x < width; ++x, bit += bitCount) {
+        const unsigned index = (source[bit / 8] >> (8 - bitCount - bit % 8)) & valueMask;
+        if (index != transparentIndex)
+            mask[x / 8] |= static_cast<unsigned char>(0x80u >> (x % 8));
+    }
+}
+
+} // namespace
+
 OvexMaskImage::OvexMaskImage(const OvexImage& source, unsigned transparentIndex)
 {
     const int width = source.nGetWidth();
     const int height = source.nGetHeight();
-    if (!source.pGetDib() || source.uGetBitCount() > 8 || !CreateDib(width, height, 1, 2, 2))
+    const unsigned bitCount = source.uGetBitCount();
+    if (!source.pGetDib() || (bitCount != 1 && bitCount != 4 && bitCount != 8) || !CreateDib(width, height, 1, 2, 2))
         return;
     unsigned char* table = pGetWritableColorTable();
     std::fill(table + 4, table + 7, 0xFF);
-    unsigned char* bits = pGetWritableBits();
-    for (int y = 0; y < height; ++y) {
-        unsigned char* row = bits + static_cast<std::size_t>(height - 1 - y) * ulGetStride();
-        for (int x = 0; x < width; ++x)
-            if (source.uGetPixelIndex(x, y) != transparentIndex)
-                row[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
-    }
+    // Both DIBs keep their rows bottom first, so row r of one is row r of the other.
+    const unsigned char* from = source.pGetBits();
+    unsigned char* to = pGetWritableBits();
+    for (int row = 0; row < height; ++row)
+        MaskRow(from + static_cast<std::size_t>(row) * source.ulGetStride(), bitCount, width, transparentIndex,
+                to + static_cast<std::size_t>(row) * ulGetStride());
 }
 
 } // namespace ovximage

@@ -88,7 +88,7 @@ private:
     OvexDibData* record = nullptr;
 };
 
-// A 1-bit mask of a DIB of at most 8 bits: black (index 0) where the pixel's colour index equals
+// A 1-bit mask of a DIB of 1, 4 or 8 bits: black (index 0) where the pixel's colour index equals
 // `transparentIndex`, white (index 1) elsewhere, with biClrUsed 2.
 class OvexMaskImage : public OvexImage {
 public:

@@ -4,9 +4,9 @@
 #include "imagecodecs/image/oveximage.h"
 
 #include "imagecodecs/formats/bmpformat.h"
-#include "imagecodecs/image/gdiscope.h"
 #include "imagecodecs/image/ovximage.h"
 #include "platform/win32/bitmaps.h"
+#include "platform/win32/gdiscope.h"
 #include "platform/win32/globalmem.h"
 
 #include <algorithm>
@@ -16,6 +16,10 @@
 #include <vector>
 
 namespace ovximage {
+
+using win32::MemoryDC;
+using win32::ScreenDC;
+using win32::Selection;
 
 namespace {
 
@@ -56,11 +60,6 @@ int DisplayBitsPerPixel()
     const ScreenDC screen;
     const int bits = GetDeviceCaps(screen.get(), BITSPIXEL) * GetDeviceCaps(screen.get(), PLANES);
     return bits > 0 ? bits : 32;
-}
-
-bool DibBitCountSupported(WORD bits)
-{
-    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
 } // namespace
@@ -145,7 +144,7 @@ int OvexImage::MakeDIBFromDDB()
         GetObject(record->bitmap, sizeof bitmap, &bitmap) != sizeof bitmap)
         return 0;
     const WORD bitCount = static_cast<WORD>(bitmap.bmPlanes * bitmap.bmBitsPixel);
-    if (!DibBitCountSupported(bitCount))
+    if (!imagecodecs::BmpBitCountSupported(bitCount))
         return 0;
     const UINT colours = bitCount <= 8 ? 1u << bitCount : 0;
     if (!CreateDib(bitmap.bmWidth, bitmap.bmHeight, bitCount, colours, colours))

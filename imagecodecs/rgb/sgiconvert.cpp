@@ -140,3 +140,9 @@ int ConvertRGBToBMP(const char* sgiPath, const char* bmpPath)
             return CONVERT_FAILED;
     return out.Commit() ? CONVERT_OK : CONVERT_FAILED;
 }
+
+void i_errhdlr(const char*, int, int, int, int) {}
+
+int CopyBitmapFromRGB(void*, void*) { return 0; }
+
+void asciirow(void*, void*, int) {}

@@ -127,4 +127,11 @@ void CopyBufferData(unsigned char* destination, const unsigned char* source, std
 extern "C" {
 int ConvertRGBToRAS(const char* sgiPath, const char* rasterPath);
 int ConvertRGBToBMP(const char* sgiPath, const char* bmpPath);
+
+// Entry points the library keeps for its callers, exported by these names, that do nothing: no error
+// handler can be installed (`i_errhdlr`), a bitmap is never copied from an image (`CopyBitmapFromRGB`
+// answers 0) and rows are never printed as text (`asciirow`).
+void i_errhdlr(const char* format, int a, int b, int c, int d);
+int CopyBitmapFromRGB(void* source, void* target);
+void asciirow(void* output, void* row, int count);
 }

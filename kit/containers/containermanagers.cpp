@@ -27,6 +27,13 @@ void ForgetHostWindow(OvexObject* asker, HWND hwnd)
         resources->hwndSetMDIClient(nullptr);
 }
 
+void ForgetMenuRoot(OvexContainer* container)
+{
+    OvexResourceMgr* resources = container->pGetOvexResourceMgr();
+    if (resources != nullptr && resources->pGetMenuRoot() == container)
+        resources->pSetMenuRoot(nullptr);
+}
+
 int CreateBrush(OvexObject* asker, COLORREF color)
 {
     OvexResourceMgr* resources = asker->pGetOvexResourceMgr();

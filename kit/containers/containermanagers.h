@@ -18,6 +18,8 @@ namespace container_managers {
 HWND MDIClientWindow(OvexObject* asker);
 // Clears the resource manager's application or MDI client window when it is `hwnd`.
 void ForgetHostWindow(OvexObject* asker, HWND hwnd);
+// Clears the resource manager's menu root when it is `container`.
+void ForgetMenuRoot(OvexContainer* container);
 
 // Brush table of the resource manager: a new brush (its index, 0 when the table is full), deletion, and the
 // brush of an index.

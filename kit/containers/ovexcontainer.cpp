@@ -94,6 +94,7 @@ OvexContainer::~OvexContainer()
     }
     if (OvexContainerMgr* containerMgr = pGetOvexContainerMgr())
         containerMgr->RemoveContainer();
+    container_managers::ForgetMenuRoot(this);
 
     ReleaseOwnedBrush();
 

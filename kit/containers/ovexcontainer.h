@@ -4,6 +4,7 @@
 // painting, message procedure, layout, drag and drop, folder files) are appended after the accessors in
 // their fixed order as they are built.
 
+#include "kit/containers/folderrecords.h"
 #include "kit/core/classids.h"
 #include "kit/core/ovexobject.h"
 #include "platform/win32/wintypes.h"
@@ -12,12 +13,6 @@
 #include <cstdio>
 
 class OvexFind;
-struct CONTAINERCTR_fstrUCT16;
-struct OBJECTCTR_fstrUCT16;
-
-// Folder-file version of a new container.
-inline constexpr int FOLDER_FILE_VERSION = 6;
-
 // Window types: how a container's window is made.
 inline constexpr int WINDOW_TYPE_NONE = 0;
 inline constexpr int WINDOW_TYPE_TRANSPARENT = 1;
@@ -40,7 +35,6 @@ inline constexpr int CONTAINER_CLASS_FRAME = 0x4;
 inline constexpr int CONTAINER_SHARED_BRUSH_MAX = 16;
 inline constexpr int CONTAINER_BRUSH_TABLE_SIZE = 50;
 inline constexpr int CONTAINER_DEFAULT_COLOR_INDEX = 15;
-inline constexpr int CONTAINER_SEARCH_SPECS = 5;
 
 // View types: how a container lays out and draws its children. A value no operation tests behaves like
 // the icon view.

@@ -18,18 +18,8 @@ char* OvexContainer::GetRecommendedImageFile(char* out, std::size_t capacity)
     return OvexObject::GetRecommendedImageFile(out, capacity);
 }
 
-int OvexContainer::StreamIn(OvexStream* stream) { return OvexObject::StreamIn(stream); }
-
 // The 3D view reads inline worlds; a plain container takes none.
 int OvexContainer::StreamInline(OvexStream*, const char*, const char*) { return 0; }
-
-// The kit never writes a container record, so it never writes a whole folder file.
-int OvexContainer::StreamOut(OvexStream*) { return 0; }
-
-int OvexContainer::StreamInFile(unsigned long fileType, OvexStream* stream)
-{
-    return OvexObject::StreamInFile(fileType, stream);
-}
 
 // Container windows by window type.
 HWND OvexContainer::CreateObjectWindow(HWND, unsigned long, void*) { return nullptr; }
@@ -132,30 +122,6 @@ POINT* OvexContainer::ptGetRelativePoint(const POINT* point)
 }
 
 int OvexContainer::GetRecommendedFontForContainer() { return nGetFont(); }
-
-// Folder files.
-int OvexContainer::LoadHeader(const char*) { return -1; }
-int OvexContainer::ReLoadHeader(const char*) { return 0; }
-int OvexContainer::StreamInVariableStrings(OvexStream*, VARIABLESTRINGSCONTAINERCTR_fstrUCT*) { return 0; }
-int OvexContainer::StreamOutVariableStrings(OvexStream*, VARIABLESTRINGSCONTAINERCTR_fstrUCT*) { return 0; }
-int OvexContainer::ConvertObjectContro_fstruct(VARIABLEOBJECTCTR_fstrUCT16*, VARIABLESTRINGSOBJECTCTR_fstrUCT*,
-                                               OBJECTCTR_fstrUCT*)
-{
-    return 0;
-}
-int OvexContainer::ConvertContainerContro_fstruct(VARIABLECONTAINERCTR_fstrUCT16*,
-                                                  VARIABLESTRINGSCONTAINERCTR_fstrUCT*, CONTAINERCTR_fstrUCT*)
-{
-    return 0;
-}
-int OvexContainer::StreamInContainerCtrlStruct(OvexStream*, CONTAINERCTR_fstrUCT*) { return 0; }
-int OvexContainer::ConvertContainerCtrlStruct16To32(CONTAINERCTR_fstrUCT16*, CONTAINERCTR_fstrUCT*) { return 0; }
-int OvexContainer::StreamInObjectCtrlStruct(OvexStream*, OBJECTCTR_fstrUCT*) { return 0; }
-int OvexContainer::ConvertObjectCtrlStruct16To32(OBJECTCTR_fstrUCT16*, OBJECTCTR_fstrUCT*) { return 0; }
-int OvexContainer::Fill(OvexStream*) { return 0; }
-int OvexContainer::FillWithPersistantObjects(OvexStream*) { return 0; }
-int OvexContainer::FillWithSearchSpec(int, const char*, int) { return 0; }
-int OvexContainer::FillIncrementally(unsigned int) { return 0; }
 
 // Painting of the children.
 void OvexContainer::PaintRequestedChildren(unsigned int, HDC, RECT*) { UpdateObjectWindow(); }

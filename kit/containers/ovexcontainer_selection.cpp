@@ -6,6 +6,7 @@
 #include "kit/containers/containermanagers.h"
 #include "kit/core/messageids.h"
 #include "kit/core/ovexcontainermgr.h"
+#include "kit/core/ovexobjectregistry.h"
 #include "platform/win32/windows.h"
 
 namespace {
@@ -16,6 +17,18 @@ constexpr int kOpenAsSubMenu = 13;
 // Class-id bits of objects that take no focus from FocusFirstChild: controls, containers, and the file
 // and handler classes.
 constexpr int kNoFirstFocusClassBits = 0x40 | CID_CONTAINER_FLAG | 0x106;
+
+// The container's window takes the scroll positions and ranges (0 to the maximum) the container keeps.
+void ShowOwnScrollBars(OvexContainer* container)
+{
+    HWND hwnd = container->hwndGetObject();
+    if (hwnd == nullptr || !IsWindow(hwnd))
+        return;
+    SetScrollRange(hwnd, SB_VERT, 0, container->nGetVscrollMax(), TRUE);
+    SetScrollPos(hwnd, SB_VERT, container->nGetVscrollPos(), TRUE);
+    SetScrollRange(hwnd, SB_HORZ, 0, container->nGetHscrollMax(), TRUE);
+    SetScrollPos(hwnd, SB_HORZ, container->nGetHscrollPos(), TRUE);
+}
 
 bool IsSelected(OvexObject* object) { return (object->nGetState() & OBJECT_STATE_SELECTED) != 0; }
 
@@ -204,8 +217,10 @@ void OvexContainer::OpenSelected(OvexObject* child)
             container_managers::ClearPendingDragObject(this);
         }
         PaintRequestedChildren(0, nullptr, nullptr);
-        // The opened container's scroll bars follow its own fields once it lays itself out.
-        child->OpenInContainer(kOpenInConnectedContainer, 0, 0, 0, nullptr, nullptr);
+        OvexContainer* opened = child->OpenInContainer(kOpenInConnectedContainer, 0, 0, 0, nullptr, nullptr);
+        // Opening can pump messages: the container it answered may be gone by now.
+        if (opened != nullptr && OvexObjectRegistry::IsLive(opened))
+            ShowOwnScrollBars(opened);
         return;
     }
     if (child->nGetClassID() == CID_FILECONTAINER && IsAnyOf(nGetViewType(), {VIEW_TYPE_MENU, VIEW_TYPE_MENU_BAR})) {

@@ -47,6 +47,14 @@ inline std::string LowerCase(std::string_view text)
     return lower;
 }
 
+inline std::string UpperCase(std::string_view text)
+{
+    std::string upper(text);
+    for (char& c : upper)
+        c = ToUpper(c);
+    return upper;
+}
+
 // A null pointer reads as empty text.
 inline std::string_view View(const char* text) { return text != nullptr ? std::string_view(text) : std::string_view(); }
 

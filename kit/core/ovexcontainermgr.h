@@ -113,8 +113,6 @@ private:
     // The live kit object of a window: its window long 0 for a kit window, else the handle-table entry of
     // its control id.
     static OvexObject* ObjectOfWindow(HWND hwnd);
-    // Adds nothing when the history already has a child of that title.
-    OvexObject* HistoryChildFromTitle(const char* title);
 
     OvexContainer* pFirstContainerReference = nullptr;
     OvexContainer* pMenuContainer = nullptr;

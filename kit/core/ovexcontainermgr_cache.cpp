@@ -78,13 +78,13 @@ int OvexContainerMgr::AddObjectToCache(OvexObject* object, int kind)
     if (container == nullptr)
         return 0;
 
+    // An over-full kind loses its oldest entry before the object is looked up.
+    if (kind == CACHE_CONTAINERS && CountChildren(container) > nMaxCachedContainers)
+        delete container->pGetFirstChild();
     if (OvexObject* entry = FindCacheEntry(object, kind)) {
         entry->IncrementReference();
         return entry->GetReferenceCount();
     }
-    // Only a new entry grows the cache, so only a new entry makes room first.
-    if (kind == CACHE_CONTAINERS && CountChildren(container) > nMaxCachedContainers)
-        delete container->pGetFirstChild();
 
     OvexObject* entry = NewKitObject(CID_FILE, container);
     if (entry == nullptr)

@@ -98,7 +98,7 @@ int OvexContainerMgr::ResynchRequestedContainers()
         if (OvexObject* tree = OvexObjectRegistry::Resolve(container->pGetTreeObject())) {
             OvexContainer* treeParent = tree->pGetParentContainer();
             if (treeParent != nullptr)
-                treeParent->bSetDontPaintNow(treeParent->bGetDontPaintNow() + 1);
+                treeParent->DeferPaint();
             tree->ExpandCollapse(1);
             // A tree entry that went away while it was read again leaves nothing to expand, but its view
             // must still paint again.
@@ -112,8 +112,9 @@ int OvexContainerMgr::ResynchRequestedContainers()
             }
             if (treeParent != nullptr && OvexObjectRegistry::IsLive(treeParent)) {
                 ReExpandResynchedTree(treeParent);
+                // Ending the deferral arranges the view's rows again and repaints it.
                 if (OvexObjectRegistry::IsLive(treeParent))
-                    treeParent->bSetDontPaintNow(treeParent->bGetDontPaintNow() - 1);
+                    treeParent->EndDeferPaint(1);
             }
             continue;
         }
@@ -185,16 +186,6 @@ void OvexContainerMgr::OpenGlobalHistory(const char* file)
     history->nSetWindowType(WINDOW_TYPE_NONE);
 }
 
-OvexObject* OvexContainerMgr::HistoryChildFromTitle(const char* title)
-{
-    for (OvexObject* child = pGlobalHistoryContainer->pGetFirstChild(); child != nullptr;
-         child = child->pGetNextSibling()) {
-        if (TitleOf(child) == kittext::View(title))
-            return child;
-    }
-    return nullptr;
-}
-
 void OvexContainerMgr::AddGlobalHistoryObject(OvexObject* object)
 {
     if (object == nullptr)
@@ -206,7 +197,7 @@ void OvexContainerMgr::AddGlobalHistoryObject(OvexObject* object)
 
     const std::string file = FileOf(object);
     const std::string title = TitleOf(object);
-    if (kittext::EqualsNoCase(file, FileOf(history)) || HistoryChildFromTitle(title.c_str()) != nullptr ||
+    if (kittext::EqualsNoCase(file, FileOf(history)) || history->ChildObjectFromTitle(title.c_str()) != nullptr ||
         file.find(".flr") != std::string::npos || file.find(".FLR") != std::string::npos)
         return;
 

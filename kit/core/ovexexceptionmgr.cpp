@@ -15,7 +15,6 @@ namespace {
 constexpr int kMsgConfirmCaption = 1212;
 constexpr int kMsgDriveNotReady = 1506;
 constexpr int kMsgDiskFull = 1512;
-constexpr int kMsgWriteProtected = 1513;
 constexpr int kMsgAccessDenied = 1515;
 constexpr int kMsgFileNotFound = 1529;
 constexpr int kMsgFileExists = 1677;
@@ -33,7 +32,7 @@ constexpr MessageText kMessageTexts[] = {
     {kMsgConfirmCaption, "Confirm"},
     {kMsgDriveNotReady, "Drive %1 is not ready."},
     {kMsgDiskFull, "There is not enough room on the disk to write %1."},
-    {kMsgWriteProtected, "%1 cannot be written: the disk or file is protected."},
+    {MSG_PATH_UNREACHABLE, "The folder or path %1 cannot be reached."},
     {kMsgAccessDenied, "Access to %1 is denied."},
     {kMsgFileNotFound, "%1 cannot be found."},
     {kMsgFileExists, "%1 already exists."},
@@ -171,7 +170,7 @@ int OvexExceptionMgr::HandleError(int error, const char* name, const char* path)
         return ShowFileErrorMsg(kMsgTooManyOpenFiles, name, path);
     case -3:
     case -4:
-        return ShowFileErrorMsg(kMsgWriteProtected, name, path);
+        return ShowFileErrorMsg(MSG_PATH_UNREACHABLE, name, path);
     case -5:
         MessageBeep(0);
         MessageBox(nullptr, FillFileErrorText(kMsgDiskFull, name, path).c_str(), "", MB_ICONERROR | MB_OKCANCEL);

@@ -7,6 +7,9 @@
 
 #include <string>
 
+// The message about a folder or path that cannot be reached ("%1" is the folder or path).
+inline constexpr int MSG_PATH_UNREACHABLE = 1513;
+
 // Results of HandleError besides a message box's button.
 inline constexpr int HANDLE_ERROR_CANCEL = 3;
 inline constexpr int HANDLE_ERROR_SKIP = 5;

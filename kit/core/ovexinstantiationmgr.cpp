@@ -3,6 +3,7 @@
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/classids.h"
 #include "kit/core/kittext.h"
+#include "kit/core/ovexmessagehandler.h"
 #include "kit/core/ovexcreators.h"
 #include "kit/core/ovexobject.h"
 
@@ -139,5 +140,5 @@ OvexObject* OvexInstantiationMgr::NewMessageHandler(const char* handlerType, Ove
     // A handler of no known type: the plain handler.
     if (OvexObjectCreator plain = ovexkit::FindHandlerCreator(""))
         return plain(CID_MESSAGEHANDLER, handlerType, parent, after, pGetSessionMgr());
-    return new (std::nothrow) OvexObject(CID_MESSAGEHANDLER, parent, after, pGetSessionMgr());
+    return new (std::nothrow) OvexMessageHandler(CID_MESSAGEHANDLER, parent, after, pGetSessionMgr());
 }

@@ -16,6 +16,7 @@
 namespace {
 
 HINSTANCE ovexkitModule = nullptr;
+DLGPROC ovexkitDialogProc = nullptr;
 
 // The kit library knows its own module as soon as it is loaded, as a library entry function would.
 const bool moduleKnownAtLoad = [] {
@@ -49,6 +50,10 @@ std::string KitDataDirectory(HINSTANCE instance)
 HINSTANCE hGetOvexkitModule() { return ovexkitModule; }
 
 void SetOvexkitModule(HINSTANCE module) { ovexkitModule = module; }
+
+DLGPROC pGetOvexkitDialogProc() { return ovexkitDialogProc; }
+
+void SetOvexkitDialogProc(DLGPROC proc) { ovexkitDialogProc = proc; }
 
 OvexSessionMgr* InitOvexKit()
 {

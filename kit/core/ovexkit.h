@@ -2,6 +2,7 @@
 // The kit library's start-up and shut-down exports, its version and extension queries and the kit-wide
 // module handle.
 
+#include "platform/win32/dialogs.h"
 #include "platform/win32/wintypes.h"
 
 class OvexSessionMgr;
@@ -30,3 +31,7 @@ int QxIsSameVersion(int major, int minor);
 // manager from its instance.
 HINSTANCE hGetOvexkitModule();
 void SetOvexkitModule(HINSTANCE module);
+
+// The procedure the kit runs its properties dialog with; start-up sets it to DialogEditorProc.
+DLGPROC pGetOvexkitDialogProc();
+void SetOvexkitDialogProc(DLGPROC proc);

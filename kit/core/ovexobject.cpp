@@ -7,7 +7,9 @@
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexobjectdeathhooks.h"
 #include "kit/core/ovexobjectregistry.h"
+#include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexstream.h"
+#include "platform/win32/gdiobjects.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -45,6 +47,7 @@ OvexObject::~OvexObject()
     OvexObjectRegistry::Remove(this);
     nState |= OBJECT_STATE_BUSY;
     ReleaseStrings();
+    // The thumbnail is this object's own bitmap; the icon is the image cache's and is given back there.
     ReleaseImages();
     ForgetInParent();
     ForgetInContainerMgr();
@@ -68,8 +71,15 @@ void OvexObject::ReleaseStrings()
 // back by the image cache and the GDI layer once those are part of the kit.
 void OvexObject::ReleaseImages()
 {
-    hImage = nullptr;
-    hThumbnail = nullptr;
+    if (hImage != nullptr) {
+        if (OvexResourceMgr* resources = pGetOvexResourceMgr(); resources != nullptr)
+            resources->pGetImageCache()->RemoveIconFromCache(hImage);
+        hImage = nullptr;
+    }
+    if (hThumbnail != nullptr) {
+        DeleteObject(hThumbnail);
+        hThumbnail = nullptr;
+    }
 }
 
 void OvexObject::ForgetInParent()
@@ -254,10 +264,6 @@ RECT OvexObject::rcGetObjectArea()
 
 // Children of a row-mode container take their rectangles from their row; that computation comes with the
 // container's row layout.
-RECT* OvexObject::rcGetImageArea() { return &rcImageArea; }
-
-RECT* OvexObject::rcGetTitleArea() { return &rcTitleArea; }
-
 unsigned short OvexObject::uSetTitleAlignmentFlagOn(unsigned short flags)
 {
     uTitleAlignment = static_cast<unsigned short>(uTitleAlignment | flags);

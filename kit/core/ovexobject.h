@@ -14,6 +14,8 @@
 #include "platform/win32/wintypes.h"
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 class OvexContainer;
 class OvexSessionMgr;
@@ -359,7 +361,14 @@ protected:
 
 private:
     void ReleaseStrings();
+    // Gives the icon back to the session's image cache and deletes the thumbnail.
     void ReleaseImages();
+    // The rectangles of a plain child of a row-mode container, from its row in the view port.
+    void ComputeRowRects();
+    // ResolveURL's rules; a "file:" base is resolved as its local path only when `mayConvert`.
+    std::string ResolveReference(std::string_view base, std::string_view relative, bool mayConvert);
+    // The width of `title` in the parent's font on the screen (low 16 bits).
+    int TitleWidth(OvexContainer& parent, const char* title);
     void ForgetInParent();
     void ForgetInContainerMgr();
     void DestroyOwnWindow();

@@ -7,6 +7,7 @@
 #include "kit/core/objectmenus.h"
 #include "kit/core/objectwindowproc.h"
 #include "kit/core/ovexcontainermgr.h"
+#include "kit/core/ovexresourcemgr.h"
 #include "kit/core/winproclinks.h"
 #include "platform/win32/windows.h"
 
@@ -76,7 +77,11 @@ void* OvexObject::OpenObjectMenu(const char*, int x, int y, int)
 OvexContainer* OvexObject::OpenObjectNotebook(const char*, OvexContainer*, RECT*) { return nullptr; }
 
 // The resource manager's object cursor, once there is one.
-HCURSOR OvexObject::hGetObjectCursor() { return nullptr; }
+HCURSOR OvexObject::hGetObjectCursor()
+{
+    OvexResourceMgr* resources = pGetOvexResourceMgr();
+    return resources != nullptr ? resources->hGetObjectCursor() : nullptr;
+}
 
 HWND OvexObject::CreateObjectWindow(HWND parentWindow, unsigned long style, void* createParam)
 {

@@ -1,5 +1,6 @@
 #include "kit/core/ovexresourcemgr.h"
 
+#include "kit/core/handlearray.h"
 #include "kit/core/kittext.h"
 #include "kit/core/ovexkit.h"
 #include "platform/win32/windows.h"
@@ -61,10 +62,12 @@ constexpr std::size_t Slot(T which)
 } // namespace
 
 OvexResourceMgr::OvexResourceMgr(HINSTANCE instance, OvexSessionMgr* mgr)
-    : OvexSession(mgr), hInstance(instance), stringCache(mgr)
+    : OvexSession(mgr), hInstance(instance), stringCache(mgr), imageCache(mgr)
 {
     if (hGetOvexkitModule() == nullptr)
         SetOvexkitModule(instance);
+    // String resources named by id (object titles among them) come from this module.
+    SetMRIModule(instance);
     kittext::CopyBounded(szIniFile.data(), szIniFile.size(), DEFAULT_INI_FILE);
     ReadSystemPaths();
     ReadWinINI(nullptr);

@@ -1,9 +1,10 @@
 #pragma once
 // What a session shares about its process and its screen: the module instance, the host's application and
 // MDI client windows, the INI file name and the directory paths, the international date and time settings,
-// a fixed set of pens and brushes, the kit's icons and cursors, layout metrics, the string cache, the pool of
+// a fixed set of pens and brushes, the kit's icons and cursors, layout metrics, the string and image caches, the pool of
 // object timers and helpers for file names and "file:" URLs.
 
+#include "kit/containers/oveximagecache.h"
 #include "kit/core/ovexsession.h"
 #include "kit/core/ovexstringcache.h"
 #include "platform/win32/wintypes.h"
@@ -117,6 +118,7 @@ public:
     void nSetLayoutMetric(int index, int value);
 
     OvexStringCache* pGetStringCache() { return &stringCache; }
+    OvexXImageCache* pGetImageCache() { return &imageCache; }
     // The text of a string-cache index ("" for 0 or below), bounded by `capacity` and terminated.
     void CopyString(char* out, std::size_t capacity, int index);
     int nGetKitTextIndex(int which) const;
@@ -216,6 +218,8 @@ private:
     COLORREF crButtonFace = 0;
     OvexContainer* pMenuRoot = nullptr;
     OvexStringCache stringCache;
+    // Declared after the string cache so that it is destroyed first.
+    OvexXImageCache imageCache;
     OvexObject* pTitleEditor = nullptr;
     std::array<int, RESOURCE_LAYOUT_METRICS> nLayoutMetrics{40, 40, 20, 20, 130, 50, 150, 95, 23};
     int nDesiredFileIndex = 0;

@@ -1,9 +1,12 @@
 #include "kit/core/ovexsessionmgr.h"
 
+#include "kit/containers/dialogeditor.h"
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/kittext.h"
 #include "kit/core/objectmenus.h"
 #include "kit/core/ovexcreators.h"
+#include "kit/core/ovexkit.h"
+#include "kit/core/postedtexts.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "platform/win32/windows.h"
 
@@ -15,7 +18,15 @@ OvexSessionMgr* currentSessionMgr = nullptr;
 
 OvexSessionMgr* pGetCurrentSessionMgr() { return currentSessionMgr; }
 
-OvexSessionMgr::OvexSessionMgr() { currentSessionMgr = this; }
+OvexSessionMgr::OvexSessionMgr()
+    : appContainerHook([this](OvexObject* dying) {
+          // The message procedure reads the application container on clicks: it never names a dead one.
+          if (appContainer != nullptr && dying == static_cast<OvexObject*>(appContainer))
+              appContainer = nullptr;
+      })
+{
+    currentSessionMgr = this;
+}
 
 OvexSessionMgr::~OvexSessionMgr()
 {
@@ -41,13 +52,8 @@ void OvexSessionMgr::FreeSession()
         Trace("delete", "session container");
     }
     DeleteManagers();
-}
-
-OvexContainer* OvexSessionMgr::CreateContainer(int, const char*, OvexContainer*, HWND, const char*, const char*,
-                                               OvexStream*, int, int, int, int, OvexContainer*, const char*, int,
-                                               int, int, void*)
-{
-    return nullptr;
+    // Texts posted to windows of the session that nobody took.
+    ovexkit::FreePostedTexts(this);
 }
 
 void OvexSessionMgr::ArrangeApplicationWindows()
@@ -209,4 +215,5 @@ void OvexSessionMgr::LoadOvexkitResources()
     RegisterKitMenus();
     MakeSystemFont();
     resourceMgr->SetObjectCursor(LoadCursor(nullptr, IDC_ARROW));
+    SetOvexkitDialogProc(DialogEditorProc);
 }

@@ -3,6 +3,7 @@
 // kit object reaches through its session part. The session manager owns them; start-up makes them in a
 // fixed order and shut-down deletes them (kit/core/ovexkit.*).
 
+#include "kit/core/ovexobjectdeathhooks.h"
 #include "platform/win32/wintypes.h"
 
 #include <cstddef>
@@ -102,6 +103,8 @@ private:
 
     OvexContainer* sessionContainer = nullptr;
     OvexContainer* appContainer = nullptr;
+    // Clears appContainer when that container dies.
+    OvexObjectDeathHook appContainerHook;
     OvexInstantiationMgr* instantiationMgr = nullptr;
     OvexContainerMgr* containerMgr = nullptr;
     OvexDragDropMgr* dragDropMgr = nullptr;

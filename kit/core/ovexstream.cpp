@@ -256,7 +256,8 @@ int OvexStreamHugeMemory::Seek(long offset, int origin)
         target = Magnitude(offset) > length ? 0 : length - Magnitude(offset);
         break;
     default:
-        return -1;
+        // An origin of no meaning leaves the position where it is.
+        return 0;
     }
     position = target;
     return 0;

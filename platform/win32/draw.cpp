@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace win32::gdi {
 
@@ -393,6 +394,37 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
         StrokeClosed(*d.dc, d.target,
             {POINT{r.left, r.top}, POINT{r.right - 1, r.top}, POINT{r.right - 1, r.bottom - 1}, POINT{r.left, r.bottom - 1}});
     return TRUE;
+}
+
+BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height)
+{
+    if (!FindDc(dc))
+        return FALSE;
+    if (right < left)
+        std::swap(left, right);
+    if (bottom < top)
+        std::swap(top, bottom);
+    // The corner ellipse never exceeds the rectangle; the outline is the rectangle's, right and bottom
+    // excluded as for Rectangle.
+    const long long spanX = static_cast<long long>(right) - left, spanY = static_cast<long long>(bottom) - top;
+    const double rx = static_cast<double>(std::clamp<long long>(width, 0, spanX)) / 2.0;
+    const double ry = static_cast<double>(std::clamp<long long>(height, 0, spanY)) / 2.0;
+    if (rx < 1 || ry < 1)
+        return Rectangle(dc, left, top, right, bottom);
+    const double x0 = left + rx, x1 = right - 1.0 - rx, y0 = top + ry, y1 = bottom - 1.0 - ry;
+    constexpr int kSegments = 8;
+    std::vector<POINT> outline;
+    // Clockwise on the screen from the top of the right edge; each corner's arc starts at its angle (in half
+    // turns) and sweeps a quarter.
+    const double corners[4][3] = {{x1, y0, -0.5}, {x1, y1, 0.0}, {x0, y1, 0.5}, {x0, y0, 1.0}};
+    for (const auto& corner : corners) {
+        for (int i = 0; i <= kSegments; ++i) {
+            const double angle = (corner[2] + 0.5 * i / kSegments) * 3.14159265358979323846;
+            outline.push_back(POINT{static_cast<LONG>(std::lround(corner[0] + rx * std::cos(angle))),
+                                    static_cast<LONG>(std::lround(corner[1] + ry * std::sin(angle)))});
+        }
+    }
+    return Polygon(dc, outline.data(), static_cast<int>(outline.size()));
 }
 
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)

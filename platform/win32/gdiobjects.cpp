@@ -235,6 +235,19 @@ UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* e
     return n;
 }
 
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL)
+{
+    Dc* d = FindDc(dc);
+    if (!d || !Find<Palette>(palette))
+        return nullptr;
+    HGDIOBJ previous = d->state.palette;
+    d->state.palette = palette;
+    return static_cast<HPALETTE>(previous);
+}
+
+// Surfaces are 32-bit: no entry of a palette ever needs mapping.
+UINT RealizePalette(HDC dc) { return FindDc(dc) ? 0 : GDI_ERROR; }
+
 UINT GetSystemPaletteEntries(HDC, UINT start, UINT count, PALETTEENTRY* entries)
 {
     // A true-colour display has no system palette.

@@ -97,6 +97,7 @@ DWORD GetObjectType(HGDIOBJ object);
 int GetObject(HGDIOBJ object, int size, LPVOID buffer);
 BOOL UnrealizeObject(HGDIOBJ object);
 
+inline constexpr UINT GDI_ERROR = 0xFFFFFFFF;
 // Palettes are kept for their entries only: the surfaces are 32-bit, so realizing changes nothing.
 HPALETTE CreatePalette(const LOGPALETTE* palette);
 UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);

@@ -1,11 +1,12 @@
 #include "platform/win32/inifile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
 #include <random>
 #include <sstream>
 
@@ -43,12 +44,24 @@ bool EqualNoCase(std::string_view a, std::string_view b)
 
 IniFile IniFile::Load(const std::string& nativePath)
 {
-    std::ifstream in(nativePath, std::ios::binary);
-    if (!in)
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return IniFile{};
-    std::string text(kMaxIniBytes, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    // Profiles are read many times a second: hold only what the file has, up to the limit.
+    std::string text;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        text.reserve(std::min(static_cast<std::size_t>(info.st_size), kMaxIniBytes));
+    char chunk[4096];
+    while (text.size() < kMaxIniBytes) {
+        const ssize_t got = ::read(fd, chunk, std::min(sizeof chunk, kMaxIniBytes - text.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
     return Parse(text);
 }
 

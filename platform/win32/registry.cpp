@@ -294,7 +294,8 @@ LSTATUS RegQueryValueEx(HKEY key, LPCSTR name, DWORD*, DWORD* type, BYTE* data, 
         *size = needed;
         return ERROR_MORE_DATA;
     }
-    std::memcpy(data, value->bytes.data(), needed);
+    if (needed != 0)
+        std::memcpy(data, value->bytes.data(), needed);
     *size = needed;
     return ERROR_SUCCESS;
 }

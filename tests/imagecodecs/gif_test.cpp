@@ -208,6 +208,36 @@ TEST(GifImage, RejectsMalformedFiles)
     }
 }
 
+TEST(MaskImage, MasksEveryDepthPixelByPixelWithZeroPadding)
+{
+    // Sources of 1, 4 and 8 bits, with widths that end inside a mask byte; every index of each is tried as
+    // the transparent one.
+    for (const char* name : {"gif1.gif", "gif4.gif", "gif8.gif"}) {
+        OvexGifImage gif;
+        ASSERT_EQ(gif.Load(imagetest::FixturePath(name).c_str()), 1) << name;
+        const unsigned colours = 1u << gif.uGetBitCount();
+        for (unsigned transparent = 0; transparent < colours; transparent += std::max(1u, colours / 8)) {
+            ovximage::OvexMaskImage mask(gif, transparent);
+            ASSERT_EQ(mask.uGetBitCount(), 1) << name;
+            ASSERT_EQ(mask.nGetWidth(), gif.nGetWidth()) << name;
+            ASSERT_EQ(mask.nGetHeight(), gif.nGetHeight()) << name;
+            for (int y = 0; y < gif.nGetHeight(); ++y) {
+                for (int x = 0; x < gif.nGetWidth(); ++x)
+                    ASSERT_EQ(mask.uGetPixelIndex(x, y), gif.uGetPixelIndex(x, y) == transparent ? 0u : 1u)
+                        << name << " index " << transparent << " at " << x << "," << y;
+                // Bits beyond the last pixel of a row stay clear.
+                const unsigned char* row = mask.pGetBits() + static_cast<std::size_t>(y) * mask.ulGetStride();
+                for (int x = gif.nGetWidth(); x < static_cast<int>(8 * mask.ulGetStride()); ++x)
+                    ASSERT_EQ(row[x / 8] & (0x80 >> (x % 8)), 0) << name << " padding " << x;
+            }
+        }
+    }
+    // A source without a DIB gives no mask.
+    OvexGifImage empty;
+    ovximage::OvexMaskImage none(empty, 0);
+    EXPECT_EQ(none.pGetDib(), nullptr);
+}
+
 class GifConversion : public testing::Test {
 protected:
     imagetest::ScratchDir dir;

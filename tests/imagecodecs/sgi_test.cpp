@@ -1,5 +1,6 @@
 #include "imagecodecs/rgb/sgiimage.h"
 #include "imagecodecs/imagetestutil.h"
+#include "platform/win32/modules.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,21 @@ TEST_F(SgiFiles, BadHeadersAreRefused)
     std::vector<unsigned short> row(image->xsize);
     EXPECT_EQ(getrow(image, row.data(), 0, 0), -1);
     iclose(image);
+}
+
+TEST(SgiLibrary, KeepsItsEntryPointsThatDoNothingUnderTheirNames)
+{
+    HMODULE library = GetModuleHandle("ovxrgb.dll");
+    ASSERT_NE(library, nullptr);
+    for (const char* name : {"i_errhdlr", "CopyBitmapFromRGB", "asciirow", "ConvertRGBToRAS"})
+        EXPECT_NE(GetProcAddress(library, name), nullptr) << name;
+    unsigned char text[4] = {1, 2, 3, 4};
+    unsigned short row[2] = {5, 6};
+    i_errhdlr("%d", 1, 2, 3, 4);
+    asciirow(text, row, 2);
+    EXPECT_EQ(CopyBitmapFromRGB(text, row), 0);
+    EXPECT_EQ(text[0], 1);
+    EXPECT_EQ(row[0], 5);
 }
 
 } // namespace

@@ -64,6 +64,22 @@ public:
     int closes = 0;
 };
 
+// An entry that opens into a given container when it is opened in the connected container.
+class OpensInto : public OvexObject {
+public:
+    OpensInto(OvexContainer* parent, OvexSessionMgr* mgr, OvexContainer* into)
+        : OvexObject(CID_OBJECT, parent, nullptr, mgr), into(into)
+    {
+    }
+    OvexContainer* OpenInContainer(int method, int, int, int, RECT*, OvexContainer*) override
+    {
+        methods.push_back(method);
+        return into;
+    }
+    OvexContainer* into;
+    std::vector<int> methods;
+};
+
 // A directory search standing on one match.
 class OneMatch : public OvexFind {
 public:
@@ -544,4 +560,42 @@ TEST_F(Container, MenuSelectionKeepsTheChosenSubMenu)
     EXPECT_EQ(root->nGetTotalObjects(), 1);
     EXPECT_EQ(root->pGetFirstChild(), chosen);
     (void)open;
+}
+
+TEST_F(Container, OpeningFromATreeShowsTheOpenedContainersOwnScrollBars)
+{
+    root->nSetViewType(VIEW_TYPE_TREE);
+    OvexContainer* connected = AddContainer(nullptr);
+    root->pSetConnectedContainer(connected);
+    HWND hwnd = CreateWindowEx(0, "Journal", "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    connected->hwndSetObject(hwnd);
+    connected->nSetVscrollMax(300);
+    connected->nSetVscrollPos(40);
+    connected->nSetHscrollMax(90);
+    connected->nSetHscrollPos(15);
+
+    auto* entry = new OpensInto(root.get(), &session, connected);
+    root->SelectSingleObject(entry, 1, 0);
+    EXPECT_EQ(entry->methods, std::vector<int>{7});
+    struct Bar {
+        int bar, min, max, pos;
+    };
+    for (const Bar& expected : {Bar{SB_VERT, 0, 300, 40}, Bar{SB_HORZ, 0, 90, 15}}) {
+        int min = -1, max = -1;
+        EXPECT_TRUE(GetScrollRange(hwnd, expected.bar, &min, &max));
+        EXPECT_EQ(min, expected.min) << expected.bar;
+        EXPECT_EQ(max, expected.max) << expected.bar;
+        EXPECT_EQ(GetScrollPos(hwnd, expected.bar), expected.pos) << expected.bar;
+    }
+
+    // An entry that opens into nothing changes no scroll bar.
+    auto* nothing = new OpensInto(root.get(), &session, nullptr);
+    connected->nSetVscrollPos(0);
+    root->SelectSingleObject(nothing, 1, 0);
+    EXPECT_EQ(nothing->methods, std::vector<int>{7});
+    EXPECT_EQ(GetScrollPos(hwnd, SB_VERT), 40);
+
+    root->pSetConnectedContainer(nullptr);
+    delete connected;
 }

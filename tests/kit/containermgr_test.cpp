@@ -105,20 +105,21 @@ TEST_F(ContainerMgr, TheContainerCacheKeepsItsLimitAndCountsReferences)
     EXPECT_EQ(Titles(kind), (std::vector<std::string>{"world 1", "world 2", "world 3", "world 4", "world 5"}));
     EXPECT_EQ(containerMgr->pGetCacheContainer(CACHE_PROXIMITY_CONTAINERS), nullptr);
 
-    // Adding again counts; one removal leaves the object cached, the last deletes it.
+    // Adding again counts; the kind is over its limit, so the oldest entry goes first here too. One removal
+    // leaves the object cached, the last deletes it.
     EXPECT_EQ(containerMgr->AddObjectToCache(cached[3], CACHE_CONTAINERS), 2);
-    EXPECT_EQ(Titles(kind).size(), 5u);
+    EXPECT_EQ(Titles(kind), (std::vector<std::string>{"world 2", "world 3", "world 4", "world 5"}));
     EXPECT_EQ(containerMgr->RemoveObjectFromCache(cached[3], CACHE_CONTAINERS), 1);
     EXPECT_EQ(containerMgr->RemoveObjectFromCache(cached[3], CACHE_CONTAINERS), 0);
-    EXPECT_EQ(Titles(kind), (std::vector<std::string>{"world 1", "world 2", "world 4", "world 5"}));
+    EXPECT_EQ(Titles(kind), (std::vector<std::string>{"world 2", "world 4", "world 5"}));
     EXPECT_EQ(root->pGetFirstChild()->pGetNextSibling()->pGetNextSibling()->pGetNextSibling(), cached[4]);
     EXPECT_EQ(containerMgr->RemoveObjectFromCache(cached[3], CACHE_CONTAINERS), 0);
 
     // An entry is dropped without its object, and a cached object that dies elsewhere takes its entry along.
-    EXPECT_EQ(containerMgr->DeleteObjectFromCache(cached[1]), 1);
-    EXPECT_EQ(containerMgr->DeleteObjectFromCache(cached[1]), 0);
-    delete cached[2];
-    EXPECT_EQ(Titles(kind), (std::vector<std::string>{"world 4", "world 5"}));
+    EXPECT_EQ(containerMgr->DeleteObjectFromCache(cached[2]), 1);
+    EXPECT_EQ(containerMgr->DeleteObjectFromCache(cached[2]), 0);
+    delete cached[4];
+    EXPECT_EQ(Titles(kind), (std::vector<std::string>{"world 5"}));
 }
 
 TEST_F(ContainerMgr, GlobalHistoryEntriesAreAddedNewestFirst)
@@ -136,8 +137,11 @@ TEST_F(ContainerMgr, GlobalHistoryEntriesAreAddedNewestFirst)
     folder->SetFile("C:\\worlds\\page.flr");
     OvexObject* itself = Add("History");
     itself->SetFile("c:\\tmp\\globhist.flr");
+    // Titles compare without regard to case.
+    OvexObject* shouting = Add("CASTLE");
+    shouting->SetFile("C:\\worlds\\other.wrl");
 
-    for (OvexObject* object : {castle, tower, folder, itself, castle})
+    for (OvexObject* object : {castle, tower, folder, itself, castle, shouting})
         containerMgr->AddGlobalHistoryObject(object);
     containerMgr->AddGlobalHistoryObject(nullptr);
     ASSERT_EQ(Titles(history), (std::vector<std::string>{"Tower", "Castle"}));

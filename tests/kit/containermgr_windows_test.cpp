@@ -555,8 +555,9 @@ TEST_F(ResynchTree, TheTreeEntryIsReadAgainAndTheOpenEntriesOpenAgainWhileTheVie
     for (const Case& c :
          {Case{1,
                {"tree ExpandCollapse 1 deferred 1", "tree ExpandCollapse 0 deferred 1",
-                "a ExpandCollapse 0 deferred 1"}},
-          Case{0, {"tree ExpandCollapse 1 deferred 1", "a ExpandCollapse 0 deferred 1"}}}) {
+                "a ExpandCollapse 0 deferred 1", "view Arrange 1000", "view Paint 9"}},
+          Case{0, {"tree ExpandCollapse 1 deferred 1", "a ExpandCollapse 0 deferred 1", "view Arrange 1000",
+                   "view Paint 9"}}}) {
         entries[0]->expandable = c.expandable;
         // A stale expandable mark must go as well.
         entries[0]->SetStyleFlagOn(c.expandable != 0 ? 0 : OBJECT_STYLE_EXPANDABLE);
@@ -581,7 +582,8 @@ TEST_F(ResynchTree, ATreeEntryThatGoesAwayWhileReadLeavesItsViewPaintingAndTheOt
     Request({"C:\\W\\a.flr"});
     Log().clear();
     EXPECT_EQ(containerMgr.ResynchRequestedContainers(), 1);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"tree ExpandCollapse 1 deferred 1", "a ExpandCollapse 0 deferred 1"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"tree ExpandCollapse 1 deferred 1", "a ExpandCollapse 0 deferred 1",
+                                               "view Arrange 1000", "view Paint 9"}));
     EXPECT_EQ(view->bGetDontPaintNow(), 0);
 
     // The folder keeps no live tree entry any more: the next pass reads it as a folder of its own.

@@ -6,7 +6,9 @@
 #include "kit/core/handlearray.h"
 #include "kit/core/ovexcreators.h"
 #include "kit/core/ovexinstantiationmgr.h"
+#include "kit/core/ovexmessagehandler.h"
 #include "kit/core/ovexsessionmgr.h"
+#include "platform/win32/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -137,11 +139,14 @@ TEST_F(Factory, HandlersByTypeNameWithoutRegardToCase)
     ASSERT_NE(chat, nullptr);
     EXPECT_EQ(chat->nGetClassID(), CID_MESSAGEHANDLER);
 
-    OvexObject* plain = factory.NewMessageHandler("xyz", root.get(), nullptr);
-    ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(dynamic_cast<Registered*>(plain), nullptr);
-    EXPECT_EQ(plain->nGetClassID(), CID_MESSAGEHANDLER);
-    EXPECT_NE(factory.NewMessageHandler(nullptr, root.get(), nullptr), nullptr);
+    // Unknown and missing types give the plain handler, which passes on what it does not handle instead of
+    // taking every broadcast.
+    for (const char* type : {"xyz", static_cast<const char*>(nullptr)}) {
+        auto* plain = dynamic_cast<OvexMessageHandler*>(factory.NewMessageHandler(type, root.get(), nullptr));
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(plain->nGetClassID(), CID_MESSAGEHANDLER);
+        EXPECT_NE(plain->MessageProc(nullptr, WM_COMMAND, 0, 0), 0);
+    }
 }
 
 } // namespace

@@ -6,8 +6,12 @@
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexobjectdeathhooks.h"
 #include "kit/core/ovexobjectregistry.h"
+#include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexsessionmgr.h"
 #include "kit/core/ovexstream.h"
+#include "platform/win32/bitmaps.h"
+#include "platform/win32/resources.h"
+#include "platform/win32/gdiobjects.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +152,7 @@ TEST_F(Object, CloneOwnsItsStringsAndHasNoWindow)
     const RECT area{1, 2, 30, 40};
     source->rcSetImageArea(&area);
     source->hwndSetObject(HandleFromId<HWND>(77));
-    source->hSetThumbnail(HandleFromId<HBITMAP>(5));
+    source->hSetThumbnail(CreateBitmap(2, 2, 1, 32, nullptr));
     source->pSetStream(new OvexStreamMemory(16));
     source->pHostWindow = source;
 
@@ -305,6 +309,16 @@ TEST_F(Object, DeletingAnObjectClearsTheManagersPointersToIt)
     EXPECT_EQ(containerMgr.GetOnLeftButtonDownObject(), nullptr);
 }
 
+TEST_F(Object, DeletingAnObjectDeletesItsThumbnailBitmap)
+{
+    OvexObject* object = Add(root.get());
+    HBITMAP thumbnail = CreateBitmap(4, 4, 1, 32, nullptr);
+    ASSERT_EQ(GetObjectType(thumbnail), OBJ_BITMAP);
+    object->hSetThumbnail(thumbnail);
+    delete object;
+    EXPECT_EQ(GetObjectType(thumbnail), 0u);
+}
+
 TEST_F(Object, DeletingAnObjectHandsOnItsParentsMarks)
 {
     OvexObject* a = Add(root.get());
@@ -377,6 +391,18 @@ TEST_F(Object, LiveObjectsResolveAndDeadOnesDoNot)
     delete object;
     EXPECT_EQ(OvexObjectRegistry::Resolve(word), nullptr);
     EXPECT_FALSE(OvexObjectRegistry::IsLive(object));
+}
+
+TEST_F(Object, ObjectCursorIsTheResourceManagersObjectCursor)
+{
+    OvexObject* object = Add(root.get());
+    EXPECT_EQ(object->hGetObjectCursor(), nullptr); // no resource manager
+    OvexResourceMgr resources(nullptr, &session);
+    session.pSetOvexResourceMgr(&resources);
+    const HCURSOR cross = LoadCursor(nullptr, IDC_CROSS);
+    resources.SetObjectCursor(cross);
+    EXPECT_EQ(object->hGetObjectCursor(), cross);
+    session.pSetOvexResourceMgr(nullptr);
 }
 
 TEST_F(Object, SessionPartsForwardToTheSessionManager)

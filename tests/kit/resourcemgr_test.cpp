@@ -119,6 +119,20 @@ TEST_F(ResourceMgr, TimerPoolHandsOutAnyFreeSlotUntilFull)
     EXPECT_EQ(resources->hwndGetTimerWindow(29), nullptr);
 }
 
+TEST_F(ResourceMgr, TitlesByIdComeFromTheResourceManagersModule)
+{
+    const HINSTANCE module = HandleFromId<HINSTANCE>(0x7A11);
+    RegisterStringResource(module, 4242, "from the module");
+    OvexResourceMgr own(module, &session);
+    EXPECT_EQ(GetMRIModule(), module);
+    OvexObject object(CID_OBJECT, nullptr, nullptr, &session);
+    object.SetTitle(4242);
+    char title[OBJECT_TITLE_SIZE];
+    EXPECT_STREQ(object.GetTitle(title, sizeof title), "from the module");
+    ClearStringResources(module);
+    SetMRIModule(nullptr);
+}
+
 TEST_F(ResourceMgr, FileUrlsAndLocalFiles)
 {
     struct Case {

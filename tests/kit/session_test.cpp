@@ -1,6 +1,7 @@
 // Kit start-up and shut-down: the managers in their fixed orders, the paths, the window classes and the
 // version queries.
 
+#include "kit/containers/dialogeditor.h"
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexcreators.h"
@@ -161,6 +162,15 @@ TEST_F(KitStartUp, WithoutAnIniFileNameTheDefaultStays)
     OvexSessionMgr* mgr = QxInitializeOvexKit(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
     ASSERT_NE(mgr, nullptr);
     EXPECT_STREQ(mgr->pGetOvexResourceMgr()->szGetIniFile(), "ovexkit.ini");
+    UninitOvexKit(mgr);
+}
+
+TEST_F(KitStartUp, ThePropertiesDialogRunsOnTheDialogEditor)
+{
+    SetOvexkitDialogProc(nullptr);
+    OvexSessionMgr* mgr = QxInitializeOvexKit(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+    ASSERT_NE(mgr, nullptr);
+    EXPECT_EQ(pGetOvexkitDialogProc(), &DialogEditorProc);
     UninitOvexKit(mgr);
 }
 

@@ -110,8 +110,10 @@ TEST(HugeMemoryStream, SeekClampsAndAllowsTheEnd)
     auto ps = MemoryWith("0123456789");
         auto& s = *ps;
     s.Seek(4, 0);
-    EXPECT_NE(s.Seek(1, 7), 0);
-    EXPECT_EQ(s.Tell(), 4);
+    for (int origin : {-1, 3, 7}) {
+        EXPECT_EQ(s.Seek(1, origin), 0) << origin;
+        EXPECT_EQ(s.Tell(), 4) << origin;
+    }
 }
 
 TEST(HugeMemoryStream, GetcReportsEndAndReadsZeroBytes)

@@ -352,6 +352,29 @@ TEST_F(WindowProcedure, EnterInAMenuDeletesTheOpenMenu)
     EXPECT_EQ(resources->pGetMenuRoot(), nullptr);
 }
 
+TEST_F(WindowProcedure, ADeletedMenuIsNoLongerTheMenuRoot)
+{
+    root->nSetViewType(9);
+    auto* menu = new OvexContainer(CID_CONTAINER, nullptr, nullptr, &session);
+    resources->pSetMenuRoot(menu);
+    delete menu;
+    EXPECT_EQ(resources->pGetMenuRoot(), nullptr);
+
+    // Enter in a menu afterwards must not delete the freed container again.
+    Recorder entry(CID_BUTTON, root.get(), nullptr, &session);
+    entry.openSends = false;
+    entry.MessageProc(nullptr, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(entry.opens, (std::vector<std::pair<int, int>>{{13, 9}}));
+
+    // Another container's death leaves the menu root alone.
+    auto* other = new OvexContainer(CID_CONTAINER, nullptr, nullptr, &session);
+    menu = new OvexContainer(CID_CONTAINER, nullptr, nullptr, &session);
+    resources->pSetMenuRoot(menu);
+    delete other;
+    EXPECT_EQ(resources->pGetMenuRoot(), menu);
+    delete menu;
+}
+
 TEST_F(WindowProcedure, ClicksOpenInSingleClickContainersOnlyWhenNotOpen)
 {
     root->SetContainerClassFlagOn(CONTAINER_CLASS_SINGLE_CLICK_OPEN);

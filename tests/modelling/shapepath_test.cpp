@@ -1,5 +1,9 @@
 #include "modelling/modelling_support.h"
 
+#include "kit/core/ovexcreators.h"
+#include "kit/core/ovexkit.h"
+#include "kit/core/ovexresourcemgr.h"
+#include "kit/core/ovexsessionmgr.h"
 #include "world3d/modelling/shapepath.h"
 
 namespace {
@@ -8,6 +12,23 @@ using modelling_test::KitTest;
 using modelling_test::ScratchDir;
 
 using ShapePath = KitTest;
+
+TEST(ShapePathAtStartUp, TheKitStartedWithThisLibraryLoadedSearchesItsDataDirectoryForShapes)
+{
+    // The library registered its setter when it was loaded; nothing here registers it.
+    EXPECT_EQ(ovexkit::FindShapePathSetter(), &Ovex3DSetShapePath);
+
+    TempFolder config(true);
+    mdlSetShapePath("", MDL_SHAPEPATH_REPLACE);
+    OvexSessionMgr* mgr = QxInitializeOvexKit(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+    ASSERT_NE(mgr, nullptr);
+    char data[RESOURCE_PATH_SIZE] = {};
+    mgr->GetDataPath(data, sizeof data);
+    EXPECT_NE(data[0], '\0');
+    EXPECT_STREQ(mdlGetShapePath(), data);
+    UninitOvexKit(mgr);
+    mdlSetShapePath("", MDL_SHAPEPATH_REPLACE);
+}
 
 TEST_F(ShapePath, ReplacesPrependsAndAppends)
 {

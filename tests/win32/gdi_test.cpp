@@ -356,6 +356,29 @@ TEST(Gdi, ShapesFillInsideAndFrameWithThePen)
     DeleteObject(brush);
 }
 
+TEST(Gdi, RoundedRectanglesCutTheirCornersAndKeepTheirEdges)
+{
+    MemoryCanvas canvas(40, 40);
+    HPEN pen = CreatePen(PS_SOLID, 1, kBlue);
+    HBRUSH brush = CreateSolidBrush(kRed);
+    SelectObject(canvas.dc, pen);
+    SelectObject(canvas.dc, brush);
+    RoundRect(canvas.dc, 2, 2, 32, 22, 10, 10);
+    EXPECT_EQ(GetPixel(canvas.dc, 17, 12), kRed);
+    EXPECT_EQ(GetPixel(canvas.dc, 17, 2), kBlue);
+    EXPECT_EQ(GetPixel(canvas.dc, 2, 12), kBlue);
+    EXPECT_EQ(GetPixel(canvas.dc, 31, 12), kBlue);
+    EXPECT_EQ(GetPixel(canvas.dc, 2, 2), kWhite) << "the corner is rounded off";
+    EXPECT_EQ(GetPixel(canvas.dc, 32, 12), kWhite) << "the right edge is left out, as for Rectangle";
+    // Corners larger than the box shrink to it; a box of no size draws nothing and fails nothing.
+    EXPECT_TRUE(RoundRect(canvas.dc, 0, 30, 10, 40, 100, 100));
+    EXPECT_TRUE(RoundRect(canvas.dc, 5, 5, 5, 5, 10, 10));
+    SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
+    SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
 TEST(Gdi, DottedPenLeavesGapsAndHatchBrushIsTransparent)
 {
     MemoryCanvas canvas(16, 16);
@@ -429,6 +452,7 @@ TEST(Gdi, ExtremeCoordinatesAndSizesAreDrawnSafelyAndQuickly)
         LineTo(canvas.dc, kFar, kFar);
         Rectangle(canvas.dc, -kFar, -kFar, kFar, kFar);
         Ellipse(canvas.dc, -kFar, -kFar, kFar, kFar);
+        RoundRect(canvas.dc, -kFar, -kFar, kFar, kFar, kFar, kFar);
         const POINT far[] = {{-kFar, 0}, {kFar, -kFar}, {kFar, kFar}};
         Polygon(canvas.dc, far, 3);
         Polyline(canvas.dc, far, 3);

@@ -1,4 +1,5 @@
 // Profile functions over INI files, win.ini's built-in values, and the registry with its tool.
+#include "platform/win32/inifile.h"
 #include "platform/win32/windows.h"
 #include "temp_folder.h"
 
@@ -11,6 +12,12 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's allocation hooks (its allocator interface).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                                        void (*onFree)(const volatile void*));
+#endif
 
 extern char** environ;
 
@@ -114,6 +121,43 @@ TEST(Profile, WinIniLivesInTheConfigFolderWithBuiltInDefaults)
     EXPECT_TRUE(in.good());
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Bytes allocated while `counting` is set, seen through the sanitizer's allocation hooks.
+bool counting = false;
+std::size_t allocatedBytes = 0;
+void CountAllocation(const volatile void*, std::size_t size)
+{
+    if (counting)
+        allocatedBytes += size;
+}
+void IgnoreFree(const volatile void*) {}
+#endif
+
+TEST(Profile, ReadingAFileAllocatesInProportionToItsSize)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(CountAllocation, IgnoreFree) != 0;
+    ASSERT_TRUE(installed);
+    TempFolder folder;
+    const std::string path = folder.path + "/small.ini";
+    std::string text = "[Section]\n";
+    for (int i = 0; text.size() < 1000; ++i)
+        text += "Key" + std::to_string(i) + "=value " + std::to_string(i) + "\n";
+    std::ofstream(path) << text;
+
+    allocatedBytes = 0;
+    counting = true;
+    const win32::IniFile ini = win32::IniFile::Load(path);
+    counting = false;
+    EXPECT_EQ(ini.Value("Section", "Key3"), "value 3");
+    // The text itself plus its entries (two strings each, in a growing vector): tens of kilobytes, not the
+    // megabytes of a fixed-size read buffer.
+    EXPECT_LT(allocatedBytes, 32 * text.size());
+#else
+    GTEST_SKIP() << "allocations are counted through the address sanitizer";
+#endif
+}
+
 TEST(Profile, BareNamesLieInTheDataDirectory)
 {
     EXPECT_EQ(win32::ProfilePath("ovexkit.ini"), win32::DataDirectory() + "/ovexkit.ini");
@@ -190,6 +234,15 @@ TEST(Registry, ValuesOfEveryKindRoundTrip)
     EXPECT_EQ(std::memcmp(out, binary, 3), 0);
     EXPECT_EQ(RegDeleteValue(h, "b"), ERROR_SUCCESS);
     EXPECT_EQ(RegQueryValueEx(h, "b", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    // An empty value (written as "hex(3):") reads as zero bytes and leaves the buffer alone.
+    EXPECT_EQ(RegSetValueEx(h, "empty", 0, REG_BINARY, binary, 0), ERROR_SUCCESS);
+    size = sizeof out;
+    type = 0;
+    out[0] = 0x5A;
+    EXPECT_EQ(RegQueryValueEx(h, "empty", nullptr, &type, out, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_BINARY);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(out[0], 0x5A);
     RegCloseKey(h);
     // Intermediate keys exist.
     EXPECT_EQ(RegOpenKey(HKEY_CURRENT_USER, "SOFTWARE", &h), ERROR_SUCCESS);

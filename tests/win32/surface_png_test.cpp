@@ -1,9 +1,9 @@
 // What the browser shows is saved as a PNG; it must load back pixel for pixel.
 #include "platform/win32/windows.h"
+#include "png_region.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <memory>
@@ -11,23 +11,13 @@
 
 namespace {
 
-// Reads an 8-bit RGB PNG into 0x00RRGGBB pixels; empty on failure.
+// Reads the PNG back as 0x00RRGGBB pixels; empty on failure.
 std::vector<std::uint32_t> LoadPng(const std::string& path, int* width, int* height)
 {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
-        return {};
-    *width = static_cast<int>(image.width);
-    *height = static_cast<int>(image.height);
-    std::vector<std::uint32_t> pixels;
-    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
-        pixels.push_back(static_cast<std::uint32_t>(rgb[i]) << 16 | static_cast<std::uint32_t>(rgb[i + 1]) << 8 | rgb[i + 2]);
-    return pixels;
+    pngregion::Image image = pngregion::Load(path);
+    *width = image.width;
+    *height = image.height;
+    return std::move(image.pixels);
 }
 
 TEST(SurfacePng, SavedSurfaceLoadsBackWithTheSamePixels)

@@ -210,6 +210,24 @@ TEST_F(TextureMgrTest, ShapesShareThroughTheSessionsManagerAndGiveBackOnce)
     EXPECT_NE(nullptr, Ovex3DAcquireTexture(session.get(), File("wood.bmp").c_str(), "wood"));
 }
 
+TEST_F(TextureMgrTest, AShapeTexturedWithoutACacheNameGivesItsTextureBackByFileName)
+{
+    Ovex3DSetSessionTextureMgr(session.get(), textures.get());
+    const std::string file = File("wood.bmp");
+    std::vector<std::unique_ptr<Ovex3DShape>> shapes;
+    for (int i = 0; i < 2; ++i) {
+        shapes.push_back(std::make_unique<Ovex3DShape>(session.get()));
+        shapes.back()->CreateNode();
+        shapes.back()->SetShapeCube(1, 1, 1, nullptr);
+        ASSERT_NE(nullptr, shapes.back()->TextureMe(file.c_str(), nullptr, 0, 0));
+    }
+    // One slot, named by the file, shared and released with the last shape.
+    EXPECT_EQ(2, textures->nGetSlotReferences(0));
+    EXPECT_EQ(nullptr, textures->pGetSlotTexture(1));
+    shapes.clear();
+    EXPECT_EQ(nullptr, textures->pGetSlotTexture(0));
+}
+
 TEST_F(TextureMgrTest, TheConversionFolderGoesWithTheManager)
 {
     ASSERT_NE(nullptr, textures->pGetTexture(Fixture("quadrants.jpg").c_str(), "q", 0, 0));

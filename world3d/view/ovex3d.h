@@ -62,6 +62,7 @@ int Ovex3DGetDeviceInfo(int code, void* buffer, int size);
 // ---------------------------------------------------------------------------------------------------------
 // Cameras
 
+// Null while the kit is not open, as for lights.
 RkCamera* Ovex3DCreateCamera(int maxWidth, int maxHeight, RkRaster* image);
 int Ovex3DDestroyCamera(RkCamera* camera);
 RkCamera* Ovex3DSetCameraPosition(RkCamera* camera, float x, float y, float z);

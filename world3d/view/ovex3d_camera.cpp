@@ -22,6 +22,9 @@ RkCamera* CopyOut(RkCamera* camera, RkV3d (*get)(const RkCamera*), _Ovex3dPoint*
 
 RkCamera* Ovex3DCreateCamera(int maxWidth, int maxHeight, RkRaster* image)
 {
+    // A camera belongs to an open kit: without one the view gets no camera rather than a dead one.
+    if (!rkIsOpen())
+        return nullptr;
     return rkCreateCamera(maxWidth, maxHeight, image);
 }
 

@@ -63,6 +63,9 @@ int Ovex3DPickScene(RkScene* scene, int x, int y, RkCamera* camera, _Ovex3dPickR
 RkLight* Ovex3DCreateLight(void*, int type, float ax, float ay, float az, float bx, float by, float bz, int, int,
                            int, int, int, float brightness)
 {
+    // Lights, like cameras, belong to an open kit.
+    if (!rkIsOpen())
+        return nullptr;
     switch (static_cast<LightType>(type)) {
     case LightType::AlongB: return MakeDirectional(bx, by, bz, brightness);
     case LightType::AlongA: return MakeDirectional(ax, ay, az, brightness);

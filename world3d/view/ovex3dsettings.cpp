@@ -3,6 +3,7 @@
 #include "kit/core/objectbits.h"
 #include "kit/core/ovexsessionmgr.h"
 #include "world3d/view/ovex3d.h"
+#include "world3d/view/ovex3dextensionmgr.h"
 #include "world3d/view/ovextexturemgr.h"
 
 #include <unordered_map>
@@ -45,7 +46,11 @@ void Withdraw(Clear&& clear)
 
 } // namespace
 
-long Ovex3DSessionOptions(OvexSessionMgr*) { return OVEX3D_DEFAULT_OPTIONS; }
+long Ovex3DSessionOptions(OvexSessionMgr* sessionMgr)
+{
+    const Ovex3DExtensionMgr* settings = Ovex3DExtensionMgrOf(sessionMgr);
+    return settings != nullptr ? settings->lGetOptions() : VIEW3D_DEFAULT_OPTIONS;
+}
 
 void Ovex3DSetSessionTextureMgr(OvexSessionMgr* sessionMgr, OvexTextureMgr* textureMgr)
 {

@@ -11,11 +11,23 @@ class OvexTextureMgr;
 class OvexTextMgr;
 struct RkTexture;
 
-// Bits of the 3D options word.
-inline constexpr long OVEX3D_OPTION_PERFORMANCE = 0x100; // indexed face sets share vertices between faces
-inline constexpr long OVEX3D_OPTION_BACK_FACES = 0x400;  // faces are built two-sided
-inline constexpr long OVEX3D_DEFAULT_OPTIONS = 0x590;
+// Bits of the 3D options word: the session's, and each 3D view's own copy. Performance makes indexed face
+// sets share vertices between faces; back faces builds faces two-sided.
+inline constexpr long VIEW3D_OPTION_COLLISION = 0x01;
+inline constexpr long VIEW3D_OPTION_GRAVITY = 0x02;
+inline constexpr long VIEW3D_OPTION_MOMENTUM = 0x04;
+inline constexpr long VIEW3D_OPTION_COLLISION_ENABLED = 0x08;
+inline constexpr long VIEW3D_OPTION_NAVIGATION_BAR = 0x10;
+inline constexpr long VIEW3D_OPTION_CHAT_BAR = 0x20;
+inline constexpr long VIEW3D_OPTION_OPTIMIZE_WINDOW = 0x40;
+inline constexpr long VIEW3D_OPTION_HEAD_LIGHT = 0x80;
+inline constexpr long VIEW3D_OPTION_PERFORMANCE = 0x100;
+inline constexpr long VIEW3D_OPTION_APPEARANCE = 0x200;
+inline constexpr long VIEW3D_OPTION_BACK_FACES = 0x400;
+inline constexpr long VIEW3D_OPTION_THIRD_PERSON = 0x4000;
+inline constexpr long VIEW3D_DEFAULT_OPTIONS = 0x590;
 
+// The session's 3D options word: its extension manager's, else the default.
 long Ovex3DSessionOptions(OvexSessionMgr* sessionMgr);
 
 // The managers a session's shapes use; null hands a session back to the fallbacks. A manager that is

@@ -43,7 +43,7 @@ constexpr float kCollisionMargin = 0.2f;
 
 Ovex3DShape::Ovex3DShape(OvexSessionMgr* sessionMgr) : OvexSession(sessionMgr)
 {
-    solid = (Ovex3DSessionOptions(sessionMgr) & OVEX3D_OPTION_BACK_FACES) ? 0 : 1;
+    solid = (Ovex3DSessionOptions(sessionMgr) & VIEW3D_OPTION_BACK_FACES) ? 0 : 1;
     LiveShapes().insert(this);
 }
 
@@ -342,6 +342,8 @@ RkTexture* Ovex3DShape::pLoadTexture(const char* file, const char* cacheName, in
 {
     if (!file || !*file)
         return nullptr;
+    // Without a cache name the file name names the texture: an unnamed slot could never be given back, so
+    // every drop of an image or texturing of a shape would keep a texture until the kit closes.
     const std::string key = cacheName && *cacheName ? cacheName : file;
     RkTexture* texture = Ovex3DAcquireTexture(pGetSessionMgr(), file, key.c_str());
     if (texture) {

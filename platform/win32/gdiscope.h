@@ -1,12 +1,11 @@
 #pragma once
-// Scoped device contexts and selections for the device side of this library: whatever a function takes from
-// GDI goes back on every path out of it.
+// Scoped device contexts and selections: whatever a function takes from GDI goes back on every path out of it.
 
 #include "platform/win32/dc.h"
 #include "platform/win32/gdiobjects.h"
 #include "platform/win32/wintypes.h"
 
-namespace ovximage {
+namespace win32 {
 
 // The screen's context, released at the end of the scope.
 class ScreenDC {
@@ -61,4 +60,4 @@ private:
     HGDIOBJ previous;
 };
 
-} // namespace ovximage
+} // namespace win32

@@ -1,0 +1,259 @@
+// Opening containers: what counts as a world, the container cache, frames around content, the take-over of
+// a replaced container, the application container, and the road from the plug-in's instance container to a
+// world or a folder page in the shipped frames.
+
+#include "folder_bytes.h"
+#include "folder_session.h"
+#include "kit/containers/ovexcontainer.h"
+#include "kit/core/classids.h"
+#include "kit/core/kittext.h"
+#include "kit/core/ovexcreators.h"
+#include "kit/core/ovexcontainermgr.h"
+#include "kit/core/ovexobjectregistry.h"
+#include "kit/core/ovexsessionmgr.h"
+#include "kit/core/ovexstream.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using folder_bytes::ContainerRecord;
+using folder_bytes::File;
+using folder_bytes::ObjectRecord;
+
+namespace {
+
+using namespace folder_session;
+using OpenContainers = FolderSession;
+
+// The instance container of the plug-in: "embed.flr" in the host's window.
+constexpr int kInstanceClassFlags = 0x18;
+
+OvexContainer* Create(OvexSessionMgr* mgr, const char* file, const char* url, OvexStream* stream,
+                    OvexContainer* replace = nullptr, int cacheType = 0, void* cacheKey = nullptr)
+{
+    return mgr->CreateContainer(0, "", nullptr, nullptr, file, url, stream, 2, 2, 0, 0, replace, "", 0, 0, cacheType,
+                                cacheKey);
+}
+
+TEST_F(OpenContainers, WorldsAreKnownByExtensionUrlOrStream)
+{
+    struct Case {
+        const char* file;
+        const char* url;
+        const char* stream;
+        int classId;
+    };
+    const Case cases[] = {
+        {"", "http://host/scene.WRL?x=1", nullptr, CID_3DCONTAINER},
+        {"", "x.cgi?y", nullptr, CID_3DCONTAINER},
+        {"", "http://host/a.iv", nullptr, CID_3DCONTAINER},
+        {"", "http://host/scene.Wrl", nullptr, CID_CONTAINER},
+        {"", "http://host/page.html", nullptr, CID_CONTAINER},
+        {"C:\\WORLDS\\scene.wrl", "", nullptr, CID_3DCONTAINER},
+        {"C:\\WORLDS\\scene.wrz", "", nullptr, CID_3DCONTAINER},
+        {"C:\\WORLDS.WRL\\scene", "", nullptr, CID_CONTAINER},
+        {"", "", "#VRML V1.0 ascii\n", CID_3DCONTAINER},
+        {"", "", "#Inventor V2.0 ascii\n", CID_3DCONTAINER},
+        {"", "", "\x1f\x8b\x08\x00", CID_3DCONTAINER},
+        {"", "", "<html><body>", CID_CONTAINER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + "|" + c.url + "|" + (c.stream != nullptr ? c.stream : ""));
+        std::unique_ptr<OvexStreamMemory> stream;
+        if (c.stream != nullptr) {
+            stream = std::make_unique<OvexStreamMemory>();
+            stream->StreamOut(c.stream, std::string(c.stream).size());
+            stream->Seek(0, 0);
+        }
+        OvexContainer* container = Create(mgr, c.file, c.url, stream.get());
+        ASSERT_NE(container, nullptr);
+        EXPECT_EQ(container->nGetClassID(), c.classId);
+        if (c.classId == CID_3DCONTAINER) {
+            // No folder file is opened for a world: its file is the world's.
+            EXPECT_EQ(FileOf(container), c.file);
+            EXPECT_EQ(container->nGetViewType(), VIEW_TYPE_ICONS);
+            EXPECT_EQ(container->nGetLeftMargin(), 0);
+        }
+        EXPECT_TRUE(Errors().empty());
+        delete container;
+    }
+}
+
+TEST_F(OpenContainers, AFolderFileNameIsTakenUnderTheSystemPathAndAPathTooLongGivesNull)
+{
+    OvexContainer* frame = Create(mgr, "3dframe.flr", "", nullptr);
+    ASSERT_NE(frame, nullptr);
+    char system[OBJECT_PATH_SIZE] = {};
+    mgr->GetSystemPath(system, sizeof system);
+    EXPECT_TRUE(kittext::EqualsNoCase(FileOf(frame), std::string(system) + "3dframe.flr")) << FileOf(frame);
+    EXPECT_EQ(frame->nGetUseDefaultPaths(), 16);
+    EXPECT_EQ(frame->nGetViewType(), VIEW_TYPE_DOCKING_FRAME);
+    EXPECT_EQ(frame->nGetRestrictedOp() & OBJECT_RESTRICT_DRAG, OBJECT_RESTRICT_DRAG);
+    delete frame;
+
+    const int before = mgr->pGetSessionContainer()->nGetTotalObjects();
+    EXPECT_EQ(Create(mgr, (std::string(150, 'n') + ".flr").c_str(), "", nullptr), nullptr);
+    EXPECT_EQ(Create(mgr, ("C:\\" + std::string(150, 'n') + ".flr").c_str(), "", nullptr), nullptr);
+    EXPECT_EQ(mgr->pGetSessionContainer()->nGetTotalObjects(), before);
+    EXPECT_EQ(mgr->pGetAppContainer(), nullptr);
+}
+
+TEST_F(OpenContainers, TheApplicationContainerIsTheFirstAndIsForgottenWhenItDies)
+{
+    OvexContainer* first = Create(mgr, "", "", nullptr);
+    OvexContainer* second = Create(mgr, "", "", nullptr);
+    EXPECT_EQ(mgr->pGetAppContainer(), first);
+    EXPECT_EQ(first->nGetStyle() & OBJECT_STYLE_RESERVED_2000, OBJECT_STYLE_RESERVED_2000);
+    EXPECT_EQ(second->nGetStyle() & OBJECT_STYLE_RESERVED_2000, 0);
+    delete first;
+    EXPECT_EQ(mgr->pGetAppContainer(), nullptr);
+    delete second;
+}
+
+TEST_F(OpenContainers, ACachedContainerIsReturnedUnfilledAndStillTakesOverTheReplacedOne)
+{
+    OvexContainer* parent = Create(mgr, "", "", nullptr);
+    auto* before = new OvexContainer(CID_CONTAINER, parent, nullptr, mgr);
+    auto* old = new OvexContainer(CID_CONTAINER, parent, nullptr, mgr);
+    auto* after = new OvexContainer(CID_CONTAINER, parent, nullptr, mgr);
+    old->nSetControlID(77);
+    old->nSetViewType(VIEW_TYPE_DETAILS);
+    after->pSetResponderObject(old);
+
+    auto* cached = new OvexContainer(CID_CONTAINER, mgr->pGetSessionContainer(), nullptr, mgr);
+    cached->SetURL("http://host/cached.wrl");
+    new OvexObject(CID_FILE, cached, nullptr, mgr);
+    ASSERT_GT(mgr->pGetOvexContainerMgr()->AddObjectToCache(cached, CACHE_CONTAINERS), 0);
+
+    char key[] = "http://host/cached.wrl";
+    OvexContainer* result = Create(mgr, "", key, nullptr, old, SEARCH_BY_URL, key);
+    ASSERT_EQ(result, cached);
+    EXPECT_EQ(cached->nGetTotalObjects(), 1) << "a cached container is not filled again";
+    EXPECT_FALSE(OvexObjectRegistry::IsLive(old));
+    EXPECT_EQ(cached->pGetParentContainer(), parent);
+    EXPECT_EQ(cached->pGetPreviousSibling(), before);
+    EXPECT_EQ(cached->nGetControlID(), 77u);
+    EXPECT_EQ(cached->nGetViewType(), VIEW_TYPE_DETAILS);
+    EXPECT_EQ(after->pGetResponderObject(), cached);
+
+    // A hit that is the container to replace stays where it is.
+    OvexContainer* again = Create(mgr, "", key, nullptr, cached, SEARCH_BY_URL, key);
+    EXPECT_EQ(again, cached);
+    EXPECT_EQ(cached->pGetParentContainer(), parent);
+    EXPECT_EQ(cached->pGetPreviousSibling(), before);
+    EXPECT_TRUE(OvexObjectRegistry::IsLive(cached));
+
+    // Another key misses: a new container.
+    char other[] = "http://host/other.wrl";
+    OvexContainer* missed = Create(mgr, "", other, nullptr, nullptr, SEARCH_BY_URL, other);
+    ASSERT_NE(missed, nullptr);
+    EXPECT_NE(missed, cached);
+    delete missed;
+    delete parent;
+}
+
+TEST_F(OpenContainers, AFrameOfWindowTypeNineIsMadeAlone)
+{
+    OvexContainer* frame = mgr->CreateContainer(0, "", nullptr, nullptr, "", "http://host/world.wrl", nullptr, 2, 2,
+                                                0, 0, nullptr, "3dframe.flr", 9, 1, 0, nullptr);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(kittext::ContainsNoCase(FileOf(frame), "3dframe.flr"));
+    OvexContainer* view = frame->pGetViewContainer();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->nGetClassID(), CID_CONTAINER) << "no content replaced the placeholder";
+    EXPECT_EQ(frame->bGetNeverWriteToDisk(), 0);
+    delete frame;
+}
+
+// The frames as the plug-in opens them: the instance container, a world in "3dframe.flr", and a folder
+// page in "2dframe.flr" that replaces the instance container.
+TEST_F(OpenContainers, TheRoadThroughTheShippedFrames)
+{
+    HWND host = CreateWindow("static", "host", WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    OvexContainer* instance = mgr->CreateContainer(CID_CONTAINER, "", nullptr, host, "embed.flr", "", nullptr, 2, 2,
+                                                   kInstanceClassFlags, 5, nullptr, "", 5, 1, 0, nullptr);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->nGetContainerClassFlags(), kInstanceClassFlags | CONTAINER_CLASS_FRAME);
+    EXPECT_EQ(instance->nGetViewType(), VIEW_TYPE_DOCKING_FRAME);
+    EXPECT_EQ(instance->nGetWindowType(), WINDOW_TYPE_CHILD);
+    EXPECT_EQ(instance->pGetViewContainer(), nullptr);
+    EXPECT_EQ(mgr->pGetAppContainer(), instance);
+
+    // A world stream lands in the frame's placeholder: its place, and the view the instance finds.
+    OvexStreamMemory world;
+    const std::string text = "#VRML V1.0 ascii\nSeparator { }\n";
+    world.StreamOut(text.data(), text.size());
+    world.Seek(0, 0);
+    char emptyKey[] = "";
+    OvexContainer* view = mgr->CreateContainer(CID_CONTAINER, "", instance, nullptr, "", "http://host/w.wrl", &world,
+                                               2, 2, kInstanceClassFlags, 5, nullptr, "3dframe.flr", 2, 2,
+                                               SEARCH_BY_URL, emptyKey);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->nGetClassID(), CID_3DCONTAINER);
+    EXPECT_EQ(view->pGetFrameContainer(), instance);
+    EXPECT_EQ(instance->pGetViewContainer(), view);
+    OvexContainer* frame = view->pGetParentContainer();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->pGetParentContainer(), instance);
+    EXPECT_EQ(frame->nGetTotalObjects(), 1) << "the placeholder is gone";
+    EXPECT_EQ(view->rcGetImageArea()->right, 100);
+    EXPECT_EQ(view->nGetContainerClassFlags() & CONTAINER_CLASS_VIEW, CONTAINER_CLASS_VIEW);
+
+    // A local folder page of three objects through "2dframe.flr", replacing the instance container.
+    File page;
+    page.Header(6, ContainerRecord(6, 3), "Page");
+    for (const char* title : {"one", "two", "three"})
+        page.Object(6, ObjectRecord(CID_FILE), title);
+    const std::string path = Save("page.flr", page);
+    OvexContainer* content = mgr->CreateContainer(CID_CONTAINER, "", nullptr, host, path.c_str(), "file:///page.flr",
+                                                  nullptr, 2, 2, kInstanceClassFlags, 5, instance, "2dframe.flr", 2,
+                                                  2, SEARCH_BY_URL, emptyKey);
+    ASSERT_NE(content, nullptr);
+    EXPECT_FALSE(OvexObjectRegistry::IsLive(instance));
+    EXPECT_EQ(Titles(content), (std::vector<std::string>{"one", "two", "three"}));
+    // The page takes the placeholder's icon view.
+    EXPECT_EQ(content->nGetViewType(), VIEW_TYPE_ICONS);
+    EXPECT_EQ(content->nGetShowIcons(), 2);
+    EXPECT_EQ(content->nGetShowText(), 1);
+    OvexContainer* pageFrame = content->pGetParentContainer();
+    ASSERT_NE(pageFrame, nullptr);
+    EXPECT_EQ(mgr->pGetAppContainer(), pageFrame) << "the application container is handed over";
+    EXPECT_EQ(pageFrame->bGetNeverWriteToDisk(), 1);
+    EXPECT_TRUE(Errors().empty());
+    delete pageFrame;
+    EXPECT_EQ(mgr->pGetAppContainer(), nullptr);
+    DestroyWindow(host);
+}
+
+// A container that closes itself while it is filled, as a world's reader may when it pumps messages.
+class ClosedWhileFilling : public OvexContainer {
+public:
+    using OvexContainer::OvexContainer;
+    int Fill(OvexStream*) override
+    {
+        delete this;
+        return 0;
+    }
+};
+
+constexpr int kClosedWhileFillingClass = 0x7120;
+
+OvexObject* MakeClosedWhileFilling(int classId, const char*, OvexContainer* parent, OvexObject* after,
+                                   OvexSessionMgr* mgr)
+{
+    return new ClosedWhileFilling(static_cast<unsigned int>(classId), parent, after, mgr);
+}
+
+TEST_F(OpenContainers, AContainerClosedWhileItIsFilledGivesNull)
+{
+    ovexkit::RegisterClassCreator(kClosedWhileFillingClass, MakeClosedWhileFilling);
+    EXPECT_EQ(mgr->CreateContainer(kClosedWhileFillingClass, "", nullptr, nullptr, "", "", nullptr, 2, 2, 0, 5, nullptr,
+                                   "", 0, 0, 0, nullptr),
+              nullptr);
+    EXPECT_EQ(mgr->pGetAppContainer(), nullptr);
+    ovexkit::RegisterClassCreator(kClosedWhileFillingClass, nullptr);
+}
+
+} // namespace
