@@ -12,6 +12,7 @@
 //   ovex3dcontainer_chat.cpp        chat log-on
 
 #include "kit/containers/ovexcontainer.h"
+#include "kit/core/ovexobjectdeathhooks.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/wintypes.h"
 #include "world3d/view/ovex3dsettings.h"
@@ -260,6 +261,9 @@ public:
     int nSetProximityTypeFlagOn(int type) { return nProximityType = type; }
     int nGetProximityType() const { return nProximityType; }
     OvexChatMessageHandler* pGetChatHandler() const { return pChatHandler; }
+    // Attaches the chat handler that LogonToServer starts (null: none). Nothing in the system calls it; a host
+    // or a test does. The field is cleared when the handler dies.
+    void pSetChatHandler(OvexChatMessageHandler* handler) { pChatHandler = handler; }
 
     // For the reader and the objects.
     Ovex3DObject* pGetOwn3DObject() const { return pOwn3DObject; }
@@ -311,6 +315,7 @@ public:
 private:
     // Every 3D field at its default, the settings words from the session's extension manager.
     void SetDefaults();
+    void ForgetChatHandler(OvexObject* dying);
 
     // Owned unless said.
     Ovex3DObject* pOwn3DObject = nullptr;
@@ -353,6 +358,7 @@ private:
     HMENU hViewPointMenu = nullptr;
     // Never set by the system itself.
     OvexChatMessageHandler* pChatHandler = nullptr;
+    OvexObjectDeathHook chatHandlerDeath{[this](OvexObject* dying) { ForgetChatHandler(dying); }};
     _Ovex3dPoint ptBBoxCenter{};
     int nKeyState[VIEW3D_KEYS] = {};
     int bNeedsRender = 0;
