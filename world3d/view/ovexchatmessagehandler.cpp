@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <new>
 #include <string>
 #include <string_view>
@@ -100,11 +101,14 @@ void Tell(OvexObject* object, WPARAM command, const std::string& text)
 
 int CountOf(std::string_view word)
 {
+    // A count too large for a number counts every name given.
     int count = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), count);
-    if (error != std::errc() || end != word.data() + word.size() || count < 0)
+    if (end != word.data() + word.size() || word.empty() || word.front() == '-')
         return 0;
-    return count;
+    if (error == std::errc::result_out_of_range)
+        return std::numeric_limits<int>::max();
+    return error == std::errc() ? count : 0;
 }
 
 } // namespace
