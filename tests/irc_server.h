@@ -28,13 +28,6 @@ namespace irctest {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// How the pump hands on a message; by default it dispatches it to its window.
-inline std::function<void(const MSG&)>& PumpRoute()
-{
-    static std::function<void(const MSG&)> route;
-    return route;
-}
-
 inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
 {
     const auto end = Clock::now() + limit;
@@ -42,10 +35,7 @@ inline bool PumpUntil(const std::function<bool()>& done, std::chrono::millisecon
         MSG msg;
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
-            if (PumpRoute())
-                PumpRoute()(msg);
-            else
-                DispatchMessage(&msg);
+            DispatchMessage(&msg);
         }
         if (done())
             return true;

@@ -14,6 +14,7 @@
 #include "platform/win32/window.h"
 #include "world3d/view/ovexchatmessagehandler.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ public:
         WPARAM id;
         std::string text;
         bool operator==(const Command&) const = default;
+        friend std::ostream& operator<<(std::ostream& out, const Command& c) { return out << c.id << " " << c.text; }
     };
 
     RecordingObject(OvexContainer* parent, OvexSessionMgr* mgr, const char* title)
