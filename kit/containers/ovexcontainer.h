@@ -29,6 +29,8 @@ inline constexpr int WINDOW_TYPE_MDI_FRAME = 9;
 inline constexpr int CONTAINER_CLASS_SINGLE_CLICK_OPEN = 0x1;
 inline constexpr int CONTAINER_CLASS_VIEW = 0x2;
 inline constexpr int CONTAINER_CLASS_FRAME = 0x4;
+// Shown inside a host page (a plug-in's view): a 3D view there takes no navigation bar of its own.
+inline constexpr int CONTAINER_CLASS_EMBEDDED = 0x8;
 
 // Background colour indexes: 0-15 are the resource manager's fixed brushes, 16-49 brushes made for one
 // container. An index outside the table draws with the default.

@@ -27,6 +27,11 @@ public:
     // Waits at most `timeoutMs` (-1: without limit) for input or for one of `fds` to become ready (their
     // revents filled in). Returns false when the wait could never end: nothing to wait for and no limit.
     virtual bool WaitForEvents(std::span<pollfd> fds, int timeoutMs) = 0;
+    // Turns input that has already arrived into messages without waiting (the message queue asks before it
+    // looks at what is queued).
+    virtual void PollEvents() {}
+    // The cursor shown over the system's windows changed.
+    virtual void CursorChanged(HCURSOR) {}
 };
 
 class HeadlessBackend final : public DisplayBackend {

@@ -1,5 +1,7 @@
 #include "platform/win32/cursor.h"
 
+#include "platform/win32/backend.h"
+
 #include <utility>
 
 namespace {
@@ -23,6 +25,8 @@ HCURSOR SetCursor(HCURSOR cursor)
 {
     auto& state = State();
     state.history.push_back(cursor);
+    if (cursor != state.current)
+        win32::CurrentBackend().CursorChanged(cursor);
     return std::exchange(state.current, cursor);
 }
 

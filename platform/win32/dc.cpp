@@ -2,10 +2,13 @@
 // clipping.
 #include "platform/win32/dc.h"
 
+#include "platform/win32/backend.h"
+
 #include "platform/win32/draw.h"
 #include "platform/win32/gdi_internal.h"
 #include "platform/win32/metrics.h"
 #include "platform/win32/paint.h"
+#include "platform/win32/windowstate.h"
 #include "platform/win32/windowsurface.h"
 
 #include <algorithm>
@@ -211,6 +214,11 @@ int ReleaseDC(HWND, HDC dc)
     Dc* d = FindDc(dc);
     if (!d || d->kind == DcKind::Memory || d->kind == DcKind::Paint)
         return 0;
+    // What was drawn outside painting (a 3D view's frame on its timer) reaches the display now: the
+    // window's visible client area, the only part such a context can touch.
+    RECT visible;
+    if (d->kind == DcKind::Window && win32::VisibleClientRectInSurface(d->window, &visible) && !IsRectEmpty(&visible))
+        win32::CurrentBackend().SurfacePainted(win32::detail::TopLevelOf(d->window), visible);
     return RemoveDc(dc) ? 1 : 0;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/win32/metrics.h"
 #include "platform/win32/paint.h"
 #include "platform/win32/window.h"
+#include "platform/win32/backend.h"
 #include "platform/win32/windowstate.h"
 
 #include <algorithm>
@@ -46,6 +47,8 @@ LRESULT HitTest(const Window& w, POINT screen)
 LRESULT SetText(Window& w, LPARAM lParam)
 {
     w.text = std::string(View(reinterpret_cast<LPCSTR>(lParam)));
+    if (IsTopLevel(w) && w.surface)
+        win32::CurrentBackend().TopLevelChanged(w.handle);  // a real window shows the text as its title
     return TRUE;
 }
 

@@ -1,6 +1,8 @@
 // FreeType faces found through fontconfig, realized per logical font and cached.
 #include "platform/win32/fonts.h"
 
+#include "platform/win32/codepage.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -19,12 +21,12 @@ namespace win32::gdi {
 
 namespace {
 
-// Code page 1252's characters 0x80-0x9F; the rest of the page is Latin-1.
-constexpr std::array<char32_t, 32> kCp1252High = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
-char32_t CodePoint(unsigned char c) { return c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c; }
+// The glyph of a code page 1252 byte; the page's unassigned bytes draw the replacement character.
+char32_t CodePoint(unsigned char c)
+{
+    const char32_t ch = win32::Cp1252ToUnicode(c);
+    return ch >= 0x80 && ch < 0xA0 ? 0xFFFD : ch;
+}
 
 enum class Family { Sans, Serif, Mono };
 

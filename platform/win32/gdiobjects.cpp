@@ -235,6 +235,8 @@ UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* e
     return n;
 }
 
+// The context remembers its palette for the caller to restore; the surfaces are 32-bit, so nothing draws
+// differently and realising maps no entry.
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL)
 {
     Dc* d = FindDc(dc);
@@ -245,7 +247,6 @@ HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL)
     return static_cast<HPALETTE>(previous);
 }
 
-// Surfaces are 32-bit: no entry of a palette ever needs mapping.
 UINT RealizePalette(HDC dc) { return FindDc(dc) ? 0 : GDI_ERROR; }
 
 UINT GetSystemPaletteEntries(HDC, UINT start, UINT count, PALETTEENTRY* entries)

@@ -439,19 +439,36 @@ void InjectKey(int virtualKey, bool down)
     EnqueueInput(msg, Input().keys, true);
 }
 
+void InjectChar(unsigned char ch)
+{
+    MSG msg;
+    msg.message = WM_CHAR;
+    msg.wParam = ch;
+    msg.lParam = 1;
+    msg.time = GetTickCount();
+    msg.pt = Input().cursor;
+    EnqueueInput(msg, Input().keys, true);
+}
+
+void InjectMouseWheel(int delta, POINT screen)
+{
+    Input().cursor = screen;
+    MSG msg;
+    msg.message = WM_MOUSEWHEEL;
+    msg.wParam = MAKEWPARAM(static_cast<WORD>(MouseKeyFlags()), static_cast<WORD>(static_cast<SHORT>(delta)));
+    msg.lParam = MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y));
+    msg.time = GetTickCount();
+    msg.pt = screen;
+    EnqueueInput(msg, Input().keys, true);
+}
+
 void InjectText(std::string_view text)
 {
     for (char c : text) {
         const auto [vk, shift] = KeyForChar(c);
         if (!vk) {
             // A character no key types (outside the layout) arrives as the character alone.
-            MSG msg;
-            msg.message = WM_CHAR;
-            msg.wParam = static_cast<unsigned char>(c);
-            msg.lParam = 1;
-            msg.time = GetTickCount();
-            msg.pt = Input().cursor;
-            EnqueueInput(msg, Input().keys, true);
+            InjectChar(static_cast<unsigned char>(c));
             continue;
         }
         const bool pressShift = shift && !IsDown(VK_SHIFT);

@@ -110,6 +110,11 @@ void InjectClick(MouseButton button, POINT screen);
 void InjectKey(int virtualKey, bool down);
 // Types the text as key presses and releases (with Shift where a character needs it).
 void InjectText(std::string_view text);
+// A character the keyboard layout made without a key of its own (WM_CHAR alone, to the focus window).
+void InjectChar(unsigned char ch);
+// The wheel turned by `delta` (120 a notch, positive away from the user) over a screen point: WM_MOUSEWHEEL
+// to the focus window.
+void InjectMouseWheel(int delta, POINT screen);
 // Forgets focus, capture, key state, cursor position and double-click history.
 void ResetInput();
 

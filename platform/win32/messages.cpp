@@ -129,6 +129,7 @@ BOOL PeekMessage(LPMSG out, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
         return FALSE;
     const bool remove = (removeFlags & PM_REMOVE) != 0;
     PollSockets();
+    win32::CurrentBackend().PollEvents();
     auto& queue = TheQueue();
     auto& posted = queue.posted;
     for (auto it = posted.begin(); it != posted.end();) {

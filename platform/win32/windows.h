@@ -28,6 +28,7 @@
 #include "platform/win32/controls.h"
 #include "platform/win32/dialogs.h"
 #include "platform/win32/mdi.h"
+#include "platform/win32/codepage.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/folders.h"
 #include "platform/win32/profile.h"

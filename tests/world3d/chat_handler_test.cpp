@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace chattest;
+
 // ---- A recording chat library -----------------------------------------------------------------------------
 
 std::vector<std::string>& Calls()

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace chattest;
+
 using namespace irctest;
 
 OvexContainer* gSession = nullptr;

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace chattest {
+
 class RecordingView : public Ovex3DContainer {
 public:
     using Ovex3DContainer::Ovex3DContainer;
@@ -130,3 +132,5 @@ protected:
     RecordingObject* relay = nullptr;
     RecordingObject* localAvatar = nullptr;
 };
+
+} // namespace chattest

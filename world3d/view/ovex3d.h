@@ -53,9 +53,7 @@ struct _Ovex3dPickRecord {
 
 int Ovex3DInit(Ovex3dDevice* device, OvexSessionMgr* sessionMgr);
 int Ovex3DUninit(Ovex3dDevice* device);
-// The VRML reader's shut-down, called by Ovex3DUninit. The reader links against this library, so it hands
-// its entry point over when it loads.
-void Ovex3DSetReaderShutdown(void (*unInitVRML)());
+// Ovex3DUninit calls the VRML reader's UnInitVRML through its registered entry points (ovex3dreader.h).
 // Ovex3DSetShapePath belongs to the shape search path (world3d/modelling/shapepath.h).
 int Ovex3DGetDeviceInfo(int code, void* buffer, int size);
 

@@ -3,6 +3,7 @@
 #include "world3d/view/ovex3d.h"
 
 #include "platform/renderkit/renderkit.h"
+#include "world3d/view/ovex3dreader.h"
 #include "world3d/modelling/modelling.h"
 
 namespace {
@@ -10,8 +11,6 @@ namespace {
 constexpr const char* kDisplayDevice = "MSWindows";
 constexpr int kTextureDithering = 2;
 constexpr int kTextureOption = 2;
-
-void (*readerShutdown)() = nullptr;
 
 int OpenKit()
 {
@@ -52,8 +51,7 @@ int Ovex3DInit(Ovex3dDevice* device, OvexSessionMgr* /*sessionMgr*/)
 
 int Ovex3DUninit(Ovex3dDevice* device)
 {
-    if (readerShutdown)
-        readerShutdown();
+    Ovex3DReaderUnInitVRML();
     while (rkTextureDictionaryDepth() > 0 && rkPopTextureDictionary()) {
     }
     if (device && device->kitDevice) {
@@ -61,11 +59,6 @@ int Ovex3DUninit(Ovex3dDevice* device)
         device->kitDevice = 0;
     }
     return 1;
-}
-
-void Ovex3DSetReaderShutdown(void (*unInitVRML)())
-{
-    readerShutdown = unInitVRML;
 }
 
 int Ovex3DGetDeviceInfo(int code, void* buffer, int size)

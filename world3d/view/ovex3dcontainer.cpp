@@ -55,6 +55,7 @@ void Ovex3DContainer::SetDefaults()
     fMouseDeltaX = fMouseDeltaY = 0;
     lViewportWidth = lViewportHeight = 0;
     nRenderTimerId = 0;
+    bHasRenderTimer = 0;
     hViewPointMenu = nullptr;
     pChatHandler = nullptr;
     ptBBoxCenter = {};

@@ -7,7 +7,8 @@
 //   ovex3dcontainer_scene.cpp       scene building: cameras, scenes, lights, shapes, transforms, picking
 //   ovex3dcontainer_render.cpp      rendering, timer, heads-up display, status
 //   ovex3dcontainer_navigation.cpp  mouse and keys
-//   ovex3dcontainer_commands.cpp    message procedure, commands, menus, tool bars
+//   ovex3dcontainer_messages.cpp    message procedure: handlers, hover, routing to the handlers
+//   ovex3dcontainer_commands.cpp    commands, menus, tool bars
 //   ovex3dcontainer_viewpoints.cpp  viewpoints and proximity level of detail
 //   ovex3dcontainer_chat.cpp        chat log-on
 
@@ -288,6 +289,7 @@ public:
     }
     int nGetGaugeStepCount() const { return nGaugeStepCount; }
     int nGetRenderTimerId() const { return nRenderTimerId; }
+    int bGetHasRenderTimer() const { return bHasRenderTimer; }
     void nSetRenderTimerId(int id) { nRenderTimerId = id; }
     HMENU hGetViewPointMenu() const { return hViewPointMenu; }
     void hSetViewPointMenu(HMENU menu) { hViewPointMenu = menu; }
@@ -315,6 +317,13 @@ public:
 private:
     // Every 3D field at its default, the settings words from the session's extension manager.
     void SetDefaults();
+    // Clears every field that names `dying`: the hidden containers, head light and own object can be
+    // deleted by someone else (the session container's teardown deletes its children, the hidden
+    // containers among them), and the current camera and scene die with their containers.
+    void ForgetDying(OvexObject* dying);
+    // The union of the boxes of what has geometry in the subtree; false when nothing has.
+    bool MergeBBox(float box[6]);
+    // The chat handler's part of ForgetDying.
     void ForgetChatHandler(OvexObject* dying);
 
     // Owned unless said.
@@ -358,7 +367,6 @@ private:
     HMENU hViewPointMenu = nullptr;
     // Never set by the system itself.
     OvexChatMessageHandler* pChatHandler = nullptr;
-    OvexObjectDeathHook chatHandlerDeath{[this](OvexObject* dying) { ForgetChatHandler(dying); }};
     _Ovex3dPoint ptBBoxCenter{};
     int nKeyState[VIEW3D_KEYS] = {};
     int bNeedsRender = 0;
@@ -366,6 +374,9 @@ private:
     long lLastRenderDuration = 0;
     float fLevelRange = 0;
     _Ovex3dPoint ptProximityCenter{};
+    // Whether the render timer runs: its id alone cannot say, since slot 0 is a real slot of the pool.
+    int bHasRenderTimer = 0;
+    OvexObjectDeathHook forgetDying{[this](OvexObject* dying) { ForgetDying(dying); }};
 };
 
 // The object as a 3D view, or null: the object's real type decides, not its class id.

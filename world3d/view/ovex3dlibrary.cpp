@@ -7,6 +7,7 @@
 #include "kit/core/ovexcreators.h"
 #include "world3d/modelling/shapepath.h"
 #include "world3d/view/ovex3dcamera.h"
+#include "world3d/view/ovex3dcontainer.h"
 #include "world3d/view/ovex3dextensionmgr.h"
 #include "world3d/view/ovex3dlight.h"
 #include "world3d/view/ovex3dmenus.h"
@@ -32,6 +33,7 @@ struct Ovex3DLibraryRegistration {
     {
         ovexkit::RegisterShapePathSetter(Ovex3DSetShapePath);
         ovexkit::RegisterClassCreator(CID_3DOBJECT, Make<Ovex3DObject>);
+        ovexkit::RegisterClassCreator(CID_3DCONTAINER, Make<Ovex3DContainer>);
         ovexkit::RegisterNodeCreator(CIDEX_CAMERA, Make<Ovex3DCamera>);
         ovexkit::RegisterNodeCreator(CIDEX_LIGHT, Make<Ovex3DLight>);
         ovexkit::RegisterNodeCreator(CIDEX_SCENE, Make<Ovex3DScene>);
@@ -45,6 +47,7 @@ struct Ovex3DLibraryRegistration {
         if (ovexkit::FindShapePathSetter() == Ovex3DSetShapePath)
             ovexkit::RegisterShapePathSetter(nullptr);
         ovexkit::RegisterClassCreator(CID_3DOBJECT, nullptr);
+        ovexkit::RegisterClassCreator(CID_3DCONTAINER, nullptr);
         ovexkit::RegisterNodeCreator(CIDEX_CAMERA, nullptr);
         ovexkit::RegisterNodeCreator(CIDEX_LIGHT, nullptr);
         ovexkit::RegisterNodeCreator(CIDEX_SCENE, nullptr);

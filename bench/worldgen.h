@@ -1,0 +1,110 @@
+#pragma once
+// The generated worlds of the benchmarks: one large IndexedFaceSet (a jittered grid mesh of quads) and many
+// small Separators of cubes and spheres with transforms and materials. Each generator gives the VRML text
+// and, when asked, the same geometry as data, so that a benchmark can build exactly what the text says.
+
+#include "kit/core/ovexstream.h"
+#include "vrml/qvgroup.h"
+#include "vrml/qvinput.h"
+#include "vrml/qvnode.h"
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace worldgen {
+
+inline std::string Fixed(float v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", static_cast<double>(v));
+    return text;
+}
+
+// The value a "%.4f" text reads back as.
+inline float Rounded(float v) { return std::stof(Fixed(v)); }
+
+struct GridMesh {
+    std::vector<float> points;    // x, y, z per point
+    std::vector<int> coordIndex;  // quads, each ended by -1
+};
+
+// A grid mesh of about `bytes` bytes: coordinates, then quads as indices (the grid's quads again and again
+// until the size is reached).
+inline std::string LargeFaceSet(std::size_t bytes, GridMesh* data = nullptr)
+{
+    std::mt19937 random(1);
+    std::uniform_real_distribution<float> jitter(-0.5f, 0.5f);
+    std::string coords = "  Coordinate3 { point [\n";
+    std::string faces = "  IndexedFaceSet { coordIndex [\n";
+    constexpr int SIDE = 256;
+    for (int z = 0; z < SIDE; ++z) {
+        for (int x = 0; x < SIDE; ++x) {
+            const float p[3] = {x + jitter(random), jitter(random), z + jitter(random)};
+            coords += "    " + Fixed(p[0]) + " " + Fixed(p[1]) + " " + Fixed(p[2]) + ",\n";
+            if (data != nullptr)
+                for (float v : p)
+                    data->points.push_back(Rounded(v));
+        }
+    }
+    coords += "  ] }\n";
+    std::string world = "#VRML V1.0 ascii\nSeparator {\n" + coords;
+    for (int pass = 0; world.size() + faces.size() < bytes; ++pass) {
+        for (int z = 0; z + 1 < SIDE && world.size() + faces.size() < bytes; ++z) {
+            for (int x = 0; x + 1 < SIDE; ++x) {
+                const int a = z * SIDE + x;
+                const int quad[4] = {a, a + 1, a + SIDE + 1, a + SIDE};
+                faces += "    " + std::to_string(quad[0]) + ", " + std::to_string(quad[1]) + ", " +
+                         std::to_string(quad[2]) + ", " + std::to_string(quad[3]) + ", -1,\n";
+                if (data != nullptr) {
+                    data->coordIndex.insert(data->coordIndex.end(), quad, quad + 4);
+                    data->coordIndex.push_back(-1);
+                }
+            }
+        }
+    }
+    return world + faces + "  ] }\n}\n";
+}
+
+struct SmallObject {
+    float translation[3];
+    float rotationY; // radians about +y
+    float diffuse[3];
+    bool cube;       // else a sphere
+};
+
+inline std::string ManySeparators(int count, std::vector<SmallObject>* data = nullptr)
+{
+    std::string world = "#VRML V1.0 ascii\n# Many small objects\nSeparator {\n";
+    for (int i = 0; i < count; ++i) {
+        const float f = static_cast<float>(i);
+        const SmallObject object{{f * 0.5f, 0, f * -0.25f}, f * 0.01f, {(i % 7) / 7.0f, 0.5f, (i % 3) / 3.0f}, i % 2 != 0};
+        world += "  DEF Object" + std::to_string(i) + " Separator {\n"
+                 "    Transform { translation " + Fixed(object.translation[0]) + " 0 " + Fixed(object.translation[2]) +
+                 " rotation 0 1 0 " + Fixed(object.rotationY) + " }\n"
+                 "    Material { diffuseColor " + Fixed(object.diffuse[0]) + " 0.5 " + Fixed(object.diffuse[2]) + " }\n"
+                 "    " + (object.cube ? "Cube { width 1 height 2 depth 0.5 }" : "Sphere { radius 0.75 }") + "\n"
+                 "  }\n";
+        if (data != nullptr)
+            data->push_back(object);
+    }
+    return world + "}\n";
+}
+
+// Parses the world on `stream` with the VRML reader's parser and frees what it read; false when it did
+// not parse.
+inline bool ParseWorld(OvexStream& stream)
+{
+    QvNode::init();
+    QvInput in;
+    in.setStream(&stream);
+    QvGroup* root = nullptr;
+    const bool parsed = QvReadScene(&in, &root) != 0;
+    delete root;
+    QvName::freeTable();
+    QvNode::term();
+    return parsed;
+}
+
+} // namespace worldgen

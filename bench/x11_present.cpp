@@ -1,0 +1,100 @@
+// Presenting frames through the X11 display against rendering them: a 640 x 480 frame of about 20 000 lit
+// triangles rendered by the rendering kit, and the same-sized window surface put on an X server. Run it
+// with an X server, e.g. `xvfb-run -s "-screen 0 1024x768x24" build/release/bin/bench_x11_present`.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "platform/renderkit/renderkit.h"
+#include "platform/win32/windows.h"
+#include "platform/win32/windowsurface.h"
+#include "platform/win32/x11backend.h"
+
+namespace {
+
+RkClump* Sphere(int rings, int segments, float radius)
+{
+    RkClump* clump = rkCreateClump((rings + 1) * (segments + 1), 2 * rings * segments);
+    for (int i = 0; i <= rings; ++i) {
+        const double phi = std::numbers::pi * i / rings;
+        for (int j = 0; j <= segments; ++j) {
+            const double theta = 2 * std::numbers::pi * j / segments;
+            RkV3d n{static_cast<float>(std::sin(phi) * std::cos(theta)), static_cast<float>(std::cos(phi)),
+                static_cast<float>(-std::sin(phi) * std::sin(theta))};
+            RkV3d p{n.x * radius, n.y * radius, n.z * radius};
+            RkUV uv{static_cast<float>(j) / segments, static_cast<float>(i) / rings};
+            rkAddVertexExt(clump, p, &uv, &n);
+        }
+    }
+    for (int i = 0; i < rings; ++i)
+        for (int j = 0; j < segments; ++j) {
+            const int a = i * (segments + 1) + j + 1, b = a + segments + 1;
+            const int first[3] = {a, b, b + 1}, second[3] = {a, b + 1, a + 1};
+            rkAddPolygon(clump, 3, first);
+            rkAddPolygon(clump, 3, second);
+        }
+    return clump;
+}
+
+void BM_Render20000Triangles640x480(benchmark::State& state)
+{
+    if (!rkOpen("MSWindows") || !rkRenderingAvailable()) {
+        state.SkipWithError("no EGL display for off-screen OpenGL");
+        return;
+    }
+    RkCamera* camera = rkCreateCamera(640, 480, nullptr);
+    rkSetCameraPosition(camera, 0, 0, 10);
+    rkSetCameraViewWindow(camera, 0.5f * 640 / 480, 0.5f);
+    RkScene* scene = rkCreateScene();
+    rkAddLightToScene(scene, rkCreateLight(RkLightKind::Directional, -1, -1, -1, 1));
+    for (int i = 0; i < 5; ++i) {
+        RkClump* sphere = Sphere(40, 50, 1.0f);  // 4000 triangles
+        RkMatrix at;
+        rkTranslateMatrix(&at, (i - 2) * 2.2f, 0, 0, RkCombine::Replace);
+        rkTransformClump(sphere, &at, RkCombine::Replace);
+        rkAddClumpToScene(scene, sphere);
+    }
+    for (auto _ : state) {
+        rkBeginCameraUpdate(camera, nullptr);
+        rkClearCameraViewport(camera);
+        rkRenderScene(scene);
+        rkEndCameraUpdate(camera);
+    }
+    rkClose();
+}
+BENCHMARK(BM_Render20000Triangles640x480)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProc(hwnd, msg, wParam, lParam); }
+
+void BM_Present640x480(benchmark::State& state)
+{
+    std::string error;
+    auto backend = win32::OpenX11Display(nullptr, &error);
+    if (!backend) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    win32::SetDisplayBackend(std::move(backend));
+    WNDCLASS wc{};
+    wc.lpfnWndProc = PlainProc;
+    wc.lpszClassName = "PresentBench";
+    RegisterClass(&wc);
+    HWND window = CreateWindow("PresentBench", "present", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
+        nullptr, nullptr);
+    win32::Surface* surface = win32::SurfaceOfWindow(window);
+    for (auto& pixel : surface->Pixels())
+        pixel = 0x336699;
+    const RECT all{0, 0, 640, 480};
+    for (auto _ : state)
+        win32::CurrentBackend().SurfacePainted(window, all);
+    DestroyWindow(window);
+    win32::SetDisplayBackend(nullptr);
+}
+BENCHMARK(BM_Present640x480)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

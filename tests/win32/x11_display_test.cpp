@@ -1,0 +1,302 @@
+// The X11 display against a real X server (Xvfb on a display it picks itself): windows appear with their
+// place, size, title and painted pixels; X input reaches window procedures as the layer's messages; the
+// window manager's close asks WM_CLOSE; a server that goes away ends the program with a message.
+
+#include "platform/win32/x11backend.h"
+
+#include "win32_fixture.h"
+
+#if TAZEL_HAVE_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#endif
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using win32test::Log;
+
+#if TAZEL_HAVE_X11
+
+// Xvfb as a child; it chooses a free display number and tells it through a pipe.
+class Xvfb {
+public:
+    Xvfb()
+    {
+        if (access("/usr/bin/Xvfb", X_OK) != 0)
+            return;
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            freopen("/dev/null", "w", stderr);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+                "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (!number.empty())
+            name_ = ":" + number;
+    }
+    ~Xvfb() { Stop(); }
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    void Stop()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+    const std::string& name() const { return name_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        if (done())
+            return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return done();
+}
+
+bool Logged(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    for (const auto& m : Log())
+        if (m.msg == message && m.wParam == wParam && m.lParam == lParam)
+            return true;
+    return false;
+}
+
+bool LoggedWith(UINT message, WPARAM wParam)
+{
+    for (const auto& m : Log())
+        if (m.msg == message && m.wParam == wParam)
+            return true;
+    return false;
+}
+
+bool LoggedMessage(UINT message)
+{
+    for (const auto& m : Log())
+        if (m.msg == message)
+            return true;
+    return false;
+}
+
+// Finds the X window titled `title` among the root's children, as a second client sees it.
+Window FindByTitle(Display* d, const std::string& title)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(d, children[i], &name) && name) {
+            if (title == name)
+                found = children[i];
+            XFree(name);
+        }
+    }
+    XFree(children);
+    return found;
+}
+
+class X11Display : public win32test::Win32Test {
+protected:
+    void SetUp() override
+    {
+        Win32Test::SetUp();
+        if (server.name().empty())
+            GTEST_SKIP() << "Xvfb is not installed or did not start";
+        std::string error;
+        auto backend = win32::OpenX11Display(server.name().c_str(), &error);
+        ASSERT_TRUE(backend) << error;
+        win32::SetDisplayBackend(std::move(backend));
+        probe = XOpenDisplay(server.name().c_str());
+        ASSERT_NE(probe, nullptr);
+        window = CreateWindowEx(0, win32test::kClass, "Tazel X11 test", WS_POPUP, 50, 60, 200, 100, nullptr,
+            nullptr, nullptr, nullptr);
+        win32test::Handlers()[window] = [](HWND hwnd, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (msg != WM_PAINT)
+                return std::nullopt;
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+            RECT all{0, 0, 200, 100};
+            FillRect(dc, &all, red);
+            DeleteObject(red);
+            EndPaint(hwnd, &ps);
+            return 0;
+        };
+        ShowWindow(window, SW_SHOW);
+        UpdateWindow(window);
+        ASSERT_TRUE(PumpUntil([&] { return (xwindow = FindByTitle(probe, "Tazel X11 test")) != 0; }));
+        XWindowAttributes attrs{};
+        ASSERT_TRUE(PumpUntil([&] { return XGetWindowAttributes(probe, xwindow, &attrs) && attrs.map_state == IsViewable; }));
+    }
+
+    void TearDown() override
+    {
+        if (IsWindow(window))
+            DestroyWindow(window);
+        win32::SetDisplayBackend(nullptr);
+        if (probe)
+            XCloseDisplay(probe);
+        Win32Test::TearDown();
+    }
+
+    void MovePointer(int x, int y)
+    {
+        XTestFakeMotionEvent(probe, 0, x, y, CurrentTime);
+        XFlush(probe);
+    }
+
+    void Key(KeySym sym, bool down)
+    {
+        XTestFakeKeyEvent(probe, XKeysymToKeycode(probe, sym), down ? True : False, CurrentTime);
+        XFlush(probe);
+    }
+
+    Xvfb server;
+    Display* probe = nullptr;
+    HWND window = nullptr;
+    Window xwindow = 0;
+};
+
+TEST_F(X11Display, TopLevelWindowsAppearWithTheirPlaceSizeTitleAndPixels)
+{
+    XWindowAttributes attrs{};
+    ASSERT_TRUE(XGetWindowAttributes(probe, xwindow, &attrs));
+    EXPECT_EQ(attrs.width, 200);
+    EXPECT_EQ(attrs.height, 100);
+    EXPECT_EQ(attrs.x, 50);
+    EXPECT_EQ(attrs.y, 60);
+    unsigned long pixel = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        XImage* image = XGetImage(probe, xwindow, 100, 50, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return false;
+        pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+        XDestroyImage(image);
+        return pixel == 0xFF0000;
+    }));
+
+    // The layer's moves, sizes, titles and hiding reach the X window.
+    MoveWindow(window, 10, 20, 300, 150, TRUE);
+    SetWindowText(window, "Renamed");
+    EXPECT_TRUE(PumpUntil([&] { return FindByTitle(probe, "Renamed") == xwindow; }));
+    EXPECT_TRUE(PumpUntil([&] {
+        XGetWindowAttributes(probe, xwindow, &attrs);
+        return attrs.width == 300 && attrs.height == 150 && attrs.x == 10 && attrs.y == 20;
+    }));
+    ShowWindow(window, SW_HIDE);
+    EXPECT_TRUE(PumpUntil([&] { return XGetWindowAttributes(probe, xwindow, &attrs) && attrs.map_state != IsViewable; }));
+    DestroyWindow(window);
+    EXPECT_TRUE(PumpUntil([&] {
+        XSync(probe, False);
+        return FindByTitle(probe, "Renamed") == 0 && FindByTitle(probe, "Tazel X11 test") == 0;
+    }));
+}
+
+TEST_F(X11Display, PointerAndKeysArriveAsTheLayersMessages)
+{
+    MovePointer(50 + 10, 60 + 20);
+    XTestFakeButtonEvent(probe, 1, True, CurrentTime);
+    XTestFakeButtonEvent(probe, 1, False, CurrentTime);
+    XFlush(probe);
+    EXPECT_TRUE(PumpUntil([] { return LoggedMessage(WM_LBUTTONUP); }));
+    EXPECT_TRUE(Logged(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20)));
+    EXPECT_TRUE(Logged(WM_MOUSEMOVE, 0, MAKELPARAM(10, 20)));
+    SetFocus(window);
+
+    SHORT shiftAtKey = 0;
+    win32test::Handlers()[window] = [&](HWND, UINT msg, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        if (msg == WM_KEYDOWN && wParam == 'A')
+            shiftAtKey = GetKeyState(VK_SHIFT);
+        return std::nullopt;
+    };
+    Key(XK_a, true);
+    Key(XK_a, false);
+    Key(XK_Shift_L, true);
+    Key(XK_a, true);
+    Key(XK_a, false);
+    Key(XK_Shift_L, false);
+    Key(XK_Up, true);
+    Key(XK_Up, false);
+    ASSERT_TRUE(PumpUntil([] { return LoggedWith(WM_KEYUP, VK_UP); }));
+    EXPECT_TRUE(LoggedWith(WM_KEYDOWN, VK_UP));
+    std::string typed;
+    for (const auto& m : Log())
+        if (m.msg == WM_CHAR)
+            typed += static_cast<char>(m.wParam);
+    EXPECT_EQ(typed, "aA");
+    EXPECT_LT(shiftAtKey, 0);
+}
+
+TEST_F(X11Display, TheWindowManagersCloseAsksTheWindowToClose)
+{
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = xwindow;
+    ev.xclient.message_type = XInternAtom(probe, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(probe, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(probe, xwindow, False, NoEventMask, &ev);
+    XFlush(probe);
+    EXPECT_TRUE(PumpUntil([] { return LoggedMessage(WM_CLOSE); }));
+}
+
+using X11DisplayDeathTest = X11Display;
+
+TEST_F(X11DisplayDeathTest, ADisplayThatGoesAwayEndsTheProgramWithAMessage)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            server.Stop();
+            PumpUntil([] { return false; }, 2s);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "display went away");
+}
+
+#endif
+
+} // namespace

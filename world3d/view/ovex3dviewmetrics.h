@@ -1,0 +1,14 @@
+#pragma once
+// The 3D view's small layout computations: where its backdrop panorama is shown for a look direction, and
+// how many cells a status gauge shows.
+
+#include "platform/win32/wintypes.h"
+#include "world3d/view/ovex3dtypes.h"
+
+// The backdrop offset for a look-at direction: x = trunc(W (pi - atan2(x, z)) / pi), so that a full turn
+// runs through twice the raster's width; y = trunc(-(H / 2) y), H / 2 an integer half.
+POINT View3DBackdropOffset(const _Ovex3dPoint& lookAt, int rasterWidth, int rasterHeight);
+
+// The cells a gauge shows: trunc(current / maximum x steps) below the maximum, all steps at or above it,
+// none without a maximum (0 or less). Exact for any pair of longs.
+int View3DGaugeCells(long current, long maximum, int steps);
