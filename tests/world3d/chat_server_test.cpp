@@ -4,8 +4,14 @@
 
 #include "chat_world.h"
 #include "irc_server.h"
+#include "png_region.h"
+
+#include "platform/renderkit/renderkit.h"
+#include "platform/win32/surface.h"
+#include "platform/win32/windowsurface.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -159,6 +165,91 @@ TEST_F(ChatServer, ALostServerShowsAnError)
     ASSERT_TRUE(LogOn(server));
     server.Stop();
     EXPECT_TRUE(WaitForStatus("ERROR connection lost"));
+}
+
+// ---- The road back to the screen ---------------------------------------------------------------------------
+
+// The view drawn through its camera with only the chat status line over the scene.
+class ChatRoad : public ChatServer {
+protected:
+    void SetUp() override
+    {
+        ChatServer::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (extensions == nullptr || !extensions->bGetKitOpen() || !rkRenderingAvailable())
+            GTEST_SKIP() << "no rendering kit on this machine";
+        view->LightsCamerasAction();
+        view->SizeViewport();
+        view->nSetHUDModeFlagOn(VIEW3D_HUD_CHAT_STATUS);
+    }
+
+    // Paints the view, saves its window as `name` in the tests' output folder and reads the picture back.
+    pngregion::Image Picture(const std::string& name)
+    {
+        InvalidateRect(view->hwndGetObject(), nullptr, TRUE);
+        UpdateWindow(view->hwndGetObject());
+        std::filesystem::path dir = std::filesystem::path(TAZEL_BIN_DIR).parent_path() / "test-output";
+        std::filesystem::create_directories(dir);
+        const std::string path = (dir / name).string();
+        EXPECT_TRUE(win32::SurfaceOfWindow(view->hwndGetObject())->SavePng(path));
+        return pngregion::Load(path);
+    }
+
+    // The status line's green text pixels: the bottom band of the picture.
+    static int StatusTextPixels(const pngregion::Image& image)
+    {
+        int count = 0;
+        for (int y = std::max(0, image.height - 24); y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const std::uint32_t p = image.Pixel(x, y);
+                const int r = static_cast<int>((p >> 16) & 255);
+                const int g = static_cast<int>((p >> 8) & 255);
+                const int b = static_cast<int>(p & 255);
+                count += g > 150 && r < 100 && b < 100 ? 1 : 0;
+            }
+        return count;
+    }
+};
+
+TEST_F(ChatRoad, ThePeersMessageShowsInTheViewsChatStatusLine)
+{
+    IrcServer server;
+    if (!server.ready())
+        GTEST_SKIP() << "ngircd is not installed or did not start";
+    view->SetStatusInfo("");
+    const pngregion::Image before = Picture("chat-status-empty.png");
+    ASSERT_GT(before.width, 0);
+    EXPECT_EQ(StatusTextPixels(before), 0);
+
+    ASSERT_TRUE(LogOn(server));
+    auto peer = JoinPeer(server.port());
+    ASSERT_TRUE(peer);
+    peer->Send("PRIVMSG #lobby :hello from the peer");
+    ASSERT_TRUE(WaitForStatus("MSG peer :hello from the peer"));
+    char shown[256] = {};
+    EXPECT_STREQ(view->GetStatusInfo(shown, sizeof shown), "MSG peer :hello from the peer");
+    const pngregion::Image after = Picture("chat-status-message.png");
+    EXPECT_GT(StatusTextPixels(after), 100);
+}
+
+TEST_F(ChatServer, WithoutAnAttachedHandlerAViewOpensNoConnection)
+{
+    IrcServer server;
+    if (!server.ready())
+        GTEST_SKIP() << "ngircd is not installed or did not start";
+    view->pSetChatHandler(nullptr);
+    view->SetTitle((server.address() + " lobby").c_str());
+    view->LogonToServer();
+    // The library holds no connection to speak through ...
+    EXPECT_EQ(nSendMessageToAll(0, 13, "anyone?"), 0);
+    // ... and the server counts the peer alone.
+    auto peer = JoinPeer(server.port());
+    ASSERT_TRUE(peer);
+    peer->Send("LUSERS");
+    ASSERT_TRUE(peer->WaitFor(" 251 "));
+    EXPECT_TRUE(peer->Holds(":There are 1 users")) << peer->Received();
+    EXPECT_TRUE(view->statuses.empty());
 }
 
 } // namespace
