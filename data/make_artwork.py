@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the stand-in's icons, cursors and bitmaps into files/resources/.
+"""Writes the stand-in's icons, cursors and bitmaps into files/resources/, and the kit's folder icons into files/.
 
 The artwork is our own, drawn here from simple shapes. Names are the resource names the system asks for
 (upper case) or the numbers of the standard icons and cursors (IDI_*, IDC_*). Run it again after changing a
@@ -8,7 +8,8 @@ drawing; the files are committed.
 import os
 import struct
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "files", "resources")
+FILES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "files")
+OUT = os.path.join(FILES, "resources")
 SIZE = 32
 
 BLACK, WHITE = (0, 0, 0), (255, 255, 255)
@@ -17,14 +18,15 @@ BLUE, NAVY, RED, GREEN, YELLOW, TEAL = (0, 96, 200), (0, 0, 128), (200, 0, 0), (
 
 
 class Canvas:
-    """Square pixels (32 x 32 unless told), None where transparent."""
+    """`size` pixels wide and `height` tall (32 x 32 unless told), None where transparent."""
 
-    def __init__(self, size=SIZE):
+    def __init__(self, size=SIZE, height=None):
         self.size = size
-        self.px = [[None] * size for _ in range(size)]
+        self.height = height or size
+        self.px = [[None] * size for _ in range(self.height)]
 
     def set(self, x, y, c):
-        if 0 <= x < self.size and 0 <= y < self.size:
+        if 0 <= x < self.size and 0 <= y < self.height:
             self.px[y][x] = c
 
     def rect(self, x0, y0, x1, y1, fill=None, frame=None):
@@ -53,7 +55,7 @@ class Canvas:
                 y0 += sy
 
     def polygon(self, points, fill, frame=BLACK):
-        for y in range(self.size):
+        for y in range(self.height):
             cy = y + 0.5
             xs = []
             for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
@@ -67,7 +69,7 @@ class Canvas:
             self.line(ax, ay, bx, by, frame)
 
     def disc(self, cx, cy, r, fill, frame=BLACK):
-        for y in range(self.size):
+        for y in range(self.height):
             for x in range(self.size):
                 d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
                 if d <= r - 1:
@@ -99,27 +101,29 @@ def dib(canvas):
     return header + bytes(xor) + bytes(mask)
 
 
-def write_icon(name, canvas, cursor=None):
+def write_icon(name, canvas, cursor=None, folder=OUT):
+    """`name` without an extension gets ".ico" (".cur" for a cursor); a name with one keeps it."""
     image = dib(canvas)
     kind = 2 if cursor else 1
     hx, hy = cursor if cursor else (1, 24)
     directory = struct.pack("<HHH", 0, kind, 1)
     entry = struct.pack("<BBBBHHII", canvas.size % 256, canvas.size % 256, 0, 0, hx, hy, len(image), 6 + 16)
-    with open(os.path.join(OUT, name + (".cur" if cursor else ".ico")), "wb") as f:
+    file = name if "." in name else name + (".cur" if cursor else ".ico")
+    with open(os.path.join(folder, file), "wb") as f:
         f.write(directory + entry + image)
 
 
 def write_bitmap(name, canvas, background=WHITE):
-    n = canvas.size
+    width, height = canvas.size, canvas.height
     rows = bytearray()
-    for y in reversed(range(n)):
+    for y in reversed(range(height)):
         row = bytearray()
-        for x in range(n):
+        for x in range(width):
             c = canvas.px[y][x] or background
             row += bytes((c[2], c[1], c[0]))
         row += bytes((-len(row)) % 4)
         rows += row
-    header = struct.pack("<IiiHHIIiiII", 40, n, n, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
     file_header = struct.pack("<2sIHHI", b"BM", 14 + 40 + len(rows), 0, 0, 14 + 40)
     with open(os.path.join(OUT, name + ".bmp"), "wb") as f:
         f.write(file_header + header + rows)
@@ -370,9 +374,49 @@ def no_drop():
     return c
 
 
+def template_folder():
+    """A folder with a dashed outline of a page: a folder made from a template."""
+    c = folder()
+    for y in range(15, 24, 2):
+        c.set(10, y, BLACK)
+        c.set(20, y, BLACK)
+    for x in range(10, 21, 2):
+        c.set(x, 15, BLACK)
+        c.set(x, 23, BLACK)
+    return c
+
+
+def small_folder():
+    c = Canvas(SMALL)
+    c.polygon([(1, 3), (6, 3), (7, 5), (14, 5), (14, 13), (1, 13)], YELLOW)
+    c.line(2, 7, 13, 7, BLACK)
+    return c
+
+
+def small_drive():
+    c = Canvas(SMALL)
+    c.rect(1, 5, 14, 11, LIGHT, BLACK)
+    c.line(2, 9, 13, 9, GREY)
+    c.rect(11, 10, 12, 10, GREEN, GREEN)
+    return c
+
+
+def small_menu():
+    c = Canvas(SMALL)
+    c.rect(2, 1, 13, 14, WHITE, BLACK)
+    for y in (4, 7, 10):
+        c.line(4, y, 9, y, GREY)
+    c.polygon([(10, 5), (12, 7), (10, 9)], BLACK)
+    return c
+
+
+# The rip down a left edge, tiled every 60 pixels.
+RIP_HEIGHT = 60
+
+
 def rip():
-    c = Canvas()
-    for y in range(SIZE):
+    c = Canvas(SIZE, RIP_HEIGHT)
+    for y in range(RIP_HEIGHT):
         x = 12 + (4 if (y // 4) % 2 else 0) - (y % 4 if (y // 4) % 2 else -(y % 4))
         c.line(0, y, max(0, x), y, LIGHT)
         c.set(x, y, DARK)
@@ -435,6 +479,16 @@ def main():
     write_bitmap("OVEX3DPARSEOFF", gauge_cell(None))
     write_bitmap("OVEX3DRENDERON", gauge_cell(BLUE))
     write_bitmap("OVEX3DRENDEROFF", gauge_cell(None))
+    # Icons the kit names by file in its data directory: folders shown with large and small icons.
+    data_icons = {
+        "FOLDER.ICO": folder(),
+        "FLRTEMP.ICO": template_folder(),
+        "mdir.ICO": small_folder(),
+        "mdrive.ico": small_drive(),
+        "mpmenu.ICO": small_menu(),
+    }
+    for name, canvas in data_icons.items():
+        write_icon(name, canvas, folder=FILES)
 
 
 if __name__ == "__main__":

@@ -79,6 +79,7 @@ OvexContainer::~OvexContainer()
     if (hwnd != nullptr)
         container_managers::ForgetHostWindow(this, hwnd);
 
+    ReleaseBackgroundPicture();
     ReleaseString(nFilterStrIndex);
     for (int& index : nSearchSpecStrIndex)
         ReleaseString(index);
@@ -87,6 +88,9 @@ OvexContainer::~OvexContainer()
         pConnectedContainer->pSetConnectedContainer(nullptr);
     pConnectedContainer = nullptr;
 
+    // A closed application container leaves no reference behind in the session.
+    if (pGetAppContainer() == this)
+        pSetAppContainer(nullptr);
     if (pGetSessionContainer() == this) {
         pSetSessionContainer(nullptr);
     } else if (OvexContainerMgr* containerMgr = pGetOvexContainerMgr()) {

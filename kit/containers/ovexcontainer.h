@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 class OvexFind;
 // Window types: how a container's window is made.
@@ -509,9 +510,15 @@ public:
 
     // Edit mode's saved state (the message procedure switches edit mode).
     int nGetEditSnap() const { return nEditSnap; }
+    // The background picture AssignImage took from the image cache (null without one).
+    HBITMAP hGetBackgroundPicture() const { return hBackgroundPicture; }
     void nSetEditSnap(int snap) { nEditSnap = snap; }
     int nGetSavedColorIndex() const { return nSavedColorIndex; }
     void nSetSavedColorIndex(int index) { nSavedColorIndex = index; }
+
+protected:
+    // The default procedure of the window type: MDI child, frame (0 without an MDI client) or plain.
+    LRESULT DefaultProcessing(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 private:
     int nEditSnap = 0;
@@ -587,6 +594,7 @@ private:
     OvexContainer* pHandlerContainer = nullptr;
     // The brush index this container made (0: none); only that brush is deleted with it.
     int nOwnedBrushIndex = 0;
+    HBITMAP hBackgroundPicture = nullptr;
 
     static bool MatchesCriteria(OvexObject* object, int type, const void* key);
     // Selection helpers.
@@ -600,4 +608,49 @@ private:
     void TakeIntoRange(OvexObject* child, int row);
     void ScrollIntoView(OvexObject* child);
     void OpenSelected(OvexObject* child);
+    // Message procedure helpers.
+    void TakeImageAreaFromWindow();
+    void RepaintSelectedInViewPort(int request);
+    void OnPaint(HWND hwnd);
+    void CheckViewMenuItems(HMENU menu);
+    LRESULT OnVScroll(HWND hwnd, int code, int thumb);
+    LRESULT OnHScroll(HWND hwnd, int code, int thumb);
+    void OnTimer(HWND hwnd, WPARAM wParam, LPARAM lParam);
+    LRESULT OnKeyDown(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT OnArrowKey(HWND hwnd, WPARAM key);
+    LRESULT OnKeyUp(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT OnChar(HWND hwnd, WPARAM wParam, LPARAM lParam);
+    std::string TypeAheadText(OvexObject* child);
+    OvexObject* pGetFirst3DChild();
+    OvexObject* pGetKeyTarget();
+    void MakeCurrentAndFocused(OvexObject* object);
+    void SelectionFollows(OvexObject* target);
+    void DeleteSelectedChildren();
+    int bGetDragWithTitle();
+    LRESULT OnMouseMove(HWND hwnd, WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonUp(HWND hwnd, WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonDblClk(HWND hwnd, WPARAM wParam, LPARAM lParam);
+    LRESULT OnRButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam);
+    LRESULT OnRButtonUp(HWND hwnd, WPARAM wParam, LPARAM lParam);
+    void Refresh();
+    void Reload();
+    void SwitchView(bool initHeaderBar);
+    void PostToApplication(int command, LPARAM lParam);
+    void CopySelectionToClipboard(bool mark);
+    LRESULT OnCommand(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT PassCommandOn(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    void OnTitleEdit(HWND hwnd, int notification);
+    // Painting helpers.
+    void ReleaseBackgroundPicture();
+    RECT rcGetPaintClient();
+    void RenderToolbarCaption(HDC hdc, int width);
+    void RenderBorderStyle(HDC hdc, const RECT& client, bool toolbar);
+    void RenderViewDecoration(HDC hdc, const RECT& client);
+    int nGetDefaultTitleFont(OvexObject* child);
+    // Layout helpers.
+    void PlaceChildrenInGrid(int rearrange, int columns, int cellWidth, int cellHeight);
+    void ExtendContent(OvexObject* child);
+    static bool ExtendsContent(OvexObject* child);
+    void DeleteDividerChildren();
 };

@@ -17,8 +17,6 @@ namespace {
 
 // MS-DOS attribute of a directory entry.
 constexpr unsigned long kAttributeDirectory = 0x10;
-// Request bit of a child made from a directory search.
-constexpr int kRequestFromSearch = 0x100;
 // Open methods of auto-open children: with the container, as a tab page, as the page's own method asks.
 constexpr int kOpenWithContainer = 1;
 constexpr int kOpenAsPage = 15;
@@ -109,7 +107,7 @@ OvexObject* OvexContainer::AddSearchSpecObject(const char* directory, int checkD
         else
             child->SetStyleFlagOff(OBJECT_STYLE_EXPANDABLE);
     }
-    child->SetRequestFlagOn(kRequestFromSearch);
+    child->SetRequestFlagOn(OBJECT_REQUEST_NEW);
     return child;
 }
 

@@ -52,6 +52,8 @@ inline constexpr int OBJECT_REQUEST_FILL_SELECTED = 0x40;
 inline constexpr int OBJECT_REQUEST_FILL_BACKGROUND = 0x80;
 inline constexpr int OBJECT_REQUEST_PAINT_MASK = 0xFF;
 inline constexpr int OBJECT_REQUEST_TITLE_MASK = 0xFC;
+// On a child that has not been placed yet (new, or made by a directory search): the next arrange places it.
+inline constexpr int OBJECT_REQUEST_NEW = 0x100;
 // On a child container of the session container: re-read it, its folder file changed elsewhere.
 inline constexpr int OBJECT_REQUEST_RESYNCH = 0x200;
 

@@ -10,9 +10,6 @@ namespace {
 constexpr int kPresetPitchAndFamily = 34;  // variable pitch, Swiss
 constexpr int kNormalWeight = 400;
 constexpr int kBoldWeight = 700;
-// The layout metrics that follow the system font (fifth and sixth).
-constexpr int kMetricColumnWidth = 4;
-constexpr int kMetricRowHeight = 5;
 
 struct FontPreset {
     const char* face = nullptr;  // null: no preset for the index
@@ -124,8 +121,8 @@ HFONT OvexFontMgr::MakeOvexFont(const char* face, int index, int height, int wei
 
     if (index == 0 || index == 24) {
         if (OvexResourceMgr* resources = pGetOvexResourceMgr()) {
-            resources->nSetLayoutMetric(kMetricColumnWidth, 13 * cAveCharWidth[index]);
-            resources->nSetLayoutMetric(kMetricRowHeight, 2 * cLineHeight[index]);
+            resources->nSetLayoutMetric(LAYOUT_ICON_TITLE_WIDTH, 13 * cAveCharWidth[index]);
+            resources->nSetLayoutMetric(LAYOUT_ICON_TITLE_HEIGHT, 2 * cLineHeight[index]);
         }
     }
     return font;

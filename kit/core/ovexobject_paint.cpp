@@ -29,17 +29,6 @@
 
 namespace {
 
-// The layout metrics of the resource manager, by their index.
-enum Metric : int {
-    LARGE_ICON_WIDTH = 0,
-    LARGE_ICON_HEIGHT = 1,
-    SMALL_ICON_WIDTH = 2,
-    SMALL_ICON_HEIGHT = 3,
-    ICON_TITLE_WIDTH = 4,
-    ICON_TITLE_HEIGHT = 5,
-    TAB_WIDTH = 7,
-};
-
 // What the off-view rectangles of a row-mode child read as.
 constexpr RECT OFF_VIEW{0, 0x7FFF, 0, 0x7FFF};
 // Automatic placement searches this many rows of an icon view.
@@ -218,9 +207,9 @@ void OvexObject::ComputeRowRects()
         return;
     }
     const int cell = parent->nGetCellHeight();
-    const int iconWidth = Metric(*this, parent->nGetShowIcons() == SHOW_ICONS_LARGE ? LARGE_ICON_WIDTH : SMALL_ICON_WIDTH);
+    const int iconWidth = Metric(*this, parent->nGetShowIcons() == SHOW_ICONS_LARGE ? LAYOUT_LARGE_ICON_WIDTH : LAYOUT_SMALL_ICON_WIDTH);
     rcImageArea = RECT{parent->nGetLeftMargin(), cell * (row - 1), iconWidth, cell * row};
-    rcTitleArea = RECT{Metric(*this, SMALL_ICON_WIDTH) + parent->nGetLeftMargin(), cell * (row - 1),
+    rcTitleArea = RECT{Metric(*this, LAYOUT_SMALL_ICON_WIDTH) + parent->nGetLeftMargin(), cell * (row - 1),
                        parent->nGetClientWidth() + parent->nGetHscrollMax(), cell * row};
     if (parent->nGetVscrollPos() == 0) {
         OffsetRect(&rcImageArea, 0, parent->nGetTopMargin());
@@ -362,11 +351,11 @@ int OvexObject::HitTest(POINT* point)
         if (In(parent->nGetShowIcons(), {SHOW_ICONS_LARGE, SHOW_ICONS_LARGE_MEMORY})) {
             button.top += 5;
             button.bottom -= 5;
-            button.left += 2 - Metric(*this, LARGE_ICON_WIDTH) / 2;
+            button.left += 2 - Metric(*this, LAYOUT_LARGE_ICON_WIDTH) / 2;
         } else {
             button.top += 1;
             button.bottom -= 1;
-            button.left -= Metric(*this, SMALL_ICON_WIDTH) / 2 + 7;
+            button.left -= Metric(*this, LAYOUT_SMALL_ICON_WIDTH) / 2 + 7;
         }
         button.right = image.left;
         if (PtInRect(&button, *point))
@@ -460,23 +449,23 @@ void OvexObject::Position(int x, int y)
             } else if (hwndGetObject() != nullptr) {
                 width = height = WINDOWED_IMAGE_SIZE;
             } else {
-                width = Metric(*this, LARGE_ICON_WIDTH);
-                height = Metric(*this, LARGE_ICON_HEIGHT);
+                width = Metric(*this, LAYOUT_LARGE_ICON_WIDTH);
+                height = Metric(*this, LAYOUT_LARGE_ICON_HEIGHT);
             }
             break;
         case SHOW_ICONS_LARGE_MEMORY:
-            width = Metric(*this, LARGE_ICON_WIDTH);
-            height = Metric(*this, LARGE_ICON_HEIGHT);
+            width = Metric(*this, LAYOUT_LARGE_ICON_WIDTH);
+            height = Metric(*this, LAYOUT_LARGE_ICON_HEIGHT);
             break;
         case SHOW_ICONS_SMALL:
-            width = Metric(*this, SMALL_ICON_WIDTH);
+            width = Metric(*this, LAYOUT_SMALL_ICON_WIDTH);
             if (view == VIEW_TYPE_MENU) {
                 image.left = parent->nGetClientWidth() - width - 4;
                 image.top = y + 1;
             } else if (details) {
                 width = 7 * font.aveCharWidth;
             }
-            height = details || view == VIEW_TYPE_TREE ? cellHeight : Metric(*this, SMALL_ICON_HEIGHT);
+            height = details || view == VIEW_TYPE_TREE ? cellHeight : Metric(*this, LAYOUT_SMALL_ICON_HEIGHT);
             break;
         default:
             if (view == VIEW_TYPE_TABS || view == VIEW_TYPE_PALETTE) {
@@ -484,7 +473,7 @@ void OvexObject::Position(int x, int y)
                     width = font.lineHeight + 10;
                     height = TextWidth(font.font, title.c_str()) + 20;
                 } else {
-                    width = Metric(*this, TAB_WIDTH);
+                    width = Metric(*this, LAYOUT_TAB_WIDTH);
                     height = font.lineHeight + 10;
                 }
             } else {
@@ -508,7 +497,7 @@ void OvexObject::Position(int x, int y)
         } else if (IsRowView(view) && showIcons == SHOW_ICONS_NONE) {
             titleArea = RECT{x, y, clientRight, y + cellHeight};
             if (view == 4 || view == VIEW_TYPE_PALETTE)
-                titleArea.right = titleArea.left + Metric(*this, ICON_TITLE_WIDTH) - 5;
+                titleArea.right = titleArea.left + Metric(*this, LAYOUT_ICON_TITLE_WIDTH) - 5;
         } else if (IsRowView(view)) {
             const bool tall = imageHeight > 20;
             titleArea.top = tall ? y + imageHeight / 2 - font.lineHeight / 2 : y;
@@ -518,12 +507,12 @@ void OvexObject::Position(int x, int y)
                 titleArea.left = x;
             else if (showText == SHOW_TEXT_DETAILS)
                 titleArea.left =
-                    x + Metric(*this, showIcons == SHOW_ICONS_SMALL ? SMALL_ICON_WIDTH : LARGE_ICON_WIDTH);
+                    x + Metric(*this, showIcons == SHOW_ICONS_SMALL ? LAYOUT_SMALL_ICON_WIDTH : LAYOUT_LARGE_ICON_WIDTH);
             else
                 titleArea.left = image.right + 3;
             if (view == 4 || view == VIEW_TYPE_PALETTE) {
                 const int grid = std::max(1, parent->nGetGridWidth());
-                titleArea.right = parent->nGetTotalObjects() == 1 ? Metric(*this, TAB_WIDTH)
+                titleArea.right = parent->nGetTotalObjects() == 1 ? Metric(*this, LAYOUT_TAB_WIDTH)
                                                                   : image.left + parent->nGetClientWidth() / grid - 2;
             } else if (IsTreeView(view)) {
                 titleArea.right = titleArea.left + TextWidth(font.font, title.c_str()) + 2;
@@ -547,8 +536,8 @@ void OvexObject::Position(int x, int y)
             }
         } else {
             // Icon views, and views that lay out no other way: the title below the image.
-            titleArea = RECT{x, image.bottom + 3, x + Metric(*this, ICON_TITLE_WIDTH) - 7,
-                             image.bottom + 3 + Metric(*this, ICON_TITLE_HEIGHT)};
+            titleArea = RECT{x, image.bottom + 3, x + Metric(*this, LAYOUT_ICON_TITLE_WIDTH) - 7,
+                             image.bottom + 3 + Metric(*this, LAYOUT_ICON_TITLE_HEIGHT)};
         }
         if ((view == VIEW_TYPE_DETAILS || view == VIEW_TYPE_LIST) && showText != SHOW_TEXT_DETAILS)
             titleArea.right = titleArea.left + TextWidth(font.font, title.c_str()) + 1;
@@ -660,16 +649,21 @@ void OvexObject::Paint(unsigned int code, HDC hdc, RECT* rect)
     if (image) {
         if (ownArea)
             InvalidateObjectWindow(rect, erase);
-        else
-            InvalidateObjectWindow(parent->rcGetRelativeRect(rcGetImageArea()), erase);
+        else {
+            // Copied at once: invalidating may paint, and painting reuses the parent's one relative rectangle.
+            const RECT area = *parent->rcGetRelativeRect(rcGetImageArea());
+            InvalidateObjectWindow(&area, erase);
+        }
     }
     if (title) {
         const bool topContainer = parent != nullptr && ContainerFromObject(this) != nullptr &&
                                   parent == pGetSessionContainer();
         if (ownArea || topContainer)
             InvalidateObjectWindow(rect, erase);
-        else
-            InvalidateObjectWindow(parent->rcGetRelativeRect(rcGetTitleArea()), erase);
+        else {
+            const RECT area = *parent->rcGetRelativeRect(rcGetTitleArea());
+            InvalidateObjectWindow(&area, erase);
+        }
     }
 }
 

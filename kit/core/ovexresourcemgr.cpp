@@ -16,7 +16,6 @@ constexpr DWORD PROFILE_VALUE_SIZE = 144;
 constexpr int SMALL_SCREEN_WIDTH = 800;
 constexpr int SMALL_TITLE_HEIGHT = 23;
 constexpr int LARGE_TITLE_HEIGHT = 28;
-constexpr int TITLE_HEIGHT_METRIC = 8;
 
 struct SystemPathKey {
     KitPath path;
@@ -72,9 +71,9 @@ OvexResourceMgr::OvexResourceMgr(HINSTANCE instance, OvexSessionMgr* mgr)
     ReadSystemPaths();
     ReadWinINI(nullptr);
     if (GetSystemMetrics(SM_CXSCREEN) > SMALL_SCREEN_WIDTH)
-        nLayoutMetrics[TITLE_HEIGHT_METRIC] = LARGE_TITLE_HEIGHT;
+        nLayoutMetrics[LAYOUT_TITLE_HEIGHT] = LARGE_TITLE_HEIGHT;
     else
-        nLayoutMetrics[TITLE_HEIGHT_METRIC] = SMALL_TITLE_HEIGHT;
+        nLayoutMetrics[LAYOUT_TITLE_HEIGHT] = SMALL_TITLE_HEIGHT;
     CreatePensAndBrushes();
     hcurDefault = LoadCursor(nullptr, IDC_ARROW);
     for (int slot = 0; slot < OBJECT_TIMER_SLOTS; ++slot)

@@ -27,6 +27,18 @@ inline constexpr int RESOURCE_BRUSH_SLOTS = 50;
 inline constexpr int RESOURCE_FIXED_BRUSHES = 16;
 // The layout metrics the container layout and drag code read.
 inline constexpr int RESOURCE_LAYOUT_METRICS = 9;
+// The layout metrics by index: icon sizes, the icon-title cell, the tab width and the title height. Font 0
+// replaces the icon-title width and height at start-up.
+enum : int {
+    LAYOUT_LARGE_ICON_WIDTH = 0,
+    LAYOUT_LARGE_ICON_HEIGHT = 1,
+    LAYOUT_SMALL_ICON_WIDTH = 2,
+    LAYOUT_SMALL_ICON_HEIGHT = 3,
+    LAYOUT_ICON_TITLE_WIDTH = 4,
+    LAYOUT_ICON_TITLE_HEIGHT = 5,
+    LAYOUT_TAB_WIDTH = 7,
+    LAYOUT_TITLE_HEIGHT = 8,
+};
 // String-cache indexes of kit texts; nothing sets them, but the eighth and thirteenth have readers.
 inline constexpr int RESOURCE_KIT_TEXTS = 13;
 inline constexpr int KIT_TEXT_DEFAULT_CAPTION = 7;

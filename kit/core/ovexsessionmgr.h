@@ -123,10 +123,11 @@ private:
 // and the properties dialog read it.
 OvexSessionMgr* pGetCurrentSessionMgr();
 
-// The kit's seven window classes, in the order start-up registers them.
-inline constexpr const char* OVEXKIT_WINDOW_CLASSES[] = {"OvexContainer", "MDIOvexContainer", "OvexObject",
-                                                         "3DOvexContainer", "3DMDIOvexContainer", "3DOvexObject",
-                                                         "OvexToolbar"};
+// The kit's window classes, in the order start-up registers them; the last is the frame of window type 9.
+inline constexpr const char* OVEXKIT_WINDOW_CLASSES[] = {"OvexContainer",      "MDIOvexContainer", "OvexObject",
+                                                         "3DOvexContainer",    "3DMDIOvexContainer",
+                                                         "3DOvexObject",       "OvexToolbar",
+                                                         "YurComposerOvexContainer"};
 // Registers them on ObjectWindowProc with the resource manager's instance and folder icon.
 void RegisterOvexkitWindowClasses(HINSTANCE instance, HICON folderIcon);
 // Unregisters them, in the order shut-down does.

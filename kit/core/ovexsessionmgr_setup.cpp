@@ -72,11 +72,12 @@ constexpr WindowClassEntry kWindowClasses[] = {
     {"OvexContainer", CONTAINER_CLASS_STYLE, true},  {"MDIOvexContainer", MDI_CLASS_STYLE, true},
     {"OvexObject", CS_DBLCLKS, false},               {"3DOvexContainer", CONTAINER_CLASS_STYLE, true},
     {"3DMDIOvexContainer", MDI_CLASS_STYLE, true},   {"3DOvexObject", CS_DBLCLKS, false},
-    {"OvexToolbar", MDI_CLASS_STYLE, true},
+    {"OvexToolbar", MDI_CLASS_STYLE, true},          {"YurComposerOvexContainer", MDI_CLASS_STYLE, true},
 };
 
-constexpr const char* kUnregisterOrder[] = {"3DMDIOvexContainer", "3DOvexContainer", "3DOvexObject", "MDIOvexContainer",
-                                            "OvexToolbar",        "OvexContainer",   "OvexObject"};
+constexpr const char* kUnregisterOrder[] = {"3DMDIOvexContainer", "3DOvexContainer", "3DOvexObject",
+                                            "MDIOvexContainer",   "OvexToolbar",     "OvexContainer",
+                                            "OvexObject",         "YurComposerOvexContainer"};
 
 } // namespace
 

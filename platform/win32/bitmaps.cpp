@@ -111,7 +111,7 @@ void Transfer(Dc& dc, const Target& t, int x, int y, int w, int h, const Source*
             std::uint32_t* out = dv.Row32(dy) + area.left;
             for (int i = 0; i < areaW; ++i) {
                 const int sxx = columns[static_cast<std::size_t>(i)];
-                if (sxx < 0)
+                if (sxx < 0 || t.Excluded(area.left + i, dy))
                     continue;
                 Rgb p = 0;
                 if (usesPattern && !BrushColorAt(dc, brush, area.left + i - t.origin.x, dy - t.origin.y, &p))
@@ -139,7 +139,7 @@ void Transfer(Dc& dc, const Target& t, int x, int y, int w, int h, const Source*
     for (int dy = area.top; dy < area.bottom; ++dy)
         for (int dx = area.left; dx < area.right; ++dx) {
             const std::size_t k = static_cast<std::size_t>(dy - area.top) * areaW + static_cast<std::size_t>(dx - area.left);
-            if (!present[k])
+            if (!present[k] || t.Excluded(dx, dy))
                 continue;
             Rgb p = 0;
             if (usesPattern && !BrushColorAt(dc, brush, dx - t.origin.x, dy - t.origin.y, &p))
@@ -152,7 +152,7 @@ void Transfer(Dc& dc, const Target& t, int x, int y, int w, int h, const Source*
 // Same-size copy of 32-bit pixels: rows moved directly, in an order safe for overlap.
 bool FastCopy(const Target& t, int x, int y, int w, int h, const PixelView& sv, int sx, int sy)
 {
-    if (!t.view.Is32() || !sv.Is32() || w <= 0 || h <= 0)
+    if (!t.view.Is32() || !sv.Is32() || w <= 0 || h <= 0 || !t.excluded.empty())
         return false;
     RECT area;
     if (!IntersectRects(&area, RECT{x, y, x + w, y + h}, t.bounds))
@@ -207,7 +207,7 @@ BOOL Blt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int s
     Dc* s = nullptr;
     if (!SourceOf(source, &src, &origin, &s))
         return FALSE;
-    const POINT sp = ToPixel(*s, Target{src.view, origin, {}}, sx, sy);
+    const POINT sp = ToPixel(*s, Target{src.view, origin, {}, {}}, sx, sy);
     if (!t.Valid())
         return TRUE;
     if (!stretch) {

@@ -705,10 +705,8 @@ WORD PartAt(const ScrollBarState& s, int length, int thickness, int at)
         return SB_LINEUP;
     if (at >= length - thickness)
         return SB_LINEDOWN;
-    const int track = std::max(length - 2 * thickness, 1);
-    const int range = std::max(s.max - s.min - std::max(static_cast<int>(s.page) - 1, 0), 1);
-    const int thumb = s.page ? std::max(track * static_cast<int>(s.page) / (s.max - s.min + 1), 8) : thickness;
-    const int thumbAt = thickness + (Clamp(s, s.pos) - s.min) * std::max(track - thumb, 0) / range;
+    int thumbAt = 0, thumb = 0;
+    ScrollThumb(s, length, thickness, &thumbAt, &thumb);
     if (at < thumbAt)
         return SB_PAGEUP;
     if (at >= thumbAt + thumb)
@@ -745,6 +743,16 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case SBM_SETSCROLLINFO: return SetScrollInfo(hwnd, SB_CTL, reinterpret_cast<LPCSCROLLINFO>(lParam), wParam != 0);
     case SBM_GETSCROLLINFO: return GetScrollInfo(hwnd, SB_CTL, reinterpret_cast<LPSCROLLINFO>(lParam));
     case SBM_ENABLE_ARROWS: s->enabled = wParam == 0; return TRUE;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT client;
+        GetClientRect(hwnd, &client);
+        if (dc)
+            DrawScrollBar(dc, client, (StyleOf(hwnd) & SBS_VERT) != 0, *s);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
     case WM_LBUTTONDOWN: {
         RECT client;
         GetClientRect(hwnd, &client);
@@ -771,6 +779,8 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw)
     s->pos = Clamp(*s, pos);
     if (redraw && bar == SB_CTL)
         InvalidateRect(hwnd, nullptr, TRUE);
+    else if (redraw)
+        RedrawNonClient(hwnd);
     return old;
 }
 
@@ -791,6 +801,8 @@ BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw)
     ShowWindowBar(hwnd, bar, min != max);
     if (redraw && bar == SB_CTL)
         InvalidateRect(hwnd, nullptr, TRUE);
+    else if (redraw)
+        RedrawNonClient(hwnd);
     return TRUE;
 }
 
@@ -825,6 +837,8 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw)
         ShowWindowBar(hwnd, bar, needed || (info->fMask & SIF_DISABLENOSCROLL));
     if (redraw && bar == SB_CTL)
         InvalidateRect(hwnd, nullptr, TRUE);
+    else if (redraw)
+        RedrawNonClient(hwnd);
     return s->pos;
 }
 
@@ -855,6 +869,15 @@ BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show)
 }
 
 namespace win32::detail {
+
+void ScrollThumb(const ScrollBarState& s, int length, int arrow, int* at, int* size)
+{
+    const int track = std::max(length - 2 * arrow, 1);
+    const int range = std::max(s.max - s.min - std::max(static_cast<int>(s.page) - 1, 0), 1);
+    const int thumb = s.page ? std::max(track * static_cast<int>(s.page) / (s.max - s.min + 1), 8) : arrow;
+    *at = arrow + (Clamp(s, s.pos) - s.min) * std::max(track - thumb, 0) / range;
+    *size = thumb;
+}
 
 void ClickWindowScrollBar(HWND hwnd, bool vertical, POINT screen)
 {

@@ -10,6 +10,7 @@
 #include "platform/win32/paint.h"
 #include "platform/win32/windowstate.h"
 #include "platform/win32/windowsurface.h"
+#include "platform/win32/windowstate.h"
 
 #include <algorithm>
 #include <cctype>
@@ -117,13 +118,21 @@ Target TargetOf(Dc& dc)
         break;
     }
     case DcKind::Window:
-    case DcKind::Paint: {
+    case DcKind::Paint:
+    case DcKind::Frame: {
         Surface* s = SurfaceOfWindow(dc.window);
         RECT visible;
-        if (!s || !ClientOriginInSurface(dc.window, &t.origin) || !VisibleClientRectInSurface(dc.window, &visible))
+        const bool frame = dc.kind == DcKind::Frame;
+        if (!s || !(frame ? WindowOriginInSurface(dc.window, &t.origin) : ClientOriginInSurface(dc.window, &t.origin))
+            || !(frame ? VisibleWindowRectInSurface(dc.window, &visible) : VisibleClientRectInSurface(dc.window, &visible)))
             return Target{};
         t.view = PixelView{reinterpret_cast<std::uint8_t*>(s->Pixels().data()), s->Width(), s->Height(), 32, s->Width() * 4, false, false, {}};
         IntersectRects(&t.bounds, visible, RECT{0, 0, s->Width(), s->Height()});
+        for (const RECT& r : ClippedOutRectsInSurface(dc.window)) {
+            RECT inside;
+            if (IntersectRects(&inside, r, t.bounds))
+                t.excluded.push_back(inside);
+        }
         break;
     }
     }
@@ -207,7 +216,14 @@ HDC GetDC(HWND window)
     return AddDc(DcKind::Window, window);
 }
 
-HDC GetWindowDC(HWND window) { return GetDC(window); }
+HDC GetWindowDC(HWND window)
+{
+    if (!window)
+        return GetDC(nullptr);
+    if (!win32::SurfaceOfWindow(window))
+        return nullptr;
+    return AddDc(DcKind::Frame, window);
+}
 
 int ReleaseDC(HWND, HDC dc)
 {
@@ -244,7 +260,7 @@ HDC CreateCompatibleDC(HDC dc)
 BOOL DeleteDC(HDC dc)
 {
     Dc* d = FindDc(dc);
-    if (!d || d->kind == DcKind::Window || d->kind == DcKind::Paint)
+    if (!d || d->kind == DcKind::Window || d->kind == DcKind::Paint || d->kind == DcKind::Frame)
         return FALSE;
     return RemoveDc(dc) ? TRUE : FALSE;
 }
@@ -609,6 +625,9 @@ const bool paintDcProviderInstalled = [] {
 
 } // namespace
 
-void InstallPaintDcProvider() { SetPaintDcProvider(PaintDcProvider{&BeginPaintDc, &ReleasePaintDC, &FillWithBrush}); }
+void InstallPaintDcProvider()
+{
+    SetPaintDcProvider(PaintDcProvider{&BeginPaintDc, &ReleasePaintDC, &FillWithBrush, &detail::DrawNonClient});
+}
 
 } // namespace win32

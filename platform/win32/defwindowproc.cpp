@@ -47,6 +47,8 @@ LRESULT HitTest(const Window& w, POINT screen)
 LRESULT SetText(Window& w, LPARAM lParam)
 {
     w.text = std::string(View(reinterpret_cast<LPCSTR>(lParam)));
+    if ((w.style & WS_CAPTION) == WS_CAPTION)
+        RedrawNonClient(w.handle);
     if (IsTopLevel(w) && w.surface)
         win32::CurrentBackend().TopLevelChanged(w.handle);  // a real window shows the text as its title
     return TRUE;
@@ -147,6 +149,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return CopyToBuffer(w->text, reinterpret_cast<LPSTR>(lParam), static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFF)));
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
     case WM_PAINT: return Paint(hwnd);
+    case WM_NCPAINT: RedrawNonClient(hwnd); return 0;
     case WM_ERASEBKGND: return EraseBackground(*w, reinterpret_cast<HDC>(wParam));
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SETCURSOR: return SetCursorDefault(*w, wParam, lParam);

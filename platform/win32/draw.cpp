@@ -57,7 +57,7 @@ void FillPixels(Dc& dc, const Target& target, RECT area, const Brush& brush, std
     if (!IntersectRects(&area, area, target.bounds))
         return;
     const PixelView& v = target.view;
-    if (brush.style == BS_SOLID && rop == 0xF0 && v.Is32()) {
+    if (brush.style == BS_SOLID && rop == 0xF0 && v.Is32() && target.excluded.empty()) {
         for (int y = area.top; y < area.bottom; ++y)
             std::fill(v.Row32(y) + area.left, v.Row32(y) + area.right, brush.color);
         return;
@@ -65,6 +65,8 @@ void FillPixels(Dc& dc, const Target& target, RECT area, const Brush& brush, std
     const bool usesPattern = RopUsesPattern(rop);
     for (int y = area.top; y < area.bottom; ++y)
         for (int x = area.left; x < area.right; ++x) {
+            if (target.Excluded(x, y))
+                continue;
             Rgb p = 0;
             if (usesPattern && !BrushColorAt(dc, brush, x - target.origin.x, y - target.origin.y, &p))
                 continue;
@@ -87,7 +89,7 @@ void FillSpan(Dc& dc, const Target& t, const Brush& brush, int y, int x0, int x1
     x1 = std::min<int>(x1, t.bounds.right);
     for (int x = x0; x < x1; ++x) {
         Rgb p;
-        if (BrushColorAt(dc, brush, x - t.origin.x, y - t.origin.y, &p))
+        if (!t.Excluded(x, y) && BrushColorAt(dc, brush, x - t.origin.x, y - t.origin.y, &p))
             t.view.Set(x, y, Rop2(dc.state.rop2, p, t.view.Get(x, y)));
     }
 }

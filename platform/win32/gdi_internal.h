@@ -138,7 +138,8 @@ struct DcState {
     RECT clip;  // device coordinates, relative to the context's own origin
 };
 
-enum class DcKind { Screen, Window, Memory, Paint };
+// Window: the client area (GetDC); Frame: the whole window with its frame (GetWindowDC).
+enum class DcKind { Screen, Window, Memory, Paint, Frame };
 
 struct Dc {
     DcKind kind = DcKind::Screen;
@@ -155,8 +156,20 @@ struct Target {
     PixelView view;
     POINT origin;
     RECT bounds;
+    // Rectangles inside the bounds that the context leaves alone: child windows and siblings above.
+    std::vector<RECT> excluded;
     bool Valid() const { return view.bits && bounds.right > bounds.left && bounds.bottom > bounds.top; }
-    bool Inside(int x, int y) const { return x >= bounds.left && x < bounds.right && y >= bounds.top && y < bounds.bottom; }
+    bool Excluded(int x, int y) const
+    {
+        for (const RECT& r : excluded)
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+                return true;
+        return false;
+    }
+    bool Inside(int x, int y) const
+    {
+        return x >= bounds.left && x < bounds.right && y >= bounds.top && y < bounds.bottom && !Excluded(x, y);
+    }
 };
 Target TargetOf(HDC dc);
 Target TargetOf(Dc& dc);

@@ -184,6 +184,9 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
     *paint = PAINTSTRUCT{};
     paint->rcPaint = area;
     auto& provider = Provider();
+    // The frame, caption and scroll bars are drawn with each paint, before the client area.
+    if (provider.drawNonClient)
+        provider.drawNonClient(hwnd);
     paint->hdc = provider.beginPaintDc ? provider.beginPaintDc(hwnd, area) : nullptr;
     if (erase)
         paint->fErase = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0) ? FALSE : TRUE;
@@ -236,6 +239,12 @@ void SetPaintDcProvider(const PaintDcProvider& provider) { Provider() = provider
 
 namespace detail {
 const PaintDcProvider& CurrentPaintDcProvider() { return Provider(); }
+
+void RedrawNonClient(HWND hwnd)
+{
+    if (Provider().drawNonClient)
+        Provider().drawNonClient(hwnd);
+}
 } // namespace detail
 
 } // namespace win32

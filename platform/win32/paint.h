@@ -53,6 +53,8 @@ struct PaintDcProvider {
     void (*endPaintDc)(HWND hwnd, HDC dc) = nullptr;
     // Fills a client rectangle with the brush (DefWindowProc's WM_ERASEBKGND with the class background).
     void (*fillRect)(HDC dc, const RECT& rect, HBRUSH brush) = nullptr;
+    // Draws the window's frame, caption and scroll bars.
+    void (*drawNonClient)(HWND hwnd) = nullptr;
 };
 void SetPaintDcProvider(const PaintDcProvider& provider);
 

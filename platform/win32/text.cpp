@@ -35,47 +35,80 @@ Rgb Blend(Rgb under, Rgb over, unsigned alpha)
     return channel(16) | channel(8) | channel(0);
 }
 
-// Draws `text` with its pen starting at pixel x and its baseline at pixel y, inside `clip` (pixels).
+// Text turned by a quarter: the font's escapement of 900 (running upwards) or 2700 (running downwards).
+enum class Turn { None, Up, Down };
+
+Turn TurnOf(const LOGFONT& font)
+{
+    const LONG tenths = ((font.lfEscapement % 3600) + 3600) % 3600;
+    return tenths == 900 ? Turn::Up : tenths == 2700 ? Turn::Down : Turn::None;
+}
+
+// Where a pixel of the unturned text lands when the text turns about `pivot`.
+POINT Turned(Turn turn, POINT pivot, int x, int y)
+{
+    const int dx = x - pivot.x, dy = y - pivot.y;
+    switch (turn) {
+    case Turn::Up: return POINT{pivot.x + dy, pivot.y - dx};
+    case Turn::Down: return POINT{pivot.x - dy, pivot.y + dx};
+    default: return POINT{x, y};
+    }
+}
+
+// The rectangle that an unturned rectangle covers once turned about `pivot`.
+RECT TurnedRect(Turn turn, POINT pivot, const RECT& r)
+{
+    if (turn == Turn::None)
+        return r;
+    const POINT a = Turned(turn, pivot, r.left, r.top), b = Turned(turn, pivot, r.right, r.bottom);
+    RECT out{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    // The exclusive edges stay exclusive after the turn.
+    if (turn == Turn::Up)
+        out = RECT{out.left, out.top + 1, out.right, out.bottom + 1};
+    else
+        out = RECT{out.left + 1, out.top, out.right + 1, out.bottom};
+    return out;
+}
+
+// Draws `text` with its pen starting at pixel x and its baseline at pixel y, inside `clip` (pixels); turned
+// text is laid out unturned and each pixel turned about `pivot`.
 void DrawRun(const Target& t, RealizedFont& font, const LOGFONT& logFont, Rgb color, int x, int y, std::string_view text,
-    const RECT& clip, int underlineAt = -1)
+    const RECT& clip, int underlineAt = -1, Turn turn = Turn::None, POINT pivot = {})
 {
     RECT area;
     if (!IntersectRects(&area, clip, t.bounds))
         return;
     const bool mono = t.view.bitCount == 1;
+    auto plot = [&](int ux, int uy, unsigned cover) {
+        const POINT p = Turned(turn, pivot, ux, uy);
+        if (p.x < area.left || p.x >= area.right || p.y < area.top || p.y >= area.bottom || t.Excluded(p.x, p.y))
+            return;
+        if (mono) {
+            if (cover >= 128)
+                t.view.Set(p.x, p.y, color);
+        } else {
+            t.view.Set(p.x, p.y, cover == 255 ? color : Blend(t.view.Get(p.x, p.y), color, cover));
+        }
+    };
     const int startX = x;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const Glyph& g = font.GlyphOf(static_cast<unsigned char>(text[i]));
         const int gx = x + g.left, gy = y - g.top;
-        for (int row = 0; row < g.height; ++row) {
-            const int py = gy + row;
-            if (py < area.top || py >= area.bottom)
-                continue;
+        for (int row = 0; row < g.height; ++row)
             for (int col = 0; col < g.width; ++col) {
-                const int px = gx + col;
                 const unsigned cover = g.coverage[static_cast<std::size_t>(row) * g.width + col];
-                if (cover == 0 || px < area.left || px >= area.right)
-                    continue;
-                if (mono) {
-                    if (cover >= 128)
-                        t.view.Set(px, py, color);
-                } else {
-                    t.view.Set(px, py, cover == 255 ? color : Blend(t.view.Get(px, py), color, cover));
-                }
+                if (cover != 0)
+                    plot(gx + col, gy + row, cover);
             }
-        }
         if (static_cast<int>(i) == underlineAt)
-            for (int px = std::max<int>(x, area.left); px < std::min<int>(x + g.advance, area.right); ++px)
-                if (y + 1 >= area.top && y + 1 < area.bottom)
-                    t.view.Set(px, y + 1, color);
+            for (int px = x; px < x + g.advance; ++px)
+                plot(px, y + 1, 255);
         x += g.advance;
     }
     const int descent = font.Metrics().tmDescent, ascent = font.Metrics().tmAscent;
     auto line = [&](int py) {
-        if (py < area.top || py >= area.bottom)
-            return;
-        for (int px = std::max<int>(startX, area.left); px < std::min<int>(x, area.right); ++px)
-            t.view.Set(px, py, color);
+        for (int px = startX; px < x; ++px)
+            plot(px, py, 255);
     };
     if (logFont.lfUnderline)
         line(y + std::max(1, descent / 2));
@@ -116,20 +149,23 @@ void Output(Dc& dc, int x, int y, std::string_view text, const RECT* opaqueBox, 
     auto toPixels = [&](const RECT& r) {
         return RECT{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y};
     };
+    // Turned text turns about the reference point; the clip and opaque boxes stay as given.
+    const Turn turn = TurnOf(SelectedFont(dc)->logFont);
+    const POINT pivot{x + origin.x, y + origin.y};
     if (opaqueBox) {
         Brush bk{BS_SOLID, dc.state.bkColor};
         FillPixels(dc, t, toPixels(*opaqueBox), bk, 0xF0);
     }
     if (dc.state.bkMode == OPAQUE) {
-        RECT cell{left, top, left + width, top + m.tmHeight};
+        RECT cell = TurnedRect(turn, pivot, toPixels(RECT{left, top, left + width, top + m.tmHeight}));
         if (clipBox)
-            IntersectRects(&cell, cell, *clipBox);
+            IntersectRects(&cell, cell, toPixels(*clipBox));
         Brush bk{BS_SOLID, dc.state.bkColor};
-        FillPixels(dc, t, toPixels(cell), bk, 0xF0);
+        FillPixels(dc, t, cell, bk, 0xF0);
     }
     const RECT clip = clipBox ? toPixels(*clipBox) : t.bounds;
     DrawRun(t, font, SelectedFont(dc)->logFont, dc.state.textColor, left + origin.x, top + m.tmAscent + origin.y, text, clip,
-        underlineAt);
+        underlineAt, turn, pivot);
 }
 
 // One line of DrawText: its text (prefixes removed) and the index of the character to underline.

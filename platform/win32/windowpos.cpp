@@ -87,6 +87,7 @@ void OnGeometryChanged(Window& w)
         w.surface->Resize(w.rect.right - w.rect.left, w.rect.bottom - w.rect.top);
         CurrentBackend().TopLevelChanged(w.handle);
     }
+    RedrawNonClient(w.handle);
 }
 
 void Activate(HWND hwnd, WORD how)
@@ -532,6 +533,71 @@ bool VisibleClientRectInSurface(HWND hwnd, RECT* rect)
     }
     *rect = visible;
     return true;
+}
+
+bool WindowOriginInSurface(HWND hwnd, POINT* origin)
+{
+    auto* w = Get(hwnd);
+    auto* top = Get(TopLevelOf(hwnd));
+    if (!w || !top || !origin)
+        return false;
+    const POINT client = ClientOriginOnScreen(*w);
+    const RECT inWindow = ClientRectInWindow(*w);
+    *origin = {client.x - inWindow.left - top->rect.left, client.y - inWindow.top - top->rect.top};
+    return true;
+}
+
+bool VisibleWindowRectInSurface(HWND hwnd, RECT* rect)
+{
+    auto* w = Get(hwnd);
+    auto* top = Get(TopLevelOf(hwnd));
+    if (!w || !top || !rect || !top->surface)
+        return false;
+    *rect = {};
+    if (!IsVisibleChain(w))
+        return true;
+    POINT origin;
+    WindowOriginInSurface(hwnd, &origin);
+    RECT visible{origin.x, origin.y, origin.x + (w->rect.right - w->rect.left), origin.y + (w->rect.bottom - w->rect.top)};
+    RECT surface{0, 0, top->surface->Width(), top->surface->Height()};
+    if (!IntersectRect(&visible, &visible, &surface))
+        return true;
+    if (!IsTopLevel(*w)) {
+        RECT parentClient;
+        if (!VisibleClientRectInSurface(w->parent, &parentClient) || !IntersectRect(&visible, &visible, &parentClient))
+            return true;
+    }
+    *rect = visible;
+    return true;
+}
+
+std::vector<RECT> ClippedOutRectsInSurface(HWND hwnd)
+{
+    std::vector<RECT> out;
+    auto* w = Get(hwnd);
+    if (!w)
+        return out;
+    auto add = [&](HWND other) {
+        const Window* o = Get(other);
+        if (!o || !(o->style & WS_VISIBLE))
+            return;
+        POINT origin;
+        if (!WindowOriginInSurface(other, &origin))
+            return;
+        out.push_back(RECT{origin.x, origin.y, origin.x + (o->rect.right - o->rect.left),
+                           origin.y + (o->rect.bottom - o->rect.top)});
+    };
+    if (w->style & WS_CLIPCHILDREN)
+        for (HWND child : w->children)
+            add(child);
+    if ((w->style & WS_CLIPSIBLINGS) && !IsTopLevel(*w))
+        if (const Window* parent = Get(w->parent))
+            for (HWND sibling : parent->children) {
+                if (sibling == hwnd)
+                    break;
+                add(sibling);
+            }
+    return out;
 }
 
 } // namespace win32

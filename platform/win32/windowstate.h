@@ -186,4 +186,12 @@ const PaintDcProvider& CurrentPaintDcProvider();
 namespace win32::detail {
 // A press on a window's own scroll bar: WM_VSCROLL or WM_HSCROLL to the window, as the bar's part decides.
 void ClickWindowScrollBar(HWND hwnd, bool vertical, POINT screen);
+// The thumb of a bar `length` pixels long with arrows `arrow` pixels long: where it starts and how long it is.
+void ScrollThumb(const ScrollBarState& s, int length, int arrow, int* at, int* size);
+// A scroll bar's face in `bar` (context coordinates): arrows, track and, for a range, the thumb.
+void DrawScrollBar(HDC dc, RECT bar, bool vertical, const ScrollBarState& s);
+// The window's frame, caption, menu strip and scroll bars, drawn now through its window context.
+void DrawNonClient(HWND hwnd);
+// Redraws the non-client parts when the drawing layer is present (through the paint provider).
+void RedrawNonClient(HWND hwnd);
 } // namespace win32::detail

@@ -6,6 +6,8 @@
 #include "platform/win32/surface.h"
 #include "platform/win32/wintypes.h"
 
+#include <vector>
+
 namespace win32 {
 
 // The surface of the top-level window that `hwnd` belongs to; null for a window that does not exist.
@@ -14,5 +16,12 @@ Surface* SurfaceOfWindow(HWND hwnd);
 bool ClientOriginInSurface(HWND hwnd, POINT* origin);
 // The visible part of the client area, in surface coordinates (empty when hidden or clipped away).
 bool VisibleClientRectInSurface(HWND hwnd, RECT* rect);
+// The window rectangle's top-left corner, and its visible part (clipped by its ancestors' client areas), in
+// surface coordinates: where a window context (GetWindowDC) draws the frame, caption and scroll bars.
+bool WindowOriginInSurface(HWND hwnd, POINT* origin);
+bool VisibleWindowRectInSurface(HWND hwnd, RECT* rect);
+// What the window's drawing leaves alone, in surface coordinates: with WS_CLIPCHILDREN the rectangles of
+// its visible child windows, with WS_CLIPSIBLINGS those of its visible siblings above it.
+std::vector<RECT> ClippedOutRectsInSurface(HWND hwnd);
 
 } // namespace win32
