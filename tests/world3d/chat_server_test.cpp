@@ -20,16 +20,6 @@ using namespace chattest;
 
 using namespace irctest;
 
-OvexContainer* gSession = nullptr;
-WNDPROC gFrameProc = nullptr;
-
-LRESULT HandToSessionHandlers(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_OVEXSESSIONFIRST || msg == WM_OVEXSESSIONLAST)
-        return gSession->BroadcastToChildMessageHandlers(hwnd, msg, wParam, lParam);
-    return CallWindowProc(gFrameProc, hwnd, msg, wParam, lParam);
-}
-
 class ChatServer : public ChatWorld {
 protected:
     void SetUp() override
@@ -38,13 +28,9 @@ protected:
         BuildWorld();
         lobby = new RecordingObject(session, mgr, "lobby");
         peerObject = new RecordingObject(session, mgr, "peer");
-        // The library posts to the handler's paint window, the frame's. Its messages go to the handlers of the
-        // session container, as the container procedure hands them on.
-        HWND window = handler->hwndGetPaintWindow();
-        ASSERT_EQ(window, frame->hwndGetObject());
-        gSession = session;
-        gFrameProc = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HandToSessionHandlers)));
+        // The library posts to the handler's paint window, the frame's, whose container procedure hands its
+        // messages to the handlers of the session container.
+        ASSERT_EQ(handler->hwndGetPaintWindow(), frame->hwndGetObject());
     }
     void TearDown() override
     {
