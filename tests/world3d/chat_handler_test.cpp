@@ -271,7 +271,7 @@ TEST_F(ChatHandler, CommandsActOnTheEditTextAndEmptyTheField)
              {CHAT_CMD_CLEAR, 0, "hello", 0, {}, ""},
              {CHAT_CMD_CLEAR_TOO, 0, "hello", 0, {}, ""},
              {IDC_CHAT_EDIT, 0, "hello", 0, {"Send 0 13 hello"}, ""},
-             {IDC_CHAT_EDIT, 1, "hello", 0, {"Send 0 13 hello"}, ""},
+             {IDC_CHAT_EDIT, 0x0300, "hello", 0, {"Send 0 13 hello"}, ""},  // Enter in a wrapped edit field
              {IDC_CHAT_EDIT, 0, "", 0, {}, ""},
              {CHAT_CMD_SEND, 0, "", 0, {}, ""},
              {IDC_CHAT_EDIT, CHAT_NOTIFY_ESCAPE, "hello", 0, {}, ""},
@@ -284,6 +284,11 @@ TEST_F(ChatHandler, CommandsActOnTheEditTextAndEmptyTheField)
         EXPECT_EQ(Calls(), c.calls) << c.command << " " << c.notification;
         EXPECT_EQ(EditText(), c.left) << c.command << " " << c.notification;
     }
+    // The kit's command message works the same way.
+    SetEditText("by kit command");
+    Calls().clear();
+    EXPECT_EQ(handler->MessageProc(nullptr, WM_OVEXCOMM, IDC_CHAT_EDIT, MAKELPARAM(0, 0x0300)), 0);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"Send 0 13 by kit command"}));
     // The edit field is read up to 254 characters.
     SetEditText(std::string(2000, 'e'));
     Calls().clear();
