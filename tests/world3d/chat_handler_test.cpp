@@ -177,6 +177,18 @@ TEST_F(ChatHandler, AJoinTellsTheTargetOfEachNameUntilANameIsAnObjectOfTheSessio
     EXPECT_TRUE(bob->heard.empty());
 }
 
+TEST_F(ChatHandler, AnObjectThatDeletesTheHandlerEndsTheWalk)
+{
+    avatar->onHeard = [this] {
+        delete handler;
+        handler = nullptr;
+    };
+    OvexChatMessageHandler* walking = handler;
+    walking->MessageProc(nullptr, WM_OVEXSESSIONFIRST, IRC_NOTICE_JOIN, reinterpret_cast<LPARAM>(Block("JOIN avatar 3 x y z")));
+    EXPECT_EQ(avatar->heard.size(), 1u);
+    EXPECT_EQ(view->pGetChatHandler(), nullptr);
+}
+
 TEST_F(ChatHandler, AJoinHandlesTheLeastOfItsCountTheNamesGivenAndTen)
 {
     struct Case {

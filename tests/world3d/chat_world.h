@@ -14,6 +14,7 @@
 #include "platform/win32/window.h"
 #include "world3d/view/ovexchatmessagehandler.h"
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -60,6 +61,8 @@ public:
         heard.push_back({wParam, lParam != 0 ? reinterpret_cast<const char*>(lParam) : ""});
         if (forwardTo != nullptr)
             forwardTo->MessageProc(hwnd, msg, wParam, lParam);
+        if (onHeard)
+            onHeard();
         return 0;
     }
     void RenderTip(const char* tip) override { tips.emplace_back(tip != nullptr ? tip : ""); }
@@ -67,6 +70,7 @@ public:
     std::vector<Command> heard;
     std::vector<std::string> tips;
     OvexObject* forwardTo = nullptr;
+    std::function<void()> onHeard;
 };
 
 class ChatWorld : public KitSession {

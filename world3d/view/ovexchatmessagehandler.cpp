@@ -277,8 +277,12 @@ void OvexChatMessageHandler::AnnounceJoins(const char* text)
             name.remove_prefix(1);
         if (ObjectNamed(session, name) != nullptr)
             return;
-        if (OvexObject* target = PlainObject(ObjectNamed(session, words[1])))
+        if (OvexObject* target = PlainObject(ObjectNamed(session, words[1]))) {
             Tell(target, CHAT_OBJECT_JOINED, std::string(name));
+            // The world's object may have closed the session's objects, this handler among them.
+            if (!OvexObjectRegistry::IsLive(this) || !OvexObjectRegistry::IsLive(session))
+                return;
+        }
     }
 }
 
