@@ -423,6 +423,26 @@ def rip():
     return c
 
 
+def camera_mark(c, small=False):
+    """A movie camera seen from the side: body, lens and two reels."""
+    if small:
+        c.rect(9, 15, 20, 22, DARK, BLACK)
+        c.polygon([(20, 17), (24, 15), (24, 22), (20, 20)], GREY)
+        c.disc(11, 12, 2, LIGHT)
+        c.disc(17, 12, 2, LIGHT)
+    else:
+        c.rect(4, 14, 22, 26, DARK, BLACK)
+        c.polygon([(22, 17), (29, 13), (29, 27), (22, 23)], GREY)
+        c.disc(8, 9, 4, LIGHT)
+        c.disc(17, 9, 4, LIGHT)
+
+
+def viewpoint(small=False):
+    c = Canvas()
+    camera_mark(c, small)
+    return c
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     icons = {
@@ -450,6 +470,8 @@ def main():
         "OVEXMDATA": small_page(WHITE, small_data_mark),
         "OVEXMPARENT": small_parent(),
         "OVEXMPROGRAM": small_program(),
+        "OVEXVIEWPOINT": viewpoint(),
+        "OVEXMVIEWPOINT": viewpoint(True),
     }
     for name, canvas in icons.items():
         write_icon(name, canvas)

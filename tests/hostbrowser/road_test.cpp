@@ -1,0 +1,236 @@
+// The whole road through the program: `tazel` with the real plug-in on corpus worlds, given as a path, a
+// "file:" URL and over http, and its exit codes.
+
+#include "loopback_server.h"
+#include "png_region.h"
+#include "temp_folder.h"
+#include "xvfb.h"
+
+#include "platform/hostbrowser/urls.h"
+
+#include <gtest/gtest.h>
+
+#if TAZEL_HAVE_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include <spawn.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCorpus = TAZEL_CORPUS_DIR;
+const std::string kTazel = std::string(TAZEL_BIN_DIR) + "/tazel";
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string errors;
+};
+
+// Runs the program with `args`, its standard error kept.
+ProgramRun Tazel(const std::vector<std::string>& args, const std::string& folder, const std::string& env = "")
+{
+    std::string command = env + "'" + kTazel + "'";
+    for (const auto& a : args)
+        command += " '" + a + "'";
+    const std::string errors = folder + "/stderr.txt";
+    command += " >/dev/null 2>'" + errors + "'";
+    const int status = std::system(command.c_str());
+    ProgramRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(errors);
+    std::ostringstream text;
+    text << in.rdbuf();
+    run.errors = text.str();
+    return run;
+}
+
+TEST(Road, AWorldShowsTheSameAsAPathAFileUrlAndOverHttp)
+{
+    TempFolder folder;
+    LoopbackServer server(kCorpus);
+    ASSERT_TRUE(server.Running());
+    const std::string world = kCorpus + "/vrml_engine_doc_simple_examples/leaking.wrl";
+    const std::vector<std::string> sources = {world, hostbrowser::FileUrlFromPath(world),
+        server.Url("vrml_engine_doc_simple_examples/leaking.wrl")};
+    std::vector<pngregion::Image> shown;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        SCOPED_TRACE(sources[i]);
+        const std::string png = folder.path + "/shown" + std::to_string(i) + ".png";
+        const ProgramRun run = Tazel({"--png", png, "--size", "800x450", "--embed", sources[i]}, folder.path);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        shown.push_back(pngregion::Load(png));
+        EXPECT_EQ(shown.back().width, 800);
+        EXPECT_EQ(shown.back().height, 450);
+    }
+    EXPECT_EQ(shown[0].pixels, shown[1].pixels);
+    EXPECT_EQ(shown[0].pixels, shown[2].pixels);
+}
+
+TEST(Road, ACompressedWorldOverHttpShowsLikeItsPlainTwin)
+{
+    TempFolder folder;
+    LoopbackServer server(kCorpus);
+    ASSERT_TRUE(server.Running());
+    const std::string plain = folder.path + "/plain.png";
+    const std::string packed = folder.path + "/packed.png";
+    EXPECT_EQ(Tazel({"--png", plain, "--size", "320x200", server.Url("vrml_1/cones.wrl")}, folder.path).exitCode, 0);
+    EXPECT_EQ(Tazel({"--png", packed, "--size", "320x200", server.Url("vrml_1/cones_gzip_compressed.wrl.gz")},
+                  folder.path)
+                  .exitCode,
+        0);
+    const auto a = pngregion::Load(plain);
+    const auto b = pngregion::Load(packed);
+    ASSERT_EQ(a.width, 320);
+    EXPECT_EQ(a.pixels, b.pixels);
+}
+
+TEST(Road, AWorldThatCannotLoadExitsOneWithoutAPicture)
+{
+    TempFolder folder;
+    LoopbackServer server(kCorpus);
+    ASSERT_TRUE(server.Running());
+    for (const std::string& world : {folder.path + "/missing.wrl", server.Url("missing")}) {
+        SCOPED_TRACE(world);
+        const std::string png = folder.path + "/out.png";
+        const ProgramRun run = Tazel({"--png", png, world}, folder.path);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_FALSE(fs::exists(png));
+        EXPECT_NE(run.errors.find("missing"), std::string::npos) << run.errors;
+    }
+    // Without a picture to save the world needs a display: none here.
+    EXPECT_EQ(Tazel({"--headless", kCorpus + "/vrml_1/cones.wrl"}, folder.path).exitCode, 2);
+    const ProgramRun noDisplay = Tazel({kCorpus + "/vrml_1/cones.wrl"}, folder.path, "env -u DISPLAY ");
+    EXPECT_EQ(noDisplay.exitCode, 2);
+    EXPECT_NE(noDisplay.errors.find("needs a display"), std::string::npos) << noDisplay.errors;
+}
+
+TEST(Road, AWorldStillInFlightAtTheTimeOutIsSavedAsFarAsItCame)
+{
+    TempFolder folder;
+    LoopbackServer server(kCorpus);
+    ASSERT_TRUE(server.Running());
+    const std::string png = folder.path + "/out.png";
+    const ProgramRun run = Tazel({"--png", png, "--timeout", "1", server.Url("slow.wrl")}, folder.path);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(fs::exists(png));
+    EXPECT_NE(run.errors.find(server.Url("slow.wrl")), std::string::npos) << run.errors;
+}
+
+#if TAZEL_HAVE_X11
+
+// The X window titled with `prefix`, searched among the root's children.
+Window FindWindowTitled(Display* display, const std::string& prefix)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name) {
+            if (std::strncmp(name, prefix.c_str(), prefix.size()) == 0)
+                found = children[i];
+            XFree(name);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
+{
+    using namespace std::chrono_literals;
+    Xvfb xserver;
+    if (xserver.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed or did not start";
+    const std::string world = kCorpus + "/vrml_1/cones.wrl";
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0)
+            environment.emplace_back(*e);
+    environment.push_back("DISPLAY=" + xserver.name());
+    std::vector<char*> envp;
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = kTazel;
+    std::string worldArg = world;
+    char* argv[] = {program.data(), worldArg.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, kTazel.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+
+    Display* display = XOpenDisplay(xserver.name().c_str());
+    ASSERT_NE(display, nullptr);
+    const std::string title = "Tazel - " + hostbrowser::FileUrlFromPath(world);
+    Window window = 0;
+    for (auto end = std::chrono::steady_clock::now() + 30s; !window && std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(50ms);
+        window = FindWindowTitled(display, title);
+    }
+    EXPECT_NE(window, 0u) << "no window titled " << title;
+    if (window) {
+        // The window shows what the same run saves as a picture.
+        TempFolder folder;
+        const std::string png = folder.path + "/same.png";
+        ASSERT_EQ(Tazel({"--png", png, world}, folder.path).exitCode, 0);
+        const auto saved = pngregion::Load(png);
+        ASSERT_EQ(saved.width, 640);
+        const std::uint32_t expected = saved.Pixel(320, 240);
+        unsigned long centre = 0;
+        for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+            if (XImage* image = XGetImage(display, window, 320, 240, 1, 1, AllPlanes, ZPixmap)) {
+                centre = XGetPixel(image, 0, 0) & 0xFFFFFF;
+                XDestroyImage(image);
+            }
+            if (centre == expected)
+                break;
+            std::this_thread::sleep_for(50ms);
+        }
+        EXPECT_EQ(centre, expected);
+
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &close);
+        XFlush(display);
+    }
+    int status = -1;
+    bool ended = false;
+    for (auto end = std::chrono::steady_clock::now() + 20s; !ended && std::chrono::steady_clock::now() < end;) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended)
+            std::this_thread::sleep_for(50ms);
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    XCloseDisplay(display);
+    EXPECT_TRUE(ended) << "closing the window did not end the program";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+#endif
+
+} // namespace
