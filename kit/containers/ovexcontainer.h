@@ -60,6 +60,8 @@ inline constexpr int VIEW_TYPE_LIST = 22;
 inline constexpr int VIEW_TYPE_TREE_2 = 23;
 inline constexpr int VIEW_TYPE_24 = 24;
 inline constexpr int VIEW_TYPE_DIVIDER_PANES = 25;
+// The two tree views.
+constexpr bool IsTreeViewType(int viewType) { return viewType == VIEW_TYPE_TREE || viewType == VIEW_TYPE_TREE_2; }
 
 // Show-text values.
 inline constexpr int SHOW_TEXT_DETAILS = 2;
@@ -495,6 +497,8 @@ public:
 
     // Deletes every child through its virtual destructor.
     void DeleteChildren();
+    // Sets (on 1) or clears state bit 0x2000 on each selected child of the drag's source container.
+    void MarkDraggedObjects(int on);
 
     // Background brushes made for this container. The container deletes a brush only when it made it
     // itself; an index read from a folder file or set through nSetBackgroundColor is never deleted here.

@@ -5,6 +5,7 @@
 #include "png_region.h"
 #include "temp_folder.h"
 #include "xvfb.h"
+#include "vrml/picture_compare.h"
 
 #include "platform/hostbrowser/urls.h"
 
@@ -80,6 +81,34 @@ TEST(Road, AWorldShowsTheSameAsAPathAFileUrlAndOverHttp)
     EXPECT_EQ(shown[0].pixels, shown[2].pixels);
 }
 
+TEST(Road, AnEmbeddedWorldAgreesWithItsScreenshotFromAPathAFileUrlAndHttp)
+{
+    TempFolder folder;
+    LoopbackServer server(kCorpus);
+    ASSERT_TRUE(server.Running());
+    const std::string world = "vrml_engine_doc_simple_examples/leaking.wrl";
+    picture::Image reference;
+    {
+        const auto png = pngregion::Load(kCorpus + "/" + world + "_screenshot.png");
+        reference = {png.width, png.height, png.pixels};
+    }
+    ASSERT_FALSE(reference.pixels.empty());
+    const auto expected = picture::Summarise(reference);
+    for (const std::string& source : {kCorpus + "/" + world, hostbrowser::FileUrlFromPath(kCorpus + "/" + world),
+             server.Url(world)}) {
+        SCOPED_TRACE(source);
+        const std::string out = folder.path + "/out.png";
+        ASSERT_EQ(Tazel({"--png", out, "--size", "800x450", "--embed", source}, folder.path).exitCode, 0);
+        const auto png = pngregion::Load(out);
+        const picture::Verdict verdict = picture::Compare(picture::Summarise({png.width, png.height, png.pixels}),
+            expected);
+        SCOPED_TRACE(verdict.details);
+        EXPECT_TRUE(verdict.background);
+        EXPECT_TRUE(verdict.box);
+        EXPECT_TRUE(verdict.cells);
+    }
+}
+
 TEST(Road, ACompressedWorldOverHttpShowsLikeItsPlainTwin)
 {
     TempFolder folder;
@@ -96,6 +125,38 @@ TEST(Road, ACompressedWorldOverHttpShowsLikeItsPlainTwin)
     const auto b = pngregion::Load(packed);
     ASSERT_EQ(a.width, 320);
     EXPECT_EQ(a.pixels, b.pixels);
+}
+
+// A full page: the world's frame shows the navigation bar along its bottom, its four mode buttons with
+// Walk checked, then after a gap the chat button; the view above it; the chat bar stays hidden.
+TEST(Road, AFullPageShowsTheNavigationBarUnderTheView)
+{
+    TempFolder folder;
+    const std::string png = folder.path + "/page.png";
+    const ProgramRun run = Tazel({"--png", png, "--size", "640x480", kCorpus + "/vrml_1/cones.wrl"}, folder.path);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const pngregion::Image shot = pngregion::Load(png);
+    ASSERT_EQ(shot.height, 480);
+    constexpr std::uint32_t kBarGrey = 0xC0C0C0, kViewBackground = 0x333333;
+    // The bar: 48 pixels of light grey under the view, which keeps its own background above.
+    const pngregion::Box bar{0, 480 - 48, 640, 480};
+    EXPECT_GT(pngregion::Share(shot, pngregion::Box{300, 440, 640, 476}, kBarGrey), 0.9) << "the bar beyond the buttons";
+    EXPECT_GT(pngregion::Share(shot, pngregion::Box{0, 0, 640, 420}, kViewBackground), 0.8) << "the view above";
+    EXPECT_LT(pngregion::Share(shot, bar, kViewBackground), 0.01) << "no view under the bar";
+    // Five button faces (36 pixels each, not grey at their centres' marks); Walk's face is lit.
+    const int y = 480 - 48 + 4;
+    std::vector<int> faces;
+    for (int x = 0; x < 300; ++x) {
+        const bool face = !pngregion::Near(shot.Pixel(x, y + 18), kBarGrey, 0);
+        if (face && (faces.empty() || x > faces.back() + 36))
+            faces.push_back(x);
+    }
+    ASSERT_EQ(faces.size(), 5u);
+    EXPECT_GT(faces[4] - faces[3], faces[3] - faces[2]) << "a gap before the chat button";
+    EXPECT_GT(pngregion::Share(shot, pngregion::Box{faces[0] + 4, y + 4, faces[0] + 10, y + 10}, 0xE0E0E0), 0.9)
+        << "Walk checked";
+    EXPECT_GT(pngregion::Share(shot, pngregion::Box{faces[1] + 4, y + 4, faces[1] + 10, y + 10}, kBarGrey), 0.9)
+        << "Fly not checked";
 }
 
 TEST(Road, AWorldThatCannotLoadExitsOneWithoutAPicture)

@@ -4,6 +4,7 @@
 
 #include "chat_world.h"
 
+#include "kit/containers/ovexwindowscontrol.h"
 #include "kit/core/ovexinstantiationmgr.h"
 #include "platform/win32/globalmem.h"
 #include "platform/win32/messagebox.h"
@@ -86,7 +87,7 @@ protected:
         return handler->MessageProc(view->hwndGetObject(), WM_OVEXSESSIONFIRST, kind,
                                     reinterpret_cast<LPARAM>(Block(text)));
     }
-    LRESULT Command(WPARAM command, unsigned notification = 0)
+    LRESULT Command(WPARAM command, int notification = 0)
     {
         return handler->MessageProc(view->hwndGetObject(), WM_COMMAND, command,
                                     static_cast<LPARAM>(MAKELONG(0, notification)));
@@ -270,7 +271,7 @@ TEST_F(ChatHandler, CommandsActOnTheEditTextAndEmptyTheField)
 {
     struct Case {
         WPARAM command;
-        unsigned notification;
+        int notification;
         const char* text;
         LRESULT result;
         std::vector<std::string> calls;
@@ -283,13 +284,13 @@ TEST_F(ChatHandler, CommandsActOnTheEditTextAndEmptyTheField)
              {CHAT_CMD_CLEAR, 0, "hello", 0, {}, ""},
              {CHAT_CMD_CLEAR_TOO, 0, "hello", 0, {}, ""},
              {IDC_CHAT_EDIT, 0, "hello", 0, {"Send 0 13 hello"}, ""},
-             {IDC_CHAT_EDIT, 0x0300, "hello", 0, {"Send 0 13 hello"}, ""},  // Enter in a wrapped edit field
+             {IDC_CHAT_EDIT, WRAPPER_NOTIFY_ENTER, "hello", 0, {"Send 0 13 hello"}, ""},
              {IDC_CHAT_EDIT, 0, "", 0, {}, ""},
              {CHAT_CMD_SEND, 0, "", 0, {}, ""},
-             {IDC_CHAT_EDIT, CHAT_NOTIFY_ESCAPE, "hello", 0, {}, ""},
-             {CHAT_CMD_SEND, CHAT_NOTIFY_ESCAPE, "hello", 0, {}, ""},
-             {IDC_CHAT_EDIT, CHAT_NOTIFY_KILLFOCUS, "hello", 1, {}, "hello"},
-             {CHAT_CMD_SEND, CHAT_NOTIFY_KILLFOCUS, "hello", 1, {}, "hello"}}) {
+             {IDC_CHAT_EDIT, WRAPPER_NOTIFY_ESCAPE, "hello", 0, {}, ""},
+             {CHAT_CMD_SEND, WRAPPER_NOTIFY_ESCAPE, "hello", 0, {}, ""},
+             {IDC_CHAT_EDIT, WRAPPER_NOTIFY_KILLFOCUS, "hello", 1, {}, "hello"},
+             {CHAT_CMD_SEND, WRAPPER_NOTIFY_KILLFOCUS, "hello", 1, {}, "hello"}}) {
         SetEditText(c.text);
         Calls().clear();
         EXPECT_EQ(Command(c.command, c.notification), c.result) << c.command << " " << c.notification;
@@ -299,7 +300,7 @@ TEST_F(ChatHandler, CommandsActOnTheEditTextAndEmptyTheField)
     // The kit's command message works the same way.
     SetEditText("by kit command");
     Calls().clear();
-    EXPECT_EQ(handler->MessageProc(nullptr, WM_OVEXCOMM, IDC_CHAT_EDIT, MAKELPARAM(0, 0x0300)), 0);
+    EXPECT_EQ(handler->MessageProc(nullptr, WM_OVEXCOMM, IDC_CHAT_EDIT, MAKELPARAM(0, WRAPPER_NOTIFY_ENTER)), 0);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"Send 0 13 by kit command"}));
     // The edit field is read up to 254 characters.
     SetEditText(std::string(2000, 'e'));

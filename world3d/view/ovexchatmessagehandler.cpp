@@ -3,6 +3,7 @@
 #include "world3d/view/ovexchatmessagehandler.h"
 
 #include "kit/containers/ovexcontainer.h"
+#include "kit/containers/ovexwindowscontrol.h"
 #include "kit/core/kittext.h"
 #include "kit/core/messageids.h"
 #include "kit/core/objectbits.h"
@@ -304,8 +305,8 @@ void OvexChatMessageHandler::DeliverMessage(const char* text, const char* keywor
 
 LRESULT OvexChatMessageHandler::OnCommand(WPARAM command, LPARAM lParam)
 {
-    const unsigned notification = HIWORD(static_cast<std::uintptr_t>(lParam));
-    if (notification == CHAT_NOTIFY_KILLFOCUS)
+    const int notification = HIWORD(static_cast<std::uintptr_t>(lParam));
+    if (notification == WRAPPER_NOTIFY_KILLFOCUS)
         return 1;
     if (gTellingDepth > 0)
         return 0;
@@ -319,7 +320,7 @@ LRESULT OvexChatMessageHandler::OnCommand(WPARAM command, LPARAM lParam)
         GetWindowText(field, text, static_cast<int>(sizeof text));
     if (field != nullptr)
         SetWindowText(field, "");
-    if (notification == CHAT_NOTIFY_ESCAPE)
+    if (notification == WRAPPER_NOTIFY_ESCAPE)
         return 0;
 
     switch (command) {

@@ -35,10 +35,8 @@ inline constexpr WPARAM CHAT_CMD_LEAVE = 2;
 inline constexpr WPARAM CHAT_CMD_SEND = 3;
 inline constexpr WPARAM CHAT_CMD_CLEAR = 4;
 inline constexpr WPARAM CHAT_CMD_CLEAR_TOO = 5;
-// Notification codes in the high word of lParam: the edit field lost the focus (the command is not taken),
-// Escape in the edit field (the field is emptied and nothing sent).
-inline constexpr unsigned CHAT_NOTIFY_KILLFOCUS = 0x0200;
-inline constexpr unsigned CHAT_NOTIFY_ESCAPE = 0xFFFF;
+// The edit field's notification in the high word of lParam (kit/containers/ovexwindowscontrol.h): focus loss
+// is not taken, Escape empties the field and sends nothing, anything else acts.
 // The command 1 (a peer joined) and 3 (a peer's message) that objects named by peers receive.
 inline constexpr WPARAM CHAT_OBJECT_JOINED = 1;
 inline constexpr WPARAM CHAT_OBJECT_MESSAGE = 3;
