@@ -262,6 +262,9 @@ public:
     int nSetProximityTypeFlagOn(int type) { return nProximityType = type; }
     int nGetProximityType() const { return nProximityType; }
     OvexChatMessageHandler* pGetChatHandler() const { return pChatHandler; }
+    // Attaches the chat handler that LogonToServer starts (null: none). Nothing in the system calls it; a host
+    // or a test does. The field is cleared when the handler dies.
+    void pSetChatHandler(OvexChatMessageHandler* handler) { pChatHandler = handler; }
 
     // For the reader and the objects.
     Ovex3DObject* pGetOwn3DObject() const { return pOwn3DObject; }
@@ -325,6 +328,8 @@ private:
     void ForgetDying(OvexObject* dying);
     // The union of the boxes of what has geometry in the subtree; false when nothing has.
     bool MergeBBox(float box[6]);
+    // The chat handler's part of ForgetDying.
+    void ForgetChatHandler(OvexObject* dying);
 
     // Owned unless said.
     Ovex3DObject* pOwn3DObject = nullptr;

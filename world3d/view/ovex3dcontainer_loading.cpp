@@ -196,6 +196,7 @@ void Ovex3DContainer::ForgetDying(OvexObject* dying)
     forget(pCurrentCamera);
     forget(pCurrentScene);
     forget(pHeadLight);
+    ForgetChatHandler(dying);
 }
 
 void Ovex3DContainer::AbsorbAttributes(OvexObject* source, int flag)

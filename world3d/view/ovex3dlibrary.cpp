@@ -14,6 +14,7 @@
 #include "world3d/view/ovex3dobject.h"
 #include "world3d/view/ovex3dscene.h"
 #include "world3d/view/ovex3dviewpoint.h"
+#include "world3d/view/ovexchatmessagehandler.h"
 
 #include <new>
 
@@ -37,6 +38,7 @@ struct Ovex3DLibraryRegistration {
         ovexkit::RegisterNodeCreator(CIDEX_LIGHT, Make<Ovex3DLight>);
         ovexkit::RegisterNodeCreator(CIDEX_SCENE, Make<Ovex3DScene>);
         ovexkit::RegisterNodeCreator(CIDEX_VIEWPOINT, Make<Ovex3DViewPoint>);
+        ovexkit::RegisterHandlerCreator(CHAT_HANDLER_TYPE, Make<OvexChatMessageHandler>);
         ovexkit::RegisterExtensionMgrCreator(MakeExtensionMgr);
         Ovex3DRegisterMenus();
     }
@@ -50,6 +52,7 @@ struct Ovex3DLibraryRegistration {
         ovexkit::RegisterNodeCreator(CIDEX_LIGHT, nullptr);
         ovexkit::RegisterNodeCreator(CIDEX_SCENE, nullptr);
         ovexkit::RegisterNodeCreator(CIDEX_VIEWPOINT, nullptr);
+        ovexkit::RegisterHandlerCreator(CHAT_HANDLER_TYPE, nullptr);
         ovexkit::RegisterExtensionMgrCreator(nullptr);
     }
     Ovex3DLibraryRegistration(const Ovex3DLibraryRegistration&) = delete;

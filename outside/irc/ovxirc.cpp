@@ -1,0 +1,418 @@
+// The chat library over libircclient. One connection per process, driven on the caller's thread: the
+// socket's events arrive as WM_OVEXSESSIONLAST messages through the window layer, and each call runs
+// libircclient's select step with no wait. Every peer text reaches the system as a bounded, blanked notice
+// in a global memory block; no peer or user text is ever used as a format.
+
+#include "outside/irc/ovxirc.h"
+
+#include <libircclient.h>
+#include <libirc_rfcnumeric.h>
+#include <sys/select.h>
+
+#include <cstring>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kit/core/messageids.h"
+#include "outside/irc/ircnames.h"
+#include "platform/win32/globalmem.h"
+#include "platform/win32/messages.h"
+#include "platform/win32/sockets.h"
+#include "platform/win32/window.h"
+
+namespace {
+
+using ovxirc::ChannelName;
+using ovxirc::NoticeText;
+
+// A JOIN notice names at most this many users; a longer names reply is split.
+constexpr std::size_t kNamesPerJoin = 10;
+// Rounds of the zero-wait select step that a flush may take before it leaves the rest to later events.
+constexpr int kFlushRounds = 16;
+
+// Posts a notice to `window` in a movable block that the receiver frees; the block is freed here when the
+// message cannot be posted.
+void PostNotice(HWND window, WPARAM kind, std::string_view text) {
+  const std::string notice = NoticeText(text);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, notice.size() + 1);
+  if (!block) return;
+  if (void* bytes = GlobalLock(block)) {
+    std::memcpy(bytes, notice.c_str(), notice.size() + 1);
+    GlobalUnlock(block);
+    if (PostMessage(window, WM_OVEXSESSIONFIRST, kind, reinterpret_cast<LPARAM>(block))) return;
+  }
+  GlobalFree(block);
+}
+
+class Connection {
+ public:
+  Connection(HWND window, ovxirc::ServerAddress server, std::string channelAsGiven, std::string nickname)
+      : window_(window), server_(std::move(server)), nickname_(std::move(nickname)) {
+    current_ = channelAsGiven;
+    pendingJoins_.push_back(std::move(channelAsGiven));
+  }
+  ~Connection() { Close(); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  bool Start();
+  void Close();
+  bool Join(std::string_view channelAsGiven);
+  bool Leave(std::string_view channelAsGiven);
+  bool Say(std::string_view text);
+  void Pump();
+  HWND Window() const { return window_; }
+
+  void Notice(WPARAM kind, std::string_view text) const { PostNotice(window_, kind, text); }
+  // Records a failure; the connection is torn down once libircclient's processing has returned.
+  void Fail(std::string_view reason) {
+    if (failure_.empty()) failure_ = reason;
+  }
+
+  // libircclient's events, with their parameter counts already checked by the dispatchers below.
+  void OnRegistered();
+  void OnJoin(std::string_view nick, std::string_view channel);
+  void OnLeave(std::string_view nick);
+  void OnChannelMessage(std::string_view sender, std::string_view text);
+  void OnPrivateMessage(std::string_view sender, std::string_view text);
+  void OnNames(std::string_view channel, std::string_view names);
+  void OnNicknameRefused();
+
+ private:
+  void Step(bool waitForWrite);
+  void Flush() { Step(true); }
+  void WatchSocket();
+  int SocketOf() const;
+  bool EndIfFailed();
+  void Teardown();
+  std::string AsGiven(std::string_view serverChannel) const;
+
+  HWND window_ = nullptr;
+  ovxirc::ServerAddress server_;
+  std::string nickname_;
+  std::string current_;  // the channel nSendMessageToAll speaks to, as given
+  std::vector<std::string> pendingJoins_;
+  std::vector<std::string> joined_;  // channels as given, in the order joined
+  irc_session_t* session_ = nullptr;
+  int socket_ = -1;
+  bool registered_ = false;
+  std::string failure_;
+  bool failureTold_ = false;
+};
+
+std::unique_ptr<Connection> g_connection;
+
+Connection* FromSession(irc_session_t* session) { return static_cast<Connection*>(irc_get_ctx(session)); }
+
+std::string_view Param(const char** params, unsigned count, unsigned index) {
+  return index < count && params[index] ? std::string_view(params[index]) : std::string_view();
+}
+
+std::string_view Origin(const char* origin) {
+  // LIBIRC_OPTION_STRIPNICKS gives the nick alone; a prefix without '!' is a nick or a server name.
+  return origin ? std::string_view(origin) : std::string_view();
+}
+
+void EventConnect(irc_session_t* s, const char*, const char*, const char**, unsigned) {
+  FromSession(s)->OnRegistered();
+}
+
+void EventJoin(irc_session_t* s, const char*, const char* origin, const char** params, unsigned count) {
+  if (count >= 1) FromSession(s)->OnJoin(Origin(origin), Param(params, count, 0));
+}
+
+void EventLeave(irc_session_t* s, const char*, const char* origin, const char**, unsigned) {
+  if (origin) FromSession(s)->OnLeave(Origin(origin));
+}
+
+void EventKick(irc_session_t* s, const char*, const char*, const char** params, unsigned count) {
+  if (count >= 2) FromSession(s)->OnLeave(Param(params, count, 1));
+}
+
+void EventChannel(irc_session_t* s, const char*, const char* origin, const char** params, unsigned count) {
+  if (count >= 2 && origin) FromSession(s)->OnChannelMessage(Origin(origin), Param(params, count, 1));
+}
+
+void EventPrivate(irc_session_t* s, const char*, const char* origin, const char** params, unsigned count) {
+  if (count >= 2 && origin) FromSession(s)->OnPrivateMessage(Origin(origin), Param(params, count, 1));
+}
+
+void EventNumeric(irc_session_t* s, unsigned event, const char*, const char** params, unsigned count) {
+  switch (event) {
+    case LIBIRC_RFC_RPL_NAMREPLY:  // me, "=", channel, names
+      if (count >= 4) FromSession(s)->OnNames(Param(params, count, 2), Param(params, count, 3));
+      break;
+    case LIBIRC_RFC_ERR_NONICKNAMEGIVEN:
+    case LIBIRC_RFC_ERR_ERRONEUSNICKNAME:
+    case LIBIRC_RFC_ERR_NICKNAMEINUSE:
+    case LIBIRC_RFC_ERR_NICKCOLLISION:
+      FromSession(s)->OnNicknameRefused();
+      break;
+    default:
+      break;
+  }
+}
+
+irc_callbacks_t Callbacks() {
+  irc_callbacks_t callbacks;
+  std::memset(&callbacks, 0, sizeof callbacks);  // DCC offers stay unanswered: no callback, no transfer
+  callbacks.event_connect = EventConnect;
+  callbacks.event_join = EventJoin;
+  callbacks.event_part = EventLeave;
+  callbacks.event_quit = EventLeave;
+  callbacks.event_kick = EventKick;
+  callbacks.event_channel = EventChannel;
+  callbacks.event_privmsg = EventPrivate;
+  callbacks.event_numeric = EventNumeric;
+  return callbacks;
+}
+
+bool Connection::Start() {
+  irc_callbacks_t callbacks = Callbacks();
+  session_ = irc_create_session(&callbacks);
+  if (!session_) return false;
+  irc_set_ctx(session_, this);
+  irc_option_set(session_, LIBIRC_OPTION_STRIPNICKS);
+  if (irc_connect(session_, server_.host.c_str(), server_.port, nullptr, nickname_.c_str(), "tazel", "Tazel") != 0)
+    return false;
+  socket_ = SocketOf();
+  if (socket_ < 0) return false;
+  WatchSocket();
+  return true;
+}
+
+void Connection::WatchSocket() {
+  WSAAsyncSelect(static_cast<SOCKET>(socket_), window_, WM_OVEXSESSIONLAST, FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE);
+}
+
+int Connection::SocketOf() const {
+  fd_set in, out;
+  FD_ZERO(&in);
+  FD_ZERO(&out);
+  int maxfd = -1;
+  if (irc_add_select_descriptors(session_, &in, &out, &maxfd) != 0) return -1;
+  for (int fd = 0; fd <= maxfd && fd < FD_SETSIZE; ++fd)
+    if (FD_ISSET(fd, &in) || FD_ISSET(fd, &out)) return fd;
+  return -1;
+}
+
+void Connection::Close() {
+  failureTold_ = true;  // the caller ends the connection: nothing more to tell it
+  if (session_ && registered_ && irc_is_connected(session_)) {
+    irc_cmd_quit(session_, "Leaving");
+    Flush();
+  }
+  Teardown();
+}
+
+void Connection::Teardown() {
+  if (!session_) return;
+  if (socket_ >= 0) WSAAsyncSelect(static_cast<SOCKET>(socket_), window_, 0, 0);
+  irc_disconnect(session_);
+  irc_destroy_session(session_);
+  session_ = nullptr;
+  socket_ = -1;
+}
+
+bool Connection::EndIfFailed() {
+  if (failure_.empty()) return false;
+  if (!failureTold_) {
+    failureTold_ = true;
+    Notice(IRC_NOTICE_ERROR, "ERROR " + failure_);
+  }
+  Teardown();
+  return true;
+}
+
+// One zero-wait select over the session's descriptors and libircclient's processing of what is ready.
+// With `waitForWrite`, repeats while output is queued, since the window layer reports writability once.
+void Connection::Step(bool waitForWrite) {
+  for (int round = 0; session_ && round < kFlushRounds; ++round) {
+    fd_set in, out;
+    FD_ZERO(&in);
+    FD_ZERO(&out);
+    int maxfd = -1;
+    if (irc_add_select_descriptors(session_, &in, &out, &maxfd) != 0)
+      Fail(registered_ ? "connection lost" : "connection failed");
+    // A full input buffer without a complete line makes libircclient leave the socket out of the read
+    // set for good: that connection can never read again.
+    else if (registered_ && (socket_ < 0 || !FD_ISSET(socket_, &in)))
+      Fail("line too long");
+    else if (maxfd < 0)
+      return;
+    if (EndIfFailed()) return;
+    const bool wantsWrite = socket_ >= 0 && FD_ISSET(socket_, &out);
+    timeval noWait{0, 0};
+    if (select(maxfd + 1, &in, &out, nullptr, &noWait) < 0) return;
+    if (irc_process_select_descriptors(session_, &in, &out) != 0 || !irc_is_connected(session_))
+      Fail(registered_ ? "connection lost" : "connection failed");
+    if (EndIfFailed() || !waitForWrite || !wantsWrite) return;
+  }
+}
+
+void Connection::Pump() {
+  if (!session_) return;
+  Step(false);
+  Flush();
+}
+
+bool Connection::Join(std::string_view channelAsGiven) {
+  const std::string channel = ChannelName(channelAsGiven);
+  if (channel.empty()) return false;
+  current_ = std::string(channelAsGiven);
+  if (!registered_) {
+    pendingJoins_.emplace_back(channelAsGiven);
+    return session_ != nullptr;
+  }
+  if (!session_ || irc_cmd_join(session_, channel.c_str(), nullptr) != 0) return false;
+  joined_.emplace_back(channelAsGiven);
+  Flush();
+  return true;
+}
+
+bool Connection::Leave(std::string_view channelAsGiven) {
+  const std::string channel = ChannelName(channelAsGiven);
+  if (channel.empty() || !session_ || !registered_) return false;
+  if (irc_cmd_part(session_, channel.c_str()) != 0) return false;
+  Flush();
+  return true;
+}
+
+bool Connection::Say(std::string_view text) {
+  const std::string line = ovxirc::OutgoingLine(text);
+  const std::string channel = ChannelName(current_);
+  if (line.empty() || channel.empty() || !session_ || !registered_) return false;
+  if (irc_cmd_msg(session_, channel.c_str(), line.c_str()) != 0) return false;
+  Flush();
+  return true;
+}
+
+std::string Connection::AsGiven(std::string_view serverChannel) const {
+  for (const auto& given : joined_)
+    if (ChannelName(given) == serverChannel) return given;
+  return std::string(serverChannel);
+}
+
+void Connection::OnRegistered() {
+  registered_ = true;
+  std::set<std::string> done;
+  std::vector<std::string> joins;
+  joins.swap(pendingJoins_);
+  for (const auto& given : joins) {
+    const std::string channel = ChannelName(given);
+    if (channel.empty() || !done.insert(channel).second) continue;
+    if (irc_cmd_join(session_, channel.c_str(), nullptr) == 0) joined_.push_back(given);
+  }
+  Notice(IRC_NOTICE_CONNECTED, "CONNECTED " + server_.host + " " + current_);
+}
+
+void Connection::OnJoin(std::string_view nick, std::string_view channel) {
+  if (nick.empty() || nick == nickname_) return;  // our own join is told by the names reply
+  Notice(IRC_NOTICE_JOIN, "JOIN " + AsGiven(channel) + " 1 " + std::string(nick));
+}
+
+void Connection::OnLeave(std::string_view nick) {
+  if (!nick.empty()) Notice(IRC_NOTICE_LEAVE, "LEAVE " + std::string(nick));
+}
+
+void Connection::OnChannelMessage(std::string_view sender, std::string_view text) {
+  Notice(IRC_NOTICE_MSG, "MSG " + std::string(sender) + " :" + std::string(text));
+}
+
+void Connection::OnPrivateMessage(std::string_view sender, std::string_view text) {
+  Notice(IRC_NOTICE_PMSG, "PMSG " + std::string(sender) + " :" + std::string(text));
+}
+
+void Connection::OnNames(std::string_view channel, std::string_view names) {
+  std::vector<std::string> batch;
+  std::istringstream words{std::string(names)};
+  const std::string target = AsGiven(channel);
+  auto send = [&] {
+    if (batch.empty()) return;
+    std::string text = "JOIN " + target + " " + std::to_string(batch.size());
+    for (const auto& name : batch) text += " " + name;
+    Notice(IRC_NOTICE_JOIN, text);
+    batch.clear();
+  };
+  for (std::string name; words >> name;) {
+    batch.push_back(std::move(name));
+    if (batch.size() == kNamesPerJoin) send();
+  }
+  send();
+}
+
+void Connection::OnNicknameRefused() {
+  if (!registered_) Fail("nickname refused");
+}
+
+// Takes this library's notices for `window` out of the queue and frees their blocks.
+void DropQueuedNotices(HWND window) {
+  MSG msg;
+  while (PeekMessage(&msg, window, WM_OVEXSESSIONFIRST, WM_OVEXSESSIONLAST, PM_REMOVE))
+    if (msg.message == WM_OVEXSESSIONFIRST) GlobalFree(reinterpret_cast<HGLOBAL>(msg.lParam));
+}
+
+void RefuseStart(HWND window, std::string_view reason) {
+  PostNotice(window, IRC_NOTICE_ERROR, "ERROR " + std::string(reason));
+}
+
+}  // namespace
+
+extern "C" {
+
+int nStartUpIRC(HWND window, const char* server, const char* channel, const char* nickname) {
+  nShutDownIRC(0, nullptr, nullptr, nullptr);
+  if (!IsWindow(window)) return 0;
+  if (!nickname || !ovxirc::IsNickname(nickname)) {
+    RefuseStart(window, "nickname refused");
+    return 0;
+  }
+  const auto address = ovxirc::ParseServer(server ? server : "");
+  if (!address) {
+    RefuseStart(window, "bad server");
+    return 0;
+  }
+  if (!channel || ChannelName(channel).empty()) {
+    RefuseStart(window, "bad channel");
+    return 0;
+  }
+  auto connection = std::make_unique<Connection>(window, *address, channel, nickname);
+  if (!connection->Start()) {
+    connection.reset();
+    RefuseStart(window, "connection failed");
+    return 0;
+  }
+  g_connection = std::move(connection);
+  return 1;
+}
+
+int nJoinRoom(const char* channel) {
+  return g_connection && channel && g_connection->Join(channel) ? 1 : 0;
+}
+
+int nLeaveRoom(const char* channel) {
+  return g_connection && channel && g_connection->Leave(channel) ? 1 : 0;
+}
+
+int nSendMessageToAll(int, int, const char* text) {
+  return g_connection && text && g_connection->Say(text) ? 1 : 0;
+}
+
+int DataFromSocket(HWND window, UINT message, WPARAM, LPARAM) {
+  if (!g_connection || message != WM_OVEXSESSIONLAST || window != g_connection->Window()) return 0;
+  g_connection->Pump();
+  return 1;
+}
+
+int nShutDownIRC(int, const char*, const char*, const char*) {
+  if (!g_connection) return 0;
+  const HWND window = g_connection->Window();
+  g_connection.reset();
+  DropQueuedNotices(window);
+  return 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,271 @@
+// The chat library: its checks of names and texts, and its working against a real IRC server (ngircd on
+// loopback) and against a hostile scripted server.
+
+#include "outside/irc/ircnames.h"
+#include "outside/irc/ovxirc.h"
+
+#include "irc_server.h"
+#include "kit/core/messageids.h"
+#include "platform/win32/windows.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace irctest;
+
+// ---- Names and texts -------------------------------------------------------------------------------------
+
+TEST(IrcNames, ServersChannelsAndNicknames)
+{
+    struct ServerCase {
+        const char* text;
+        bool ok;
+        const char* host;
+        unsigned short port;
+    };
+    for (const auto& c : std::vector<ServerCase>{{"127.0.0.1", true, "127.0.0.1", 6667},
+             {"chat.example.org:7000", true, "chat.example.org", 7000}, {"host:0", false, "", 0},
+             {"host:65536", false, "", 0}, {"host:", false, "", 0}, {"", false, "", 0},
+             {"a b", false, "", 0}, {"host;rm", false, "", 0}, {"host:12x", false, "", 0}}) {
+        const auto parsed = ovxirc::ParseServer(c.text);
+        ASSERT_EQ(parsed.has_value(), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(parsed->host, c.host);
+            EXPECT_EQ(parsed->port, c.port);
+        }
+    }
+    EXPECT_FALSE(ovxirc::ParseServer(std::string(256, 'a')).has_value());
+
+    EXPECT_EQ(ovxirc::ChannelName("lobby"), "#lobby");
+    EXPECT_EQ(ovxirc::ChannelName("#lobby"), "#lobby");
+    EXPECT_EQ(ovxirc::ChannelName("&local"), "&local");
+    for (const char* bad : {"", "#", "two words", "a,b", "bell\a", "x:y", "cr\rlf"})
+        EXPECT_EQ(ovxirc::ChannelName(bad), "") << bad;
+    EXPECT_EQ(ovxirc::ChannelName(std::string(49, 'c')).size(), 50u);
+    EXPECT_EQ(ovxirc::ChannelName(std::string(50, 'c')), "");
+
+    for (const std::string& good : std::vector<std::string>{"anna", "[bot]", "a-1", "_x", std::string(30, 'n')})
+        EXPECT_TRUE(ovxirc::IsNickname(good)) << good;
+    for (const std::string& bad : std::vector<std::string>{"", "1st", "-a", "two words", "a!b", "a@b", std::string(31, 'n')})
+        EXPECT_FALSE(ovxirc::IsNickname(bad)) << bad;
+}
+
+TEST(IrcNames, PeerTextsAreBlankedAndCutAndUserTextsAreOneLine)
+{
+    EXPECT_EQ(ovxirc::NoticeText("a\x01" "b\tc\x7f" "d"), "a b c d");
+    EXPECT_EQ(ovxirc::NoticeText(std::string(300, 'x')).size(), 255u);
+    EXPECT_EQ(ovxirc::NoticeText("%s%n%x"), "%s%n%x");
+
+    EXPECT_EQ(ovxirc::OutgoingLine("hello\r\nQUIT :x"), "hello");
+    EXPECT_EQ(ovxirc::OutgoingLine("one\ntwo"), "one");
+    EXPECT_EQ(ovxirc::OutgoingLine(std::string("nul\0after", 9)), "nul");
+    EXPECT_EQ(ovxirc::OutgoingLine(std::string(500, 'y')).size(), 400u);
+    EXPECT_EQ(ovxirc::OutgoingLine("\nrest"), "");
+}
+
+// ---- A window that collects the library's notices ---------------------------------------------------------
+
+struct Notice {
+    WPARAM kind;
+    std::string text;
+};
+
+std::vector<Notice>& Notices()
+{
+    static std::vector<Notice> notices;
+    return notices;
+}
+
+LRESULT ChatProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_OVEXSESSIONFIRST) {
+        const auto block = reinterpret_cast<HGLOBAL>(lParam);
+        if (const auto* text = static_cast<const char*>(GlobalLock(block))) {
+            Notices().push_back({wParam, text});
+            GlobalUnlock(block);
+        }
+        GlobalFree(block);
+        return 0;
+    }
+    if (msg == WM_OVEXSESSIONLAST) {
+        DataFromSocket(hwnd, msg, wParam, lParam);
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+bool HasNotice(WPARAM kind, const std::string& part)
+{
+    for (const auto& n : Notices())
+        if (n.kind == kind && n.text.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+class ChatLibrary : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = ChatProc;
+        wc.lpszClassName = "IrcTestWindow";
+        RegisterClass(&wc);
+        window = CreateWindow("IrcTestWindow", "chat", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+            nullptr);
+        ASSERT_TRUE(IsWindow(window));
+        Notices().clear();
+    }
+    void TearDown() override
+    {
+        nShutDownIRC(0, nullptr, nullptr, nullptr);
+        DestroyWindow(window);
+    }
+
+    HWND window = nullptr;
+};
+
+TEST_F(ChatLibrary, RefusedStartsTellTheWindowAndOpenNothing)
+{
+    struct Case {
+        const char* server;
+        const char* channel;
+        const char* nickname;
+    };
+    for (const auto& c : std::vector<Case>{{"127.0.0.1:1", "lobby", ""}, {"127.0.0.1:1", "lobby", "bad nick"},
+             {"no host here", "lobby", "anna"}, {"127.0.0.1:1", "two words", "anna"}}) {
+        Notices().clear();
+        EXPECT_EQ(nStartUpIRC(window, c.server, c.channel, c.nickname), 0);
+        PumpUntil([] { return !Notices().empty(); }, 1s);
+        ASSERT_EQ(Notices().size(), 1u) << c.server << " " << c.nickname;
+        EXPECT_EQ(Notices()[0].kind, IRC_NOTICE_ERROR);
+        EXPECT_EQ(Notices()[0].text.rfind("ERROR ", 0), 0u);
+        EXPECT_EQ(nSendMessageToAll(0, 13, "x"), 0);
+    }
+    // Nothing listens on port 1: the connection fails, reported once, and the library stays usable.
+    Notices().clear();
+    nStartUpIRC(window, "127.0.0.1:1", "lobby", "anna");
+    EXPECT_TRUE(PumpUntil([] { return HasNotice(IRC_NOTICE_ERROR, "ERROR"); }));
+}
+
+TEST_F(ChatLibrary, ChatsWithARealServer)
+{
+    IrcServer server;
+    if (!server.ready())
+        GTEST_SKIP() << "ngircd is not installed or did not start";
+    ASSERT_EQ(nStartUpIRC(window, server.address().c_str(), "lobby", "tazel"), 1);
+    nJoinRoom("lobby");  // as the chat handler does right after start-up: one join all the same
+    ASSERT_TRUE(PumpUntil([] { return HasNotice(IRC_NOTICE_CONNECTED, "CONNECTED 127.0.0.1 lobby"); }));
+    ASSERT_TRUE(PumpUntil([] { return HasNotice(IRC_NOTICE_JOIN, "JOIN lobby 1 @tazel"); }));
+
+    auto peer = JoinPeer(server.port());
+    ASSERT_TRUE(peer);
+    ASSERT_TRUE(PumpUntil([] { return HasNotice(IRC_NOTICE_JOIN, "JOIN lobby 1 peer"); }));
+
+    // A hostile text: printf conversions, controls and more than a notice holds.
+    peer->Send("PRIVMSG #lobby :%s%n%x\x01\x02" + std::string(400, 'z'));
+    ASSERT_TRUE(PumpUntil([] { return HasNotice(IRC_NOTICE_MSG, "MSG peer :%s%n%x"); }));
+    for (const auto& n : Notices()) {
+        EXPECT_LE(n.text.size(), 255u);
+        for (const char c : n.text)
+            EXPECT_GE(static_cast<unsigned char>(c), 0x20);
+    }
+    peer->Send("PRIVMSG tazel :just you");
+    EXPECT_TRUE(PumpUntil([] { return HasNotice(IRC_NOTICE_PMSG, "PMSG peer :just you"); }));
+
+    EXPECT_EQ(nSendMessageToAll(0, 13, "hello there"), 1);
+    EXPECT_TRUE(peer->WaitFor("PRIVMSG #lobby :hello there\r\n"));
+    // Only the first line goes out: no command rides along, and the connection stays.
+    EXPECT_EQ(nSendMessageToAll(0, 13, "first\r\nQUIT :x"), 1);
+    EXPECT_TRUE(peer->WaitFor("PRIVMSG #lobby :first\r\n"));
+    EXPECT_EQ(nSendMessageToAll(0, 13, "still here"), 1);
+    EXPECT_TRUE(peer->WaitFor("PRIVMSG #lobby :still here"));
+    EXPECT_FALSE(peer->Holds("QUIT :x"));
+    EXPECT_EQ(nSendMessageToAll(0, 13, ""), 0);
+
+    peer->Send("PART #lobby");
+    EXPECT_TRUE(PumpUntil([] { return HasNotice(IRC_NOTICE_LEAVE, "LEAVE peer"); }));
+    peer->Send("JOIN #lobby");
+    ASSERT_TRUE(PumpUntil([] { return HasNotice(IRC_NOTICE_JOIN, "JOIN lobby 1 peer"); }));
+
+    // Shutting down quits (the peer sees it) and leaves none of the library's messages queued.
+    EXPECT_EQ(nShutDownIRC(0, nullptr, nullptr, nullptr), 1);
+    EXPECT_TRUE(peer->WaitFor("QUIT"));
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, window, WM_OVEXSESSIONFIRST, WM_OVEXSESSIONLAST, PM_NOREMOVE));
+}
+
+TEST_F(ChatLibrary, ALostServerIsReported)
+{
+    IrcServer server;
+    if (!server.ready())
+        GTEST_SKIP() << "ngircd is not installed or did not start";
+    ASSERT_EQ(nStartUpIRC(window, server.address().c_str(), "lobby", "tazel"), 1);
+    ASSERT_TRUE(PumpUntil([] { return HasNotice(IRC_NOTICE_CONNECTED, "CONNECTED"); }));
+    server.Stop();
+    EXPECT_TRUE(PumpUntil([] { return HasNotice(IRC_NOTICE_ERROR, "ERROR connection lost"); }));
+    EXPECT_EQ(nSendMessageToAll(0, 13, "anyone?"), 0);
+}
+
+TEST_F(ChatLibrary, AHostileServerNeverBreaksTheBounds)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t size = sizeof addr;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &size);
+    listen(listener, 1);
+    const std::string address = "127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+
+    ASSERT_EQ(nStartUpIRC(window, address.c_str(), "lobby", "tazel"), 1);
+    int accepted = -1;
+    ASSERT_TRUE(PumpUntil([&] { return (accepted = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK)) >= 0; }));
+    LineSocket server(accepted);
+    ASSERT_TRUE(server.WaitFor("USER"));
+
+    std::string names;
+    for (int i = 0; i < 60; ++i)
+        names += "user" + std::to_string(i) + " ";
+    server.Send(":srv 001 tazel :Welcome");
+    server.Send(":srv 353 tazel = #lobby :" + names);
+    server.Send(":nobang PRIVMSG #lobby :no exclamation mark in the prefix");
+    server.Send(":x!y@z PRIVMSG");
+    server.Send(":x!y@z PRIVMSG #lobby");
+    server.Send(":x!y@z JOIN");
+    server.Send(":srv 353 tazel");
+    server.Send(":x!y@z KICK #lobby");
+    server.Send("PART");
+    server.Send(":" + std::string(600, 'n') + "!u@h PRIVMSG #lobby :long nick");
+    server.Send(":x!y@z PRIVMSG tazel :\x01" "DCC SEND file 2130706433 1 10\x01");
+    // The 600-byte sender's message arrives cut to a notice's length.
+    ASSERT_TRUE(PumpUntil([] { return HasNotice(IRC_NOTICE_MSG, "MSG " + std::string(200, 'n')); }));
+    server.Send(std::string(3000, 'L'));
+    EXPECT_TRUE(PumpUntil([] { return HasNotice(IRC_NOTICE_ERROR, "ERROR line too long"); }));
+
+    int joins = 0;
+    for (const auto& n : Notices()) {
+        EXPECT_LE(n.text.size(), 255u);
+        if (n.kind == IRC_NOTICE_JOIN) {
+            ++joins;
+            int words = 0;
+            for (size_t at = 0; (at = n.text.find(' ', at)) != std::string::npos; ++at)
+                ++words;
+            EXPECT_LE(words - 2, 10) << n.text;  // "JOIN", the channel and the count, then the names
+        }
+    }
+    EXPECT_GE(joins, 6);  // the 60 names in batches of ten, and whatever the malformed JOIN made of itself
+    EXPECT_TRUE(HasNotice(IRC_NOTICE_MSG, "MSG nobang :no exclamation"));
+    close(listener);
+}
+
+}  // namespace
