@@ -14,6 +14,8 @@
 #if TAZEL_HAVE_X11
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <X11/Xutil.h>
 #endif
 
@@ -265,6 +267,42 @@ TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
             std::this_thread::sleep_for(50ms);
         }
         EXPECT_EQ(centre, expected);
+
+        // Walking: a click focuses the view, then Up held for a moment moves the camera forward and the
+        // picture changes.
+        const auto sample = [&] {
+            std::vector<unsigned long> pixels;
+            if (XImage* image = XGetImage(display, window, 0, 0, 640, 400, AllPlanes, ZPixmap)) {
+                for (int y = 10; y < 400; y += 20)
+                    for (int x = 10; x < 640; x += 20)
+                        pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+                XDestroyImage(image);
+            }
+            return pixels;
+        };
+        const std::vector<unsigned long> before = sample();
+        XWindowAttributes attrs{};
+        XGetWindowAttributes(display, window, &attrs);
+        XTestFakeMotionEvent(display, 0, attrs.x + 320, attrs.y + 100, CurrentTime);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        const KeyCode up = XKeysymToKeycode(display, XK_Up);
+        XTestFakeKeyEvent(display, up, True, CurrentTime);
+        XFlush(display);
+        std::this_thread::sleep_for(1500ms);
+        XTestFakeKeyEvent(display, up, False, CurrentTime);
+        XFlush(display);
+        std::size_t changed = 0;
+        for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+            std::this_thread::sleep_for(200ms);
+            const std::vector<unsigned long> after = sample();
+            changed = 0;
+            for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i)
+                changed += before[i] != after[i];
+            if (changed * 20 > before.size())
+                break;
+        }
+        EXPECT_GT(changed * 20, before.size()) << "walking forward left the picture as it was";
 
         XEvent close{};
         close.xclient.type = ClientMessage;
