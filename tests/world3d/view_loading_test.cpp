@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -447,10 +449,28 @@ TEST_F(ViewStreams, WorldsOfEveryKindGoToTheReaderOthersToTheContainer)
     }
 }
 
+// The files in the private script folders of the data directory and of the temporary folder (the fall-back).
+std::set<std::filesystem::path> ScriptFiles(const std::filesystem::path& data)
+{
+    std::set<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& parent : {data, std::filesystem::temp_directory_path(error)}) {
+        for (const auto& folder : std::filesystem::directory_iterator(parent, error)) {
+            if (!folder.path().filename().string().starts_with("tazel-scripts-"))
+                continue;
+            for (const auto& file : std::filesystem::directory_iterator(folder.path(), error))
+                files.insert(file.path());
+        }
+    }
+    return files;
+}
+
 TEST_F(ViewStreams, AModelScriptBecomesAnObjectReadFromAPrivateFileThatIsThenRemoved)
 {
     Ovex3DContainer* view = MakeReadyView();
     const int scene = rkGetSceneNumClumps(view->pGetCurrentScene());
+    const std::filesystem::path data = win32::NativePath(Ovex3DDataDirectory(mgr));
+    const std::set<std::filesystem::path> before = ScriptFiles(data);
     auto stream = StreamOf("modelbegin\nclumpbegin\nblock 2 4 6\nclumpend\nmodelend\n");
     EXPECT_EQ(view->StreamInFile(6, stream.get()), 1);
     Ovex3DObject* object = Object3DFromObject(view->pGetFirstChild());
@@ -460,13 +480,12 @@ TEST_F(ViewStreams, AModelScriptBecomesAnObjectReadFromAPrivateFileThatIsThenRem
     view->GetBBoxSize(&x, &y, &z);
     EXPECT_FLOAT_EQ(x, 2);
     EXPECT_FLOAT_EQ(z, 6);
-    // Nothing is written into the data directory, and the script's own file is gone.
-    const std::filesystem::path data = win32::NativePath(Ovex3DDataDirectory(mgr));
+    // Nothing is written into the data directory itself, and the script's own file is gone. (Other test
+    // processes may hold script files of their own meanwhile: only files this read could have left count.)
     EXPECT_FALSE(std::filesystem::exists(data / "avatarrw.rwx"));
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::temp_directory_path())) {
-        if (entry.path().parent_path().filename().string().starts_with("tazel-scripts-"))
-            ADD_FAILURE() << "left behind: " << entry.path();
-    }
+    for (const auto& file : ScriptFiles(data))
+        if (!before.contains(file) && file.filename().string().starts_with("stream"))
+            ADD_FAILURE() << "left behind: " << file;
 }
 
 TEST_F(ViewStreams, AScriptFromTheNetworkMayNotReachOutsideItsFolder)
