@@ -24,11 +24,14 @@ struct Framebuffer {
 
 struct Batch {
     RkMaterial* material = nullptr;
+    // The material's sampling the batch's vertices were laid out for: a change rebuilds the cache.
+    RkGeometrySampling geometry = RkGeometrySampling::Solid;
+    RkLightSampling lightSampling = RkLightSampling::Vertex;
     GLint firstVertex = 0;
     GLsizei vertexCount = 0;
     std::size_t firstIndex = 0;   // into the index buffer, in indices
     GLsizei indexCount = 0;
-    std::vector<GLint> loopFirst; // per polygon, for wireframe
+    std::vector<GLint> loopFirst; // per polygon, for wireframe only
     std::vector<GLsizei> loopCount;
 };
 
@@ -40,8 +43,11 @@ struct DrawCache {
 
 namespace {
 
-// Position, facet normal, smooth normal, texture coordinates.
-constexpr int kFloatsPerVertex = 11;
+// Position, normal (the facet's or the smooth one, as the batch's material samples light), texture
+// coordinates.
+constexpr int kFloatsPerVertex = 8;
+constexpr std::size_t kNormalOffset = 3;
+constexpr std::size_t kUVOffset = 6;
 constexpr GLsizei kStride = kFloatsPerVertex * sizeof(float);
 constexpr int kMaxLights = 8;
 
@@ -177,6 +183,26 @@ void UploadTexture(RkTexture* texture)
     texture->glDirty = false;
 }
 
+// Whether the batch's vertices still suit its material's sampling.
+bool BatchCurrent(const Batch& batch)
+{
+    return batch.geometry == batch.material->geometry && batch.lightSampling == batch.material->lightSampling;
+}
+
+// Solid polygons lit at their vertices use nothing of the polygon at a corner: corners of one clump vertex
+// share one GL vertex. Lit by facet, or drawn as points or outlines, every corner has a vertex of its own.
+bool SharesVertices(const RkMaterial* material)
+{
+    return material->geometry == RkGeometrySampling::Solid && material->lightSampling == RkLightSampling::Vertex;
+}
+
+void AppendVertex(std::vector<float>& vertices, const Vertex& v, const RkV3d& normal)
+{
+    const float data[kFloatsPerVertex] = {v.position.x, v.position.y, v.position.z, normal.x, normal.y, normal.z,
+                                          v.uv.u,       v.uv.v};
+    vertices.insert(vertices.end(), data, data + kFloatsPerVertex);
+}
+
 void BuildDrawCache(RkClump* clump)
 {
     EnsureDerived(clump);
@@ -195,27 +221,48 @@ void BuildDrawCache(RkClump* clump)
     }
     std::vector<float> vertices;
     std::vector<GLuint> indices;
-    vertices.reserve(clump->corners.size() * kFloatsPerVertex);
+    std::vector<GLuint> shared; // per clump vertex: its GL vertex in the batch, or kNone
+    constexpr GLuint kNone = ~GLuint{0};
     for (RkMaterial* material : order) {
         Batch batch;
         batch.material = material;
+        batch.geometry = material->geometry;
+        batch.lightSampling = material->lightSampling;
         batch.firstVertex = static_cast<GLint>(vertices.size() / kFloatsPerVertex);
         batch.firstIndex = indices.size();
+        const bool sharing = SharesVertices(material);
+        const bool outlines = material->geometry == RkGeometrySampling::Wireframe;
+        if (sharing)
+            shared.assign(clump->vertices.size(), kNone);
         for (const RkPolygon* polygon : groups[material]) {
+            const int* corner = clump->corners.data() + polygon->first;
+            if (sharing) {
+                GLuint numbers[kRkMaxPolygonVertices];
+                for (int i = 0; i < polygon->count; ++i) {
+                    GLuint& number = shared[corner[i]];
+                    if (number == kNone) {
+                        number = static_cast<GLuint>(vertices.size() / kFloatsPerVertex);
+                        AppendVertex(vertices, clump->vertices[corner[i]], clump->smoothNormals[corner[i]]);
+                    }
+                    numbers[i] = number;
+                }
+                for (int i = 1; i + 1 < polygon->count; ++i)
+                    indices.insert(indices.end(), {numbers[0], numbers[i], numbers[i + 1]});
+                continue;
+            }
             GLuint base = static_cast<GLuint>(vertices.size() / kFloatsPerVertex);
+            const bool facet = material->lightSampling == RkLightSampling::Facet;
             for (int i = 0; i < polygon->count; ++i) {
-                int index = clump->corners[polygon->first + i];
-                const Vertex& v = clump->vertices[index];
-                const RkV3d& smooth = clump->smoothNormals[index];
-                RkV3d facet = Length(polygon->normal) > 0 ? polygon->normal : smooth;
-                const float data[kFloatsPerVertex] = {v.position.x, v.position.y, v.position.z, facet.x, facet.y,
-                                                      facet.z, smooth.x, smooth.y, smooth.z, v.uv.u, v.uv.v};
-                vertices.insert(vertices.end(), data, data + kFloatsPerVertex);
+                const RkV3d& smooth = clump->smoothNormals[corner[i]];
+                const RkV3d& normal = facet && Length(polygon->normal) > 0 ? polygon->normal : smooth;
+                AppendVertex(vertices, clump->vertices[corner[i]], normal);
             }
             for (int i = 1; i + 1 < polygon->count; ++i)
                 indices.insert(indices.end(), {base, base + i, base + i + 1});
-            batch.loopFirst.push_back(static_cast<GLint>(base));
-            batch.loopCount.push_back(polygon->count);
+            if (outlines) {
+                batch.loopFirst.push_back(static_cast<GLint>(base));
+                batch.loopCount.push_back(polygon->count);
+            }
         }
         batch.vertexCount = static_cast<GLsizei>(vertices.size() / kFloatsPerVertex) - batch.firstVertex;
         batch.indexCount = static_cast<GLsizei>(indices.size() - batch.firstIndex);
@@ -281,9 +328,6 @@ void ApplyMaterial(const RkMaterial* material)
 void DrawBatch(const Batch& batch)
 {
     const RkMaterial* material = batch.material;
-    // Facet sampling lights each face with its own normal; vertex sampling with the vertex normals.
-    std::size_t normalOffset = material->lightSampling == RkLightSampling::Facet ? 3 : 6;
-    glNormalPointer(GL_FLOAT, kStride, reinterpret_cast<const void*>(normalOffset * sizeof(float)));
     switch (material->geometry) {
     case RkGeometrySampling::PointCloud:
         glDrawArrays(GL_POINTS, batch.firstVertex, batch.vertexCount);
@@ -314,14 +358,16 @@ void BindClump(RkClump* clump, const RkMatrix& modelView, bool mirrored)
     glBindBuffer(GL_ARRAY_BUFFER, clump->draw->vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, clump->draw->indexBuffer);
     glVertexPointer(3, GL_FLOAT, kStride, nullptr);
-    glTexCoordPointer(2, GL_FLOAT, kStride, reinterpret_cast<const void*>(9 * sizeof(float)));
+    glNormalPointer(GL_FLOAT, kStride, reinterpret_cast<const void*>(kNormalOffset * sizeof(float)));
+    glTexCoordPointer(2, GL_FLOAT, kStride, reinterpret_cast<const void*>(kUVOffset * sizeof(float)));
 }
 
 // Draws the opaque batches of the clump and its children, and collects the translucent ones.
 void DrawTree(RkClump* clump, const RkCamera* camera, const RkMatrix& view, std::vector<Pending>& later)
 {
     if (!clump->polygons.empty()) {
-        if (clump->drawDirty || !clump->draw)
+        if (clump->drawDirty || !clump->draw
+            || !std::all_of(clump->draw->batches.begin(), clump->draw->batches.end(), BatchCurrent))
             BuildDrawCache(clump);
         RkMatrix ltm = LocalToWorld(clump, camera);
         RkMatrix modelView = Multiply(ltm, view);
