@@ -38,6 +38,7 @@ struct Batch {
 struct DrawCache {
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
+    GLenum indexType = GL_UNSIGNED_INT; // 16-bit indices when every vertex number fits
     std::vector<Batch> batches;
 };
 
@@ -275,7 +276,14 @@ void BuildDrawCache(RkClump* clump)
     glBindBuffer(GL_ARRAY_BUFFER, cache.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(float), vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cache.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(GLuint), indices.data(), GL_STATIC_DRAW);
+    if (vertices.size() / kFloatsPerVertex <= 0x10000) {
+        const std::vector<GLushort> narrow(indices.begin(), indices.end());
+        cache.indexType = GL_UNSIGNED_SHORT;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, narrow.size() * sizeof(GLushort), narrow.data(), GL_STATIC_DRAW);
+    } else {
+        cache.indexType = GL_UNSIGNED_INT;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(GLuint), indices.data(), GL_STATIC_DRAW);
+    }
     clump->drawDirty = false;
 }
 
@@ -325,7 +333,7 @@ void ApplyMaterial(const RkMaterial* material)
     glShadeModel(material->lightSampling == RkLightSampling::Facet ? GL_FLAT : GL_SMOOTH);
 }
 
-void DrawBatch(const Batch& batch)
+void DrawBatch(const Batch& batch, GLenum indexType)
 {
     const RkMaterial* material = batch.material;
     switch (material->geometry) {
@@ -337,8 +345,10 @@ void DrawBatch(const Batch& batch)
                           static_cast<GLsizei>(batch.loopFirst.size()));
         break;
     default:
-        glDrawElements(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(batch.firstIndex * sizeof(GLuint)));
+        glDrawElements(GL_TRIANGLES, batch.indexCount, indexType,
+                       reinterpret_cast<const void*>(batch.firstIndex
+                                                     * (indexType == GL_UNSIGNED_SHORT ? sizeof(GLushort)
+                                                                                       : sizeof(GLuint))));
         break;
     }
 }
@@ -384,7 +394,7 @@ void DrawTree(RkClump* clump, const RkCamera* camera, const RkMatrix& view, std:
                 bound = true;
             }
             ApplyMaterial(batch.material);
-            DrawBatch(batch);
+            DrawBatch(batch, clump->draw->indexType);
         }
     }
     for (RkClump* child = clump->firstChild; child; child = child->next)
@@ -403,7 +413,7 @@ void DrawTranslucent(std::vector<Pending>& later)
     for (const Pending& p : later) {
         BindClump(p.clump, p.modelView, p.mirrored);
         ApplyMaterial(p.batch->material);
-        DrawBatch(*p.batch);
+        DrawBatch(*p.batch, p.clump->draw->indexType);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
