@@ -25,9 +25,53 @@ struct Entry {
 
 using Page = std::vector<Entry>; // sorted by offset
 
-std::unordered_map<std::uintptr_t, Page>& Live()
+// The pages, and the page last used: runs of calls mostly stay on one page. Pages are nodes of the map, so
+// the remembered one stays put while others come and go.
+class Pages {
+public:
+    Page* Find(std::uintptr_t number)
+    {
+        if (last_ == nullptr || lastNumber_ != number) {
+            auto found = pages_.find(number);
+            if (found == pages_.end())
+                return nullptr;
+            Remember(number, &found->second);
+        }
+        return last_;
+    }
+    Page& Get(std::uintptr_t number)
+    {
+        if (last_ == nullptr || lastNumber_ != number)
+            Remember(number, &pages_[number]);
+        return *last_;
+    }
+    void Erase(std::uintptr_t number)
+    {
+        if (lastNumber_ == number)
+            last_ = nullptr;
+        pages_.erase(number);
+    }
+    template <class F> void ForEach(F&& f) const
+    {
+        for (const auto& [number, page] : pages_)
+            f(number, page);
+    }
+
+private:
+    void Remember(std::uintptr_t number, Page* page)
+    {
+        lastNumber_ = number;
+        last_ = page;
+    }
+
+    std::unordered_map<std::uintptr_t, Page> pages_;
+    std::uintptr_t lastNumber_ = 0;
+    Page* last_ = nullptr;
+};
+
+Pages& Live()
 {
-    static std::unordered_map<std::uintptr_t, Page> live;
+    static Pages live;
     return live;
 }
 
@@ -52,7 +96,7 @@ void Register(const void* object, Kind kind)
     if (object == nullptr)
         return;
     const std::uintptr_t address = Address(object);
-    Page& page = Live()[address >> kPageBits];
+    Page& page = Live().Get(address >> kPageBits);
     const auto offset = static_cast<std::uint16_t>(address & kOffsetMask);
     auto at = Locate(page, offset);
     if (at != page.end() && at->offset == offset)
@@ -64,38 +108,37 @@ void Register(const void* object, Kind kind)
 void Unregister(const void* object)
 {
     const std::uintptr_t address = Address(object);
-    auto found = Live().find(address >> kPageBits);
-    if (found == Live().end())
+    Page* page = Live().Find(address >> kPageBits);
+    if (page == nullptr)
         return;
-    Page& page = found->second;
     const auto offset = static_cast<std::uint16_t>(address & kOffsetMask);
-    auto at = Locate(page, offset);
-    if (at == page.end() || at->offset != offset)
+    auto at = Locate(*page, offset);
+    if (at == page->end() || at->offset != offset)
         return;
-    page.erase(at);
-    if (page.empty())
-        Live().erase(found);
+    page->erase(at);
+    if (page->empty())
+        Live().Erase(address >> kPageBits);
 }
 
 bool IsLive(const void* object, Kind kind)
 {
     const std::uintptr_t address = Address(object);
-    auto found = Live().find(address >> kPageBits);
-    if (found == Live().end())
+    Page* page = Live().Find(address >> kPageBits);
+    if (page == nullptr)
         return false;
-    Page& page = found->second;
     const auto offset = static_cast<std::uint16_t>(address & kOffsetMask);
-    auto at = Locate(page, offset);
-    return at != page.end() && at->offset == offset && at->kind == kind;
+    auto at = Locate(*page, offset);
+    return at != page->end() && at->offset == offset && at->kind == kind;
 }
 
 std::vector<void*> LiveObjects(Kind kind)
 {
     std::vector<void*> objects;
-    for (const auto& [number, page] : Live())
+    Live().ForEach([&](std::uintptr_t number, const Page& page) {
         for (const Entry& entry : page)
             if (entry.kind == kind)
                 objects.push_back(reinterpret_cast<void*>((number << kPageBits) | entry.offset));
+    });
     return objects;
 }
 
