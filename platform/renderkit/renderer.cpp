@@ -372,6 +372,54 @@ void BindClump(RkClump* clump, const RkMatrix& modelView, bool mirrored)
     glTexCoordPointer(2, GL_FLOAT, kStride, reinterpret_cast<const void*>(kUVOffset * sizeof(float)));
 }
 
+// Whether none of the clump's own geometry can reach the camera's viewport: every corner of its box lies
+// beyond one and the same side of the view volume. The volume is taken a little larger than the camera's,
+// so that nothing GL would still draw at an edge is left out.
+bool OutsideView(const RkClump* clump, const RkMatrix& modelView, const RkCamera* camera)
+{
+    constexpr float kLoose = 1.01f;
+    const bool perspective = camera->projection != RkProjection::Parallel;
+    const float w = camera->windowWidth * kLoose;
+    const float h = camera->windowHeight * kLoose;
+    const float n = camera->nearClip / kLoose;
+    const float f = std::max(camera->farClip, camera->nearClip * 1.001f) * kLoose;
+    int outside[6] = {}; // corners beyond the near, far, left, right, bottom and top sides
+    for (int corner = 0; corner < 8; ++corner) {
+        const RkV3d local{corner & 1 ? clump->boxMax.x : clump->boxMin.x, corner & 2 ? clump->boxMax.y : clump->boxMin.y,
+                          corner & 4 ? clump->boxMax.z : clump->boxMin.z};
+        const RkV3d eye = TransformPoint(modelView, local);
+        const float depth = -eye.z;
+        const float scale = perspective ? std::max(depth, 0.0f) : 1.0f;
+        outside[0] += depth < n;
+        outside[1] += depth > f;
+        outside[2] += eye.x < -w * scale;
+        outside[3] += eye.x > w * scale;
+        outside[4] += eye.y < -h * scale;
+        outside[5] += eye.y > h * scale;
+    }
+    return std::any_of(std::begin(outside), std::end(outside), [](int count) { return count == 8; });
+}
+
+// Draws the clump's own opaque batches, and collects its translucent ones.
+void DrawBatches(RkClump* clump, const RkMatrix& ltm, const RkMatrix& modelView, std::vector<Pending>& later)
+{
+    bool mirrored = Determinant3(ltm) < 0;
+    bool bound = false;
+    for (const Batch& batch : clump->draw->batches) {
+        if (Translucent(batch.material)) {
+            RkV3d centre = Scale(Add(clump->boxMin, clump->boxMax), 0.5f);
+            later.push_back({clump, &batch, modelView, mirrored, TransformPoint(modelView, centre).z});
+            continue;
+        }
+        if (!bound) {
+            BindClump(clump, modelView, mirrored);
+            bound = true;
+        }
+        ApplyMaterial(batch.material);
+        DrawBatch(batch, clump->draw->indexType);
+    }
+}
+
 // Draws the opaque batches of the clump and its children, and collects the translucent ones.
 void DrawTree(RkClump* clump, const RkCamera* camera, const RkMatrix& view, std::vector<Pending>& later)
 {
@@ -381,21 +429,9 @@ void DrawTree(RkClump* clump, const RkCamera* camera, const RkMatrix& view, std:
             BuildDrawCache(clump);
         RkMatrix ltm = LocalToWorld(clump, camera);
         RkMatrix modelView = Multiply(ltm, view);
-        bool mirrored = Determinant3(ltm) < 0;
-        bool bound = false;
-        for (const Batch& batch : clump->draw->batches) {
-            if (Translucent(batch.material)) {
-                RkV3d centre = Scale(Add(clump->boxMin, clump->boxMax), 0.5f);
-                later.push_back({clump, &batch, modelView, mirrored, TransformPoint(modelView, centre).z});
-                continue;
-            }
-            if (!bound) {
-                BindClump(clump, modelView, mirrored);
-                bound = true;
-            }
-            ApplyMaterial(batch.material);
-            DrawBatch(batch, clump->draw->indexType);
-        }
+        EnsureDerived(clump);
+        if (!OutsideView(clump, modelView, camera))
+            DrawBatches(clump, ltm, modelView, later);
     }
     for (RkClump* child = clump->firstChild; child; child = child->next)
         DrawTree(child, camera, view, later);

@@ -398,6 +398,46 @@ TEST_F(RenderTest, AClumpDrawnAgainAfterItsMaterialChangesSamplingShowsTheChange
     }
 }
 
+// Clumps that reach into the view only just, across any of its sides or from behind the camera, are drawn.
+TEST_F(RenderTest, ClumpsReachingIntoTheViewAcrossItsEdgesAreDrawn)
+{
+    rkSetMaterialColor(rkGetCurrentMaterialForChange(), 1, 0, 0);
+    rkSetMaterialAmbient(rkGetCurrentMaterialForChange(), 1);
+    rkSetSceneAmbient(scene, 1);
+    // At z = 0 the view reaches x = +-2.67 and y = +-2.
+    const struct Case {
+        const char* name;
+        float x0, y0, x1, y1;
+        RkV3d seen;
+    } cases[] = {
+        {"left", -10, -0.5f, -2.55f, 0.5f, {-2.62f, 0, 0}},
+        {"right", 2.55f, -0.5f, 10, 0.5f, {2.62f, 0, 0}},
+        {"bottom", -0.5f, -10, 0.5f, -1.9f, {0, -1.96f, 0}},
+        {"top", -0.5f, 1.9f, 0.5f, 10, {0, 1.96f, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        RkClump* quad = Quad(k.x0, k.y0, k.x1, k.y1);
+        const RkRaster* image = Render();
+        int x, y;
+        Project(k.seen, x, y);
+        EXPECT_GT(PixelOf(image, x, y).r, 200);
+        EXPECT_EQ(0, PixelOf(image, kWidth / 2, kHeight / 2).r);
+        rkDestroyClump(quad);
+    }
+    // A floor below the camera, from far ahead to behind it.
+    RkClump* floor = rkCreateClump(4, 1);
+    const float corners[4][3] = {{-3, -1, 20}, {3, -1, 20}, {3, -1, -20}, {-3, -1, -20}};
+    for (const auto& p : corners)
+        rkAddVertex(floor, p[0], p[1], p[2]);
+    const int v[4] = {1, 2, 3, 4};
+    rkAddPolygon(floor, 4, v);
+    rkAddClumpToScene(scene, floor);
+    const RkRaster* image = Render();
+    EXPECT_GT(PixelOf(image, kWidth / 2, kHeight - 2).r, 200);
+    EXPECT_EQ(0, PixelOf(image, kWidth / 2, 2).r);
+}
+
 TEST_F(RenderTest, DrawingOutsideAnUpdateFails)
 {
     EXPECT_EQ(0, rkRenderScene(scene));
