@@ -419,6 +419,9 @@ RkClump* rkFinishClump(RkClump* clump)
 {
     if (!rk::Checked(clump))
         return nullptr;
+    // Built: the room kept for more vertices and corners goes.
+    clump->vertices.shrink_to_fit();
+    clump->corners.shrink_to_fit();
     rk::EnsureDerived(clump);
     return clump;
 }

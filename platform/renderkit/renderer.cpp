@@ -24,24 +24,31 @@ struct Framebuffer {
 
 struct Batch {
     RkMaterial* material = nullptr;
+    // The material's sampling the batch's vertices were laid out for: a change rebuilds the cache.
+    RkGeometrySampling geometry = RkGeometrySampling::Solid;
+    RkLightSampling lightSampling = RkLightSampling::Vertex;
     GLint firstVertex = 0;
     GLsizei vertexCount = 0;
     std::size_t firstIndex = 0;   // into the index buffer, in indices
     GLsizei indexCount = 0;
-    std::vector<GLint> loopFirst; // per polygon, for wireframe
+    std::vector<GLint> loopFirst; // per polygon, for wireframe only
     std::vector<GLsizei> loopCount;
 };
 
 struct DrawCache {
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
+    GLenum indexType = GL_UNSIGNED_INT; // 16-bit indices when every vertex number fits
     std::vector<Batch> batches;
 };
 
 namespace {
 
-// Position, facet normal, smooth normal, texture coordinates.
-constexpr int kFloatsPerVertex = 11;
+// Position, normal (the facet's or the smooth one, as the batch's material samples light), texture
+// coordinates.
+constexpr int kFloatsPerVertex = 8;
+constexpr std::size_t kNormalOffset = 3;
+constexpr std::size_t kUVOffset = 6;
 constexpr GLsizei kStride = kFloatsPerVertex * sizeof(float);
 constexpr int kMaxLights = 8;
 
@@ -177,6 +184,26 @@ void UploadTexture(RkTexture* texture)
     texture->glDirty = false;
 }
 
+// Whether the batch's vertices still suit its material's sampling.
+bool BatchCurrent(const Batch& batch)
+{
+    return batch.geometry == batch.material->geometry && batch.lightSampling == batch.material->lightSampling;
+}
+
+// Solid polygons lit at their vertices use nothing of the polygon at a corner: corners of one clump vertex
+// share one GL vertex. Lit by facet, or drawn as points or outlines, every corner has a vertex of its own.
+bool SharesVertices(const RkMaterial* material)
+{
+    return material->geometry == RkGeometrySampling::Solid && material->lightSampling == RkLightSampling::Vertex;
+}
+
+void AppendVertex(std::vector<float>& vertices, const Vertex& v, const RkV3d& normal)
+{
+    const float data[kFloatsPerVertex] = {v.position.x, v.position.y, v.position.z, normal.x, normal.y, normal.z,
+                                          v.uv.u,       v.uv.v};
+    vertices.insert(vertices.end(), data, data + kFloatsPerVertex);
+}
+
 void BuildDrawCache(RkClump* clump)
 {
     EnsureDerived(clump);
@@ -195,27 +222,48 @@ void BuildDrawCache(RkClump* clump)
     }
     std::vector<float> vertices;
     std::vector<GLuint> indices;
-    vertices.reserve(clump->corners.size() * kFloatsPerVertex);
+    std::vector<GLuint> shared; // per clump vertex: its GL vertex in the batch, or kNone
+    constexpr GLuint kNone = ~GLuint{0};
     for (RkMaterial* material : order) {
         Batch batch;
         batch.material = material;
+        batch.geometry = material->geometry;
+        batch.lightSampling = material->lightSampling;
         batch.firstVertex = static_cast<GLint>(vertices.size() / kFloatsPerVertex);
         batch.firstIndex = indices.size();
+        const bool sharing = SharesVertices(material);
+        const bool outlines = material->geometry == RkGeometrySampling::Wireframe;
+        if (sharing)
+            shared.assign(clump->vertices.size(), kNone);
         for (const RkPolygon* polygon : groups[material]) {
+            const int* corner = clump->corners.data() + polygon->first;
+            if (sharing) {
+                GLuint numbers[kRkMaxPolygonVertices];
+                for (int i = 0; i < polygon->count; ++i) {
+                    GLuint& number = shared[corner[i]];
+                    if (number == kNone) {
+                        number = static_cast<GLuint>(vertices.size() / kFloatsPerVertex);
+                        AppendVertex(vertices, clump->vertices[corner[i]], clump->smoothNormals[corner[i]]);
+                    }
+                    numbers[i] = number;
+                }
+                for (int i = 1; i + 1 < polygon->count; ++i)
+                    indices.insert(indices.end(), {numbers[0], numbers[i], numbers[i + 1]});
+                continue;
+            }
             GLuint base = static_cast<GLuint>(vertices.size() / kFloatsPerVertex);
+            const bool facet = material->lightSampling == RkLightSampling::Facet;
             for (int i = 0; i < polygon->count; ++i) {
-                int index = clump->corners[polygon->first + i];
-                const Vertex& v = clump->vertices[index];
-                const RkV3d& smooth = clump->smoothNormals[index];
-                RkV3d facet = Length(polygon->normal) > 0 ? polygon->normal : smooth;
-                const float data[kFloatsPerVertex] = {v.position.x, v.position.y, v.position.z, facet.x, facet.y,
-                                                      facet.z, smooth.x, smooth.y, smooth.z, v.uv.u, v.uv.v};
-                vertices.insert(vertices.end(), data, data + kFloatsPerVertex);
+                const RkV3d& smooth = clump->smoothNormals[corner[i]];
+                const RkV3d& normal = facet && Length(polygon->normal) > 0 ? polygon->normal : smooth;
+                AppendVertex(vertices, clump->vertices[corner[i]], normal);
             }
             for (int i = 1; i + 1 < polygon->count; ++i)
                 indices.insert(indices.end(), {base, base + i, base + i + 1});
-            batch.loopFirst.push_back(static_cast<GLint>(base));
-            batch.loopCount.push_back(polygon->count);
+            if (outlines) {
+                batch.loopFirst.push_back(static_cast<GLint>(base));
+                batch.loopCount.push_back(polygon->count);
+            }
         }
         batch.vertexCount = static_cast<GLsizei>(vertices.size() / kFloatsPerVertex) - batch.firstVertex;
         batch.indexCount = static_cast<GLsizei>(indices.size() - batch.firstIndex);
@@ -228,7 +276,14 @@ void BuildDrawCache(RkClump* clump)
     glBindBuffer(GL_ARRAY_BUFFER, cache.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(float), vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cache.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(GLuint), indices.data(), GL_STATIC_DRAW);
+    if (vertices.size() / kFloatsPerVertex <= 0x10000) {
+        const std::vector<GLushort> narrow(indices.begin(), indices.end());
+        cache.indexType = GL_UNSIGNED_SHORT;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, narrow.size() * sizeof(GLushort), narrow.data(), GL_STATIC_DRAW);
+    } else {
+        cache.indexType = GL_UNSIGNED_INT;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(GLuint), indices.data(), GL_STATIC_DRAW);
+    }
     clump->drawDirty = false;
 }
 
@@ -290,12 +345,9 @@ void ApplyMaterial(const RkMaterial* material)
     glShadeModel(material->lightSampling == RkLightSampling::Facet ? GL_FLAT : GL_SMOOTH);
 }
 
-void DrawBatch(const Batch& batch)
+void DrawBatch(const Batch& batch, GLenum indexType)
 {
     const RkMaterial* material = batch.material;
-    // Facet sampling lights each face with its own normal; vertex sampling with the vertex normals.
-    std::size_t normalOffset = material->lightSampling == RkLightSampling::Facet ? 3 : 6;
-    glNormalPointer(GL_FLOAT, kStride, reinterpret_cast<const void*>(normalOffset * sizeof(float)));
     switch (material->geometry) {
     case RkGeometrySampling::PointCloud:
         glDrawArrays(GL_POINTS, batch.firstVertex, batch.vertexCount);
@@ -305,8 +357,10 @@ void DrawBatch(const Batch& batch)
                           static_cast<GLsizei>(batch.loopFirst.size()));
         break;
     default:
-        glDrawElements(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(batch.firstIndex * sizeof(GLuint)));
+        glDrawElements(GL_TRIANGLES, batch.indexCount, indexType,
+                       reinterpret_cast<const void*>(batch.firstIndex
+                                                     * (indexType == GL_UNSIGNED_SHORT ? sizeof(GLushort)
+                                                                                       : sizeof(GLuint))));
         break;
     }
 }
@@ -326,32 +380,70 @@ void BindClump(RkClump* clump, const RkMatrix& modelView, bool mirrored)
     glBindBuffer(GL_ARRAY_BUFFER, clump->draw->vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, clump->draw->indexBuffer);
     glVertexPointer(3, GL_FLOAT, kStride, nullptr);
-    glTexCoordPointer(2, GL_FLOAT, kStride, reinterpret_cast<const void*>(9 * sizeof(float)));
+    glNormalPointer(GL_FLOAT, kStride, reinterpret_cast<const void*>(kNormalOffset * sizeof(float)));
+    glTexCoordPointer(2, GL_FLOAT, kStride, reinterpret_cast<const void*>(kUVOffset * sizeof(float)));
+}
+
+// Whether none of the clump's own geometry can reach the camera's viewport: every corner of its box lies
+// beyond one and the same side of the view volume. The volume is taken a little larger than the camera's,
+// so that nothing GL would still draw at an edge is left out.
+bool OutsideView(const RkClump* clump, const RkMatrix& modelView, const RkCamera* camera)
+{
+    constexpr float kLoose = 1.01f;
+    const bool perspective = camera->projection != RkProjection::Parallel;
+    const float w = camera->windowWidth * kLoose;
+    const float h = camera->windowHeight * kLoose;
+    const float n = camera->nearClip / kLoose;
+    const float f = std::max(camera->farClip, camera->nearClip * 1.001f) * kLoose;
+    int outside[6] = {}; // corners beyond the near, far, left, right, bottom and top sides
+    for (int corner = 0; corner < 8; ++corner) {
+        const RkV3d local{corner & 1 ? clump->boxMax.x : clump->boxMin.x, corner & 2 ? clump->boxMax.y : clump->boxMin.y,
+                          corner & 4 ? clump->boxMax.z : clump->boxMin.z};
+        const RkV3d eye = TransformPoint(modelView, local);
+        const float depth = -eye.z;
+        const float scale = perspective ? std::max(depth, 0.0f) : 1.0f;
+        outside[0] += depth < n;
+        outside[1] += depth > f;
+        outside[2] += eye.x < -w * scale;
+        outside[3] += eye.x > w * scale;
+        outside[4] += eye.y < -h * scale;
+        outside[5] += eye.y > h * scale;
+    }
+    return std::any_of(std::begin(outside), std::end(outside), [](int count) { return count == 8; });
+}
+
+// Draws the clump's own opaque batches, and collects its translucent ones.
+void DrawBatches(RkClump* clump, const RkMatrix& ltm, const RkMatrix& modelView, std::vector<Pending>& later)
+{
+    bool mirrored = Determinant3(ltm) < 0;
+    bool bound = false;
+    for (const Batch& batch : clump->draw->batches) {
+        if (Translucent(batch.material)) {
+            RkV3d centre = Scale(Add(clump->boxMin, clump->boxMax), 0.5f);
+            later.push_back({clump, &batch, modelView, mirrored, TransformPoint(modelView, centre).z});
+            continue;
+        }
+        if (!bound) {
+            BindClump(clump, modelView, mirrored);
+            bound = true;
+        }
+        ApplyMaterial(batch.material);
+        DrawBatch(batch, clump->draw->indexType);
+    }
 }
 
 // Draws the opaque batches of the clump and its children, and collects the translucent ones.
 void DrawTree(RkClump* clump, const RkCamera* camera, const RkMatrix& view, std::vector<Pending>& later)
 {
     if (!clump->polygons.empty()) {
-        if (clump->drawDirty || !clump->draw)
+        if (clump->drawDirty || !clump->draw
+            || !std::all_of(clump->draw->batches.begin(), clump->draw->batches.end(), BatchCurrent))
             BuildDrawCache(clump);
         RkMatrix ltm = LocalToWorld(clump, camera);
         RkMatrix modelView = Multiply(ltm, view);
-        bool mirrored = Determinant3(ltm) < 0;
-        bool bound = false;
-        for (const Batch& batch : clump->draw->batches) {
-            if (Translucent(batch.material)) {
-                RkV3d centre = Scale(Add(clump->boxMin, clump->boxMax), 0.5f);
-                later.push_back({clump, &batch, modelView, mirrored, TransformPoint(modelView, centre).z});
-                continue;
-            }
-            if (!bound) {
-                BindClump(clump, modelView, mirrored);
-                bound = true;
-            }
-            ApplyMaterial(batch.material);
-            DrawBatch(batch);
-        }
+        EnsureDerived(clump);
+        if (!OutsideView(clump, modelView, camera))
+            DrawBatches(clump, ltm, modelView, later);
     }
     for (RkClump* child = clump->firstChild; child; child = child->next)
         DrawTree(child, camera, view, later);
@@ -369,7 +461,7 @@ void DrawTranslucent(std::vector<Pending>& later)
     for (const Pending& p : later) {
         BindClump(p.clump, p.modelView, p.mirrored);
         ApplyMaterial(p.batch->material);
-        DrawBatch(*p.batch);
+        DrawBatch(*p.batch, p.clump->draw->indexType);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

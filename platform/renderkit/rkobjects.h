@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/renderkit/renderkit.h"
@@ -108,6 +109,39 @@ struct RkPolygon {
 
 namespace rk {
 
+// The polygons of a clump. Handles point at them, so they never move; and nothing is allocated while
+// there are none, as a world holds many clumps that only group others.
+class PolygonList {
+public:
+    using Store = std::deque<RkPolygon>;
+    using iterator = Store::iterator;
+    using const_iterator = Store::const_iterator;
+
+    bool empty() const { return !store_ || store_->empty(); }
+    std::size_t size() const { return store_ ? store_->size() : 0; }
+    template <class... A> RkPolygon& emplace_back(A&&... args)
+    {
+        if (!store_)
+            store_ = std::make_unique<Store>();
+        return store_->emplace_back(std::forward<A>(args)...);
+    }
+    RkPolygon& operator[](std::size_t i) { return (*store_)[i]; }
+    const RkPolygon& operator[](std::size_t i) const { return (*store_)[i]; }
+    iterator begin() { return Used().begin(); }
+    iterator end() { return Used().end(); }
+    const_iterator begin() const { return Used().begin(); }
+    const_iterator end() const { return Used().end(); }
+
+private:
+    Store& Used() const
+    {
+        static Store none; // never added to: the range of an empty list
+        return store_ ? *store_ : none;
+    }
+
+    std::unique_ptr<Store> store_;
+};
+
 struct Vertex {
     RkV3d position;
     RkUV uv;
@@ -136,7 +170,7 @@ struct RkClump {
     RkMatrix joint;
     std::vector<rk::Vertex> vertices;
     std::vector<int> corners;        // 0-based vertex indices, polygon after polygon
-    std::deque<RkPolygon> polygons;
+    rk::PolygonList polygons;
 
     RkUserData data = 0;
     std::int32_t tag = 0;

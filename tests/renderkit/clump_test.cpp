@@ -225,6 +225,39 @@ TEST_F(ClumpTest, FreeListsHandOutAndTakeBackTheirOwnBlocks)
 
 namespace {
 
+// Polygons of clumps built side by side share memory pages: each clump's handles stay good while the
+// other's go, and a handle is good only as what it is.
+TEST_F(ClumpTest, HandlesOfNeighbouringPolygonsLiveAndDieWithTheirOwnClump)
+{
+    RkClump* kept = Triangle();
+    RkClump* dropped = Triangle();
+    const int v[] = {1, 2, 3};
+    std::vector<RkPolygon*> keptPolygons, droppedPolygons;
+    for (int i = 0; i < 500; ++i) {
+        keptPolygons.push_back(rkAddPolygon(kept, 3, v));
+        droppedPolygons.push_back(rkAddPolygon(dropped, 3, v));
+        rkSetPolygonTag(keptPolygons.back(), static_cast<std::uint16_t>(i + 1));
+    }
+    RkClump* copy = rkCopyClump(kept);
+    ASSERT_NE(nullptr, copy);
+    rkDestroyClump(copy);
+    rkDestroyClump(dropped);
+    rkClearError();
+    for (RkPolygon* polygon : droppedPolygons) {
+        EXPECT_EQ(nullptr, rkGetPolygonClump(polygon));
+        ASSERT_EQ(static_cast<int>(RkError::BadHandle), rkGetError());
+        rkClearError();
+    }
+    for (int i = 0; i < 500; ++i) {
+        EXPECT_EQ(kept, rkGetPolygonClump(keptPolygons[i]));
+        EXPECT_EQ(i + 1, rkGetPolygonTag(keptPolygons[i]));
+    }
+    EXPECT_EQ(0, rkGetError());
+    EXPECT_EQ(0, rkGetClumpNumPolygons(reinterpret_cast<RkClump*>(keptPolygons[7])));
+    EXPECT_EQ(static_cast<int>(RkError::BadHandle), rkGetError());
+    rkDestroyClump(kept);
+}
+
 TEST(KitCloseTest, ClosingFreesEverythingStillAliveAndStaleHandlesAreRefused)
 {
     ASSERT_TRUE(rkOpen("MSWindows"));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "kitfixture.h"
 #include "platform/win32/bitmaps.h"
@@ -358,6 +359,116 @@ TEST_F(RenderTest, DestroyingClumpsAndLightsInASceneIsClean)
     EXPECT_EQ(0, rkGetClumpNumVertices(left));
     EXPECT_EQ(static_cast<int>(RkError::BadHandle), rkGetError());
     rkClearError();
+}
+
+// A roof of two slopes meeting at a ridge, sharing the ridge's vertices, in the current material.
+RkClump* Roof(RkScene* scene)
+{
+    RkClump* c = rkCreateClump(6, 2);
+    const float corners[6][3] = {{-1.5f, -1, 0}, {0, -1, 1}, {1.5f, -1, 0}, {-1.5f, 1, 0}, {0, 1, 1}, {1.5f, 1, 0}};
+    for (const auto& p : corners)
+        rkAddVertex(c, p[0], p[1], p[2]);
+    const int left[4] = {1, 2, 5, 4};
+    const int right[4] = {2, 3, 6, 5};
+    rkAddPolygon(c, 4, left);
+    rkAddPolygon(c, 4, right);
+    rkAddClumpToScene(scene, c);
+    return c;
+}
+
+std::vector<std::uint32_t> Pixels(const RkRaster* image)
+{
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            pixels.push_back(rkGetRasterPixel(image, x, y));
+    return pixels;
+}
+
+// A clump already drawn, whose material then changes how it samples geometry or light, is drawn as a clump
+// made in the changed material from the start.
+TEST_F(RenderTest, AClumpDrawnAgainAfterItsMaterialChangesSamplingShowsTheChange)
+{
+    struct Sampling {
+        RkGeometrySampling geometry;
+        RkLightSampling light;
+    };
+    const struct Case {
+        const char* name;
+        Sampling from, to;
+    } cases[] = {
+        {"vertex to facet", {RkGeometrySampling::Solid, RkLightSampling::Vertex},
+         {RkGeometrySampling::Solid, RkLightSampling::Facet}},
+        {"facet to vertex", {RkGeometrySampling::Solid, RkLightSampling::Facet},
+         {RkGeometrySampling::Solid, RkLightSampling::Vertex}},
+        {"solid to wireframe", {RkGeometrySampling::Solid, RkLightSampling::Vertex},
+         {RkGeometrySampling::Wireframe, RkLightSampling::Vertex}},
+        {"wireframe to solid", {RkGeometrySampling::Wireframe, RkLightSampling::Facet},
+         {RkGeometrySampling::Solid, RkLightSampling::Vertex}},
+        {"solid to points", {RkGeometrySampling::Solid, RkLightSampling::Vertex},
+         {RkGeometrySampling::PointCloud, RkLightSampling::Vertex}},
+    };
+    rkAddLightToScene(scene, rkCreateLight(RkLightKind::Directional, 1, -0.2f, -0.5f, 1));
+    const auto apply = [](RkMaterial* material, Sampling sampling) {
+        rkSetMaterialColor(material, 1, 1, 0);
+        rkSetMaterialGeometrySampling(material, sampling.geometry);
+        rkSetMaterialLightSampling(material, sampling.light);
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        apply(rkGetCurrentMaterialForChange(), k.from);
+        RkClump* changed = Roof(scene);
+        const std::vector<std::uint32_t> before = Pixels(Render());
+        apply(rkGetPolygonMaterial(rkGetClumpPolygon(changed, 0)), k.to);
+        const std::vector<std::uint32_t> after = Pixels(Render());
+        rkDestroyClump(changed);
+        apply(rkGetCurrentMaterialForChange(), k.to);
+        RkClump* fresh = Roof(scene);
+        const std::vector<std::uint32_t> expected = Pixels(Render());
+        rkDestroyClump(fresh);
+        EXPECT_NE(before, expected);
+        EXPECT_TRUE(after == expected);
+    }
+}
+
+// Clumps that reach into the view only just, across any of its sides or from behind the camera, are drawn.
+TEST_F(RenderTest, ClumpsReachingIntoTheViewAcrossItsEdgesAreDrawn)
+{
+    rkSetMaterialColor(rkGetCurrentMaterialForChange(), 1, 0, 0);
+    rkSetMaterialAmbient(rkGetCurrentMaterialForChange(), 1);
+    rkSetSceneAmbient(scene, 1);
+    // At z = 0 the view reaches x = +-2.67 and y = +-2.
+    const struct Case {
+        const char* name;
+        float x0, y0, x1, y1;
+        RkV3d seen;
+    } cases[] = {
+        {"left", -10, -0.5f, -2.55f, 0.5f, {-2.62f, 0, 0}},
+        {"right", 2.55f, -0.5f, 10, 0.5f, {2.62f, 0, 0}},
+        {"bottom", -0.5f, -10, 0.5f, -1.9f, {0, -1.96f, 0}},
+        {"top", -0.5f, 1.9f, 0.5f, 10, {0, 1.96f, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        RkClump* quad = Quad(k.x0, k.y0, k.x1, k.y1);
+        const RkRaster* image = Render();
+        int x, y;
+        Project(k.seen, x, y);
+        EXPECT_GT(PixelOf(image, x, y).r, 200);
+        EXPECT_EQ(0, PixelOf(image, kWidth / 2, kHeight / 2).r);
+        rkDestroyClump(quad);
+    }
+    // A floor below the camera, from far ahead to behind it.
+    RkClump* floor = rkCreateClump(4, 1);
+    const float corners[4][3] = {{-3, -1, 20}, {3, -1, 20}, {3, -1, -20}, {-3, -1, -20}};
+    for (const auto& p : corners)
+        rkAddVertex(floor, p[0], p[1], p[2]);
+    const int v[4] = {1, 2, 3, 4};
+    rkAddPolygon(floor, 4, v);
+    rkAddClumpToScene(scene, floor);
+    const RkRaster* image = Render();
+    EXPECT_GT(PixelOf(image, kWidth / 2, kHeight - 2).r, 200);
+    EXPECT_EQ(0, PixelOf(image, kWidth / 2, 2).r);
 }
 
 TEST_F(RenderTest, DrawingOutsideAnUpdateFails)

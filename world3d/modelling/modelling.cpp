@@ -161,6 +161,21 @@ RkClump* MergePieces(const MdlCreationContext& context)
     return merged;
 }
 
+// A clump of one piece in the clump's own frame is that piece as it stands: it is taken out of the
+// context, instead of copied polygon by polygon into a new clump, and given the clump's matrices. Null
+// when the clump has other pieces or the piece a frame of its own (they are merged).
+RkClump* KeepSolePiece(MdlCreationContext& context)
+{
+    if (context.pieces.size() != 1 || !IsIdentity(PieceLocal(context.pieces.front())))
+        return nullptr;
+    RkClump* piece = context.pieces.front();
+    if (!rkTransformClump(piece, &context.matrix, RkCombine::Replace)
+        || !rkTransformClumpJoint(piece, &context.joint, RkCombine::Replace))
+        return nullptr;
+    context.pieces.clear();
+    return piece;
+}
+
 bool IsEmptyClump(const MdlCreationContext& context)
 {
     if (context.pieces.size() != 1)
@@ -184,7 +199,9 @@ RkClump* FinishClump(MdlParseContext& context)
         mdlSetError(MDL_ERR_EMPTY_CLUMP);
         return nullptr;
     }
-    RkClump* merged = MergePieces(*open);
+    RkClump* merged = KeepSolePiece(*open);
+    if (!merged)
+        merged = MergePieces(*open);
     const bool dropped = DropClump(context);
     if (!merged)
         return nullptr;
