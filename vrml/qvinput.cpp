@@ -167,11 +167,11 @@ namespace {
 constexpr int MAX_MESSAGES_PER_PUMP = 4096;
 } // namespace
 
-void QvPumpWaitingMessages(QvInput& input)
+bool QvDispatchWaitingMessages(HWND window, bool withTimers)
 {
     MSG msg{};
     for (int i = 0; i < MAX_MESSAGES_PER_PUMP && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-        if (msg.message == WM_TIMER)
+        if (msg.message == WM_TIMER && !withTimers)
             continue;
         if (msg.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(msg.wParam));
@@ -180,7 +180,12 @@ void QvPumpWaitingMessages(QvInput& input)
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
-    if (input.window && !IsWindow(input.window))
+    return !window || IsWindow(window);
+}
+
+void QvPumpWaitingMessages(QvInput& input)
+{
+    if (!QvDispatchWaitingMessages(input.window, false))
         input.container = nullptr;
 }
 

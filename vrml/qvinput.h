@@ -31,6 +31,11 @@ using QvBeforeNodeHook = void (*)(QvInput& input);
 // progress in a view that closed meanwhile.
 void QvPumpWaitingMessages(QvInput& input);
 
+// Removes and dispatches the waiting messages of the thread (timer messages only `withTimers`; a quit
+// message is put back for the host's loop, and at most a few thousand go per call, so a message that posts
+// itself again cannot hold a load). False when `window` is given and is no longer a window.
+bool QvDispatchWaitingMessages(HWND window, bool withTimers);
+
 // Nodes nest at most this deep; a deeper node fails the read.
 inline constexpr int QV_MAX_NODE_DEPTH = 256;
 

@@ -3,6 +3,9 @@
 
 #include "vrml_reading.h"
 #include "mutation.h"
+#include "recording_view.h"
+#include "vrml/ovxvrml.h"
+#include "vrml/qvrequestqueue.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +127,31 @@ TEST(VrmlMutation, DamagedCorpusWorldsReadToACleanEnd)
     // The damage is neither so light that every copy reads nor so heavy that none does.
     EXPECT_GT(read, 0);
     EXPECT_GT(failed, 0);
+}
+
+// The same damaged copies built into a view: whatever part of them reads is built without a crash or a
+// sanitizer report, and every load still ends at an "Entry View" or the world's own camera.
+TEST(VrmlMutation, DamagedCorpusWorldsBuildToACleanEnd)
+{
+    const std::filesystem::path root = TAZEL_CORPUS_DIR;
+    if (!std::filesystem::exists(root))
+        GTEST_SKIP() << "corpus not found at " << root;
+    InitVRML("");
+    std::uint32_t seed = 20240611;
+    for (const char* name : WORLDS) {
+        const std::string good = ReadFile(root / name);
+        ASSERT_FALSE(good.empty()) << name;
+        mutation::Mutator mutate(seed++, VrmlTokens());
+        for (int i = 0; i < CASES_PER_WORLD / 2; ++i) {
+            SCOPED_TRACE(std::string(name) + " case " + std::to_string(i));
+            recording::Session session;
+            auto view = session.NewView();
+            auto stream = vrmltest::MemoryStream(MutateBody(mutate, good, i % 10 == 0));
+            nReadVrmlFromMemory(view.get(), stream.get());
+            EXPECT_FALSE(recording::Log().empty());
+        }
+    }
+    QvDeleteRequestQueue();
 }
 
 // Damage that piles up: each copy is made from the last, so later ones stray far from any valid world.

@@ -311,6 +311,11 @@ public:
     static bool IsGauge(int gauge) { return gauge >= 0 && gauge < VIEW3D_GAUGES; }
     static bool IsKey(int index) { return index >= 0 && index < VIEW3D_KEYS; }
 
+protected:
+    // For views that make their own 3D object and viewpoints container themselves; the view owns both.
+    void pSetOwn3DObject(Ovex3DObject* object) { pOwn3DObject = object; }
+    void pSetViewPointsContainer(OvexContainer* container) { pViewPointsContainer = container; }
+
 private:
     // Every 3D field at its default, the settings words from the session's extension manager.
     void SetDefaults();

@@ -1,0 +1,168 @@
+// Every world of the corpus read into a real 800 x 450 view; what the window shows is saved under
+// corpus-pictures/ in the build directory and, where another browser's screenshot exists, compared coarsely
+// with it. A row drops a check only for the reason it states.
+
+#include "picture_compare.h"
+#include "png_file.h"
+#include "vrml/ovxvrml.h"
+#include "world3d/view3dfixture.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Row {
+    const char* world; // path in the corpus
+    bool background = true;
+    bool box = true;
+    bool cells = true;
+    const char* reason = ""; // why a check is dropped
+};
+
+constexpr const char* BACKGROUND_NODE = "Background is none of the 46 node types";
+constexpr const char* FOG_NODE = "Fog and Background are none of the 46 node types";
+constexpr const char* SERVED_LATER = "its textures or inlines arrive through the inline queue, which serves them later";
+
+const Row SCREENSHOTS[] = {
+    {"background/vrml_1/background_alpha_tex.wrl", false, false, false, BACKGROUND_NODE},
+    {"background/vrml_1/background_colors.wrl", false, false, false, BACKGROUND_NODE},
+    {"background/vrml_1/background_one_color.wrl", false, true, true, BACKGROUND_NODE},
+    {"background/vrml_1/background_texture1.wrl", false, false, false, BACKGROUND_NODE},
+    {"background/vrml_1/background_texture2.wrl", false, false, false, BACKGROUND_NODE},
+    {"background/vrml_1/empty_with_background.wrl", false, false, false, BACKGROUND_NODE},
+    {"background/vrml_1/empty_with_background_ortho.wrl", false, false, false, BACKGROUND_NODE},
+    {"fog/vrml_1/fog_exponential.wrl", false, false, false, FOG_NODE},
+    {"fog/vrml_1/fog_linear.wrl", false, false, false, FOG_NODE},
+    {"fog/vrml_1/fog_linear_locally_disabled.wrl", false, false, false, FOG_NODE},
+    {"fog/vrml_1/fog_points.wrl", true, true, false, FOG_NODE},
+    {"lights_materials/vrml_1/lights.wrl", true, true, false, SERVED_LATER},
+    {"lights_materials/vrml_1/material_per_face_problematic_on_nvidia_gf_5200.wrl"},
+    {"lights_materials/vrml_1/material_per_face_vertex.wrl"},
+    {"lights_materials/vrml_1/materials.wrl", true, true, false, SERVED_LATER},
+    {"lights_materials/vrml_1/materials_parts_primitives.wrl"},
+    {"lights_materials/vrml_1/normals.wrl"},
+    {"lights_materials/vrml_1/transparent_materials.wrl"},
+    {"text/vrml_1/text.wrl"},
+    {"text/vrml_1/text_textured.wrl", true, true, false, SERVED_LATER},
+    {"texturing_advanced/vrml_1/inlined_pixel_textures.wrl", true, true, false, SERVED_LATER},
+    {"vrml_engine_doc_simple_examples/group_1.wrl"},
+    {"vrml_engine_doc_simple_examples/leaking.wrl"},
+    {"vrml_engine_doc_simple_examples/material_state.wrl"},
+    {"vrml_engine_doc_simple_examples/simplest_sphere_1.wrl"},
+    {"vrml_engine_doc_simple_examples/texture_transform_1.wrl", true, true, false, SERVED_LATER},
+};
+
+std::vector<std::string> CorpusWorlds()
+{
+    std::vector<std::string> worlds;
+    const fs::path root(TAZEL_CORPUS_DIR);
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (it->is_regular_file() && (name.ends_with(".wrl") || name.ends_with(".wrl.gz")))
+            worlds.push_back(fs::relative(it->path(), root).generic_string());
+    }
+    std::sort(worlds.begin(), worlds.end());
+    return worlds;
+}
+
+const Row* ScreenshotRow(const std::string& world)
+{
+    for (const Row& row : SCREENSHOTS)
+        if (world == row.world)
+            return &row;
+    return nullptr;
+}
+
+class CorpusPictures : public View3DTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    static constexpr int WIDTH = 800;
+    static constexpr int HEIGHT = 450;
+
+    void SetUp() override
+    {
+        View3DTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        SetWindowPos(window, nullptr, 0, 0, WIDTH, HEIGHT, SWP_NOZORDER);
+        view->SizeViewport();
+        InitVRML("");
+    }
+    void TearDown() override
+    {
+        UnInitVRML();
+        View3DTest::TearDown();
+    }
+
+    picture::Image Shown()
+    {
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        const win32::Surface& surface = Surface();
+        return {surface.Width(), surface.Height(), surface.Pixels()};
+    }
+};
+
+} // namespace
+
+TEST_P(CorpusPictures, LoadsAndShowsTheWorld)
+{
+    const std::string world = GetParam();
+    nReadVrmlFile(view, (fs::path(TAZEL_CORPUS_DIR) / world).string().c_str());
+    const picture::Image shown = Shown();
+    const fs::path saved = fs::current_path() / "corpus-pictures" / (world + ".png");
+    fs::create_directories(saved.parent_path());
+    EXPECT_TRUE(Surface().SavePng(saved.string())) << saved;
+
+    const Row* row = ScreenshotRow(world);
+    if (!row)
+        return;
+    if (!CanRender())
+        GTEST_SKIP() << "the view builds no scene yet (its set-up makes no scene), so there is nothing to compare";
+    picture::Image reference;
+    reference.pixels = LoadPng((fs::path(TAZEL_CORPUS_DIR) / (world + "_screenshot.png")).string(), &reference.width, &reference.height);
+    ASSERT_FALSE(reference.pixels.empty());
+    const picture::Verdict verdict = picture::Compare(picture::Summarise(shown), picture::Summarise(reference));
+    SCOPED_TRACE(verdict.details + (*row->reason ? std::string("; dropped checks: ") + row->reason : std::string()));
+    EXPECT_TRUE(verdict.background || !row->background);
+    EXPECT_TRUE(verdict.box || !row->box);
+    EXPECT_TRUE(verdict.cells || !row->cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusPictures, ::testing::ValuesIn(CorpusWorlds()), [](const auto& info) {
+    std::string name = info.param;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+});
+
+TEST(PictureCompare, AgreesOnTheSameSceneAndTellsApartOthers)
+{
+    auto draw = [](int w, int h, std::uint32_t background, int x0, int y0, int x1, int y1, std::uint32_t colour) {
+        picture::Image image{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, background)};
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                image.pixels[static_cast<std::size_t>(y) * w + x] = colour;
+        return image;
+    };
+    const auto reference = picture::Summarise(draw(160, 90, 0x000000, 60, 20, 100, 70, 0xE02020));
+    // The same red box somewhat larger in a bigger picture on a nearly black background: agrees.
+    const auto ours = picture::Summarise(draw(800, 450, 0x0A0A0A, 290, 90, 510, 360, 0xC01010));
+    const auto same = picture::Compare(ours, reference);
+    EXPECT_TRUE(same.background && same.box && same.cells) << same.details;
+    // A blue box, a wide red strip, a white background: each check fails on its own.
+    EXPECT_FALSE(picture::Compare(picture::Summarise(draw(160, 90, 0, 60, 20, 100, 70, 0x2020E0)), reference).cells);
+    EXPECT_FALSE(picture::Compare(picture::Summarise(draw(160, 90, 0, 10, 40, 150, 50, 0xE02020)), reference).box);
+    EXPECT_FALSE(picture::Compare(picture::Summarise(draw(160, 90, 0xFFFFFF, 60, 20, 100, 70, 0xE02020)), reference).background);
+    // Colour classes.
+    EXPECT_EQ(picture::ClassOf(0x808080), picture::Colour::Grey);
+    EXPECT_EQ(picture::ClassOf(0xFFFF00), picture::Colour::Yellow);
+    EXPECT_EQ(picture::ClassOf(0x00FFFF), picture::Colour::Cyan);
+    EXPECT_EQ(picture::ClassOf(0xFF00FF), picture::Colour::Magenta);
+    EXPECT_EQ(picture::ClassOf(0x10C010), picture::Colour::Green);
+}

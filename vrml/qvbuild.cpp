@@ -1,0 +1,142 @@
+// The shared steps of a build.
+
+#include "vrml/qvbuild.h"
+
+#include "kit/core/kittext.h"
+#include "platform/win32/timers.h"
+#include "platform/win32/window.h"
+#include "vrml/qvgroup.h"
+#include "vrml/qvinput.h"
+#include "vrml/qvstate.h"
+#include "world3d/view/ovex3dcamera.h"
+#include "world3d/view/ovex3dcontainer.h"
+#include "world3d/view/ovex3dviewpoint.h"
+
+namespace {
+
+// Shapes drawn one by one at the start of a build, and the spacing of the redraws after them.
+constexpr unsigned CADENCE_FIRST_SHAPES = 10;
+constexpr unsigned CADENCE_EVERY = 10;
+constexpr DWORD CADENCE_MIN_INTERVAL_MS = 100;
+
+constexpr float ENTRY_NEAR = 0.05f;
+constexpr float ENTRY_FAR = 20000.0f;
+constexpr float ENTRY_VIEW_ANGLE = 0.785f;
+
+} // namespace
+
+int QvPumpMessages(QvState* state)
+{
+    if (!QvDispatchWaitingMessages(state->window, true) && state->container)
+        state->container = nullptr;
+    return state->container ? 1 : 0;
+}
+
+bool QvBuildStep(QvState* state, bool dispatch)
+{
+    if (state->container) {
+        ++state->progress;
+        state->container->lSetStatusCurrent(state->progress, VIEW3D_GAUGE_BUILD);
+        state->container->RenderStatusGuage(0, nullptr, nullptr);
+    }
+    if (dispatch)
+        QvPumpMessages(state);
+    else if (state->container && state->window && !IsWindow(state->window))
+        state->container = nullptr;
+    return state->container && state->progress <= QV_MAX_TRAVERSAL_STEPS;
+}
+
+void QvRedraw(QvState* state)
+{
+    if (!state->container)
+        return;
+    if (Ovex3DCamera* camera = state->container->pGetCurrentCamera())
+        camera->CheckProximityContainers();
+    if (state->window && !IsWindow(state->window)) {
+        state->container = nullptr;
+        return;
+    }
+    state->container->Render(0, nullptr, nullptr);
+    if (state->window && !IsWindow(state->window))
+        state->container = nullptr;
+}
+
+void QvRedrawCadence(QvState* state)
+{
+    if (state->lodDepth != 0)
+        return;
+    const unsigned count = ++state->shapeCount;
+    if (count >= CADENCE_FIRST_SHAPES) {
+        // Every tenth shape alone would redraw a big world quadratically often: also wait for the clock.
+        if (count % CADENCE_EVERY != 0 || GetTickCount() - state->lastRedrawTime < CADENCE_MIN_INTERVAL_MS)
+            return;
+    }
+    QvRedraw(state);
+    state->lastRedrawTime = GetTickCount();
+}
+
+bool QvDeleteViewPoint(Ovex3DContainer* view, const char* title)
+{
+    OvexContainer* viewpoints = view ? view->pGetViewPointsContainer() : nullptr;
+    if (!viewpoints)
+        return false;
+    for (OvexLinkList* link = viewpoints->pGetFirstChild(); link; link = link->pGetNextSibling()) {
+        auto* object = dynamic_cast<OvexObject*>(link);
+        if (!object)
+            continue;
+        char current[1000] = {};
+        object->GetTitle(current, sizeof(current));
+        if (kittext::EqualsNoCase(current, title)) {
+            delete object;
+            return true;
+        }
+    }
+    return false;
+}
+
+void QvMakeEntryView(QvState* state, int keep)
+{
+    Ovex3DContainer* view = state->container;
+    if (!view)
+        return;
+    QvDeleteViewPoint(view, QV_ENTRY_VIEW);
+    if (Ovex3DViewPoint* viewpoint = view->CreateViewPoint()) {
+        viewpoint->SetTitle(QV_ENTRY_VIEW);
+        viewpoint->nSetProjection(2);
+        viewpoint->ptSetLookAt({0, 0, -3});
+        viewpoint->ptSetPosition({0, 0, 2});
+        viewpoint->ptSetLookUp({0, 1, 0});
+        viewpoint->ptSetOrientationAxis({0, 0, 1});
+        viewpoint->fSetOrientationAngle(0);
+        if (!keep)
+            view->ComputeDefaultViewPoint(viewpoint);
+        viewpoint->fSetNearClipping(ENTRY_NEAR);
+        viewpoint->fSetFarClipping(ENTRY_FAR);
+        viewpoint->fSetViewWindowBase(ENTRY_VIEW_ANGLE);
+        view->GoToViewPoint(viewpoint, 0);
+    }
+    QvRedraw(state);
+}
+
+void QvBuildWorld(QvState* state, QvGroup* root, int nodeCount)
+{
+    state->nodeCount = nodeCount;
+    if (Ovex3DContainer* view = state->container) {
+        state->progress = 0;
+        view->lSetStatusCurrent(0, VIEW3D_GAUGE_BUILD);
+        view->lSetStatusMax(state->nodeCount, VIEW3D_GAUGE_BUILD);
+        view->bSetDisplayStatusOn(VIEW3D_GAUGE_BUILD);
+        view->RenderStatusGuage(0, nullptr, nullptr);
+    }
+    if (root) {
+        QvMakeEntryView(state, 1);
+        root->traverse(state);
+    }
+    if (Ovex3DContainer* view = state->container) {
+        view->RemoveStatusGuage();
+        view->bSetDisplayStatusOff(VIEW3D_GAUGE_PARSE);
+        view->bSetDisplayStatusOff(VIEW3D_GAUGE_BUILD);
+        if (QvPumpMessages(state))
+            view->InitializeContainer();
+    }
+}

@@ -1,0 +1,42 @@
+// The files of images held in worlds.
+
+#include "vrml/qvimagefiles.h"
+
+#include "imagecodecs/image/ovximage.h"
+#include "vrml/qvurl.h"
+#include "world3d/view/ovexprivatefolder.h"
+
+#include <memory>
+
+namespace {
+
+struct ImageFiles {
+    std::string parent;
+    std::unique_ptr<OvexPrivateFolder> folder;
+    unsigned next = 0;
+};
+
+ImageFiles& Files()
+{
+    static ImageFiles files;
+    return files;
+}
+
+} // namespace
+
+void QvSetImageFolderParent(std::string_view directory) { Files().parent = directory; }
+
+std::string QvWriteImageFile(int width, int height, int components, const unsigned char* pixels)
+{
+    if (!pixels || width <= 0 || height <= 0)
+        return {};
+    ImageFiles& files = Files();
+    if (!files.folder)
+        files.folder = std::make_unique<OvexPrivateFolder>("tazel-images-");
+    const std::string path = files.folder->FilePath(files.parent, "SFIMAGE" + std::to_string(++files.next) + ".BMP");
+    if (path.empty() || Texture2Bmp(path.c_str(), width, height, components, pixels) != 0)
+        return {};
+    return QvFileUrl(path);
+}
+
+void QvRemoveImageFiles() { Files().folder.reset(); }

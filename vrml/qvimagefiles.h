@@ -1,0 +1,16 @@
+#pragma once
+// Files the builder writes for images held in a world: one private folder of the data directory per
+// session, removed with everything in it when the reader shuts down.
+
+#include <string>
+#include <string_view>
+
+// Where the folder goes; empty (the default) or an unusable directory puts it in the temporary directory.
+void QvSetImageFolderParent(std::string_view directory);
+
+// Writes the pixels (as a Texture2 image holds them) as a new "SFIMAGE….BMP" file and returns its "file:"
+// URL; empty when nothing could be written (an empty image, or no folder).
+std::string QvWriteImageFile(int width, int height, int components, const unsigned char* pixels);
+
+// Removes the folder and its files.
+void QvRemoveImageFiles();

@@ -1,0 +1,26 @@
+#pragma once
+// The reader's one queue of requests for what worlds name (inline worlds, textures, sprite and background
+// images, sounds), and the producers' way to add to it.
+
+#include <string_view>
+
+class OvexObject;
+class QvState;
+class QvUrlRecord;
+
+// The parentless record whose children are the pending requests, in insertion order; null when there is
+// no queue (before the reader is initialised or after it is shut down): then nothing is requested.
+extern QvUrlRecord* QvRequestQueue;
+
+// Makes the queue when there is none.
+void QvMakeRequestQueue();
+// Deletes the queue with every pending request.
+void QvDeleteRequestQueue();
+
+// Appends a request for `url` (absolute) with the object that receives the result and the container that
+// asked; `withAnchor` copies the URL and description of the innermost enclosing anchor of the state.
+// Null when there is no queue.
+QvUrlRecord* QvQueueRequest(const QvState* state, std::string_view url, OvexObject* inner, OvexObject* target, bool withAnchor);
+
+// The anchor in effect: the last child of the state's anchor root, or null.
+const QvUrlRecord* QvCurrentAnchor(const QvState* state);

@@ -1,0 +1,264 @@
+// Building the shape nodes: one 3D object each, with its geometry, appearance and placement.
+
+#include "vrml/qvbuild.h"
+#include "vrml/qvnodes.h"
+#include "vrml/qvrequestqueue.h"
+#include "vrml/qvshapestate.h"
+#include "vrml/qvstate.h"
+#include "vrml/qvurlrecord.h"
+#include "world3d/view/ovex3dcontainer.h"
+#include "world3d/view/ovex3dobject.h"
+
+#include <string>
+
+namespace {
+
+// Object kinds of InstantiateObjectEx for the shapes.
+constexpr int KIND_TEXT = 1;
+constexpr int KIND_CUBE = 3;
+constexpr int KIND_CYLINDER = 4;
+constexpr int KIND_SPHERE = 5;
+constexpr int KIND_CONE = 6;
+constexpr int KIND_INDEXED = 7;
+constexpr unsigned long EXTENDED_ID = 1;
+
+constexpr int NO_MATERIAL_INDEX[] = {-1};
+
+template <class Node>
+const Node* Top(const QvState* state, int stack)
+{
+    const QvElement* element = state->top(stack);
+    return element ? static_cast<const Node*>(element->node) : nullptr;
+}
+
+// The material indices of a shape: those given, or none when no part materials are bound.
+void SetMaterialIndices(_Ovex3dState& record, std::uint32_t count, const int* indices)
+{
+    if (record.flags & OVEX3D_STATE_PART_MATERIALS) {
+        record.materialIndexCount = count;
+        record.materialIndices = indices;
+    } else {
+        record.materialBinding = 0;
+    }
+}
+
+void SetMaterialIndices(_Ovex3dState& record, const QvMFLong& indices)
+{
+    SetMaterialIndices(record, static_cast<std::uint32_t>(indices.num), indices.num > 0 ? indices.values : nullptr);
+}
+
+// The common course of every shape: step, object, appearance and placement, `shape` (indices and geometry),
+// anchor, show and the redraw cadence. `shape` works on the record it is given; `record` lets text
+// shapes fill the state embedded in their own record.
+template <class Shape>
+void BuildShape(QvNode* node, QvState* state, int kind, _Ovex3dState& record, Shape shape)
+{
+    Ovex3DContainer* view = state->container;
+    OvexObject* made = view->InstantiateObjectEx(kind, nullptr, nullptr, nullptr, EXTENDED_ID);
+    auto* object = Object3DFromObject(made);
+    if (!object)
+        return;
+    if (!node->getName().isEmpty())
+        object->SetTitle(node->getName().getString());
+    QvFillShapeState(state, object, nullptr, &record);
+    if (!state->container)
+        return;
+    shape(object);
+    if (const QvUrlRecord* anchor = QvCurrentAnchor(state))
+        QvSetParamsAndTitle(object, anchor->GetAnchorUrl(), anchor->GetAnchorDescription());
+    object->Show(5, 1);
+    QvRedrawCadence(state);
+}
+
+bool Begin(QvNode* node, QvState* state)
+{
+    return QvBuildStep(state, true) && QvNodeIsFinite(*node);
+}
+
+// The geometry of an indexed shape from the elements in effect; false without coordinates.
+bool FillPrimitive(const QvState* state, int kind, _Ovex3dShapeIndexedPrimitive& primitive)
+{
+    const auto* coordinates = Top<QvCoordinate3>(state, QV_STACK_COORDINATE3);
+    if (!coordinates)
+        return false;
+    primitive.kind = kind;
+    primitive.vertexCount = static_cast<std::uint32_t>(coordinates->point.num);
+    primitive.vertices = coordinates->point.num > 0 ? coordinates->point.values : nullptr;
+    return true;
+}
+
+template <class IndexedNode>
+void FillIndices(const IndexedNode* node, _Ovex3dShapeIndexedPrimitive& primitive)
+{
+    primitive.coordIndexCount = static_cast<std::uint32_t>(node->coordIndex.num);
+    primitive.coordIndices = node->coordIndex.num > 0 ? node->coordIndex.values : nullptr;
+}
+
+// Texture coordinates and normals of face sets and strip sets.
+template <class IndexedNode>
+void FillSurface(const QvState* state, const IndexedNode* node, _Ovex3dShapeIndexedPrimitive& primitive, _Ovex3dState& record)
+{
+    primitive.texCoordIndexCount = static_cast<std::uint32_t>(node->textureCoordIndex.num);
+    primitive.texCoordIndices = node->textureCoordIndex.num > 0 ? node->textureCoordIndex.values : nullptr;
+    primitive.normalIndexCount = static_cast<std::uint32_t>(node->normalIndex.num);
+    primitive.normalIndices = node->normalIndex.num > 0 ? node->normalIndex.values : nullptr;
+    if (const auto* coords = Top<QvTextureCoordinate2>(state, QV_STACK_TEXTURE_COORDINATE2)) {
+        primitive.texCoordCount = static_cast<std::uint32_t>(coords->point.num);
+        primitive.texCoords = coords->point.num > 0 ? coords->point.values : nullptr;
+        record.flags |= OVEX3D_STATE_TEXCOORDS;
+    }
+    if (const auto* normals = Top<QvNormal>(state, QV_STACK_NORMAL)) {
+        primitive.normalCount = static_cast<std::uint32_t>(normals->vector.num);
+        primitive.normals = normals->vector.num > 0 ? normals->vector.values : nullptr;
+        record.flags |= OVEX3D_STATE_NORMALS;
+    }
+    if (const auto* binding = Top<QvNormalBinding>(state, QV_STACK_NORMAL_BINDING))
+        primitive.normalBinding = binding->value.value;
+}
+
+template <class IndexedNode>
+void BuildSurface(IndexedNode* node, QvState* state, int primitiveKind)
+{
+    if (!Begin(node, state))
+        return;
+    _Ovex3dShapeIndexedPrimitive primitive;
+    if (!FillPrimitive(state, primitiveKind, primitive))
+        return;
+    FillIndices(node, primitive);
+    _Ovex3dState record;
+    BuildShape(node, state, KIND_INDEXED, record, [&](Ovex3DObject* object) {
+        FillSurface(state, node, primitive, record);
+        if (primitiveKind == OVEX3D_FACESET)
+            primitive.textureIndexMode = node->textureCoordIndex.num > 1 ? OVEX3D_TEXINDEX_PER_CORNER : 0;
+        SetMaterialIndices(record, node->materialIndex);
+        object->SetShapeIndexedPrimitive(&primitive, &record);
+    });
+}
+
+int Justification(int value) { return value == 1 || value == 2 ? value : 0; }
+
+template <class TextNode>
+void BuildText(TextNode* node, QvState* state, bool annotation)
+{
+    if (!Begin(node, state))
+        return;
+    _Ovex3dShapeText text;
+    if (annotation) {
+        text.state.flags = OVEX3D_STATE_AXIS_ALIGNMENT;
+        text.state.axisAlignment = OVEX3D_ALIGN_XYZ;
+    }
+    std::string joined;
+    for (int i = 0; i < node->string.num; ++i) {
+        if (i > 0)
+            joined += '\n';
+        joined.append(node->string.values[i].view());
+    }
+    BuildShape(node, state, KIND_TEXT, text.state, [&](Ovex3DObject* object) {
+        text.text = joined.c_str();
+        text.stringCount = node->string.num;
+        text.widths = node->width.num > 0 ? node->width.values : nullptr;
+        text.widthCount = node->width.num;
+        text.spacing = node->spacing.value;
+        text.justification = Justification(node->justification.value);
+        if (const auto* font = Top<QvFontStyle>(state, QV_STACK_FONT_STYLE)) {
+            text.size = font->size.value;
+            text.family = font->family.value;
+            text.style = font->style.value;
+        } else {
+            text.size = 10;
+            text.family = 1;
+            text.style = 0;
+        }
+        const bool aligned = state->top(QV_STACK_AXIS_ALIGNMENT) && text.state.axisAlignment == OVEX3D_ALIGN_XYZ;
+        text.facesViewer = annotation || aligned ? 1 : 0;
+        object->SetShapeText(&text);
+    });
+}
+
+} // namespace
+
+void QvCube::traverse(QvState* state)
+{
+    if (!Begin(this, state))
+        return;
+    _Ovex3dState record;
+    BuildShape(this, state, KIND_CUBE, record, [&](Ovex3DObject* object) {
+        SetMaterialIndices(record, 0, NO_MATERIAL_INDEX);
+        object->SetShapeCube(width.value, height.value, depth.value, &record);
+    });
+}
+
+void QvCone::traverse(QvState* state)
+{
+    if (!Begin(this, state))
+        return;
+    _Ovex3dState record;
+    BuildShape(this, state, KIND_CONE, record, [&](Ovex3DObject* object) {
+        SetMaterialIndices(record, 0, nullptr);
+        object->SetShapeCone(QvConeParts(parts.value), bottomRadius.value, height.value, &record);
+    });
+}
+
+void QvCylinder::traverse(QvState* state)
+{
+    if (!Begin(this, state))
+        return;
+    _Ovex3dState record;
+    BuildShape(this, state, KIND_CYLINDER, record, [&](Ovex3DObject* object) {
+        SetMaterialIndices(record, 0, nullptr);
+        object->SetShapeCylinder(QvCylinderParts(parts.value), radius.value, height.value, &record);
+    });
+}
+
+void QvSphere::traverse(QvState* state)
+{
+    if (!Begin(this, state))
+        return;
+    _Ovex3dState record;
+    BuildShape(this, state, KIND_SPHERE, record, [&](Ovex3DObject* object) {
+        SetMaterialIndices(record, 0, nullptr);
+        if (record.flags & OVEX3D_STATE_TEXTURE)
+            record.texture.textureMap = OVEX3D_TEXMAP_FROM_NORMALS;
+        object->SetShapeSphere(radius.value, &record);
+    });
+}
+
+void QvIndexedFaceSet::traverse(QvState* state) { BuildSurface(this, state, OVEX3D_FACESET); }
+
+void QvIndexedTriangleStripSet::traverse(QvState* state) { BuildSurface(this, state, OVEX3D_TRIANGLESTRIPSET); }
+
+void QvIndexedLineSet::traverse(QvState* state)
+{
+    if (!Begin(this, state))
+        return;
+    _Ovex3dShapeIndexedPrimitive primitive;
+    if (!FillPrimitive(state, OVEX3D_LINESET, primitive))
+        return;
+    FillIndices(this, primitive);
+    _Ovex3dState record;
+    BuildShape(this, state, KIND_INDEXED, record, [&](Ovex3DObject* object) {
+        SetMaterialIndices(record, materialIndex);
+        object->SetShapeIndexedLineSet(&primitive, &record);
+    });
+}
+
+void QvPointSet::traverse(QvState* state)
+{
+    if (!Begin(this, state))
+        return;
+    _Ovex3dShapeIndexedPrimitive primitive;
+    if (!FillPrimitive(state, OVEX3D_POINTSET, primitive))
+        return;
+    const QvPointRange range = QvPointSetRange(static_cast<int>(primitive.vertexCount), startIndex.value, numPoints.value);
+    primitive.vertexCount = static_cast<std::uint32_t>(range.count);
+    primitive.vertices = range.count > 0 ? primitive.vertices + 3 * range.start : nullptr;
+    _Ovex3dState record;
+    BuildShape(this, state, KIND_INDEXED, record, [&](Ovex3DObject* object) {
+        SetMaterialIndices(record, 0, NO_MATERIAL_INDEX);
+        object->SetShapePointSet(&primitive, &record);
+    });
+}
+
+void QvAsciiText::traverse(QvState* state) { BuildText(this, state, false); }
+
+void QvAnnotationText::traverse(QvState* state) { BuildText(this, state, true); }

@@ -1,0 +1,155 @@
+// Building cameras and lights: cameras become viewpoints of the view, directional lights lights of its
+// scene.
+
+#include "kit/core/kittext.h"
+#include "vrml/qvbuild.h"
+#include "vrml/qvnodes.h"
+#include "vrml/qvshapestate.h"
+#include "vrml/qvstate.h"
+#include "world3d/view/ovex3d.h"
+#include "world3d/view/ovex3dcamera.h"
+#include "world3d/view/ovex3dcontainer.h"
+#include "world3d/view/ovex3dlight.h"
+#include "world3d/view/ovex3dviewpoint.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr int PROJECTION_PARALLEL = 1;
+constexpr int PROJECTION_PERSPECTIVE = 2;
+constexpr float MAX_FAR = 20000.0f;
+constexpr int LIGHT_DIRECTIONAL = 1;
+
+// The values a camera node gives its viewpoint.
+struct CameraValues {
+    int projection = PROJECTION_PERSPECTIVE;
+    _Ovex3dPoint position;
+    _Ovex3dPoint lookAt;
+    _Ovex3dRotation orientation;
+    bool clipping = false;
+    float nearDistance = 0;
+    float farDistance = 0;
+    float viewAngle = 0;
+};
+
+void Apply(Ovex3DViewPoint* viewpoint, const CameraValues& v)
+{
+    viewpoint->nSetProjection(v.projection);
+    viewpoint->ptSetPosition(v.position);
+    viewpoint->ptSetLookAt(v.lookAt);
+    viewpoint->ptSetLookUp({0, 1, 0});
+    viewpoint->ptSetOrientationAxis({v.orientation.x, v.orientation.y, v.orientation.z});
+    viewpoint->fSetOrientationAngle(v.orientation.angle);
+    if (v.clipping) {
+        viewpoint->fSetNearClipping(v.nearDistance);
+        viewpoint->fSetFarClipping(v.farDistance);
+        viewpoint->fSetViewWindowBase(v.viewAngle);
+    }
+}
+
+// A new viewpoint of the view titled `title` with the camera's values, or null.
+Ovex3DViewPoint* NewViewPoint(Ovex3DContainer* view, const char* title, const CameraValues& values)
+{
+    Ovex3DViewPoint* viewpoint = view->CreateViewPoint();
+    if (!viewpoint)
+        return nullptr;
+    viewpoint->SetTitle(title);
+    Apply(viewpoint, values);
+    return viewpoint;
+}
+
+void GoTo(QvState* state, Ovex3DViewPoint* viewpoint, bool redraw)
+{
+    if (!viewpoint || !state->container)
+        return;
+    state->container->GoToViewPoint(viewpoint, 0);
+    if (redraw)
+        QvRedraw(state);
+}
+
+// Cameras of a world (never of inline content): outside a "Cameras" switch each replaces "Entry View";
+// inside one, each becomes a named viewpoint and the chosen one is where the view starts.
+void BuildCamera(QvNode* node, QvState* state, int elementType, const CameraValues& values)
+{
+    if (!QvBuildStep(state, true) || state->inlineMode || !QvNodeIsFinite(*node))
+        return;
+    state->addElement(QV_STACK_CAMERA, new QvElement(node, elementType));
+    Ovex3DContainer* view = state->container;
+    const bool perspective = values.projection == PROJECTION_PERSPECTIVE;
+    if (!state->insideCameras) {
+        QvDeleteViewPoint(view, QV_ENTRY_VIEW);
+        Ovex3DViewPoint* viewpoint = NewViewPoint(view, QV_ENTRY_VIEW, values);
+        state->cameraSeen = 1;
+        GoTo(state, viewpoint, true);
+        return;
+    }
+    const std::string defName(node->getName().view());
+    const std::string title = defName.empty() && perspective ? QV_ENTRY_VIEW : defName;
+    Ovex3DViewPoint* viewpoint = NewViewPoint(view, title.c_str(), values);
+    if (perspective && !kittext::EqualsNoCase(title, QV_ENTRY_VIEW))
+        QvDeleteViewPoint(view, QV_ENTRY_VIEW);
+    if (state->cameraIndex == state->cameraChoice) {
+        state->cameraSeen = 1;
+        GoTo(state, viewpoint, perspective);
+    }
+    ++state->cameraIndex;
+}
+
+_Ovex3dRotation Orientation(const QvSFRotation& r) { return {r.axis[0], r.axis[1], r.axis[2], r.angle}; }
+
+// Pushes a light's element; false when the node builds nothing.
+bool PushLight(QvNode* node, QvState* state, int type)
+{
+    if (!QvBuildStep(state, true) || !QvNodeIsFinite(*node))
+        return false;
+    state->addElement(QV_STACK_LIGHT, new QvElement(node, type));
+    return true;
+}
+
+} // namespace
+
+void QvPerspectiveCamera::traverse(QvState* state)
+{
+    CameraValues v;
+    v.projection = PROJECTION_PERSPECTIVE;
+    v.position = {position.value[0], position.value[1], position.value[2]};
+    const float z = position.value[2];
+    v.lookAt = {0, 0, std::min(-z, z - focalDistance.value)};
+    v.orientation = Orientation(orientation);
+    v.clipping = true;
+    v.nearDistance = nearDistance.value;
+    v.farDistance = std::min(2 * farDistance.value, MAX_FAR);
+    v.viewAngle = heightAngle.value;
+    BuildCamera(this, state, QvElement::QV_ELEMENT_PERSPECTIVE, v);
+}
+
+void QvOrthographicCamera::traverse(QvState* state)
+{
+    CameraValues v;
+    v.projection = PROJECTION_PARALLEL;
+    v.position = {position.value[0], position.value[1], position.value[2]};
+    v.lookAt = {position.value[0], position.value[1], position.value[2] - focalDistance.value};
+    v.orientation = Orientation(orientation);
+    BuildCamera(this, state, QvElement::QV_ELEMENT_ORTHOGRAPHIC, v);
+}
+
+void QvDirectionalLight::traverse(QvState* state)
+{
+    if (!PushLight(this, state, QvElement::QV_ELEMENT_DIRECTIONAL))
+        return;
+    Ovex3DContainer* view = state->container;
+    view->DeleteDefaultLights();
+    view->DeleteHeadLight();
+    Ovex3DLight* light = view->CreateLight(LIGHT_DIRECTIONAL, direction.value[0], direction.value[1], direction.value[2], intensity.value);
+    if (!light)
+        return;
+    light->bSetOn(on.value);
+    if (on.value)
+        Ovex3DAddLightToScene(view->pGetCurrentScene(), light->pGetLight());
+}
+
+void QvPointLight::traverse(QvState* state) { PushLight(this, state, QvElement::QV_ELEMENT_POINT); }
+
+void QvSpotLight::traverse(QvState* state) { PushLight(this, state, QvElement::QV_ELEMENT_SPOT); }

@@ -1,0 +1,42 @@
+#pragma once
+// QvUrlRecord: a request for something a world names (an inline world, a texture, a sprite or background
+// image, a sound), or, under a build's anchor root, the URL and description of an enclosing anchor.
+
+#include "platform/win32/wintypes.h"
+#include "vrml/qvlistnode.h"
+
+#include <optional>
+#include <string>
+
+class OvexObject;
+
+class QvUrlRecord : public QvListNode {
+public:
+    explicit QvUrlRecord(QvListNode* parent) : QvListNode(parent) {}
+    ~QvUrlRecord() override = default;
+
+    // Texts of any length are kept whole; a null text leaves the member unset.
+    virtual void SetURL(const char* text);
+    virtual void SetAnchorDescription(const char* text);
+    // The text, or null when unset.
+    virtual const char* GetURL() const;
+    virtual const char* GetAnchorDescription() const;
+    virtual void SetInner(OvexObject* object);
+    // Also records the target's paint window, to tell later whether the target still lives.
+    virtual void SetTarget(OvexObject* object);
+    virtual OvexObject* GetInner() const;
+    virtual OvexObject* GetTarget() const;
+    virtual void SetAnchorUrl(const char* text);
+    virtual const char* GetAnchorUrl() const;
+
+    OvexObject* inner = nullptr;
+    OvexObject* target = nullptr;
+    std::optional<std::string> url;
+    std::optional<std::string> anchorUrl;
+    std::optional<std::string> anchorDescription;
+    HWND targetWindow = nullptr;
+    float bboxOffset[3] = {};
+    int sent = 0;
+    int sprite = 0;
+    int background = 0;
+};
