@@ -495,6 +495,8 @@ public:
 
     // Deletes every child through its virtual destructor.
     void DeleteChildren();
+    // Sets (on 1) or clears state bit 0x2000 on each selected child of the drag's source container.
+    void MarkDraggedObjects(int on);
 
     // Background brushes made for this container. The container deletes a brush only when it made it
     // itself; an index read from a folder file or set through nSetBackgroundColor is never deleted here.

@@ -11,21 +11,6 @@
 // The 3D view reads inline worlds; a plain container takes none.
 int OvexContainer::StreamInline(OvexStream*, const char*, const char*) { return 0; }
 
-// Drag and drop of whole containers.
-int OvexContainer::DropThisObject(HWND, unsigned short, POINT*) { return 0; }
-int OvexContainer::PrepDrag(HWND, unsigned short, POINT*) { return -1; }
-int OvexContainer::WillIAcceptTheDraggedObjects() { return 0; }
-int OvexContainer::QueryContinueDrag(int escape, unsigned long keys)
-{
-    return OvexObject::QueryContinueDrag(escape, keys);
-}
-int OvexContainer::GiveFeedback(unsigned long effect, HDC hdc, int x, int y)
-{
-    return OvexObject::GiveFeedback(effect, hdc, x, y);
-}
-int OvexContainer::Drop(OvexObject*, unsigned long, POINT*, unsigned long*) { return 0; }
-int OvexContainer::AmIDeleteable() { return OvexObject::AmIDeleteable(); }
-int OvexContainer::AmIOperable(int bits) { return OvexObject::AmIOperable(bits); }
 
 // Opening and fetching URLs through the session's communications handlers.
 int OvexContainer::OpenURL(const char*) { return 0; }
@@ -43,13 +28,6 @@ void OvexContainer::RenderStatusGuage(unsigned int, HDC, RECT*) {}
 void OvexContainer::InitializeStatusGuage() {}
 void OvexContainer::RemoveStatusGuage() {}
 
-// Copy, move and erase of marked children.
-int OvexContainer::CopyMoveMarkedChildren(OvexContainer*, OvexContainer*, int, int, int, int, OvexObject*)
-{
-    return 0;
-}
-int OvexContainer::EraseMarkedChildren(OvexContainer*, int) { return 0; }
-int OvexContainer::RenameSelectedChildren(const char*) { return 0; }
 
 // Bookmarks and hot lists.
 int OvexContainer::ImportHTMLFile(const char*) { return 0; }

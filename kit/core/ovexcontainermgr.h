@@ -72,6 +72,8 @@ public:
     int RequestResynch(OvexContainer* changed, const char* file);
     // Re-reads every marked container; returns 1.
     int ResynchRequestedContainers();
+    // The hidden container of entries kept for a resynch (null until one is kept).
+    OvexContainer* pGetResynchContainer() const { return pResynchContainer; }
     // Re-expands the entries of `tree` that the resynch pass had open.
     void ReExpandResynchedTree(OvexContainer* tree);
 

@@ -5,6 +5,7 @@
 #include "kit/core/kittext.h"
 #include "kit/core/ovexmessagehandler.h"
 #include "kit/core/ovexcreators.h"
+#include "kit/core/ovexfilecontainer.h"
 #include "kit/core/ovexobject.h"
 
 #include <array>
@@ -102,6 +103,8 @@ OvexObject* OvexInstantiationMgr::NewObject(int classId, const char* typeName, O
     OvexObject* object = nullptr;
     if (OvexObjectCreator creator = ovexkit::FindClassCreator(madeAs))
         object = creator(madeAs, typeName, parent, after, pGetSessionMgr());
+    else if (madeAs == CID_FILECONTAINER)
+        object = new (std::nothrow) OvexFileContainer(static_cast<unsigned>(madeAs), parent, after, pGetSessionMgr());
     else if (madeAs == CID_CONTAINER || madeAs == CID_3DCONTAINER)
         // Without the 3D layer a 3D view is an empty container: callers treat the result as a container.
         object = new (std::nothrow) OvexContainer(static_cast<unsigned>(madeAs), parent, after, pGetSessionMgr());

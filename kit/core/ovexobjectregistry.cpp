@@ -36,3 +36,12 @@ OvexObject* OvexObjectRegistry::Resolve(std::uintptr_t word)
 }
 
 int OvexObjectRegistry::nGetLiveCount() { return static_cast<int>(LiveObjects().size()); }
+
+std::vector<OvexObject*> OvexObjectRegistry::Snapshot()
+{
+    std::vector<OvexObject*> objects;
+    objects.reserve(LiveObjects().size());
+    for (std::uintptr_t word : LiveObjects())
+        objects.push_back(reinterpret_cast<OvexObject*>(word));
+    return objects;
+}

@@ -5,6 +5,7 @@
 // begins.
 
 #include <cstdint>
+#include <vector>
 
 class OvexObject;
 
@@ -17,4 +18,6 @@ public:
     static OvexObject* Resolve(std::uintptr_t word);
     static OvexObject* Resolve(const void* pointer) { return Resolve(reinterpret_cast<std::uintptr_t>(pointer)); }
     static int nGetLiveCount();
+    // Every live object, in no particular order.
+    static std::vector<OvexObject*> Snapshot();
 };

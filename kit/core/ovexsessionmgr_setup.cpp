@@ -113,7 +113,7 @@ void OvexSessionMgr::CreateManagers(HINSTANCE instance, HWND hwndApplication, HW
         return new (std::nothrow) OvexExtensionMgr(this);
     });
     MakeIfMissing(containerMgr, "OvexContainerMgr", [&] { return new (std::nothrow) OvexContainerMgr(this); });
-    MakeIfMissing(dragDropMgr, "OvexDragDropMgr", [&] { return new (std::nothrow) OvexDragDropMgr(this); });
+    MakeIfMissing(dragDropMgr, "OvexDragDropMgr", [&] { return new (std::nothrow) OvexWin31DragDropMgr(this); });
     MakeIfMissing(preferenceMgr, "OvexPreferenceMgr", [&] { return new (std::nothrow) OvexPreferenceMgr(this); });
     MakeIfMissing(fontMgr, "OvexFontMgr", [&] { return new (std::nothrow) OvexFontMgr(this); });
     MakeIfMissing(exceptionMgr, "OvexExceptionMgr", [&] { return new (std::nothrow) OvexExceptionMgr(this); });

@@ -32,9 +32,12 @@ int DragState(OvexSessionMgr* session)
     return dragDropMgr != nullptr ? dragDropMgr->nGetDragState() : DRAG_STATE_IDLE;
 }
 
-// The plain drag-and-drop manager has no message procedure yet: what it takes during a drag (and the
-// dropped-files messages while idle) ends here, consumed, until the drag code supplies one.
-LRESULT DragMessageProc(OvexSessionMgr*, HWND, UINT, WPARAM, LPARAM) { return 0; }
+// What the manager takes during a drag, and the dropped-files messages while idle.
+LRESULT DragMessageProc(OvexSessionMgr* session, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    OvexDragDropMgr* dragDropMgr = DragDropMgr(session);
+    return dragDropMgr != nullptr ? dragDropMgr->MessageProc(hwnd, msg, wParam, lParam) : 0;
+}
 
 void ClearPendingDragObject(OvexSessionMgr* session)
 {

@@ -586,26 +586,102 @@ BOOL SetFileAttributes(LPCSTR name, DWORD attributes)
     return ::chmod(native.c_str(), mode) == 0 ? TRUE : FailErrno();
 }
 
+// A file without owner write permission is read-only: it is neither deleted nor replaced, whoever asks
+// (root included), as Windows keeps read-only files.
 BOOL DeleteFile(LPCSTR name)
 {
     const std::string native = Native(name);
-    return !native.empty() && ::unlink(native.c_str()) == 0 ? TRUE : FailErrno();
-}
-
-BOOL MoveFile(LPCSTR from, LPCSTR to)
-{
-    const std::string source = Native(from), target = Native(to);
     struct stat st;
-    if (source.empty() || target.empty())
-        return Fail(ERROR_INVALID_PARAMETER);
-    if (::lstat(target.c_str(), &st) == 0)
-        return Fail(ERROR_ALREADY_EXISTS);
-    return ::rename(source.c_str(), target.c_str()) == 0 ? TRUE : FailErrno();
+    if (native.empty() || ::lstat(native.c_str(), &st) != 0)
+        return native.empty() ? Fail(ERROR_FILE_NOT_FOUND) : FailErrno();
+    if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)))
+        return Fail(ERROR_ACCESS_DENIED);
+    return ::unlink(native.c_str()) == 0 ? TRUE : FailErrno();
 }
 
+namespace {
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Renames without ever replacing an existing target. Where the file system cannot say "no replace", a
+// hard link does the same (it fails on an existing name) and the old name is removed after it.
+int RenameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return -1;
+    ::unlink(from.c_str());
+    return 0;
+}
+
+// Copies every byte of `in` to `out`; errno tells why it failed.
+bool CopyBytes(int in, int out)
+{
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                if (w == 0)
+                    errno = EIO;
+                return false;
+            }
+            done += w;
+        }
+    }
+}
+
+// The folder of a native path ("." for a bare name).
+std::string FolderOf(const std::string& native)
+{
+    const std::size_t slash = native.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : native.substr(0, slash);
+}
+
+// Writes the whole copy of `in` (mode `mode`) under a fresh temporary name in `folder`; the name is
+// returned, or "" with errno set and nothing left behind.
+std::string WriteTemporaryCopy(int in, const std::string& folder, mode_t mode)
+{
+    std::string temporary = folder + (folder == "/" ? "" : "/") + ".tazel-copy-XXXXXX";
+    const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (out < 0)
+        return {};
+    bool ok = CopyBytes(in, out) && ::fchmod(out, mode) == 0 && ::fsync(out) == 0;
+    int error = errno;
+    if (::close(out) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        errno = error != 0 ? error : EIO;
+        return {};
+    }
+    return temporary;
+}
+
+} // namespace
+
+// The copy is written beside its target under a temporary name and renamed into place only when it is
+// complete, so a failure part-way (a full disk, a size limit) leaves the target as it was. A target that
+// is the source itself (same device and inode, whatever the spelling) or that is read-only is refused.
 BOOL CopyFile(LPCSTR from, LPCSTR to, BOOL failIfExists)
 {
     const std::string source = Native(from), target = Native(to);
+    if (source.empty() || target.empty())
+        return Fail(source.empty() ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return FailErrno();
@@ -614,39 +690,60 @@ BOOL CopyFile(LPCSTR from, LPCSTR to, BOOL failIfExists)
         ::close(in);
         return Fail(ERROR_ACCESS_DENIED);
     }
-    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC), st.st_mode & 0777);
-    if (out < 0) {
-        ::close(in);
-        return FailErrno();
-    }
-    char buffer[64 * 1024];
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
+    struct stat existing;
+    if (::stat(target.c_str(), &existing) == 0) {
+        DWORD refusal = 0;
+        if (SameFile(st, existing))
+            refusal = ERROR_SHARING_VIOLATION;
+        else if (failIfExists)
+            refusal = ERROR_FILE_EXISTS;
+        else if (S_ISDIR(existing.st_mode) || !(existing.st_mode & S_IWUSR))
+            refusal = ERROR_ACCESS_DENIED;
+        if (refusal != 0) {
+            ::close(in);
+            return Fail(refusal);
         }
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
-            if (w <= 0) {
-                ok = false;
-                break;
-            }
-            done += w;
-        }
-        if (!ok)
-            break;
     }
-    const int error = errno;
+    const std::string temporary = WriteTemporaryCopy(in, FolderOf(target), st.st_mode & 0777);
+    const int copyError = errno;
     ::close(in);
-    if (::close(out) != 0)
-        ok = false;
-    if (!ok) {
+    if (temporary.empty())
+        return Fail(win32::ErrorFromErrno(copyError != 0 ? copyError : EIO));
+    const int placed = failIfExists ? RenameNoReplace(temporary, target) : ::rename(temporary.c_str(), target.c_str());
+    if (placed != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return Fail(win32::ErrorFromErrno(error));
+    }
+    return TRUE;
+}
+
+// Never replaces a target. Within one file system the file is renamed; across file systems it is copied
+// (as CopyFile does) and the source deleted after the copy is complete; a source that cannot be deleted
+// then takes the copy back, so the file exists exactly once.
+BOOL MoveFile(LPCSTR from, LPCSTR to)
+{
+    const std::string source = Native(from), target = Native(to);
+    struct stat st;
+    if (source.empty() || target.empty())
+        return Fail(source.empty() ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+    if (::lstat(source.c_str(), &st) != 0)
+        return FailErrno();
+    struct stat existing;
+    if (::lstat(target.c_str(), &existing) == 0)
+        return Fail(ERROR_ALREADY_EXISTS);
+    if (RenameNoReplace(source, target) == 0)
+        return TRUE;
+    if (errno != EXDEV)
+        return errno == EEXIST ? Fail(ERROR_ALREADY_EXISTS) : FailErrno();
+    if (S_ISDIR(st.st_mode))
+        return Fail(ERROR_NOT_SAME_DEVICE);
+    if (!CopyFile(from, to, TRUE))
+        return FALSE;
+    if (::unlink(source.c_str()) != 0) {
+        const int error = errno;
         ::unlink(target.c_str());
-        return Fail(win32::ErrorFromErrno(error ? error : EIO));
+        return Fail(win32::ErrorFromErrno(error));
     }
     return TRUE;
 }

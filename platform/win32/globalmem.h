@@ -6,6 +6,9 @@
 inline constexpr UINT GMEM_FIXED = 0x0000;
 inline constexpr UINT GMEM_MOVEABLE = 0x0002;
 inline constexpr UINT GMEM_ZEROINIT = 0x0040;
+// Blocks are shared by every window of the process anyway: the flag is accepted and changes nothing.
+inline constexpr UINT GMEM_SHARE = 0x2000;
+inline constexpr UINT GMEM_DDESHARE = GMEM_SHARE;
 inline constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
 inline constexpr UINT GPTR = GMEM_FIXED | GMEM_ZEROINIT;
 

@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <bitset>
 #include <cctype>
 
 namespace win32 {
@@ -36,13 +37,39 @@ std::string MatchComponent(const std::string& dir, const std::string& name)
     return found;
 }
 
+std::bitset<26>& AbsentDrives()
+{
+    static std::bitset<26> absent;
+    return absent;
+}
+
+int DriveIndex(char letter)
+{
+    const int upper = std::toupper(static_cast<unsigned char>(letter));
+    return upper >= 'A' && upper <= 'Z' ? upper - 'A' : -1;
+}
+
 } // namespace
+
+void SetDriveAbsent(char letter, bool absent)
+{
+    if (const int index = DriveIndex(letter); index >= 0)
+        AbsentDrives().set(static_cast<std::size_t>(index), absent);
+}
+
+bool IsDriveAbsent(char letter)
+{
+    const int index = DriveIndex(letter);
+    return index >= 0 && AbsentDrives().test(static_cast<std::size_t>(index));
+}
 
 std::string NativePath(std::string_view path)
 {
     std::string_view rest = path;
     std::string result;
     if (rest.size() >= 2 && std::isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':') {
+        if (IsDriveAbsent(rest[0]))
+            return {};
         rest.remove_prefix(2);
         result = "/";
     } else if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) {

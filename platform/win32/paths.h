@@ -10,9 +10,16 @@ namespace win32 {
 
 // The Linux path for a path of either form. A relative path stays relative (to the current directory).
 // Components that match no entry are kept as given, so a file about to be created gets the name asked for.
+// A path on a drive letter made absent by SetDriveAbsent maps to "", which every file call refuses.
 std::string NativePath(std::string_view path);
 
 // The Windows form of a Linux path: "/home/x/a.wrl" becomes "C:\home\x\a.wrl".
 std::string WindowsPath(std::string_view nativePath);
+
+// Test hook: every drive letter maps to "/", so a drive that does not answer (an empty floppy drive, a
+// lost network drive) cannot happen by itself. While `absent` is set for `letter`, paths on that drive
+// name nothing.
+void SetDriveAbsent(char letter, bool absent);
+bool IsDriveAbsent(char letter);
 
 } // namespace win32

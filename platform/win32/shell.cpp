@@ -6,6 +6,7 @@
 #include "platform/win32/globalmem.h"
 #include "platform/win32/inifile.h"
 #include "platform/win32/paths.h"
+#include "platform/win32/window.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -218,3 +219,37 @@ BOOL DragQueryPoint(HDROP drop, POINT* point)
 }
 
 void DragFinish(HDROP drop) { GlobalFree(reinterpret_cast<HGLOBAL>(drop)); }
+
+void DragAcceptFiles(HWND window, BOOL accept)
+{
+    if (!IsWindow(window))
+        return;
+    const LONG_PTR style = GetWindowLongPtr(window, GWL_EXSTYLE);
+    SetWindowLongPtr(window, GWL_EXSTYLE, accept ? (style | WS_EX_ACCEPTFILES) : (style & ~static_cast<LONG_PTR>(WS_EX_ACCEPTFILES)));
+}
+
+namespace win32 {
+
+HDROP MakeDropBlock(const std::vector<std::string>& files, POINT point, bool nonClient)
+{
+    SIZE_T size = sizeof(DROPFILES) + 1;
+    for (const std::string& file : files)
+        size += file.size() + 1;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_SHARE, size);
+    auto* base = static_cast<char*>(GlobalLock(block));
+    if (!base)
+        return nullptr;
+    DROPFILES header;
+    header.pt = point;
+    header.fNC = nonClient ? TRUE : FALSE;
+    std::memcpy(base, &header, sizeof header);
+    SIZE_T at = sizeof header;
+    for (const std::string& file : files) {
+        std::memcpy(base + at, file.c_str(), file.size() + 1);
+        at += file.size() + 1;
+    }
+    GlobalUnlock(block);
+    return reinterpret_cast<HDROP>(block);
+}
+
+} // namespace win32

@@ -26,6 +26,8 @@ struct DROPFILES {
 UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT capacity);
 BOOL DragQueryPoint(HDROP drop, POINT* point);
 void DragFinish(HDROP drop);
+// Sets or clears WS_EX_ACCEPTFILES: the window takes WM_DROPFILES.
+void DragAcceptFiles(HWND window, BOOL accept);
 
 namespace win32 {
 
@@ -39,6 +41,9 @@ struct ShellRequest {
 
 const std::vector<ShellRequest>& ShellRequests();
 void ClearShellRequests();
+// A shell drop block as the shell makes it for WM_DROPFILES: the DROPFILES header with `point` and
+// `nonClient`, then the names, each terminated, and an empty name. The receiver frees it (DragFinish).
+HDROP MakeDropBlock(const std::vector<std::string>& files, POINT point, bool nonClient = false);
 // Splits a command line into words: blanks separate, double quotes group.
 std::vector<std::string> SplitCommandLine(std::string_view line);
 

@@ -140,6 +140,9 @@ TEST(Files, CopyMoveDeleteAndFolders)
     EXPECT_EQ(GetFileAttributes((base + "\\THREE.TXT").c_str()), FILE_ATTRIBUTE_NORMAL);
     EXPECT_TRUE(SetFileAttributes((base + "\\three.txt").c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_EQ(GetFileAttributes((base + "\\three.txt").c_str()) & FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(DeleteFile((base + "\\three.txt").c_str()));  // read-only files stay
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(SetFileAttributes((base + "\\three.txt").c_str(), FILE_ATTRIBUTE_NORMAL));
     EXPECT_TRUE(DeleteFile((base + "\\three.txt").c_str()));
     EXPECT_FALSE(DeleteFile((base + "\\three.txt").c_str()));
     EXPECT_TRUE(CreateDirectory((base + "\\Dir").c_str(), nullptr));

@@ -1,0 +1,412 @@
+// Copy, move and erase of the children marked with state bit 0x2000: copies in a destination container
+// (and, for a move, the source children removed), erasing (and what the children stand for), keeping tree
+// views, their folder files and other windows on the same folders in step. Nothing is lost on the way: an
+// early end clears every mark, a child is never put into its own subtree, and the files behind directory
+// entries are transferred by the entries themselves before any entry changes.
+
+#include "kit/containers/ovexcontainer.h"
+
+#include "kit/core/classids.h"
+#include "kit/core/ovexcontainermgr.h"
+#include "kit/core/ovexdragdropmgr.h"
+#include "kit/core/ovexexceptionmgr.h"
+#include "kit/core/ovexfile.h"
+#include "kit/core/ovexmultimediamgr.h"
+#include "kit/core/ovexobjectregistry.h"
+#include "kit/core/ovexpreferencemgr.h"
+#include "kit/core/ovexresourcemgr.h"
+
+#include <string>
+
+namespace {
+
+constexpr int kDriveAsk = 3;
+constexpr int kDeleteSound = 4;
+
+bool IsTreeView(int viewType) { return viewType == VIEW_TYPE_TREE || viewType == VIEW_TYPE_TREE_2; }
+
+bool IsMarked(OvexObject* object) { return (object->nGetState() & OBJECT_STATE_MARKED) != 0; }
+
+bool IsMove(int operation) { return operation == DRAG_OPERATION_MOVE || operation == DRAG_OPERATION_FILE_MOVE; }
+
+bool IsPlacedCopy(int operation) { return operation == 5 || operation == 7; }
+
+void ClearMarks(OvexContainer* container)
+{
+    for (OvexObject* child = container->pGetFirstChild(); child != nullptr; child = child->pGetNextSibling())
+        child->SetStateFlagOff(OBJECT_STATE_MARKED);
+}
+
+bool MayBeWritten(OvexContainer* container)
+{
+    return container != nullptr && OvexObjectRegistry::IsLive(container) && container->bGetNeverWriteToDisk() == 0;
+}
+
+// Writes a folder container of a tree even when it is never written otherwise.
+void WriteFolder(OvexContainer* folder)
+{
+    const int never = folder->bGetNeverWriteToDisk();
+    folder->bSetNeverWriteToDisk(0);
+    folder->StreamOut(nullptr);
+    folder->bSetNeverWriteToDisk(never);
+}
+
+void Rearrange(OvexContainer* container)
+{
+    container->ArrangeChildren(container->nGetViewType() == VIEW_TYPE_DOCKING_FRAME ? 0 : 1, 0, 0, 0);
+}
+
+// 0 when the drive of the container's file answers (or the file has no drive letter), else the cancel
+// answer.
+int CheckDrive(OvexContainer* container)
+{
+    const int drive = file_objects::DriveOf(file_objects::FileOf(container));
+    if (drive < 0)
+        return 0;
+    OvexExceptionMgr* exceptions = container->pGetOvexExceptionMgr();
+    if (exceptions == nullptr || exceptions->IsDriveHappy(drive, kDriveAsk) == 0)
+        return 0;
+    return CHILD_OP_CANCEL;
+}
+
+// The folder container that a tree entry was expanded from, emptied: it goes, and its entry collapses.
+void DropEmptyFolder(OvexContainer* folder)
+{
+    if (folder == nullptr || !OvexObjectRegistry::IsLive(folder) || folder->pGetFirstChild() != nullptr)
+        return;
+    OvexObject* entry = folder->pGetTreeObject();
+    folder->bSetNeverWriteToDisk(1);
+    delete folder;
+    if (entry != nullptr && OvexObjectRegistry::IsLive(entry)) {
+        entry->SetStateFlagOff(OBJECT_STATE_EXPANDED);
+        entry->SetStyleFlagOff(OBJECT_STYLE_EXPANDABLE);
+    }
+}
+
+} // namespace
+
+int OvexContainer::CopyMoveMarkedChildren(OvexContainer* destination, OvexContainer*, int operation, int x, int y,
+                                          int keepCurrent, OvexObject* after)
+{
+    OvexDragDropMgr* drag = pGetOvexDragDropMgr();
+    if (drag != nullptr)
+        drag->nSetDragState(DRAG_STATE_IDLE);
+    if (destination == nullptr) {
+        ClearMarks(this);
+        return CHILD_OP_CANCEL;
+    }
+    if (operation == DRAG_OPERATION_MOVE && keepCurrent == 0 && drag != nullptr
+        && drag->nGetOperation() == DRAG_OPERATION_MOVE)
+        for (OvexObject* child = pGetFirstChild(); child != nullptr; child = child->pGetNextSibling())
+            if (IsMarked(child) && (child->nGetStyle() & OBJECT_STYLE_TEMPLATE) != 0)
+                operation = DRAG_OPERATION_TEMPLATE;
+
+    // A drive that does not answer ends everything before anything changes.
+    if ((IsMove(operation) || operation == DRAG_OPERATION_TEMPLATE) && CheckDrive(this) != 0) {
+        ClearMarks(this);
+        return CHILD_OP_CANCEL;
+    }
+    if (CheckDrive(destination) != 0) {
+        ClearMarks(this);
+        return CHILD_OP_CANCEL;
+    }
+
+    OvexResourceMgr* resources = pGetOvexResourceMgr();
+    OvexContainer* session = pGetSessionContainer();
+    const bool destinationMapped = destination->bGetMappedToDirectory() != 0;
+    int answer = 0;
+    int k = 0;
+    int row = y;
+    OvexContainer* lastContainer = nullptr;
+    OvexContainer* folder = nullptr;
+    OvexObject* next = nullptr;
+    for (OvexObject* child = pGetFirstChild(); child != nullptr; child = next) {
+        next = child->pGetNextSibling();
+        if (!IsMarked(child))
+            continue;
+        // Never into itself or its own subtree.
+        if (child->IsSelfOrDescendant(destination) || child->AmIAValidTarget(destination, operation) == 0) {
+            answer = CHILD_OP_SKIP;
+            child->SetStateFlagOff(OBJECT_STATE_MARKED);
+            continue;
+        }
+        if (!IsPlacedCopy(operation)) {
+            answer = child->HandleTitleClash(destination, nullptr, 0);
+            if (answer == CHILD_OP_CANCEL) {
+                ClearMarks(this);
+                return answer;
+            }
+            if (answer == CHILD_OP_SKIP) {
+                child->SetStateFlagOff(OBJECT_STATE_MARKED);
+                continue;
+            }
+        }
+        OvexContainer* parent = child->pGetParentContainer();
+        const bool entryOfDirectory = parent != nullptr && destinationMapped && parent->bGetMappedToDirectory() != 0
+            && (child->nGetStyle() & OBJECT_STYLE_RESERVED_40) == 0;
+        bool childDidIt = false;
+        if (entryOfDirectory && (operation == DRAG_OPERATION_MOVE || operation == DRAG_OPERATION_COPY)) {
+            answer = operation == DRAG_OPERATION_MOVE ? child->Move(destination) : child->Copy(destination);
+            if (answer == CHILD_OP_CANCEL) {
+                ClearMarks(this);
+                return answer;
+            }
+            if (answer == CHILD_OP_SKIP) {
+                child->SetStateFlagOff(OBJECT_STATE_MARKED);
+                continue;
+            }
+            childDidIt = answer == CHILD_OP_DONE_COPY || answer == CHILD_OP_DONE_MOVE;
+        }
+        OvexObject* copy = nullptr;
+        if (!childDidIt) {
+            copy = operation == DRAG_OPERATION_TEMPLATE ? child->CreateFromTemplate(destination, nullptr)
+                                                        : child->Clone(destination, after);
+            if (copy == nullptr) {
+                answer = CHILD_OP_SKIP;
+                child->SetStateFlagOff(OBJECT_STATE_MARKED);
+                continue;
+            }
+            copy->SetStateFlagOff(OBJECT_STATE_MARKED | OBJECT_STATE_SELECTED);
+            if (IsPlacedCopy(operation))
+                copy->SetStyleFlagOn(OBJECT_STYLE_PLACED | OBJECT_STYLE_RESERVED_40);
+            if (operation == DRAG_OPERATION_COPY || operation == DRAG_OPERATION_FILE_COPY || IsPlacedCopy(operation))
+                copy->SetAttributeFlagOff(OBJECT_ATTRIBUTE_READONLY);
+            if (!destinationMapped) {
+                copy->SetStyleFlagOn(OBJECT_STYLE_PLACED);
+                if (copy->nGetClassID() != CID_FILECONTAINER)
+                    copy->SetStyleFlagOn(OBJECT_STYLE_RESERVED_40);
+            }
+            if (copy->IsExpandable() != 0)
+                copy->SetStyleFlagOn(OBJECT_STYLE_EXPANDABLE);
+            if (destination == session)
+                copy->SetStyleFlagOn(OBJECT_STYLE_PLACED);
+            char text[OBJECT_TITLE_SIZE] = {};
+            if (!IsPlacedCopy(operation) && resources != nullptr) {
+                resources->GetDesiredTitle(text, sizeof text);
+                if (text[0] != '\0')
+                    copy->SetTitle(text);
+            }
+            if (parent != nullptr && !IsPlacedCopy(operation) && operation != DRAG_OPERATION_TEMPLATE
+                && (child->nGetStyle() & OBJECT_STYLE_RESERVED_40) == 0 && destinationMapped
+                && parent->bGetMappedToDirectory() != 0) {
+                char desired[OBJECT_PATH_SIZE] = {};
+                if (resources != nullptr)
+                    resources->GetDesiredFile(desired, sizeof desired);
+                if (desired[0] != '\0') {
+                    copy->SetFile(desired);
+                    resources->GetDesiredTitle(text, sizeof text);
+                    if (text[0] != '\0')
+                        copy->SetTitle(text);
+                    resources->SetDesiredFile("");
+                    resources->SetDesiredTitle("");
+                    copy->SetStyleFlagOn(OBJECT_STYLE_PLACED);
+                } else {
+                    const std::string file = file_objects::FileOf(child);
+                    const std::string target = file_objects::DirectoryOfContainer(destination)
+                        + std::string(file_objects::NameAndExtension(file));
+                    copy->nSetUseDefaultPaths(0);
+                    copy->SetFile(target.c_str());
+                }
+            }
+            if (IsTreeView(destination->nGetViewType())) {
+                OvexContainer* treeFolder = nullptr;
+                if (after != nullptr && (after->nGetState() & OBJECT_STATE_EXPANDED) != 0) {
+                    copy->nSetTreeLevel(after->nGetTreeLevel() + 1);
+                    OvexObject* below = after->pGetNextSibling();
+                    if (below != nullptr && below->pGetTreeObject() != nullptr)
+                        treeFolder = below->pGetTreeObject()->pGetParentContainer();
+                } else if (after != nullptr) {
+                    copy->nSetTreeLevel(after->nGetTreeLevel());
+                    if (after->pGetTreeObject() != nullptr)
+                        treeFolder = after->pGetTreeObject()->pGetParentContainer();
+                } else {
+                    copy->nSetTreeLevel(0);
+                }
+                if (treeFolder != nullptr) {
+                    if (OvexObject* inFolder = copy->Clone(treeFolder, nullptr)) {
+                        inFolder->nSetTreeLevel(0);
+                        copy->pSetTreeObject(inFolder);
+                    }
+                    WriteFolder(treeFolder);
+                    folder = treeFolder;
+                }
+            }
+        }
+        if (parent != nullptr && IsTreeView(parent->nGetViewType()) && child->nGetTreeLevel() > 0
+            && child->pGetTreeObject() != nullptr && IsMove(operation)) {
+            OvexObject* treeObject = child->pGetTreeObject();
+            OvexContainer* treeFolder = treeObject->pGetParentContainer();
+            child->pSetTreeObject(nullptr);
+            delete treeObject;
+            if (treeFolder != nullptr) {
+                WriteFolder(treeFolder);
+                if (OvexContainerMgr* containers = pGetOvexContainerMgr())
+                    containers->RequestResynch(treeFolder, nullptr);
+                folder = treeFolder;
+            }
+        }
+        if (copy != nullptr) {
+            if (destination->nGetViewType() == VIEW_TYPE_ICONS) {
+                if (destination->nGetWindowType() == WINDOW_TYPE_NONE) {
+                    destination->nSetSortType(0);
+                    destination->ArrangeChildren(1, 0, 0, 0);
+                } else if (x == -1 && y == -1) {
+                    copy->Position(-1, -1);
+                } else {
+                    const int cellWidth = destination->nGetCellWidth();
+                    int left = x + k * cellWidth;
+                    if (k > 0 && left + cellWidth > destination->nGetClientWidth()) {
+                        k = 0;
+                        row += destination->nGetCellHeight();
+                        left = x;
+                    }
+                    copy->Position(left, row);
+                }
+                copy->Paint(9, nullptr, nullptr);
+            } else {
+                destination->nSetSortType(0);
+                Rearrange(destination);
+                if (!(IsMove(operation) && destination == this))
+                    destination->Paint(9, nullptr, nullptr);
+            }
+        }
+        if (IsMove(operation)) {
+            if ((child->nGetState() & OBJECT_STATE_EXPANDED) != 0) {
+                child->ExpandCollapse(0);
+                next = child->pGetNextSibling();
+                if (copy != nullptr)
+                    copy->SetStateFlagOff(OBJECT_STATE_EXPANDED);
+            }
+            // The container is taken before the child goes.
+            lastContainer = child->pGetParentContainer();
+            child->RequestPaint(10, 0, nullptr, nullptr);
+            child->SetStateFlagOn(OBJECT_STATE_BUSY);
+            child->Paint(9, nullptr, nullptr);
+            delete child;
+            child = nullptr;
+        } else {
+            lastContainer = child->pGetParentContainer();
+        }
+        ++k;
+        if (child != nullptr)
+            child->SetStateFlagOff(OBJECT_STATE_MARKED);
+    }
+    if (keepCurrent == 0)
+        pSetCurrentObject(nullptr);
+
+    OvexContainerMgr* containers = pGetOvexContainerMgr();
+    if (IsMove(operation) && MayBeWritten(lastContainer)) {
+        lastContainer->StreamOut(nullptr);
+        if (lastContainer->nGetViewType() != VIEW_TYPE_ICONS) {
+            Rearrange(lastContainer);
+            lastContainer->Paint(9, nullptr, nullptr);
+        }
+        if (lastContainer != this && containers != nullptr)
+            containers->RequestResynch(lastContainer, nullptr);
+    }
+    if (MayBeWritten(destination)) {
+        destination->StreamOut(nullptr);
+        if (containers != nullptr)
+            containers->RequestResynch(destination, nullptr);
+    }
+    if (IsMove(operation) && MayBeWritten(this) && this != lastContainer) {
+        StreamOut(nullptr);
+        if (containers != nullptr)
+            containers->RequestResynch(this, nullptr);
+    }
+    DropEmptyFolder(folder);
+    if (containers != nullptr)
+        containers->ResynchRequestedContainers();
+    return answer;
+}
+
+int OvexContainer::EraseMarkedChildren(OvexContainer*, int keepCurrent)
+{
+    OvexDragDropMgr* drag = pGetOvexDragDropMgr();
+    if (drag != nullptr)
+        drag->nSetDragState(DRAG_STATE_IDLE);
+    int answer = 0;
+    bool refused = false;
+    OvexContainer* lastContainer = nullptr;
+    OvexContainer* folder = nullptr;
+    if (CheckDrive(this) != 0) {
+        ClearMarks(this);
+        answer = CHILD_OP_CANCEL;
+    } else {
+        OvexObject* next = nullptr;
+        for (OvexObject* child = pGetFirstChild(); child != nullptr; child = next) {
+            next = child->pGetNextSibling();
+            if (!IsMarked(child))
+                continue;
+            child->SetStateFlagOff(OBJECT_STATE_MARKED);
+            OvexContainer* parent = child->pGetParentContainer();
+            const bool lacks40 = (child->nGetStyle() & OBJECT_STYLE_RESERVED_40) == 0;
+            if (((parent != nullptr && parent->bGetMappedToDirectory() != 0) || child->nGetClassID() == CID_FILECONTAINER)
+                && lacks40) {
+                answer = child->Erase();
+                if (answer == CHILD_OP_CANCEL) {
+                    ClearMarks(this);
+                    break;
+                }
+                if (answer != 0) {
+                    refused = true;
+                    continue;
+                }
+            }
+            if (parent != nullptr && IsTreeView(parent->nGetViewType()) && child->pGetTreeObject() != nullptr
+                && child->nGetTreeLevel() > 0) {
+                OvexObject* treeObject = child->pGetTreeObject();
+                OvexContainer* treeFolder = treeObject->pGetParentContainer();
+                child->pSetTreeObject(nullptr);
+                delete treeObject;
+                if (treeFolder != nullptr) {
+                    WriteFolder(treeFolder);
+                    if (OvexContainerMgr* containers = pGetOvexContainerMgr())
+                        containers->RequestResynch(treeFolder, nullptr);
+                    folder = treeFolder;
+                }
+            }
+            if (child->nGetClassID() == CID_FILEDIRECTORY && lacks40
+                && (parent == nullptr || parent->bGetMappedToDirectory() == 0))
+                continue;
+            if ((child->nGetState() & OBJECT_STATE_EXPANDED) != 0) {
+                child->ExpandCollapse(0);
+                next = pGetFirstChild();  // the list changed: walk it again
+            }
+            lastContainer = parent;
+            child->SetStateFlagOn(OBJECT_STATE_BUSY);
+            child->Paint(9, nullptr, nullptr);
+            if (next == child)
+                next = child->pGetNextSibling();
+            delete child;
+            if (parent != nullptr && parent->nGetViewType() != VIEW_TYPE_ICONS) {
+                Rearrange(parent);
+                parent->Paint(9, nullptr, nullptr);
+            }
+        }
+    }
+    if (keepCurrent == 0)
+        pSetCurrentObject(nullptr);
+    OvexContainerMgr* containers = pGetOvexContainerMgr();
+    if (MayBeWritten(lastContainer)) {
+        lastContainer->StreamOut(nullptr);
+        if (containers != nullptr)
+            containers->RequestResynch(lastContainer, nullptr);
+    } else if (lastContainer != this && MayBeWritten(this)) {
+        StreamOut(nullptr);
+        if (containers != nullptr)
+            containers->RequestResynch(this, nullptr);
+    }
+    DropEmptyFolder(folder);
+    if (refused && answer != CHILD_OP_CANCEL)
+        answer = CHILD_OP_SKIP;
+    OvexPreferenceMgr* preferences = pGetOvexPreferenceMgr();
+    if (preferences != nullptr && preferences->cUseSounds == 1)
+        if (OvexMultiMediaMgr* media = pGetOvexMultiMediaMgr())
+            media->PlaySoundFile(kDeleteSound, 1);
+    if (containers != nullptr)
+        containers->ResynchRequestedContainers();
+    return answer;
+}
+
+int OvexContainer::RenameSelectedChildren(const char*) { return 0; }
