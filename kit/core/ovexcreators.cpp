@@ -56,6 +56,7 @@ OvexExtensionMgrCreator extensionMgrCreator = nullptr;
 OvexOLEMgrCreator oleMgrCreator = nullptr;
 OvexOLEMgrDeleter oleMgrDeleter = nullptr;
 OvexShapePathSetter shapePathSetter = nullptr;
+OvexViewPointJump viewPointJump = nullptr;
 
 } // namespace
 
@@ -90,5 +91,7 @@ OvexOLEMgrCreator FindOLEMgrCreator() { return oleMgrCreator; }
 OvexOLEMgrDeleter FindOLEMgrDeleter() { return oleMgrDeleter; }
 void RegisterShapePathSetter(OvexShapePathSetter setter) { shapePathSetter = setter; }
 OvexShapePathSetter FindShapePathSetter() { return shapePathSetter; }
+void RegisterViewPointJump(OvexViewPointJump jump) { viewPointJump = jump; }
+OvexViewPointJump FindViewPointJump() { return viewPointJump; }
 
 } // namespace ovexkit

@@ -23,6 +23,9 @@ using OvexOLEMgrCreator = OvexOLEMgr* (*)(OvexSessionMgr* mgr);
 using OvexOLEMgrDeleter = void (*)(OvexOLEMgr* mgr);
 // Sets the 3D shape search path; returns its argument.
 using OvexShapePathSetter = const char* (*)(const char* path);
+// Moves a 3D view to its first viewpoint whose title is a prefix (without regard to case) of `fragment`
+// and renders; 1 when it moved, 0 when `view` is no 3D view or has no such viewpoint.
+using OvexViewPointJump = int (*)(OvexContainer* view, const char* fragment);
 
 namespace ovexkit {
 
@@ -46,5 +49,8 @@ OvexOLEMgrCreator FindOLEMgrCreator();
 OvexOLEMgrDeleter FindOLEMgrDeleter();
 void RegisterShapePathSetter(OvexShapePathSetter setter);
 OvexShapePathSetter FindShapePathSetter();
+// The 3D library's viewpoint jump, used by the communications handlers for links within the shown world.
+void RegisterViewPointJump(OvexViewPointJump jump);
+OvexViewPointJump FindViewPointJump();
 
 } // namespace ovexkit

@@ -1,0 +1,110 @@
+#pragma once
+// The stand-in host browser: it loads a plug-in, gives each instance a child window of its top-level window,
+// streams worlds into it, serves the plug-in's URL requests from the message loop, resolves URLs for it
+// through its DDE service and saves what the plug-in window shows as a PNG.
+
+#include "platform/hostbrowser/fetcher.h"
+#include "platform/hostbrowser/npapi.h"
+#include "platform/hostbrowser/resolver.h"
+#include "platform/win32/wintypes.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hostbrowser {
+
+// The three exports of a plug-in library.
+struct PluginEntryPoints {
+    NP_GetEntryPointsFunc getEntryPoints = nullptr;
+    NP_PluginInitFunc init = nullptr;
+    NP_PluginShutdownFunc shutdown = nullptr;
+};
+
+// Loads a plug-in library by absolute path and finds its exports; the handle stays loaded for the process.
+std::optional<PluginEntryPoints> LoadPluginLibrary(const std::string& path, std::string* error);
+
+struct HostOptions {
+    int width = 640;
+    int height = 480;
+    bool embed = false;
+};
+
+// What RunToPng answers, the program's exit codes.
+enum class RunResult : int { Saved = 0, WorldFailed = 1, TimedOut = 3 };
+
+class Host {
+public:
+    Host(PluginEntryPoints plugin, HostOptions options);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Hands the plug-in its entry points and the host's services; false (with the reason) when it is unusable.
+    bool Start(std::string* error);
+    // Opens a world (a path or an absolute URL) in a new instance; false for an unusable plug-in.
+    bool Open(std::string_view worldOrUrl);
+    // Runs the message loop until the world is shown (saved: Saved), cannot load (WorldFailed, nothing saved)
+    // or `timeoutSeconds` pass (saved as far as it came: TimedOut).
+    RunResult RunToPng(const std::string& pngPath, int timeoutSeconds);
+    // Shows the world until its window is closed: 0, or 1 when the world cannot load.
+    int RunInWindow();
+    // Dispatches messages until nothing is in flight and no posted message waits, or `maxWaitMs` of the
+    // window layer's clock pass; true when it came to rest.
+    bool RunUntilIdle(std::uint64_t maxWaitMs);
+    bool Idle() const;
+
+    // The window of the newest instance, and its world's URL.
+    HWND PluginWindow() const;
+    std::string WorldUrl() const;
+    HWND TopWindow() const { return top; }
+    // The world's failure, when it could not load: its URL and the reason.
+    const std::optional<std::string>& WorldFailure() const { return worldFailure; }
+    const Resolver& UrlResolver() const { return resolver; }
+    std::vector<std::string> Missing() const;
+    std::size_t InstanceCount() const { return instances.size(); }
+
+    struct Instance;
+    struct Stream;
+
+    // The host's geturl service for a plug-in instance.
+    NPError GetUrl(NPP npp, const char* url, const char* target);
+
+private:
+    static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    Instance* NewInstance(const std::string& worldUrl);
+    void DestroyInstance(Instance* instance);
+    Instance* FindInstance(NPP npp) const;
+    void StartStream(Instance* instance, const std::string& url, const std::string& schemes, bool world);
+    void Pump();
+    bool PumpStream(Stream* stream);
+    void FinishStream(Stream* stream);
+    void PostPump();
+    void Navigate();
+    bool SavePluginWindow(const std::string& pngPath);
+
+    PluginEntryPoints plugin;
+    HostOptions options;
+    NPPluginFuncs pluginFuncs;
+    NPNetscapeFuncs hostFuncs;
+    bool started = false;
+    HWND top = nullptr;
+    Fetcher fetcher;
+    Resolver resolver;
+    std::vector<std::unique_ptr<Instance>> instances;
+    std::map<std::uint64_t, std::unique_ptr<Stream>> streams;
+    std::uint64_t nextStream = 1;
+    std::vector<std::string> navigations;
+    std::optional<std::string> worldFailure;
+    bool pumpPosted = false;
+    bool pumping = false;
+    bool pumpAgain = false;
+    bool timedOut = false;
+    bool quitOnClose = false;
+};
+
+} // namespace hostbrowser

@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""A small web server on 127.0.0.1 for the host's tests: it serves a folder and a few faulty answers.
+
+usage: loopback_server.py FOLDER [--tls CERT KEY]
+Prints the port it listens on as the first line of its output, then serves until killed.
+  /missing          404
+  /cut.wrl          announces 1000 bytes, sends 10 and closes
+  /to-file          302 to file:///etc/hostname
+  /to-ftp           302 to ftp://127.0.0.1/x.wrl
+  /hop/N/PATH       N redirects, then PATH of the folder
+  /slow.wrl         answers after 30 seconds
+"""
+import http.server
+import os
+import ssl
+import sys
+import time
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+    def redirect(self, where):
+        self.send_response(302)
+        self.send_header("Location", where)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
+    def do_GET(self):
+        if self.path == "/cut.wrl":
+            self.send_response(200)
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            self.wfile.write(b"#VRML V1.0")
+            self.wfile.flush()
+            self.close_connection = True
+            return
+        if self.path == "/slow.wrl":
+            time.sleep(30)
+            self.send_error(404)
+            return
+        if self.path == "/missing":
+            self.send_error(404)
+            return
+        if self.path == "/to-file":
+            self.redirect("file:///etc/hostname")
+            return
+        if self.path == "/to-ftp":
+            self.redirect("ftp://127.0.0.1/x.wrl")
+            return
+        if self.path.startswith("/hop/"):
+            parts = self.path.split("/", 3)
+            count = int(parts[2])
+            rest = parts[3] if len(parts) > 3 else ""
+            self.redirect("/" + rest if count <= 1 else "/hop/%d/%s" % (count - 1, rest))
+            return
+        super().do_GET()
+
+
+def main():
+    folder = sys.argv[1]
+    os.chdir(folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    if len(sys.argv) >= 5 and sys.argv[2] == "--tls":
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[3], sys.argv[4])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    print(server.server_address[1], flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
