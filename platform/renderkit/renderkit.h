@@ -409,6 +409,9 @@ int rkDestroyTexture(RkTexture* texture);       // drops one reference
 int rkGetTextureNumFrames(const RkTexture* texture);
 int rkGetTextureFrame(const RkTexture* texture);
 RkTexture* rkTextureNextFrame(RkTexture* texture); // wraps to the first
+// Reads the image as `frames` frames stacked top to bottom (1: one picture whatever its proportions); a count
+// that does not split the image into square frames is refused (null).
+RkTexture* rkSetTextureNumFrames(RkTexture* texture, int frames);
 const char* rkGetTextureName(const RkTexture* texture); // the file name it was read as ("" otherwise)
 // A mask raster: black texels are masked (not drawn), any other colour is drawn.
 RkRaster* rkReadMaskRaster(const char* fileName);

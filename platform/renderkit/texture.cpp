@@ -213,6 +213,21 @@ int rkGetTextureFrame(const RkTexture* texture)
     return rk::Check(texture, rk::Kind::Texture) ? texture->frame : 0;
 }
 
+RkTexture* rkSetTextureNumFrames(RkTexture* texture, int frames)
+{
+    if (!rk::Check(texture, rk::Kind::Texture))
+        return nullptr;
+    const rk::Raster& image = texture->image;
+    if (frames < 1 || (frames > 1 && image.height != frames * image.width))
+        return nullptr;
+    if (texture->frames != frames) {
+        texture->frames = frames;
+        texture->frame = 0;
+        texture->glDirty = true;
+    }
+    return texture;
+}
+
 RkTexture* rkTextureNextFrame(RkTexture* texture)
 {
     if (!rk::Check(texture, rk::Kind::Texture))

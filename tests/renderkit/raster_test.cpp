@@ -164,7 +164,17 @@ TEST_F(RasterTest, TallTexturesHoldFramesThatAdvanceAndWrap)
     EXPECT_EQ(3, rkGetTextureNumFrames(texture));
     for (int expected : {1, 2, 0})
         EXPECT_EQ(expected, rkGetTextureFrame(rkTextureNextFrame(texture)));
+    // Told it is one picture, it stays one; a count that does not give square frames is refused.
+    rkTextureNextFrame(texture);
+    EXPECT_EQ(nullptr, rkSetTextureNumFrames(texture, 2));
+    EXPECT_EQ(nullptr, rkSetTextureNumFrames(texture, 0));
+    EXPECT_EQ(texture, rkSetTextureNumFrames(texture, 1));
+    EXPECT_EQ(1, rkGetTextureNumFrames(texture));
+    EXPECT_EQ(0, rkGetTextureFrame(rkTextureNextFrame(texture)));
+    EXPECT_EQ(texture, rkSetTextureNumFrames(texture, 3));
+    EXPECT_EQ(3, rkGetTextureNumFrames(texture));
     rkDestroyTexture(texture);
+    rkClearError();
 }
 
 } // namespace

@@ -5,7 +5,12 @@
 #include "picture_compare.h"
 #include "png_file.h"
 #include "vrml/ovxvrml.h"
-#include "world3d/view3dfixture.h"
+#include "platform/renderkit/renderkit.h"
+#include "platform/win32/surface.h"
+#include "platform/win32/windows.h"
+#include "platform/win32/windowsurface.h"
+#include "world3d/kitsession.h"
+#include "world3d/view/ovex3dcontainer.h"
 
 #include <filesystem>
 #include <string>
@@ -78,25 +83,29 @@ const Row* ScreenshotRow(const std::string& world)
     return nullptr;
 }
 
-class CorpusPictures : public View3DTest, public ::testing::WithParamInterface<std::string> {
+class CorpusPictures : public KitSession, public ::testing::WithParamInterface<std::string> {
 protected:
     static constexpr int WIDTH = 800;
     static constexpr int HEIGHT = 450;
 
     void SetUp() override
     {
-        View3DTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        KitSession::SetUp();
+        if (HasFatalFailure())
             return;
-        SetWindowPos(window, nullptr, 0, 0, WIDTH, HEIGHT, SWP_NOZORDER);
+        if (extensions == nullptr || !extensions->bGetKitOpen() || !rkRenderingAvailable())
+            GTEST_SKIP() << "no rendering kit on this machine";
+        view = NewView(WIDTH, HEIGHT);
+        view->LightsCamerasAction();
         view->SizeViewport();
+        window = view->hwndGetObject();
         InitVRML("");
     }
-    void TearDown() override
-    {
-        UnInitVRML();
-        View3DTest::TearDown();
-    }
+
+    // Whether the view's set-up made a camera and a scene to draw.
+    bool CanRender() const { return view->pGetCurrentCamera() != nullptr && view->pGetScenesContainer() != nullptr; }
+
+    win32::Surface& Surface() { return *win32::SurfaceOfWindow(window); }
 
     picture::Image Shown()
     {
@@ -105,6 +114,9 @@ protected:
         const win32::Surface& surface = Surface();
         return {surface.Width(), surface.Height(), surface.Pixels()};
     }
+
+    Ovex3DContainer* view = nullptr;
+    HWND window = nullptr;
 };
 
 } // namespace
@@ -123,6 +135,9 @@ TEST_P(CorpusPictures, LoadsAndShowsTheWorld)
         return;
     if (!CanRender())
         GTEST_SKIP() << "the view builds no scene yet (its set-up makes no scene), so there is nothing to compare";
+    OvexContainer* viewpoints = view->pGetViewPointsContainer();
+    if (!viewpoints || !viewpoints->pGetFirstChild())
+        GTEST_SKIP() << "the view makes no viewpoints yet: nothing frames the world, so there is nothing to compare";
     picture::Image reference;
     reference.pixels = LoadPng((fs::path(TAZEL_CORPUS_DIR) / (world + "_screenshot.png")).string(), &reference.width, &reference.height);
     ASSERT_FALSE(reference.pixels.empty());

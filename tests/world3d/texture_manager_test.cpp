@@ -240,3 +240,19 @@ TEST_F(TextureMgrTest, TheConversionFolderGoesWithTheManager)
 }
 
 } // namespace
+
+TEST_F(TextureMgrTest, AShapesTextureIsOnePictureWhateverItsProportions)
+{
+    // 32 x 128: a model script would read it as four frames, a world's texture shows it whole.
+    const std::vector<unsigned char> pixels = Gradient(32, 128);
+    ASSERT_EQ(0, Texture2Bmp(File("strip.bmp").c_str(), 32, 128, 3, pixels.data()));
+    Ovex3DSetSessionTextureMgr(session.get(), textures.get());
+    auto shape = std::make_unique<Ovex3DShape>(session.get());
+    shape->CreateNode();
+    shape->SetShapeCube(1, 1, 1, nullptr);
+    RkTexture* texture = shape->TextureMe(File("strip.bmp").c_str(), "strip", 0, 0);
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(1, Ovex3DGetTextureNumFrames(texture));
+    shape.reset();
+    Ovex3DSetSessionTextureMgr(session.get(), nullptr);
+}

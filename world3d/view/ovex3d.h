@@ -233,6 +233,8 @@ RkTexture* Ovex3DCreateTexture(RkRaster* raster);
 int Ovex3DDestroyTexture(RkTexture* texture);
 int Ovex3DGetTextureNumFrames(RkTexture* texture);
 RkTexture* Ovex3DTextureNextFrame(RkTexture* texture);
+// Reads the texture as `frames` square frames stacked top to bottom; 1 makes it one picture. Null when refused.
+RkTexture* Ovex3DSetTextureNumFrames(RkTexture* texture, int frames);
 int Ovex3DForAllNamedTextures(Ovex3dTextureFunc f);
 RkRaster* Ovex3DReadMaskRaster(const char* fileName);
 RkTexture* Ovex3DMaskTexture(RkTexture* texture, RkRaster* mask);

@@ -31,6 +31,10 @@ int Ovex3DDestroyTexture(RkTexture* texture)
 
 int Ovex3DGetTextureNumFrames(RkTexture* texture) { return texture ? rkGetTextureNumFrames(texture) : 0; }
 RkTexture* Ovex3DTextureNextFrame(RkTexture* texture) { return texture ? rkTextureNextFrame(texture) : nullptr; }
+RkTexture* Ovex3DSetTextureNumFrames(RkTexture* texture, int frames)
+{
+    return texture ? rkSetTextureNumFrames(texture, frames) : nullptr;
+}
 int Ovex3DForAllNamedTextures(Ovex3dTextureFunc f) { return f ? rkForAllNamedTextures(f) : 0; }
 
 RkRaster* Ovex3DReadMaskRaster(const char* fileName)

@@ -329,8 +329,12 @@ RkTexture* Ovex3DShape::TextureMe(const char* file, const char* cacheName, int a
         return nullptr;
     const std::string fileName(file, strnlen(file, kMaxTextureFileName));
     RkTexture* texture = pLoadTexture(fileName.c_str(), cacheName, a, b);
-    if (texture)
+    if (texture) {
+        // A texture on a shape is one picture whatever its proportions; sprites and model scripts keep
+        // reading tall images as strips of animation frames.
+        Ovex3DSetTextureNumFrames(texture, 1);
         Ovex3DForAllPolygonsInShapePointer(clump, Ovex3DSetPolygonTexture, texture);
+    }
     Ovex3DShapeSetTextureModes(clump, kTextureModesForeshorten);
     SetTextureName(cacheName && *cacheName ? cacheName : fileName.c_str());
     return texture;
