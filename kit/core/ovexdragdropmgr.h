@@ -100,14 +100,6 @@ public:
     // True when `object` is the dragged object, one of the dragged selected objects, or inside one.
     bool IsInsideDraggedObjects(OvexObject* object);
 
-    // The clipboard and the windows that take dropped files; each does nothing until drag and drop is
-    // built on them.
-    virtual void ClearCopyPasteClipboard() {}
-    virtual void CopyToClipboard(OvexObject* object) { (void)object; }
-    virtual void PasteFromClipboard(OvexObject* target) { (void)target; }
-    virtual void RegisterDragDrop(HWND hwnd) { (void)hwnd; }
-    virtual void UnRegisterDragDrop(HWND hwnd) { (void)hwnd; }
-
     bool IsDragging() const { return nDragState == DRAG_STATE_DRAGGING; }
     int nGetDragState() const { return nDragState; }
     void nSetDragState(int state) { nDragState = state; }
