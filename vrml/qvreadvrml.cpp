@@ -148,6 +148,7 @@ extern "C" int nReadVrmlFile(Ovex3DContainer* container, const char* fileName)
         load.Build();
     if (!load.state.cameraSeen)
         QvMakeEntryView(&load.state, 0);
+    QvScheduleNextRequest();
     return 0;
 }
 
@@ -185,6 +186,7 @@ extern "C" int nReadVrmlFromMemory(Ovex3DContainer* container, OvexStream* strea
         QvMakeEntryView(&load.state, 0);
     else
         QvRedraw(&load.state);
+    QvScheduleNextRequest();
     return 0;
 }
 
@@ -201,6 +203,9 @@ struct EntryPointRegistration {
         entries.UnInitVRML = UnInitVRML;
         entries.nReadVrmlFile = nReadVrmlFile;
         entries.nReadVrmlFromMemory = nReadVrmlFromMemory;
+        entries.nReadVRMLInlineNode = nReadVRMLInlineNode;
+        entries.InsertInline = InsertInline;
+        entries.nRidVRMLInlineNode = nRidVRMLInlineNode;
         Ovex3DSetReaderEntryPoints(&entries);
     }
     ~EntryPointRegistration() { Ovex3DSetReaderEntryPoints(nullptr); }
