@@ -15,6 +15,8 @@ class OvexURLRequest;
 inline constexpr char HANDLER_COMMUNICATIONS[] = "OVEXCOMMUNICATIONS";
 inline constexpr char HANDLER_NETSCAPE_COMMUNICATIONS[] = "OVEXNETSCAPECOMMUNICATIONS";
 inline constexpr char HANDLER_STANDALONE_COMMUNICATIONS[] = "OVEXSTANDALONECOMMUNICATIONS";
+// The OLE library's download handler, made when no plug-in handler is there to fetch.
+inline constexpr char HANDLER_OLE_AUTOMATION[] = "OVEXOLEAUTOMATION";
 
 // Asks the host's DDE service for the absolute URL of `relative` against `base`. `out` (of `capacity`
 // bytes) gets the answer without its quotes when it fits, else it is left empty.

@@ -1,5 +1,6 @@
 #include "platform/hostbrowser/fetcher.h"
 
+#include "platform/hostbrowser/curlsetup.h"
 #include "platform/hostbrowser/urls.h"
 #include "platform/win32/windows.h"
 
@@ -16,15 +17,6 @@ constexpr char kWindowClass[] = "TazelFetcher";
 constexpr UINT kSocketMessage = WM_USER + 1;
 constexpr UINT kKickMessage = WM_USER + 2;
 constexpr UINT_PTR kCurlTimer = 1;
-
-void InitCurlOnce()
-{
-    static const bool done = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return true;
-    }();
-    (void)done;
-}
 
 bool SchemeAllowed(const std::string& scheme, const std::string& schemes)
 {
@@ -148,16 +140,7 @@ Fetcher::Id Fetcher::Start(FetchRequest request, FetchSink sink)
     }
     CURL* easy = curl_easy_init();
     t->easy = easy;
-    curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, request.schemes.c_str());
-    // Redirects stay on the web: a remote answer never leads to a local file.
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxFetchBytes));
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "tazel");
+    ConfigureWebTransfer(easy, t->url, request.schemes);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::Write);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);

@@ -3,6 +3,7 @@
 // through WSAAsyncSelect and its time-outs run by SetTimer, both on a hidden window of the fetcher. Nothing
 // is ever reported from inside a call to the fetcher: data and ends are handed over from the message loop.
 
+#include "platform/hostbrowser/curlsetup.h"
 #include "platform/win32/wintypes.h"
 
 #include <cstdint>
@@ -14,9 +15,6 @@
 #include <vector>
 
 namespace hostbrowser {
-
-// The largest body a fetch accepts.
-inline constexpr std::uint64_t kMaxFetchBytes = 256ull * 1024 * 1024;
 
 struct FetchRequest {
     std::string url;

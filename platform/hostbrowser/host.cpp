@@ -97,6 +97,7 @@ struct Host::Instance {
     std::string worldUrl;
     std::uint16_t mode = NP_FULL;
     bool created = false;
+    bool dying = false;
     int busy = 0;
 };
 
@@ -241,6 +242,8 @@ Host::Instance* Host::NewInstance(const std::string& worldUrl)
 
 void Host::DestroyInstance(Instance* instance)
 {
+    // From here on the plug-in's requests for this instance are refused: nothing may outlive it.
+    instance->dying = true;
     std::vector<std::uint64_t> ids;
     for (const auto& [id, s] : streams)
         if (s->instance == instance)
@@ -279,7 +282,7 @@ Host::Instance* Host::FindInstance(NPP npp) const
 NPError Host::GetUrl(NPP npp, const char* url, const char* target)
 {
     Instance* instance = FindInstance(npp);
-    if (!instance)
+    if (!instance || instance->dying)
         return NPERR_INVALID_INSTANCE_ERROR;
     if (!url || !*url)
         return NPERR_INVALID_URL;

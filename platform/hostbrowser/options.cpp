@@ -1,6 +1,7 @@
 #include "platform/hostbrowser/options.h"
 
 #include "platform/hostbrowser/host.h"
+#include "platform/hostbrowser/networkobject.h"
 #include "platform/win32/x11backend.h"
 
 #include <charconv>
@@ -91,6 +92,8 @@ int RunHost(const std::vector<std::string>& args, const std::string& pluginPath)
         std::fprintf(stderr, "tazel: cannot load the plug-in: %s\n", error.c_str());
         return 1;
     }
+    // The host's automation object serves browsers that fetch outside the plug-in.
+    const NetworkObjectRegistration network;
     Host host(*plugin, HostOptions{line->width, line->height, line->embed});
     if (!host.Start(&error)) {
         std::fprintf(stderr, "tazel: %s\n", error.c_str());

@@ -8,6 +8,7 @@
 #include "platform/win32/windowstate.h"
 
 #include <algorithm>
+#include <climits>
 #include <deque>
 #include <set>
 
@@ -287,9 +288,26 @@ DWORD GetQueueStatus(UINT flags)
     return status & flags;
 }
 
-BOOL SetMessageQueue(int size) { return size > 0 ? TRUE : FALSE; }
+namespace {
+
+// The largest queue SetMessageQueue grants (tests lower it) and the last size it granted.
+int queueLimit = INT_MAX;
+int grantedQueueSize = 0;
+
+} // namespace
+
+BOOL SetMessageQueue(int size)
+{
+    if (size <= 0 || size > queueLimit)
+        return FALSE;
+    grantedQueueSize = size;
+    return TRUE;
+}
 
 namespace win32 {
+
+void SetMessageQueueLimit(int largest) { queueLimit = largest; }
+int GrantedMessageQueueSize() { return grantedQueueSize; }
 
 int PumpWaitingMessages()
 {

@@ -198,7 +198,7 @@ DWORD GetMessageTime();
 DWORD GetMessagePos();
 // Whether the queue holds input, posted, paint or timer messages (QS_* bits).
 DWORD GetQueueStatus(UINT flags);
-// The queue is unbounded; a size request always succeeds.
+// The queue is unbounded; a request for a positive size up to the limit (none unless a test sets one) succeeds.
 BOOL SetMessageQueue(int size);
 BOOL InSendMessage();
 
@@ -219,5 +219,8 @@ namespace win32 {
 int PumpWaitingMessages();
 // Drops every waiting message and the quit request: a fresh queue, for tests.
 void ResetMessageQueue();
+// Test hooks: SetMessageQueue refuses sizes above `largest`; the last size it granted (0 before any).
+void SetMessageQueueLimit(int largest);
+int GrantedMessageQueueSize();
 
 } // namespace win32

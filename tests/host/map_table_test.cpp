@@ -6,6 +6,7 @@
 #include "host/map/qxmaptable.h"
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/classids.h"
+#include "kit/core/ovexcommunicationshandler.h"
 #include "kit/core/ovexobjectregistry.h"
 #include "platform/win32/windows.h"
 
@@ -20,6 +21,14 @@ extern "C" tagQXMapFunctionTable QXMapTable;
 namespace {
 
 const std::string kCorpus = TAZEL_CORPUS_DIR;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
 
 LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -71,7 +80,8 @@ protected:
     }
 
     // Streams `bytes` in three writes whose offsets come out of order, then ends the stream.
-    void Stream(Instance& instance, const std::string& url, const std::string& bytes, NPReason reason)
+    void Stream(Instance& instance, const std::string& url, const std::string& bytes, NPReason reason,
+        NPNetscapeFuncs* host = nullptr)
     {
         NPStream stream;
         stream.url = url.c_str();
@@ -86,7 +96,7 @@ protected:
             EXPECT_EQ(QXMapTable.pfnWrite(&instance.npp, &stream, offsets[i], static_cast<std::int32_t>(parts[i].size()),
                           const_cast<char*>(parts[i].data())),
                 static_cast<std::int32_t>(parts[i].size()));
-        EXPECT_EQ(QXMapTable.pfnDestroyStream(&instance.npp, &stream, reason, nullptr), NPERR_NO_ERROR);
+        EXPECT_EQ(QXMapTable.pfnDestroyStream(&instance.npp, &stream, reason, host), NPERR_NO_ERROR);
         EXPECT_EQ(stream.pdata, nullptr);
     }
 
@@ -94,6 +104,48 @@ protected:
     int liveBefore = 0;
     int liveWithKit = 0;
 };
+
+TEST_F(MapTable, AStreamedWorldBecomesA3DViewInThePluginWindow)
+{
+    Instance instance;
+    Start(instance, NP_FULL);
+    ASSERT_NE(instance.Record(), nullptr);
+    OvexContainer* outer = instance.Record()->pOuter;
+    ASSERT_NE(outer, nullptr);
+    EXPECT_TRUE(IsChild(instance.hwnd, outer->hwndGetObject()));
+    EXPECT_EQ(outer->pHostWindow, &instance.window);
+
+    const std::string world = kCorpus + "/vrml_engine_doc_simple_examples/leaking.wrl";
+    NPNetscapeFuncs host;
+    Stream(instance, "file://" + world, ReadFile(world), NPRES_DONE, &host);
+    OvexContainer* frame = instance.Record()->pFrame;
+    ASSERT_NE(frame, nullptr);
+    OvexContainer* view = frame->pGetViewContainer();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->nGetClassID(), CID_3DCONTAINER);
+    EXPECT_TRUE(IsChild(instance.hwnd, view->hwndGetObject()));
+
+    // The instance's handler, with the host's services, was there for the read.
+    auto* handler = dynamic_cast<OvexNetscapeCommunicationsHandler*>(
+        outer->ChildObjectFromTitle(HANDLER_NETSCAPE_COMMUNICATIONS));
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->pNetscapeFuncs, &host);
+    EXPECT_EQ(handler->pNPInstance, &instance.npp);
+    EXPECT_EQ(handler->pNPWindow, &instance.window);
+
+    // With an inline pending, the next stream is that inline, not a new world; a failed one is given up.
+    for (NPReason reason : {NPRES_DONE, NPRES_NETWORK_ERR}) {
+        handler->bInlinePending = 1;
+        Stream(instance, "http://h/inline.wrl", "#VRML V1.0 ascii\nCube {}\n", reason, &host);
+        EXPECT_EQ(handler->bInlinePending, 0);
+        EXPECT_EQ(instance.Record()->pFrame, frame);
+        EXPECT_EQ(frame->pGetViewContainer(), view);
+    }
+
+    EXPECT_EQ(QXMapTable.pfnDestroy(&instance.npp, nullptr), NPERR_NO_ERROR);
+    EXPECT_EQ(instance.npp.pdata, nullptr);
+    EXPECT_EQ(OvexObjectRegistry::nGetLiveCount(), liveWithKit);
+}
 
 TEST_F(MapTable, AnErrorEndedStreamBuildsNothing)
 {

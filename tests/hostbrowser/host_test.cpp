@@ -237,6 +237,12 @@ TEST_F(HostTest, GetUrlChecksItsInstanceAndUrl)
     EXPECT_EQ(recording::GetUrl(nullptr, "x.wrl", nullptr), NPERR_INVALID_INSTANCE_ERROR);
     EXPECT_EQ(recording::GetUrl(instance, nullptr, nullptr), NPERR_INVALID_URL);
     EXPECT_EQ(recording::GetUrl(instance, "", nullptr), NPERR_INVALID_URL);
+
+    // An instance that is going away asks for nothing more.
+    NPError during = NPERR_NO_ERROR;
+    Plugin().onDestroy = [&](NPP npp) { during = recording::GetUrl(npp, "more.wrl", nullptr); };
+    host.reset();
+    EXPECT_EQ(during, NPERR_INVALID_INSTANCE_ERROR);
 }
 
 TEST_F(HostTest, AWorldThatCannotLoadSavesNothing)

@@ -9,7 +9,10 @@ Prints the port it listens on as the first line of its output, then serves until
   /to-ftp           302 to ftp://127.0.0.1/x.wrl
   /hop/N/PATH       N redirects, then PATH of the folder
   /slow.wrl         answers after 30 seconds
+  /auth             "welcome" for the user "ann" with the password "secret", else 401 asking for them
+  /slow             a chunked body of 4 chunks of 1000 bytes ("s"), 0.2 s apart
 """
+import base64
 import http.server
 import os
 import ssl
@@ -39,6 +42,34 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if self.path == "/slow.wrl":
             time.sleep(30)
             self.send_error(404)
+            return
+        if self.path == "/auth":
+            if self.headers.get("Authorization") == "Basic " + base64.b64encode(b"ann:secret").decode():
+                self.send_response(200)
+                self.send_header("Content-Length", "7")
+                self.end_headers()
+                self.wfile.write(b"welcome")
+                return
+            self.send_response(401)
+            self.send_header("WWW-Authenticate", 'Basic realm="tazel"')
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if self.path == "/slow":
+            self.protocol_version = "HTTP/1.1"
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.close_connection = True
+            try:
+                for _ in range(4):
+                    self.wfile.write(b"3e8\r\n" + b"s" * 1000 + b"\r\n")
+                    self.wfile.flush()
+                    time.sleep(0.2)
+                self.wfile.write(b"0\r\n\r\n")
+            except (BrokenPipeError, ConnectionResetError):
+                pass  # the client gave up on it
             return
         if self.path == "/missing":
             self.send_error(404)

@@ -36,6 +36,8 @@ struct State {
     NPError initResult = NPERR_NO_ERROR;
     // Runs inside NPP_DestroyStream, as a plug-in that reads a world there would.
     std::function<void(NPP, NPStream*)> onDestroyStream;
+    // Runs inside NPP_Destroy.
+    std::function<void(NPP)> onDestroy;
 };
 
 inline State& Plugin()
@@ -60,9 +62,11 @@ inline NPError New(NPMIMEType, NPP instance, std::uint16_t mode, std::int16_t, c
     return NPERR_NO_ERROR;
 }
 
-inline NPError Destroy(NPP, NPSavedData**)
+inline NPError Destroy(NPP instance, NPSavedData**)
 {
     Plugin().calls.push_back("destroy");
+    if (auto hook = Plugin().onDestroy)
+        hook(instance);
     return NPERR_NO_ERROR;
 }
 
