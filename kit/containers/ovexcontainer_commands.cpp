@@ -4,6 +4,7 @@
 
 #include "kit/core/classids.h"
 #include "kit/core/messageids.h"
+#include "kit/core/ovexstream.h"
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexdragdropmgr.h"
 #include "kit/core/ovexinstantiationmgr.h"
@@ -248,6 +249,13 @@ LRESULT OvexContainer::OnCommand(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
                 RetrieveURL(url);
             else
                 OpenURL(url);
+        }
+        return 0;
+    case CMD_REQUESTDONE:
+        // No handler took the finished request: the container's stream is read into its view.
+        if (OvexContainer* view = pGetViewContainer(); view != nullptr && pGetStream() != nullptr) {
+            pGetStream()->Seek(0, 0);
+            view->FillWithPersistantObjects(pGetStream());
         }
         return 0;
     case CMD_OBJECT_CLICKED:

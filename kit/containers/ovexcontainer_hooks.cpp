@@ -12,9 +12,6 @@
 int OvexContainer::StreamInline(OvexStream*, const char*, const char*) { return 0; }
 
 
-// Opening and fetching URLs through the session's communications handlers.
-int OvexContainer::OpenURL(const char*) { return 0; }
-int OvexContainer::RetrieveURL(const char*) { return 0; }
 void OvexContainer::ResolveURL(const char* base, const char* relative, char* out, std::size_t capacity)
 {
     OvexObject::ResolveURL(base, relative, out, capacity);
@@ -29,17 +26,6 @@ void OvexContainer::InitializeStatusGuage() {}
 void OvexContainer::RemoveStatusGuage() {}
 
 
-// Bookmarks and hot lists.
-int OvexContainer::ImportHTMLFile(const char*) { return 0; }
-int OvexContainer::GetControlText(std::FILE*, char*, int*, char*, int*) { return 0; }
-int OvexContainer::GetNextControl(std::FILE*, char*, int*, char*, int*, char*, int*, int) { return 0; }
-int OvexContainer::ImportNCSAHOTLIST(const char*) { return 1; }
-int OvexContainer::ExportFolderToHTML(const char*) { return 0; }
-int OvexContainer::GetHTMLTitle(const char*, char* out, std::size_t capacity)
-{
-    kittext::CopyBounded(out, capacity, {});
-    return 0;
-}
 
 void OvexContainer::InitToolBar() {}
 void OvexContainer::InitStatusBar() {}
@@ -58,5 +44,3 @@ int OvexContainer::bSetDisplayStatusOn(int) { return 0; }
 int OvexContainer::bSetDisplayStatusOff(int) { return 0; }
 int OvexContainer::bGetDisplayStatus(int) { return 0; }
 
-// Handler containers of message handlers.
-OvexObject* OvexContainer::AddHandler(const char*) { return nullptr; }
