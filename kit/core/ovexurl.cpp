@@ -8,8 +8,11 @@
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexcreators.h"
 #include "kit/core/ovexinstantiationmgr.h"
+#include "kit/core/ovexobjectregistry.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexsessionmgr.h"
+#include "kit/core/ovexstream.h"
+#include "platform/win32/files.h"
 #include "platform/win32/window.h"
 
 #include <string>
@@ -151,15 +154,24 @@ OvexObject* OvexURL::CreateFromTemplate(OvexContainer* container, OvexObject* af
         return nullptr;
     folder->SetStyleFlagOff(OBJECT_STYLE_TEMPLATE);
     folder->SetStyleFlagOn(OBJECT_STYLE_RESERVED_40);
-    folder->SetFile(std::string(file_objects::NameAndExtension(unique)).c_str());
-    folder->nSetUseDefaultPaths(1);
+    // The file keeps its whole path: read against the class's default folder instead, it could name
+    // another folder's file than the one just found free.
+    folder->SetFile(unique);
+    folder->nSetUseDefaultPaths(0);
     folder->SetWorkingDirectory(std::string(file_objects::DirectoryOf(unique)).c_str());
     folder->nSetImageFileStrIndex(0);
     folder->AssignImage();
     char title[OBJECT_TITLE_SIZE] = "Folder";
     resources->MakeUniqueTitle(container, "Folder", title, sizeof title);
     folder->SetTitle(title);
-    if (OvexContainer* opened = folder->OpenInContainer(OPEN_METHOD_INVISIBLE, 0, 0, 0, nullptr, nullptr))
+    // The folder makes its file when opened; the name is also taken at once (an empty file, read as an
+    // empty folder), so that the next new folder never gets the same one while the file is not written.
+    if (OvexContainer* opened = folder->OpenInContainer(OPEN_METHOD_INVISIBLE, 0, 0, 0, nullptr, nullptr);
+        opened && OvexObjectRegistry::IsLive(opened) && opened != container)
         delete opened;
+    if (GetFileAttributes(unique) == INVALID_FILE_ATTRIBUTES) {
+        OvexStreamFile reserve(STREAM_FILE);
+        reserve.Open(unique, STREAM_OPEN_CREATE, 0);
+    }
     return folder;
 }
