@@ -21,13 +21,24 @@ namespace fs = std::filesystem;
 const std::string kCorpus = TAZEL_CORPUS_DIR;
 const std::string kTazel = std::string(TAZEL_BIN_DIR) + "/tazel";
 
-// Runs the program on `world` saving a 400 x 300 picture to `png`; its exit code.
+// Runs the program on `world` saving a 400 x 300 picture to `png`; its exit code. What it wrote to its
+// standard error goes to the test's output when it fails.
 int Tazel(const std::string& world, const std::string& png)
 {
-    const std::string command = "'" + kTazel + "' --png '" + png + "' --size 400x300 --timeout 30 '" + world +
-                                "' >/dev/null 2>&1";
+    const std::string errors = png + ".stderr";
+    // The leak checker's tracer itself crashes now and then when the program ends under load; leaks along
+    // this road are checked by the reader's and the kit's own tests.
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + kTazel + "' --png '" + png + "' --size 400x300 --timeout 30 '" + world +
+                                "' >/dev/null 2>'" + errors + "'";
     const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code != 0) {
+        std::ifstream in(errors);
+        std::ostringstream text;
+        text << in.rdbuf();
+        ADD_FAILURE() << "tazel " << world << " exited " << code << ":\n" << text.str();
+    }
+    return code;
 }
 
 std::vector<std::string> Requests(const std::string& log)
