@@ -132,7 +132,7 @@ void ServeSprite(const QvUrlRecord& request, OvexObject* inner, const char* file
     }
 }
 
-void ServeBackground(const QvUrlRecord& request, OvexObject* inner, const char* file)
+void ServeBackground(OvexObject* inner, const char* file)
 {
     auto* view = dynamic_cast<Ovex3DContainer*>(inner);
     if (!view)
@@ -143,7 +143,6 @@ void ServeBackground(const QvUrlRecord& request, OvexObject* inner, const char* 
     }
     view->SetImageFile(file);
     view->MessageProc(view->hwndGetPaintWindow(), WM_SIZE, 0, 0);
-    (void)request;
 }
 
 void ServeTexture(const QvUrlRecord& request, OvexObject* inner, const char* file)
@@ -243,7 +242,7 @@ void ServeImage(OvexStream* stream, Ovex3DContainer* receiver, const char* url, 
             if (request->sprite)
                 ServeSprite(*request, inner, file.c_str());
             else if (request->background)
-                ServeBackground(*request, inner, file.c_str());
+                ServeBackground(inner, file.c_str());
             else
                 ServeTexture(*request, inner, file.c_str());
         }

@@ -188,19 +188,6 @@ std::string CompletedUrl(const std::string& url, std::string_view htmlFile, cons
     return directory + url;
 }
 
-// Tags that change nothing in an import (and their closing forms).
-bool IsNeutralTag(std::string_view tag)
-{
-    if (!tag.empty() && tag[0] == '/')
-        tag.remove_prefix(1);
-    for (std::string_view neutral : {"html", "dl", "dt", "h2", "h3", "h4", "h5", "h6", "b", "i", "font", "p", "br", "ul",
-                                     "li", "head", "author", "em", "strong", "pre", "tt", "hr", "address", "form",
-                                     "select", "option"})
-        if (tag == neutral)
-            return true;
-    return false;
-}
-
 // Reads an HTML file's tags, collecting the text of links and titles: the import and the title share it.
 class HtmlReader {
 public:
@@ -326,9 +313,8 @@ int OvexContainer::ImportHTMLFile(const char* fileName)
             if (OvexObject* child = InstantiateObject(CID_FILE, nullptr, title.c_str(), target.c_str()))
                 // The URL is kept whole as the link's URL too, beyond what a file name holds.
                 child->SetURL(target.c_str());
-        } else {
-            (void)IsNeutralTag(tag); // neutral and unknown tags change nothing
         }
+        // Every other tag (layout, lists, emphasis, forms, unknown ones) changes nothing.
     }
     return 0;
 }

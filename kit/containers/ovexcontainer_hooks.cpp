@@ -1,6 +1,5 @@
-// The container operations whose behaviour belongs to drag and drop, copy and move, folder files, URLs,
-// bookmarks and status display. Until those are built each one does nothing harmful: it does what the
-// object does, or nothing, and answers 0 or null.
+// The container operations still to be built (status display, tool and status bars) and the few that are
+// the object's: each does nothing harmful, doing what the object does, or nothing, and answering 0 or null.
 
 #include "kit/containers/ovexcontainer.h"
 
