@@ -14,6 +14,7 @@
 #include "platform/win32/windows.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -253,9 +254,15 @@ LRESULT OvexContainer::OnCommand(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         return 0;
     case CMD_REQUESTDONE:
         // No handler took the finished request: the container's stream is read into its view.
+        // The stream is taken out while it is read, so that nothing run meanwhile can delete it; it stays
+        // the container's afterwards unless the container got another one or died.
         if (OvexContainer* view = pGetViewContainer(); view != nullptr && pGetStream() != nullptr) {
-            pGetStream()->Seek(0, 0);
-            view->FillWithPersistantObjects(pGetStream());
+            std::unique_ptr<OvexStream> stream(pGetStream());
+            pSetStream(nullptr);
+            stream->Seek(0, 0);
+            view->FillWithPersistantObjects(stream.get());
+            if (OvexObjectRegistry::IsLive(this) && pGetStream() == nullptr)
+                pSetStream(stream.release());
         }
         return 0;
     case CMD_OBJECT_CLICKED:

@@ -214,16 +214,14 @@ int OvexContainer::RetrieveURL(const char* urlText)
             file = NamesFileUrl(resolved) ? LocalFileOf(this, resolved) : resolved;
         if (file.empty() || !view)
             return 0;
-        delete pGetStream();
-        auto stream = std::make_unique<OvexStreamFile>(STREAM_FILE);
-        pSetStream(stream.get());
-        if (stream->Open(file.c_str(), 0, 0) != 0)
-            view->StreamInline(stream.get(), url.c_str(), file.c_str());
+        // The file is read through a stream of this call's own: one kept in the container could be deleted
+        // by a nested retrieval while the view still reads it.
+        OvexStreamFile stream(STREAM_FILE);
+        if (stream.Open(file.c_str(), 0, 0) != 0)
+            view->StreamInline(&stream, url.c_str(), file.c_str());
         else
             // A file that is missing stalls no later request: the view hears that nothing comes.
             view->StreamInline(nullptr, url.c_str(), file.c_str());
-        if (OvexObjectRegistry::IsLive(this))
-            pSetStream(nullptr);
         return 0;
     }
 

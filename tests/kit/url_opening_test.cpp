@@ -16,6 +16,8 @@
 #include "platform/win32/shell.h"
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -70,6 +72,8 @@ public:
     RecordingView(OvexContainer* parent, OvexSessionMgr* mgr) : OvexContainer(CID_3DCONTAINER, parent, nullptr, mgr) {}
     int StreamInline(OvexStream* stream, const char* url, const char* file) override
     {
+        if (auto nested = std::exchange(beforeReading, nullptr))
+            nested();
         std::string data;
         for (int c; stream && (c = stream->Getc()) != STREAM_EOF;)
             data += static_cast<char>(c);
@@ -84,6 +88,8 @@ public:
         Calls().push_back("read " + data);
         return 1;
     }
+    // Runs once before the next inline stream is read (another request handled meanwhile).
+    std::function<void()> beforeReading;
 };
 
 // A frame whose view is its child.
@@ -237,6 +243,10 @@ TEST_F(UrlOpening, LocalWorldsAreReadFromTheirFilesAndMissingOnesEndTheirRequest
     frame->RetrieveURL("gone.wrl");
     EXPECT_EQ(Outcome(), (std::vector<std::string>{"inline in.wrl data inline-data", "inline gone.wrl nothing"}));
     EXPECT_EQ(frame->pGetStream(), nullptr);
+    // A retrieval handled while the view reads another leaves that one's stream whole.
+    frame->view->beforeReading = [&] { frame->RetrieveURL("next.wrl"); };
+    frame->RetrieveURL("in.wrl");
+    EXPECT_EQ(Outcome(), (std::vector<std::string>{"inline next.wrl data next-world", "inline in.wrl data inline-data"}));
 
     // Opening a relative world reads it into the view through the finished-request command.
     frame->OpenURL("next.wrl");
