@@ -37,6 +37,9 @@ case "${1:-}" in
     configure_and_build build/test -DCMAKE_BUILD_TYPE=Debug -DTAZEL_SANITIZE=ON -DTAZEL_TESTS=ON
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    # Mesa's software renderer draws on the calling thread: its worker threads make the leak checker's
+    # stop-the-world tracer crash at exit, and one thread renders the same pictures every run.
+    export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
     ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 600
     ;;
   view)

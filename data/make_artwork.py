@@ -411,6 +411,58 @@ def small_menu():
 
 
 # The rip down a left edge, tiled every 60 pixels.
+NAV_SIZE = 36
+
+
+def pictogram(c, mode, ox, oy, colour):
+    """The mark of a navigation mode (or of the chat button) inside a 24 x 24 box at (ox, oy)."""
+    if mode == "WALK":  # a walking figure
+        c.disc(ox + 12, oy + 4, 3, colour, colour)
+        c.line(ox + 12, oy + 7, ox + 11, oy + 15, colour)
+        c.line(ox + 11, oy + 15, ox + 7, oy + 22, colour)
+        c.line(ox + 11, oy + 15, ox + 16, oy + 22, colour)
+        c.line(ox + 12, oy + 9, ox + 6, oy + 13, colour)
+        c.line(ox + 12, oy + 9, ox + 18, oy + 12, colour)
+    elif mode == "FLY":  # a paper plane
+        c.polygon([(ox + 2, oy + 12), (ox + 22, oy + 3), (ox + 15, oy + 21), (ox + 11, oy + 14)], colour, colour)
+    elif mode == "POINT":  # a target
+        c.disc(ox + 12, oy + 12, 10, None, colour)
+        c.disc(ox + 12, oy + 12, 5, None, colour)
+        c.disc(ox + 12, oy + 12, 2, colour, colour)
+    elif mode == "AUTHOR":  # a pencil
+        c.polygon([(ox + 4, oy + 20), (ox + 6, oy + 14), (ox + 17, oy + 3), (ox + 21, oy + 7), (ox + 10, oy + 18)],
+                  YELLOW, colour)
+    else:  # a speech balloon
+        c.rect(ox + 2, oy + 3, ox + 21, oy + 15, WHITE, colour)
+        c.polygon([(ox + 6, oy + 15), (ox + 12, oy + 15), (ox + 5, oy + 21)], WHITE, colour)
+        for x in (7, 11, 15):
+            c.set(ox + x, oy + 9, colour)
+
+
+def nav_button(mode, pressed, checked):
+    """A navigation-bar button face: raised, sunken when pressed; a checked one is lit and sunken."""
+    c = Canvas(NAV_SIZE)
+    face = (224, 224, 224) if checked else LIGHT
+    c.rect(0, 0, NAV_SIZE - 1, NAV_SIZE - 1, face)
+    down = pressed or checked
+    light, dark = (DARK, WHITE) if down else (WHITE, DARK)
+    c.line(0, 0, NAV_SIZE - 1, 0, light)
+    c.line(0, 0, 0, NAV_SIZE - 1, light)
+    c.line(NAV_SIZE - 1, 0, NAV_SIZE - 1, NAV_SIZE - 1, dark)
+    c.line(0, NAV_SIZE - 1, NAV_SIZE - 1, NAV_SIZE - 1, dark)
+    shift = 7 if down else 6
+    pictogram(c, mode, shift, shift, NAVY if checked else BLACK)
+    return c
+
+
+def tool_image(mode):
+    """A tool-bar image: the mark on the light grey that push buttons draw as transparent."""
+    c = Canvas(24)
+    c.rect(0, 0, 23, 23, LIGHT)
+    pictogram(c, mode, 0, 0, BLACK)
+    return c
+
+
 RIP_HEIGHT = 60
 
 
@@ -420,6 +472,26 @@ def rip():
         x = 12 + (4 if (y // 4) % 2 else 0) - (y % 4 if (y // 4) % 2 else -(y % 4))
         c.line(0, y, max(0, x), y, LIGHT)
         c.set(x, y, DARK)
+    return c
+
+
+def camera_mark(c, small=False):
+    """A movie camera seen from the side: body, lens and two reels."""
+    if small:
+        c.rect(9, 15, 20, 22, DARK, BLACK)
+        c.polygon([(20, 17), (24, 15), (24, 22), (20, 20)], GREY)
+        c.disc(11, 12, 2, LIGHT)
+        c.disc(17, 12, 2, LIGHT)
+    else:
+        c.rect(4, 14, 22, 26, DARK, BLACK)
+        c.polygon([(22, 17), (29, 13), (29, 27), (22, 23)], GREY)
+        c.disc(8, 9, 4, LIGHT)
+        c.disc(17, 9, 4, LIGHT)
+
+
+def viewpoint(small=False):
+    c = Canvas()
+    camera_mark(c, small)
     return c
 
 
@@ -450,6 +522,8 @@ def main():
         "OVEXMDATA": small_page(WHITE, small_data_mark),
         "OVEXMPARENT": small_parent(),
         "OVEXMPROGRAM": small_program(),
+        "OVEXVIEWPOINT": viewpoint(),
+        "OVEXMVIEWPOINT": viewpoint(True),
     }
     for name, canvas in icons.items():
         write_icon(name, canvas)
@@ -470,10 +544,16 @@ def main():
         "NODROPCURSOR": (no_drop(), (0, 0)),
         "OVEXDRAGCOPYCURSOR": (copy_arrow(), (0, 0)),
         "SPIDERHANDCURSOR": (pointing_hand(), (13, 1)),
+        "OVEXHANDCURSOR": (hand(), (11, 2)),  # a tool bar dragged as a whole
     }
     for name, (canvas, hot) in cursors.items():
         write_icon(name, canvas, hot)
     write_bitmap("OVEXLEFTRIP", rip())
+    # The navigation bar's buttons: normal, pressed, checked, checked and pressed; and tool-bar images.
+    for mode in ("WALK", "FLY", "POINT", "AUTHOR", "CHAT"):
+        for suffix, pressed, checked in (("", False, False), ("P", True, False), ("C", False, True), ("D", True, True)):
+            write_bitmap("OVEXNAV" + mode + suffix, nav_button(mode, pressed, checked))
+        write_bitmap("OVEXTOOL" + mode, tool_image(mode))
     # The 3D view's status gauges: parse and build, each step lit or not.
     write_bitmap("OVEX3DPARSEON", gauge_cell(GREEN))
     write_bitmap("OVEX3DPARSEOFF", gauge_cell(None))

@@ -22,6 +22,9 @@ public:
         std::copy_n(one.begin(), std::min<std::size_t>(one.size(), PER_VALUE), values);
     }
 
+    // The values, or null when the field holds none (a field without values counts as absent).
+    const T* getValues() const { return num > 0 ? values : nullptr; }
+
     T* values = nullptr;
 };
 

@@ -22,8 +22,9 @@
 
 namespace {
 
-// Room for the view's URL and file names.
+// Room for the view's URL and file names at first; a text that fills it is read again with more room.
 constexpr std::size_t NAME_BYTES = 4096;
+constexpr std::size_t MAX_NAME_BYTES = 1 << 20;
 
 // The parse gauge follows the read position (the tokeniser reads ahead of the node being made).
 void ShowParseProgress(QvInput& input)
@@ -103,18 +104,28 @@ public:
     QvGroup* root = nullptr;
 };
 
+// A text of the view read through one of its bounded getters, whole.
+std::string ReadWhole(Ovex3DContainer* view, char* (OvexObject::*get)(char*, std::size_t))
+{
+    std::string text;
+    for (std::size_t room = NAME_BYTES; room <= MAX_NAME_BYTES; room *= 2) {
+        text.assign(room, '\0');
+        (view->*get)(text.data(), text.size());
+        text.resize(std::char_traits<char>::length(text.c_str()));
+        if (text.size() + 1 < room)
+            break;
+    }
+    return text;
+}
+
 // The URL relative names of a view's world resolve against: its URL, else its file as a "file:" URL.
 std::string BaseUrlOf(Ovex3DContainer* view)
 {
-    std::string text(NAME_BYTES, '\0');
-    view->GetURL(text.data(), text.size());
-    text.resize(std::char_traits<char>::length(text.c_str()));
-    if (!text.empty())
-        return QvHasScheme(text) ? text : QvFileUrl(text);
-    text.assign(NAME_BYTES, '\0');
-    view->GetFile(text.data(), text.size());
-    text.resize(std::char_traits<char>::length(text.c_str()));
-    return text.empty() ? std::string() : QvFileUrl(text);
+    const std::string url = ReadWhole(view, &OvexObject::GetURL);
+    if (!url.empty())
+        return QvHasScheme(url) ? url : QvFileUrl(url);
+    const std::string file = ReadWhole(view, &OvexObject::GetFile);
+    return file.empty() ? std::string() : QvFileUrl(file);
 }
 
 } // namespace

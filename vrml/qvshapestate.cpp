@@ -14,16 +14,6 @@
 
 namespace {
 
-template <class Node>
-const Node* Top(const QvState& state, int stack)
-{
-    const QvElement* element = state.top(stack);
-    return element ? static_cast<const Node*>(element->node) : nullptr;
-}
-
-// The first colour of a field, or null when the field holds no value.
-const float* First(const QvMFColor& field) { return field.num > 0 ? field.values : nullptr; }
-const float* First(const QvMFFloat& field) { return field.num > 0 ? field.values : nullptr; }
 
 void Copy3(float out[3], const float* in) { std::copy_n(in, 3, out); }
 
@@ -53,38 +43,35 @@ void FillMaterial(const QvMaterial* material, _Ovex3dState& record)
     }
     if (!(record.flags & OVEX3D_STATE_COLOR) && QvMaterialColour(*material, record.color))
         record.flags |= OVEX3D_STATE_COLOR;
-    const float* ambient = First(material->ambientColor);
-    const float* diffuse = First(material->diffuseColor);
+    const float* ambient = material->ambientColor.getValues();
+    const float* diffuse = material->diffuseColor.getValues();
     Copy3(record.ambientColor, ambient ? ambient : DEFAULT_AMBIENT);
     Copy3(record.diffuseColor, diffuse ? diffuse : DEFAULT_DIFFUSE);
     record.flags |= OVEX3D_STATE_AMBIENT | OVEX3D_STATE_DIFFUSE;
-    if (const float* emissive = First(material->emissiveColor)) {
+    if (const float* emissive = material->emissiveColor.getValues()) {
         Copy3(record.emissiveColor, emissive);
         record.flags |= OVEX3D_STATE_EMISSIVE;
     }
-    if (const float* specular = First(material->specularColor)) {
+    if (const float* specular = material->specularColor.getValues()) {
         Copy3(record.specularColor, specular);
         record.flags |= OVEX3D_STATE_SPECULAR;
     }
-    if (const float* transparency = First(material->transparency)) {
+    if (const float* transparency = material->transparency.getValues()) {
         record.transparency = *transparency;
         record.flags |= OVEX3D_STATE_TRANSPARENCY;
     }
-    if (const float* shininess = First(material->shininess)) {
+    if (const float* shininess = material->shininess.getValues()) {
         record.shininess = *shininess;
         record.flags |= OVEX3D_STATE_SHININESS;
     }
 }
 
-template <class Field>
-const float* Values(const Field& field) { return field.num > 0 ? field.values : nullptr; }
-
 void FillBindings(const QvState& state, _Ovex3dState& record)
 {
-    const auto* binding = Top<QvMaterialBinding>(state, QV_STACK_MATERIAL_BINDING);
+    const auto* binding = state.topNode<QvMaterialBinding>(QV_STACK_MATERIAL_BINDING);
     if (!binding)
         return;
-    if (const auto* material = Top<QvMaterial>(state, QV_STACK_MATERIAL)) {
+    if (const auto* material = state.topNode<QvMaterial>(QV_STACK_MATERIAL)) {
         record.flags |= OVEX3D_STATE_PART_MATERIALS;
         record.materialBinding = binding->value.value;
         record.ambientCount = static_cast<std::uint32_t>(material->ambientColor.num);
@@ -93,17 +80,17 @@ void FillBindings(const QvState& state, _Ovex3dState& record)
         record.emissiveCount = static_cast<std::uint32_t>(material->emissiveColor.num);
         record.shininessCount = static_cast<std::uint32_t>(material->shininess.num);
         record.transparencyCount = static_cast<std::uint32_t>(material->transparency.num);
-        record.ambientColors = Values(material->ambientColor);
-        record.diffuseColors = Values(material->diffuseColor);
-        record.specularColors = Values(material->specularColor);
-        record.emissiveColors = Values(material->emissiveColor);
-        record.shininesses = Values(material->shininess);
-        record.transparencies = Values(material->transparency);
-    } else if (const auto* base = Top<QvBaseColor>(state, QV_STACK_BASE_COLOR)) {
+        record.ambientColors = material->ambientColor.getValues();
+        record.diffuseColors = material->diffuseColor.getValues();
+        record.specularColors = material->specularColor.getValues();
+        record.emissiveColors = material->emissiveColor.getValues();
+        record.shininesses = material->shininess.getValues();
+        record.transparencies = material->transparency.getValues();
+    } else if (const auto* base = state.topNode<QvBaseColor>(QV_STACK_BASE_COLOR)) {
         record.flags |= OVEX3D_STATE_PART_MATERIALS;
         record.materialBinding = binding->value.value;
         record.diffuseCount = static_cast<std::uint32_t>(base->rgb.num);
-        record.diffuseColors = Values(base->rgb);
+        record.diffuseColors = base->rgb.getValues();
     }
 }
 
@@ -111,7 +98,7 @@ void FillBindings(const QvState& state, _Ovex3dState& record)
 // builder textures with. Returns the texture's absolute URL.
 std::string FillTexture(const QvState& state, _Ovex3dState& record)
 {
-    const auto* texture = Top<QvTexture2>(state, QV_STACK_TEXTURE2);
+    const auto* texture = state.topNode<QvTexture2>(QV_STACK_TEXTURE2);
     if (!texture)
         return {};
     std::string url;
@@ -138,10 +125,10 @@ std::string FillTexture(const QvState& state, _Ovex3dState& record)
 
 bool QvMaterialColour(const QvMaterial& material, float colour[3])
 {
-    const float* d = First(material.diffuseColor);
-    const float* e = First(material.emissiveColor);
-    const float* a = First(material.ambientColor);
-    const float* s = First(material.specularColor);
+    const float* d = material.diffuseColor.getValues();
+    const float* e = material.emissiveColor.getValues();
+    const float* a = material.ambientColor.getValues();
+    const float* s = material.specularColor.getValues();
     float candidate[3] = {};
     bool have = false;
     if (d && GreyTest(d) != 24) {
@@ -174,25 +161,25 @@ bool QvMaterialColour(const QvMaterial& material, float colour[3])
 
 std::string QvFillAppearance(const QvState& state, _Ovex3dState& record)
 {
-    if (const auto* hints = Top<QvShapeHints>(state, QV_STACK_SHAPE_HINTS)) {
+    if (const auto* hints = state.topNode<QvShapeHints>(QV_STACK_SHAPE_HINTS)) {
         record.flags |= OVEX3D_STATE_SHAPE_HINTS;
         record.vertexOrdering = hints->vertexOrdering.value;
         record.shapeType = hints->vertexOrdering.value == 0 ? 0 : hints->shapeType.value;
         record.faceType = hints->faceType.value;
     }
-    if (const auto* base = Top<QvBaseColor>(state, QV_STACK_BASE_COLOR); base && base->rgb.num > 0) {
+    if (const auto* base = state.topNode<QvBaseColor>(QV_STACK_BASE_COLOR); base && base->rgb.num > 0) {
         record.flags |= OVEX3D_STATE_COLOR;
         Copy3(record.color, base->rgb.values);
     }
-    if (const auto* collision = Top<QvCollisionDetection>(state, QV_STACK_COLLISION_DETECTION)) {
+    if (const auto* collision = state.topNode<QvCollisionDetection>(QV_STACK_COLLISION_DETECTION)) {
         record.flags |= OVEX3D_STATE_COLLISION;
         record.collision = collision->collision.value;
     }
-    if (const auto* alignment = Top<QvAxisAlignment>(state, QV_STACK_AXIS_ALIGNMENT)) {
+    if (const auto* alignment = state.topNode<QvAxisAlignment>(QV_STACK_AXIS_ALIGNMENT)) {
         record.flags |= OVEX3D_STATE_AXIS_ALIGNMENT;
         record.axisAlignment = alignment->alignment.value;
     }
-    FillMaterial(Top<QvMaterial>(state, QV_STACK_MATERIAL), record);
+    FillMaterial(state.topNode<QvMaterial>(QV_STACK_MATERIAL), record);
     std::string texture = FillTexture(state, record);
     FillBindings(state, record);
     return texture;

@@ -85,6 +85,13 @@ public:
     void popElement(int stack);
     // The newest element of a stack, or null.
     QvElement* top(int stack) const { return stack >= 0 && stack < QV_STACK_COUNT ? stacks[stack] : nullptr; }
+    // The node of the newest element of a stack, as the node type that stack holds; null when empty.
+    template <class Node>
+    const Node* topNode(int stack) const
+    {
+        const QvElement* element = top(stack);
+        return element ? static_cast<const Node*>(element->node) : nullptr;
+    }
 
     Ovex3DContainer* container = nullptr;
     unsigned shapeCount = 0;

@@ -24,13 +24,6 @@ constexpr unsigned long EXTENDED_ID = 1;
 
 constexpr int NO_MATERIAL_INDEX[] = {-1};
 
-template <class Node>
-const Node* Top(const QvState* state, int stack)
-{
-    const QvElement* element = state->top(stack);
-    return element ? static_cast<const Node*>(element->node) : nullptr;
-}
-
 // The material indices of a shape: those given, or none when no part materials are bound.
 void SetMaterialIndices(_Ovex3dState& record, std::uint32_t count, const int* indices)
 {
@@ -44,7 +37,7 @@ void SetMaterialIndices(_Ovex3dState& record, std::uint32_t count, const int* in
 
 void SetMaterialIndices(_Ovex3dState& record, const QvMFLong& indices)
 {
-    SetMaterialIndices(record, static_cast<std::uint32_t>(indices.num), indices.num > 0 ? indices.values : nullptr);
+    SetMaterialIndices(record, static_cast<std::uint32_t>(indices.num), indices.getValues());
 }
 
 // The common course of every shape: step, object, appearance and placement, `shape` (indices and geometry),
@@ -78,12 +71,12 @@ bool Begin(QvNode* node, QvState* state)
 // The geometry of an indexed shape from the elements in effect; false without coordinates.
 bool FillPrimitive(const QvState* state, int kind, _Ovex3dShapeIndexedPrimitive& primitive)
 {
-    const auto* coordinates = Top<QvCoordinate3>(state, QV_STACK_COORDINATE3);
+    const auto* coordinates = state->topNode<QvCoordinate3>(QV_STACK_COORDINATE3);
     if (!coordinates)
         return false;
     primitive.kind = kind;
     primitive.vertexCount = static_cast<std::uint32_t>(coordinates->point.num);
-    primitive.vertices = coordinates->point.num > 0 ? coordinates->point.values : nullptr;
+    primitive.vertices = coordinates->point.getValues();
     return true;
 }
 
@@ -91,7 +84,7 @@ template <class IndexedNode>
 void FillIndices(const IndexedNode* node, _Ovex3dShapeIndexedPrimitive& primitive)
 {
     primitive.coordIndexCount = static_cast<std::uint32_t>(node->coordIndex.num);
-    primitive.coordIndices = node->coordIndex.num > 0 ? node->coordIndex.values : nullptr;
+    primitive.coordIndices = node->coordIndex.getValues();
 }
 
 // Texture coordinates and normals of face sets and strip sets.
@@ -99,20 +92,20 @@ template <class IndexedNode>
 void FillSurface(const QvState* state, const IndexedNode* node, _Ovex3dShapeIndexedPrimitive& primitive, _Ovex3dState& record)
 {
     primitive.texCoordIndexCount = static_cast<std::uint32_t>(node->textureCoordIndex.num);
-    primitive.texCoordIndices = node->textureCoordIndex.num > 0 ? node->textureCoordIndex.values : nullptr;
+    primitive.texCoordIndices = node->textureCoordIndex.getValues();
     primitive.normalIndexCount = static_cast<std::uint32_t>(node->normalIndex.num);
-    primitive.normalIndices = node->normalIndex.num > 0 ? node->normalIndex.values : nullptr;
-    if (const auto* coords = Top<QvTextureCoordinate2>(state, QV_STACK_TEXTURE_COORDINATE2)) {
+    primitive.normalIndices = node->normalIndex.getValues();
+    if (const auto* coords = state->topNode<QvTextureCoordinate2>(QV_STACK_TEXTURE_COORDINATE2)) {
         primitive.texCoordCount = static_cast<std::uint32_t>(coords->point.num);
-        primitive.texCoords = coords->point.num > 0 ? coords->point.values : nullptr;
+        primitive.texCoords = coords->point.getValues();
         record.flags |= OVEX3D_STATE_TEXCOORDS;
     }
-    if (const auto* normals = Top<QvNormal>(state, QV_STACK_NORMAL)) {
+    if (const auto* normals = state->topNode<QvNormal>(QV_STACK_NORMAL)) {
         primitive.normalCount = static_cast<std::uint32_t>(normals->vector.num);
-        primitive.normals = normals->vector.num > 0 ? normals->vector.values : nullptr;
+        primitive.normals = normals->vector.getValues();
         record.flags |= OVEX3D_STATE_NORMALS;
     }
-    if (const auto* binding = Top<QvNormalBinding>(state, QV_STACK_NORMAL_BINDING))
+    if (const auto* binding = state->topNode<QvNormalBinding>(QV_STACK_NORMAL_BINDING))
         primitive.normalBinding = binding->value.value;
 }
 
@@ -156,11 +149,11 @@ void BuildText(TextNode* node, QvState* state, bool annotation)
     BuildShape(node, state, KIND_TEXT, text.state, [&](Ovex3DObject* object) {
         text.text = joined.c_str();
         text.stringCount = node->string.num;
-        text.widths = node->width.num > 0 ? node->width.values : nullptr;
+        text.widths = node->width.getValues();
         text.widthCount = node->width.num;
         text.spacing = node->spacing.value;
         text.justification = Justification(node->justification.value);
-        if (const auto* font = Top<QvFontStyle>(state, QV_STACK_FONT_STYLE)) {
+        if (const auto* font = state->topNode<QvFontStyle>(QV_STACK_FONT_STYLE)) {
             text.size = font->size.value;
             text.family = font->family.value;
             text.style = font->style.value;

@@ -175,7 +175,9 @@ NPError QxMapSetWindow(NPP instance, NPWindow* window)
     }
     const int width = static_cast<int>(window->width);
     const int height = static_cast<int>(window->height);
-    SetWindowPos(qi->pOuter->hwndGetObject(), nullptr, 0, 0, width - 1, height - 1, SWP_NOZORDER);
+    // The container covers the whole plug-in window: one pixel less would leave the host's background showing
+    // along the right and bottom edges.
+    SetWindowPos(qi->pOuter->hwndGetObject(), nullptr, 0, 0, width, height, SWP_NOZORDER);
     qi->pOuter->MessageProc(qi->pOuter->hwndGetObject(), WM_SIZE, 0, MAKELPARAM(width, height));
     return NPERR_NO_ERROR;
 }

@@ -290,12 +290,13 @@ void OvexOLENetscapeHandler::Poll()
         for (int remaining = ready; remaining > 0;) {
             const short request = static_cast<short>(remaining > OLE_READ_CHUNK / 2 ? OLE_READ_CHUNK : remaining * 2);
             const short got = NsNetRead(scratch, request);
-            if (got < 0 || (got > 0 && stream->StreamOut(scratch, static_cast<unsigned long>(got)) != static_cast<unsigned long>(got))) {
+            if (got == 0)
+                break;
+            const auto bytes = static_cast<unsigned long>(got);
+            if (got < 0 || stream->StreamOut(scratch, bytes) != bytes) {
                 AbandonDownload();
                 return;
             }
-            if (got == 0)
-                break;
             remaining -= got;
         }
         if (OvexContainer* view = ParentView()) {
@@ -545,7 +546,10 @@ short OvexOLENetscapeHandler::NsNetRead(char* buffer, short count)
     return got;
 }
 
-short OvexOLENetscapeHandler::NsNetBytesReady() { return static_cast<short>(IntResult("BytesReady", NSNET_BYTESREADY)); }
+short OvexOLENetscapeHandler::NsNetBytesReady()
+{
+    return static_cast<short>(IntResult("BytesReady", NSNET_BYTESREADY));
+}
 
 bool OvexOLENetscapeHandler::NsNetIsFinished() { return IntResult("IsFinished", NSNET_ISFINISHED) != 0; }
 

@@ -63,6 +63,8 @@ inline constexpr int VIEW_TYPE_LIST = 22;
 inline constexpr int VIEW_TYPE_TREE_2 = 23;
 inline constexpr int VIEW_TYPE_24 = 24;
 inline constexpr int VIEW_TYPE_DIVIDER_PANES = 25;
+// The two tree views.
+constexpr bool IsTreeViewType(int viewType) { return viewType == VIEW_TYPE_TREE || viewType == VIEW_TYPE_TREE_2; }
 
 // Show-text values.
 inline constexpr int SHOW_TEXT_DETAILS = 2;

@@ -1,6 +1,7 @@
 // The container commands (WM_COMMAND and WM_OVEXCOMM) and the notifications of the in-place title edit.
 
 #include "kit/containers/ovexcontainer.h"
+#include "kit/containers/ovexwindowscontrol.h"
 
 #include "kit/core/classids.h"
 #include "kit/core/messageids.h"
@@ -20,10 +21,6 @@ namespace {
 
 bool IsUsableWindow(HWND hwnd) { return hwnd != nullptr && IsWindow(hwnd); }
 
-// Notifications of the title edit field, in the high word of lParam.
-constexpr int kTitleEditEnter = 0x0300;
-constexpr int kTitleEditLostFocus = 0x0200;
-constexpr int kTitleEditEscape = 0xFFFF;
 // The title edit reads at most 144 characters and the terminator.
 constexpr int kTitleEditCapacity = 145;
 
@@ -301,14 +298,14 @@ void OvexContainer::OnTitleEdit(HWND hwnd, int notification)
         if (containers != nullptr)
             containers->SetFocusedObject(object, 1);
     };
-    if (notification == kTitleEditEscape) {
+    if (notification == WRAPPER_NOTIFY_ESCAPE) {
         if (resources != nullptr)
             resources->pSetTitleEditor(nullptr);
         delete edit;
         refocus();
         return;
     }
-    if (notification != kTitleEditEnter && notification != kTitleEditLostFocus)
+    if (notification != WRAPPER_NOTIFY_ENTER && notification != WRAPPER_NOTIFY_KILLFOCUS)
         return;
     char text[kTitleEditCapacity] = {};
     if (HWND field = edit->hwndGetObject(); IsUsableWindow(field))

@@ -23,8 +23,6 @@ namespace {
 constexpr int kDriveAsk = 3;
 constexpr int kDeleteSound = 4;
 
-bool IsTreeView(int viewType) { return viewType == VIEW_TYPE_TREE || viewType == VIEW_TYPE_TREE_2; }
-
 bool IsMarked(OvexObject* object) { return (object->nGetState() & OBJECT_STATE_MARKED) != 0; }
 
 bool IsMove(int operation) { return operation == DRAG_OPERATION_MOVE || operation == DRAG_OPERATION_FILE_MOVE; }
@@ -208,7 +206,7 @@ int OvexContainer::CopyMoveMarkedChildren(OvexContainer* destination, OvexContai
                     copy->SetFile(target.c_str());
                 }
             }
-            if (IsTreeView(destination->nGetViewType())) {
+            if (IsTreeViewType(destination->nGetViewType())) {
                 OvexContainer* treeFolder = nullptr;
                 if (after != nullptr && (after->nGetState() & OBJECT_STATE_EXPANDED) != 0) {
                     copy->nSetTreeLevel(after->nGetTreeLevel() + 1);
@@ -232,7 +230,7 @@ int OvexContainer::CopyMoveMarkedChildren(OvexContainer* destination, OvexContai
                 }
             }
         }
-        if (parent != nullptr && IsTreeView(parent->nGetViewType()) && child->nGetTreeLevel() > 0
+        if (parent != nullptr && IsTreeViewType(parent->nGetViewType()) && child->nGetTreeLevel() > 0
             && child->pGetTreeObject() != nullptr && IsMove(operation)) {
             OvexObject* treeObject = child->pGetTreeObject();
             OvexContainer* treeFolder = treeObject->pGetParentContainer();
@@ -353,7 +351,7 @@ int OvexContainer::EraseMarkedChildren(OvexContainer*, int keepCurrent)
                     continue;
                 }
             }
-            if (parent != nullptr && IsTreeView(parent->nGetViewType()) && child->pGetTreeObject() != nullptr
+            if (parent != nullptr && IsTreeViewType(parent->nGetViewType()) && child->pGetTreeObject() != nullptr
                 && child->nGetTreeLevel() > 0) {
                 OvexObject* treeObject = child->pGetTreeObject();
                 OvexContainer* treeFolder = treeObject->pGetParentContainer();

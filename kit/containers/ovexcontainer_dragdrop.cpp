@@ -23,10 +23,6 @@ constexpr int kDockRight = 5;
 constexpr int kDockTop = 6;
 constexpr int kDockBottom = 7;
 
-bool IsTreeView(int viewType) { return viewType == VIEW_TYPE_TREE || viewType == VIEW_TYPE_TREE_2; }
-
-bool SameFile(std::string_view a, std::string_view b) { return !a.empty() && kittext::EqualsNoCase(a, b); }
-
 bool IsSelected(OvexObject* object) { return (object->nGetState() & OBJECT_STATE_SELECTED) != 0; }
 
 } // namespace
@@ -192,19 +188,19 @@ int OvexContainer::WillIAcceptTheDraggedObjects()
         for (OvexObject* child = source->pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
             if (!IsSelected(child))
                 continue;
-            if (SameFile(file_objects::FileOf(child), mine))
+            if (file_objects::SameFile(file_objects::FileOf(child), mine))
                 return 0;
             ((child->nGetStyle() & OBJECT_STYLE_TEMPLATE) != 0 ? templates : others) += 1;
         }
-    } else if (SameFile(file_objects::FileOf(dragged), mine)) {
+    } else if (file_objects::SameFile(file_objects::FileOf(dragged), mine)) {
         return 0;
     }
     if (!mine.empty()) {
         OvexContainer* draggedContainer = dragged->pGetParentContainer();
-        if (draggedContainer != this && SameFile(file_objects::FileOf(draggedContainer), mine))
+        if (draggedContainer != this && file_objects::SameFile(file_objects::FileOf(draggedContainer), mine))
             return 0;
         if (OvexObject* tree = dragged->pGetTreeObject())
-            if (SameFile(file_objects::FileOf(tree->pGetParentContainer()), mine) && draggedContainer != this)
+            if (file_objects::SameFile(file_objects::FileOf(tree->pGetParentContainer()), mine) && draggedContainer != this)
                 return 0;
     }
     if (templates != 0 && others != 0)
@@ -254,7 +250,7 @@ int OvexContainer::Drop(OvexObject*, unsigned long, POINT* point, unsigned long*
     }
     const int operation = drag->nGetOperation();
     bool inside = source == this && (operation == DRAG_OPERATION_MOVE || operation == DRAG_OPERATION_FILE_MOVE);
-    if (inside && IsTreeView(nGetViewType()) && bGetMappedToDirectory() != 0 && drag->pGetCurrentTarget() != nullptr) {
+    if (inside && IsTreeViewType(nGetViewType()) && bGetMappedToDirectory() != 0 && drag->pGetCurrentTarget() != nullptr) {
         const int level = drag->pGetCurrentTarget()->nGetTreeLevel();
         for (OvexObject* child = pGetFirstChild(); child != nullptr; child = child->pGetNextSibling())
             if (IsSelected(child) && child->nGetTreeLevel() != level)

@@ -6,7 +6,6 @@
 #include "kit/core/kittext.h"
 #include "platform/win32/windows.h"
 
-
 // The 3D view reads inline worlds; a plain container takes none.
 int OvexContainer::StreamInline(OvexStream*, const char*, const char*) { return 0; }
 
@@ -15,7 +14,6 @@ void OvexContainer::ResolveURL(const char* base, const char* relative, char* out
 {
     OvexObject::ResolveURL(base, relative, out, capacity);
 }
-
 
 void OvexContainer::RenderStatus(unsigned int, HDC, RECT*) {}
 void OvexContainer::InitializeStatus() {}

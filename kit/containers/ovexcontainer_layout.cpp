@@ -3,6 +3,7 @@
 // children at a drop point, the sort and the search for the child under a point.
 
 #include "kit/containers/ovexcontainer.h"
+#include "kit/containers/ovexdivider.h"
 
 #include "kit/containers/containerlayout.h"
 #include "kit/core/classids.h"
@@ -555,7 +556,8 @@ void OvexContainer::AlignChildContainers()
                 made->Position(bar.left, 0);
                 made->rcSetImageArea(&bar);
                 made->rcSetTitleArea(&bar);
-                // The divider's neighbour windows are set by the divider class itself once it exists.
+                if (OvexDivider* divider = DividerFromObject(made); divider != nullptr && client != nullptr)
+                    divider->BindNeighbourWindows(child->hwndGetObject(), client->hwndGetObject());
                 // The walk goes on after the divider.
                 child = made;
             }
@@ -628,6 +630,10 @@ void OvexContainer::AlignChildren()
                     made->Position(bar.left, nGetTopMargin());
                     made->rcSetImageArea(&bar);
                     made->rcSetTitleArea(&bar);
+                    if (OvexDivider* divider = DividerFromObject(made)) {
+                        divider->BindNeighbourObjects(child, next, made->hwndGetParent());
+                        divider->SetInset(0);
+                    }
                     // The divider stands at the head of the list, out of the columns' way.
                     made->RemoveFromLinkedList();
                     made->pSetParentContainer(this);

@@ -159,10 +159,11 @@ int OvexDragDropMgr::DoDragDrop(OvexObject* object, POINT* screenPoint, int mode
     SetHotSpot(hot.x, hot.y);
     ptDrag = POINT{cursor.x - hot.x, cursor.y - hot.y};
     ptPreviousDrag = ptDrag;
-    if (HWND hwnd = object->hwndGetPaintWindow(); hwnd != nullptr && IsWindow(hwnd))
-        SetCapture(hwnd);
     SetupDragScreen();
     SaveDragScreen(0);
+    // Every mouse message of the drag comes to the kit, over whatever window the cursor is.
+    if (HWND hwnd = object->hwndGetPaintWindow(); hwnd != nullptr && IsWindow(hwnd))
+        SetCapture(hwnd);
     return 0;
 }
 
@@ -341,7 +342,7 @@ void OvexDragDropMgr::DragReset()
 
 void OvexDragDropMgr::SetupDragScreen()
 {
-    CleanUpDragScreen();
+    ReleaseScreenResources();
     if (nFeedbackMode == DRAG_FEEDBACK_ICON || nFeedbackMode == DRAG_FEEDBACK_SCREEN_ICON) {
         hdcScreen = GetDC(nullptr);
         hdcMemory = CreateCompatibleDC(hdcScreen);
@@ -357,6 +358,11 @@ void OvexDragDropMgr::CleanUpDragScreen()
 {
     if (GetCapture() != nullptr && IsDragging())
         ReleaseCapture();
+    ReleaseScreenResources();
+}
+
+void OvexDragDropMgr::ReleaseScreenResources()
+{
     if (hdcScreen != nullptr)
         RestoreDragScreen(0);
     if (bOutlineShown != 0)

@@ -164,6 +164,8 @@ protected:
     bool StillDragging() const { return nDragState == DRAG_STATE_DRAGGING; }
     // Draws the outline rectangles (one, or three nested) with XOR-like inversion.
     void DrawOutline(const RECT& rect);
+    // Puts the screen back and gives back the device contexts and bitmaps of the feedback.
+    void ReleaseScreenResources();
     OvexContainer* MakeHiddenContainer();
 
 private:

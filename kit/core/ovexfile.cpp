@@ -27,6 +27,8 @@ std::string FileOf(OvexObject* object)
     return file;
 }
 
+bool SameFile(std::string_view a, std::string_view b) { return !a.empty() && kittext::EqualsNoCase(a, b); }
+
 std::string_view NameAndExtension(std::string_view path)
 {
     const std::size_t slash = path.find_last_of("\\/:");
@@ -94,12 +96,12 @@ int DriveOf(std::string_view path)
 } // namespace file_objects
 
 using file_objects::FileOf;
+using file_objects::SameFile;
 
 namespace {
 
-bool SameFile(std::string_view a, std::string_view b) { return !a.empty() && kittext::EqualsNoCase(a, b); }
-
-bool IsTreeView(int viewType) { return viewType == VIEW_TYPE_TREE || viewType == VIEW_TYPE_TREE_2; }
+// A transfer the user asks to retry is tried this often in all.
+constexpr int kTransferAttempts = 3;
 
 // Containers whose deletion waits until the message being handled has returned: the message that opens a
 // folder in place of its parent arrives in that very parent.
@@ -301,17 +303,19 @@ int OvexFile::AmIAValidTarget(OvexContainer* target, int operation)
     return 1;
 }
 
-int OvexFile::Copy(OvexContainer* target) { return TransferFile(target, false); }
+int OvexFile::Copy(OvexContainer* target) { return file_objects::TransferFile(this, target, false); }
 
-int OvexFile::Move(OvexContainer* target) { return TransferFile(target, true); }
+int OvexFile::Move(OvexContainer* target) { return file_objects::TransferFile(this, target, true); }
 
-int OvexFile::TransferFile(OvexContainer* target, bool move)
+int file_objects::TransferFile(OvexObject* entry, OvexContainer* target, bool move)
 {
-    const std::string source = FileOf(this);
+    if (entry == nullptr)
+        return CHILD_OP_SKIP;
+    const std::string source = FileOf(entry);
     const std::string directory = file_objects::DirectoryOfContainer(target);
     if (source.empty() || directory.empty())
         return CHILD_OP_SKIP;
-    const bool isDirectory = nGetClassID() == CID_FILEDIRECTORY;
+    const bool isDirectory = entry->nGetClassID() == CID_FILEDIRECTORY;
     // A directory is moved by renaming it on one file system, never copied, and never into itself.
     if (isDirectory && (!move || kittext::StartsWithNoCase(directory, source + "\\")))
         return CHILD_OP_SKIP;
@@ -320,7 +324,7 @@ int OvexFile::TransferFile(OvexContainer* target, bool move)
         return CHILD_OP_SKIP;
 
     std::string destination = directory + std::string(name);
-    OvexResourceMgr* resources = pGetOvexResourceMgr();
+    OvexResourceMgr* resources = entry->pGetOvexResourceMgr();
     const bool sameDirectory = SameFile(file_objects::DirectoryOf(source), directory);
     if (sameDirectory && move)
         return CHILD_OP_SKIP;  // a move onto itself changes nothing
@@ -335,8 +339,8 @@ int OvexFile::TransferFile(OvexContainer* target, bool move)
         destination = unique;
     }
 
-    OvexExceptionMgr* exceptions = pGetOvexExceptionMgr();
-    for (;;) {
+    OvexExceptionMgr* exceptions = entry->pGetOvexExceptionMgr();
+    for (int attempt = 1;; ++attempt) {
         const BOOL done = move ? MoveFile(source.c_str(), destination.c_str())
                                : CopyFile(source.c_str(), destination.c_str(), TRUE);
         if (done)
@@ -344,16 +348,15 @@ int OvexFile::TransferFile(OvexContainer* target, bool move)
         const int error = static_cast<int>(GetLastError());
         const int answer = exceptions != nullptr ? exceptions->HandleError(error, source.c_str(), destination.c_str())
                                                  : HANDLE_ERROR_SKIP;
-        if (answer == IDRETRY)
+        if (answer == IDRETRY && attempt < kTransferAttempts)
             continue;
         return answer == HANDLE_ERROR_CANCEL || answer == IDCANCEL || answer == IDABORT ? CHILD_OP_CANCEL
                                                                                           : CHILD_OP_SKIP;
     }
+    // Under a name of its own the entry is titled as a directory listing titles it.
     if (resources != nullptr && !SameFile(destination, directory + std::string(name))) {
-        char title[OBJECT_TITLE_SIZE] = {};
         resources->SetDesiredFile(destination.c_str());
-        resources->SetDesiredTitle(
-            GetTitle(title, sizeof title)[0] != '\0' ? title : kittext::LowerCase(file_objects::NameAndExtension(destination)).c_str());
+        resources->SetDesiredTitle(kittext::LowerCase(file_objects::NameAndExtension(destination)).c_str());
     }
     return 0;
 }
@@ -399,7 +402,7 @@ OvexContainer* OvexFile::OpenInContainer(int method, int viewType, int showIcons
             const int n = containers != nullptr ? containers->nGetContainerCount() : 0;
             const int w = resources != nullptr ? resources->nGetLayoutMetric(6) : 150;
             const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-            if (IsTreeView(viewType)) {
+            if (IsTreeViewType(viewType)) {
                 window = RECT{15 * n, 7 * n, 15 * n + 2 * w - 20, GetSystemMetrics(SM_CYSCREEN) - 20};
             } else {
                 int charWidth = 8;
@@ -455,7 +458,7 @@ OvexContainer* OvexFile::OpenInContainer(int method, int viewType, int showIcons
             if (search.empty() || search.back() != '\\')
                 search += '\\';
             search += "*.*";
-            container->SetSearchSpecs(search.c_str(), IsTreeView(viewType) ? 13 : 1, nullptr, 0, nullptr, 0, nullptr,
+            container->SetSearchSpecs(search.c_str(), IsTreeViewType(viewType) ? 13 : 1, nullptr, 0, nullptr, 0, nullptr,
                                       0, nullptr, 0);
             container->bSetMappedToDirectory(1);
             container->SetWorkingDirectory(std::string(file_objects::DirectoryOf(search)).c_str());
@@ -544,6 +547,9 @@ OvexContainer* OvexFile::OpenInContainer(int method, int viewType, int showIcons
             container->nSetShowText(showText);
         if (container->rcGetImageArea()->right < 2)
             container->rcSetImageArea(&window);
+        // Loading the header left it busy; a container shown in a window is not (as a child container
+        // read from a folder file is not), or nothing would find it open.
+        container->SetStateFlagOff(OBJECT_STATE_BUSY);
         HWND parentWindow = nullptr;
         if (method == OPEN_METHOD_CHILD_WINDOW && parent != nullptr)
             parentWindow = parent->hwndGetObject();
@@ -560,7 +566,7 @@ OvexContainer* OvexFile::OpenInContainer(int method, int viewType, int showIcons
         const int shown = container->nGetViewType();
         if (replacing)
             container->ArrangeChildren(0, 0, 0, 0);
-        else if (shown == VIEW_TYPE_DETAILS || IsTreeView(shown) || shown == VIEW_TYPE_LIST)
+        else if (shown == VIEW_TYPE_DETAILS || IsTreeViewType(shown) || shown == VIEW_TYPE_LIST)
             container->ArrangeChildren(1, 0, 0, 0);
         else if (shown == VIEW_TYPE_ICONS)
             container->ArrangeChildren(0, 0, 0, 0);

@@ -33,6 +33,8 @@ namespace file_objects {
 
 // The object's file path ("" without one).
 std::string FileOf(OvexObject* object);
+// Two paths naming the same file (without regard to case); an empty path names none.
+bool SameFile(std::string_view a, std::string_view b);
 // "C:\DIR\NAME.EXT" -> "NAME.EXT"; "C:\DIR\" -> "C:\DIR\" for DirectoryOf.
 std::string_view NameAndExtension(std::string_view path);
 std::string_view DirectoryOf(std::string_view path);
@@ -48,6 +50,12 @@ bool IsSoundFile(std::string_view path);
 bool IsFolderFile(std::string_view path);
 // 0 for A: ... 25 for Z:, -1 for a path without a drive letter.
 int DriveOf(std::string_view path);
+// Copies (move false) or moves the file that `entry` names into `target`'s directory, for the copy and
+// move of directory entries: 0 when it is there (the container then makes its entry), CHILD_OP_SKIP when
+// it fails or is refused, CHILD_OP_CANCEL when the user cancels. A name clash never replaces a file: the
+// file takes a unique name, left as the resource manager's desired file (and title). A directory is only
+// moved, by renaming on one file system, and never into itself.
+int TransferFile(OvexObject* entry, OvexContainer* target, bool move);
 // Deletes `object` (made busy, and a container never written, meanwhile) from the message loop, once the
 // message being handled has returned; nothing happens when it has died by then.
 void DeleteObjectLater(OvexObject* object);
@@ -93,10 +101,6 @@ public:
     virtual int ConfirmFolderDelete(char* name);
     // 0 for drive A:; -1 when the file has no drive letter.
     virtual int GetDrive();
-
-protected:
-    // Copies (move false) or moves the file into `target`'s directory; see Copy.
-    int TransferFile(OvexContainer* target, bool move);
 
 private:
     OvexContainer* pContainerOpenedTo = nullptr;

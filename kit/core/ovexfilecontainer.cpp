@@ -22,8 +22,6 @@ namespace {
 
 constexpr int kFileErrorRetries = 3;
 
-bool IsTreeView(int viewType) { return viewType == VIEW_TYPE_TREE || viewType == VIEW_TYPE_TREE_2; }
-
 bool IsFileNameCharacter(char c)
 {
     const auto u = static_cast<unsigned char>(c);
@@ -50,7 +48,7 @@ OvexContainer* NewScratchContainer(OvexObject* asker)
     return ContainerFromObject(factory->NewObject(CID_CONTAINER, "", session, nullptr));
 }
 
-// The selected children of `source` while it is walked: deleting a clone never disturbs the walk.
+// The children of a container taken before a walk that adds to or deletes from the tree.
 std::vector<OvexObject*> ChildrenOf(OvexContainer* container)
 {
     std::vector<OvexObject*> children;
@@ -80,7 +78,7 @@ OvexFileContainer::~OvexFileContainer()
     OvexContainer* session = pGetSessionContainer();
     const bool teardown = (parent != nullptr && (parent->nGetState() & OBJECT_STATE_SESSION_TEARDOWN) != 0)
         || (session != nullptr && (session->nGetState() & OBJECT_STATE_SESSION_TEARDOWN) != 0);
-    if (!teardown && parent != nullptr && IsTreeView(parent->nGetViewType())
+    if (!teardown && parent != nullptr && IsTreeViewType(parent->nGetViewType())
         && (nGetState() & OBJECT_STATE_EXPANDED) != 0)
         ExpandCollapse(0);
 }

@@ -1,5 +1,6 @@
 #include "kit/core/ovexinstantiationmgr.h"
 
+#include "kit/containers/kitcontrols.h"
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/classids.h"
 #include "kit/core/kittext.h"
@@ -105,6 +106,8 @@ OvexObject* OvexInstantiationMgr::NewObject(int classId, const char* typeName, O
         object = creator(madeAs, typeName, parent, after, pGetSessionMgr());
     else if (madeAs == CID_FILECONTAINER)
         object = new (std::nothrow) OvexFileContainer(static_cast<unsigned>(madeAs), parent, after, pGetSessionMgr());
+    else if (IsKitControlClassID(madeAs))
+        object = NewKitControl(madeAs, typeName, parent, after, pGetSessionMgr());
     else if (madeAs == CID_CONTAINER || madeAs == CID_3DCONTAINER)
         // Without the 3D layer a 3D view is an empty container: callers treat the result as a container.
         object = new (std::nothrow) OvexContainer(static_cast<unsigned>(madeAs), parent, after, pGetSessionMgr());

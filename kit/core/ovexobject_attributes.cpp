@@ -9,6 +9,7 @@
 #include "kit/core/kittext.h"
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexexceptionmgr.h"
+#include "kit/core/ovexfile.h"
 #include "kit/core/ovexfontmgr.h"
 #include "kit/core/ovexmultimediamgr.h"
 #include "kit/core/ovexpreferencemgr.h"
@@ -351,9 +352,10 @@ int OvexObject::IsImageFormatSupported(const char* name)
     return 0;
 }
 
-int OvexObject::Copy(OvexContainer*) { return 0; }
+// Only the copy and move of directory entries call these: the file the entry names goes along.
+int OvexObject::Copy(OvexContainer* target) { return file_objects::TransferFile(this, target, false); }
 
-int OvexObject::Move(OvexContainer*) { return 0; }
+int OvexObject::Move(OvexContainer* target) { return file_objects::TransferFile(this, target, true); }
 
 int OvexObject::Erase() { return 0; }
 
@@ -491,12 +493,6 @@ void OvexObject::ExpandCollapse(int) {}
 
 int OvexObject::IsExpandable() { return 0; }
 
-// The in-place title editor needs the kit's Windows-control wrapper; until then renaming goes through
-// ChangeTitle alone.
-void OvexObject::EditTitle() {}
-
-// The properties dialog comes with the kit's dialog procedures.
-void OvexObject::EditProperties() {}
 
 // Asks the shell to print the object's file from its working directory.
 void OvexObject::Print()

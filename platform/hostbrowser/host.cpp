@@ -26,6 +26,7 @@ constexpr UINT_PTR kNavigateTimer = 3;
 constexpr UINT kRetryMs = 20;
 constexpr char kVrmlType[] = "x-world/x-vrml";
 
+// The host's services are plain functions of the plug-in interface: they reach the one host of the process.
 Host* theHost = nullptr;
 
 NPError HostGetUrl(NPP npp, const char* url, const char* target)
@@ -45,14 +46,18 @@ void HostMemFree(void*) {}
 std::uint32_t HostMemFlush(std::uint32_t) { return 0; }
 void HostReloadPlugins(NPBool) {}
 
-void RegisterHostClasses()
+void RegisterHostClasses(WNDPROC frameProc)
 {
-    static const bool registered = [] {
+    static const bool registered = [frameProc] {
+        WNDCLASS frame{};
+        frame.lpfnWndProc = frameProc;
+        frame.lpszClassName = kFrameClass;
+        frame.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
         WNDCLASS child{};
         child.lpfnWndProc = &DefWindowProc;
         child.lpszClassName = kPluginClass;
         child.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
-        return RegisterClass(&child) != 0;
+        return RegisterClass(&frame) != 0 && RegisterClass(&child) != 0;
     }();
     (void)registered;
 }
@@ -109,28 +114,18 @@ struct Host::Stream {
     Fetcher::Id fetch = 0;
     std::string pending;
     std::uint64_t offset = 0;
-    bool announced = false;
     bool started = false;
     bool ended = false;
     bool complete = false;
     bool busy = false;
     bool world = false;
     std::string reason;
-    std::uint64_t bytes = 0;
 };
 
 Host::Host(PluginEntryPoints pluginEntries, HostOptions hostOptions) : plugin(pluginEntries), options(hostOptions)
 {
     theHost = this;
-    static const bool registered = [] {
-        WNDCLASS frame{};
-        frame.lpfnWndProc = &Host::FrameProc;
-        frame.lpszClassName = kFrameClass;
-        frame.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
-        return RegisterClass(&frame) != 0;
-    }();
-    (void)registered;
-    RegisterHostClasses();
+    RegisterHostClasses(&Host::FrameProc);
     top = CreateWindowEx(0, kFrameClass, "Tazel", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
         std::max(1, options.width), std::max(1, options.height), nullptr, nullptr, nullptr, nullptr);
     SetWindowLongPtr(top, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -322,7 +317,6 @@ void Host::StartStream(Instance* instance, const std::string& url, const std::st
             return false;
         Stream* st = it->second.get();
         st->pending.append(bytes);
-        st->bytes += bytes.size();
         if (announced && !st->started) {
             st->np.end = announced > std::numeric_limits<std::uint32_t>::max()
                 ? 0

@@ -453,7 +453,8 @@ private:
             return Read(args, result);
         case MEMBER_BYTESREADY:
             Advance();
-            AnswerI2(result, transfer ? static_cast<long>(std::min<std::size_t>(transfer->Buffered(), kMaxBytesReady)) : 0);
+            AnswerI2(result, transfer ? static_cast<long>(std::min<std::size_t>(transfer->Buffered(), kMaxBytesReady))
+                                      : 0);
             return S_OK;
         case MEMBER_ISFINISHED:
             AnswerBool(result, IsFinished());
@@ -537,19 +538,21 @@ private:
         AnswerI2(result, 0);
         const std::string scheme = UrlScheme(url);
         if (scheme != "http" && scheme != "https")
-            return Fail(scheme.empty() ? "\"" + url + "\" is not an absolute URL." : "The scheme \"" + scheme + "\" is not fetched.");
+            return Fail(scheme.empty() ? "\"" + url + "\" is not an absolute URL."
+                                       : "The scheme \"" + scheme + "\" is not fetched.");
         if (method != 0 || postSize != 0 || !postData.empty())
             return Fail("Only GET is supported.");
         if (!Start(url))
             return Fail("The transfer could not be started.");
-        const auto deadline = std::chrono::steady_clock::now() + wait;
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + wait;
         while (!transfer->headersDone && !transfer->ended) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) {
                 Abort();
                 return Fail("No answer came in time.");
             }
-            curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::min<long long>(left.count(), kPollSliceMs)), nullptr);
+            curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::min<long long>(left, kPollSliceMs)), nullptr);
             Advance();
         }
         headers = transfer->headers;
@@ -652,7 +655,8 @@ private:
         long count = 0;
         if (!out || !args.Int(1, count))
             return DISP_E_TYPEMISMATCH;
-        const std::string bytes = transfer && count > 0 ? transfer->Take(static_cast<std::size_t>(count)) : std::string();
+        const std::string bytes =
+            transfer && count > 0 ? transfer->Take(static_cast<std::size_t>(count)) : std::string();
         BSTR text = Widen(bytes);
         if (!text)
             return E_OUTOFMEMORY;
@@ -738,7 +742,8 @@ bool RegisterNetworkObject()
     RevokeNetworkObject();
     auto* factory = new NetworkClassFactory;
     DWORD cookie = 0;
-    const HRESULT hr = CoRegisterClassObject(CLSID_NetworkObject, factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+    const HRESULT hr =
+        CoRegisterClassObject(CLSID_NetworkObject, factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie);
     factory->Release();
     if (FAILED(hr))
         return false;

@@ -12,7 +12,8 @@
 namespace hostbrowser {
 
 // The class id registered for kNetworkProgID.
-inline constexpr CLSID CLSID_NetworkObject = {0x6A1C3F52, 0x2B7D, 0x4E0A, {0x9C, 0x31, 0x5D, 0x7E, 0x42, 0x18, 0xB0, 0x6F}};
+inline constexpr CLSID CLSID_NetworkObject = {
+    0x6A1C3F52, 0x2B7D, 0x4E0A, {0x9C, 0x31, 0x5D, 0x7E, 0x42, 0x18, 0xB0, 0x6F}};
 
 // How long Open waits for the headers of an answer.
 inline constexpr std::chrono::milliseconds kDefaultOpenWait{15000};

@@ -32,6 +32,8 @@ public:
     virtual void PollEvents() {}
     // The cursor shown over the system's windows changed.
     virtual void CursorChanged(HCURSOR) {}
+    // A person sees the windows and answers them: message boxes and pop-up menus then wait for the answer.
+    virtual bool Interactive() const { return false; }
 };
 
 class HeadlessBackend final : public DisplayBackend {

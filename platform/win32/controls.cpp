@@ -2,6 +2,7 @@
 // with WM_NCDESTROY; the text of edits and combo boxes is the window text.
 
 #include "platform/win32/controls.h"
+#include "platform/win32/controlstate.h"
 
 #include "platform/win32/cursor.h"
 #include "platform/win32/input.h"
@@ -20,39 +21,13 @@ using namespace win32::detail;
 
 namespace {
 
-constexpr int kItemHeight = 16;
-constexpr std::size_t kDefaultEditLimit = 30000;
-
-struct ListItem {
-    std::string text;
-    LPARAM data = 0;
-    bool selected = false;
-};
-
-struct Control {
-    // Edit (and the edit part of a combo box).
-    std::size_t limit = kDefaultEditLimit;
-    std::size_t anchor = 0;
-    std::size_t caret = 0;
-    bool modified = false;
-    HGDIOBJ font = nullptr;
-    // Button.
-    WPARAM check = BST_UNCHECKED;
-    bool pushed = false;
-    // List box and combo box.
-    std::vector<ListItem> items;
-    int current = -1;
-    int top = 0;
-    bool dropped = false;
-};
-
-std::unordered_map<HWND, Control>& Controls()
+std::unordered_map<HWND, Control>& ControlStates()
 {
     static std::unordered_map<HWND, Control> controls;
     return controls;
 }
 
-Control& StateOf(HWND hwnd) { return Controls()[hwnd]; }
+Control& StateOf(HWND hwnd) { return ControlStates()[hwnd]; }
 
 void Notify(HWND hwnd, WORD code)
 {
@@ -83,9 +58,56 @@ LRESULT Common(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_SETFONT: StateOf(hwnd).font = reinterpret_cast<HGDIOBJ>(wParam); if (LOWORD(static_cast<std::uintptr_t>(lParam))) InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(StateOf(hwnd).font);
-    case WM_NCDESTROY: Controls().erase(hwnd); return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_NCDESTROY: win32::detail::ForgetControlState(hwnd); return DefWindowProc(hwnd, msg, wParam, lParam);
     default: return DefWindowProc(hwnd, msg, wParam, lParam);
     }
+}
+
+// Paints the whole control (its painter fills every pixel) inside BeginPaint and EndPaint.
+template <typename Painter>
+LRESULT PaintControl(HWND hwnd, Painter paint)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (dc)
+        paint(dc);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+// What a control shows, to tell whether a message changed it.
+struct Look {
+    std::size_t anchor, caret;
+    WPARAM check;
+    bool pushed, dropped, focused, enabled;
+    int current, top;
+    std::size_t items, selected;
+    std::string text;
+    bool operator==(const Look&) const = default;
+};
+
+Look LookOf(HWND hwnd)
+{
+    const Control& c = StateOf(hwnd);
+    std::size_t selected = 0;
+    for (std::size_t i = 0; i < c.items.size(); ++i)
+        selected += c.items[i].selected ? i + 1 : 0;
+    return Look{c.anchor, c.caret, c.check, c.pushed, c.dropped, GetFocus() == hwnd, IsWindowEnabled(hwnd) != FALSE,
+                c.current, c.top, c.items.size(), selected, TextOf(hwnd)};
+}
+
+// Every visible change of a control's state repaints it, whichever message made it.
+template <WNDPROC Inner>
+LRESULT Repainting(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_PAINT || msg == WM_NCDESTROY || msg == WM_DESTROY || msg == WM_NCCREATE || msg == WM_CREATE
+        || msg == WM_ERASEBKGND)
+        return Inner(hwnd, msg, wParam, lParam);
+    const Look before = LookOf(hwnd);
+    const LRESULT result = Inner(hwnd, msg, wParam, lParam);
+    if (IsWindow(hwnd) && !(LookOf(hwnd) == before))
+        InvalidateRect(hwnd, nullptr, TRUE);
+    return result;
 }
 
 // ---- Edit ----
@@ -184,6 +206,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto& c = StateOf(hwnd);
     switch (msg) {
+    case WM_PAINT: return PaintControl(hwnd, [&](HDC dc) { PaintEdit(hwnd, dc, StateOf(hwnd)); });
     case WM_SETTEXT: {
         DefWindowProc(hwnd, msg, wParam, lParam);
         StateOf(hwnd).anchor = StateOf(hwnd).caret = 0;
@@ -286,6 +309,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto& c = StateOf(hwnd);
     switch (msg) {
+    case WM_PAINT: return PaintControl(hwnd, [&](HDC dc) { PaintButton(hwnd, dc, StateOf(hwnd)); });
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (ButtonType(hwnd) == BS_GROUPBOX)
@@ -463,6 +487,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (handled)
         return result;
     switch (msg) {
+    case WM_PAINT: return PaintControl(hwnd, [&](HDC dc) { PaintListBox(hwnd, dc, StateOf(hwnd)); });
     case LB_SELECTSTRING: {
         const LRESULT found = FindItem(c, wParam, reinterpret_cast<LPCSTR>(lParam), false);
         if (found != LB_ERR)
@@ -535,6 +560,64 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
+int VisibleRows(HWND hwnd)
+{
+    RECT client;
+    GetClientRect(hwnd, &client);
+    return std::max<int>((client.bottom - client.top) / kItemHeight, 1);
+}
+
+// The list box's vertical scroll bar (WS_VSCROLL) follows its items and top index; the current item is kept
+// in view when it moves.
+LRESULT ListBoxWithBar(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto& before = StateOf(hwnd);
+    const std::size_t count = before.items.size();
+    const int top = before.top, current = before.current;
+    LRESULT result = 0;
+    if (msg == WM_VSCROLL) {
+        const int rows = VisibleRows(hwnd);
+        const int last = std::max<int>(static_cast<int>(before.items.size()) - rows, 0);
+        int next = before.top;
+        switch (LOWORD(wParam)) {
+        case SB_LINEUP: --next; break;
+        case SB_LINEDOWN: ++next; break;
+        case SB_PAGEUP: next -= rows; break;
+        case SB_PAGEDOWN: next += rows; break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: next = static_cast<short>(HIWORD(wParam)); break;
+        case SB_TOP: next = 0; break;
+        case SB_BOTTOM: next = last; break;
+        default: break;
+        }
+        before.top = std::clamp(next, 0, last);
+    } else {
+        result = ListBoxProc(hwnd, msg, wParam, lParam);
+    }
+    if (msg == WM_NCDESTROY || msg == WM_DESTROY || !IsWindow(hwnd))
+        return result;
+    auto& c = StateOf(hwnd);
+    if (msg == WM_NCCREATE || msg == WM_CREATE)
+        c.verticalBar = c.verticalBar || (StyleOf(hwnd) & WS_VSCROLL) != 0;
+    const int rows = VisibleRows(hwnd);
+    if (c.current != current && c.current >= 0) {
+        if (c.current < c.top)
+            c.top = c.current;
+        else if (c.current >= c.top + rows)
+            c.top = c.current - rows + 1;
+    }
+    if (c.verticalBar && (c.items.size() != count || c.top != top || msg == WM_SIZE || msg == WM_CREATE)) {
+        SCROLLINFO info;
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        info.nMin = 0;
+        info.nMax = static_cast<int>(c.items.size()) > rows ? static_cast<int>(c.items.size()) - 1 : 0;
+        info.nPage = static_cast<UINT>(rows);
+        info.nPos = c.top;
+        SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+    }
+    return result;
+}
+
 // Combo box messages by list box number: the item messages share their handling.
 UINT AsListMessage(UINT msg)
 {
@@ -579,6 +662,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return result;
     }
     switch (msg) {
+    case WM_PAINT: return PaintControl(hwnd, [&](HDC dc) { PaintComboBox(hwnd, dc, StateOf(hwnd)); });
     case CB_SETCURSEL: {
         const auto index = static_cast<int>(static_cast<std::int32_t>(wParam));
         if (index < 0 || static_cast<std::size_t>(index) >= c.items.size()) {
@@ -648,6 +732,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
+    case WM_PAINT: return PaintControl(hwnd, [&](HDC dc) { PaintStatic(hwnd, dc); });
     case WM_NCHITTEST:
         return (StyleOf(hwnd) & SS_NOTIFY) ? DefWindowProc(hwnd, msg, wParam, lParam) : HTTRANSPARENT;
     case WM_LBUTTONDOWN:
@@ -894,6 +979,10 @@ void ClickWindowScrollBar(HWND hwnd, bool vertical, POINT screen)
     SendScroll(hwnd, vertical, PartAt(s, length, std::min(thickness, length / 2), at), s.pos, nullptr);
 }
 
+Control& ControlState(HWND hwnd) { return StateOf(hwnd); }
+
+void ForgetControlState(HWND hwnd) { ControlStates().erase(hwnd); }
+
 void RegisterControlClasses()
 {
     struct Entry {
@@ -901,9 +990,10 @@ void RegisterControlClasses()
         WNDPROC proc;
         UINT style;
     };
-    static constexpr Entry entries[] = {{"Edit", EditProc, CS_DBLCLKS}, {"Button", ButtonProc, CS_DBLCLKS},
-        {"ListBox", ListBoxProc, CS_DBLCLKS}, {"ComboBox", ComboBoxProc, CS_DBLCLKS},
-        {"ScrollBar", ScrollBarProc, CS_DBLCLKS}, {"Static", StaticProc, 0}};
+    static constexpr Entry entries[] = {{"Edit", Repainting<EditProc>, CS_DBLCLKS},
+        {"Button", Repainting<ButtonProc>, CS_DBLCLKS}, {"ListBox", Repainting<ListBoxWithBar>, CS_DBLCLKS},
+        {"ComboBox", Repainting<ComboBoxProc>, CS_DBLCLKS}, {"ScrollBar", ScrollBarProc, CS_DBLCLKS},
+        {"Static", Repainting<StaticProc>, 0}};
     for (const auto& e : entries) {
         WNDCLASSEX wc;
         wc.style = e.style | CS_GLOBALCLASS;

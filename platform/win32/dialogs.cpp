@@ -5,6 +5,7 @@
 #include "platform/win32/controls.h"
 #include "platform/win32/input.h"
 #include "platform/win32/messagebox.h"
+#include "platform/win32/syscolors.h"
 #include "platform/win32/metrics.h"
 #include "platform/win32/window.h"
 #include "platform/win32/windowstate.h"
@@ -84,7 +85,9 @@ HWND MakeDialog(HINSTANCE module, LPCSTR name, HWND parent, DLGPROC proc, LPARAM
     const win32::DialogTemplate tpl = *found; // a procedure may register templates while we build
     const DWORD style = tpl.style & ~WS_VISIBLE;
     const RECT client = ToPixels(tpl.x, tpl.y, tpl.cx, tpl.cy);
-    HWND dialog = CreateWindowEx(tpl.exStyle, "#32770", tpl.caption.c_str(), style, client.left, client.top,
+    // A modal frame is the raised dialog edge.
+    const DWORD exStyle = tpl.exStyle | ((tpl.style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0);
+    HWND dialog = CreateWindowEx(exStyle, "#32770", tpl.caption.c_str(), style, client.left, client.top,
         client.right - client.left, client.bottom - client.top, parent, nullptr, module, nullptr);
     auto w = Find(dialog);
     if (!w)
@@ -410,6 +413,8 @@ void RegisterDialogClass()
     wc.style = CS_DBLCLKS | CS_SAVEBITS | CS_GLOBALCLASS;
     wc.lpfnWndProc = DefDlgProc;
     wc.cbWndExtra = DLGWINDOWEXTRA;
+    // Dialogs stand on the button face.
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     wc.lpszClassName = "#32770";
     AddClass(wc, true);
 }

@@ -24,6 +24,24 @@ private:
     HDC dc;
 };
 
+// The client-area context of a window (the screen's for null), released at the end of the scope.
+class ClientDC {
+public:
+    explicit ClientDC(HWND hwnd) : hwnd(hwnd), dc(GetDC(hwnd)) {}
+    ~ClientDC()
+    {
+        if (dc)
+            ReleaseDC(hwnd, dc);
+    }
+    ClientDC(const ClientDC&) = delete;
+    ClientDC& operator=(const ClientDC&) = delete;
+    HDC get() const { return dc; }
+
+private:
+    HWND hwnd;
+    HDC dc;
+};
+
 // A memory context compatible with `dc`, deleted at the end of the scope.
 class MemoryDC {
 public:

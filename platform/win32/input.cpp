@@ -8,6 +8,7 @@
 #include "platform/win32/window.h"
 #include "platform/win32/windowstate.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -22,6 +23,9 @@ struct InputState {
     KeyStates keys{};
     KeyStates keysOfQueue{};
     POINT cursor;
+    // ClipCursor's rectangle while the cursor is confined.
+    bool clipped = false;
+    RECT clip{};
     // The last press, for double clicks.
     HWND lastDownWindow = nullptr;
     UINT lastDownMessage = 0;
@@ -367,7 +371,30 @@ BOOL GetCursorPos(LPPOINT point)
 
 BOOL SetCursorPos(int x, int y)
 {
+    const InputState& input = Input();
+    if (input.clipped) {
+        x = std::clamp<int>(x, input.clip.left, std::max<int>(input.clip.left, input.clip.right - 1));
+        y = std::clamp<int>(y, input.clip.top, std::max<int>(input.clip.top, input.clip.bottom - 1));
+    }
     Input().cursor = {x, y};
+    return TRUE;
+}
+
+BOOL ClipCursor(const RECT* rect)
+{
+    InputState& input = Input();
+    input.clipped = rect != nullptr;
+    input.clip = rect != nullptr ? *rect : RECT{};
+    return TRUE;
+}
+
+BOOL GetClipCursor(RECT* rect)
+{
+    if (rect == nullptr)
+        return FALSE;
+    const InputState& input = Input();
+    *rect = input.clipped ? input.clip
+                          : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     return TRUE;
 }
 

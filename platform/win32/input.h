@@ -91,7 +91,13 @@ SHORT GetAsyncKeyState(int virtualKey);
 BOOL GetKeyboardState(LPBYTE keyState);
 BOOL SetKeyboardState(const BYTE* keyState);
 BOOL GetCursorPos(LPPOINT point);
+// Inside the clip rectangle while one is set.
 BOOL SetCursorPos(int x, int y);
+// Confines the cursor to a screen rectangle; null frees it. The headless display records the rectangle and
+// keeps SetCursorPos inside it.
+BOOL ClipCursor(const RECT* rect);
+// The clip rectangle, or the whole screen while the cursor is free.
+BOOL GetClipCursor(RECT* rect);
 
 namespace win32 {
 

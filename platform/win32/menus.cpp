@@ -3,6 +3,9 @@
 
 #include "platform/win32/menus.h"
 
+#include "platform/win32/backend.h"
+#include "platform/win32/interactiveui.h"
+
 #include "platform/win32/messages.h"
 #include "platform/win32/window.h"
 #include "platform/win32/windowstate.h"
@@ -376,6 +379,10 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, LPCRE
     if (!state.script.empty()) {
         choice = state.script.front();
         state.script.pop_front();
+    } else if (win32::CurrentBackend().Interactive()) {
+        choice = win32::RunPopupMenuWindow(menu, POINT{x, y}, owner);
+        if (!IsMenu(menu) || !IsWindow(owner))
+            return FALSE;
     }
     if (choice && !IsEnabledCommand(menu, choice))
         choice = 0;

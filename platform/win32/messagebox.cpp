@@ -1,5 +1,8 @@
 #include "platform/win32/messagebox.h"
 
+#include "platform/win32/backend.h"
+#include "platform/win32/interactiveui.h"
+
 #include <deque>
 #include <utility>
 
@@ -36,6 +39,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     if (!state.script.empty()) {
         answer = state.script.front();
         state.script.pop_front();
+    } else if (win32::CurrentBackend().Interactive()) {
+        answer = win32::RunMessageBoxWindow(owner, text ? text : "", caption ? caption : "Error", type);
     }
     state.shown.push_back({owner, text ? text : "", caption ? caption : "Error", type, answer});
     return answer;

@@ -113,6 +113,15 @@ void DrawNonClient(HWND hwnd)
             FrameRect(dc, &ring, GetSysColorBrush(COLOR_BTNFACE));
         }
         FrameRect(dc, &whole, GetSysColorBrush(COLOR_WINDOWFRAME));
+        if ((w->exStyle & WS_EX_DLGMODALFRAME) && frame > 2) {
+            // Raised: light along the top and left inside the outline, shadow along the bottom and right.
+            const RECT top{1, 1, width - 1, 2}, left{1, 1, 2, height - 1};
+            const RECT bottom{1, height - 2, width - 1, height - 1}, right{width - 2, 1, width - 1, height - 1};
+            FillRect(dc, &top, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+            FillRect(dc, &left, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+            FillRect(dc, &bottom, GetSysColorBrush(COLOR_BTNSHADOW));
+            FillRect(dc, &right, GetSysColorBrush(COLOR_BTNSHADOW));
+        }
     }
     int y = frame;
     if ((w->style & WS_CAPTION) == WS_CAPTION) {

@@ -15,6 +15,7 @@
 #include "platform/win32/syscolors.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/window.h"
+#include "platform/win32/deferwindowpos.h"
 #include "platform/win32/paint.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/input.h"

@@ -50,6 +50,7 @@ struct HWND__;
 struct HDC__;
 struct HGDIOBJ__;
 struct HMENU__;
+struct HDWP__;
 struct HINSTANCE__;
 struct HICON__;
 struct HCURSOR__;
@@ -73,6 +74,8 @@ using HBITMAP = HGDIOBJ;
 using HPALETTE = HGDIOBJ;
 using HRGN = HGDIOBJ;
 using HMENU = HMENU__*;
+// A deferred window positioning (BeginDeferWindowPos).
+using HDWP = HDWP__*;
 using HINSTANCE = HINSTANCE__*;
 using HMODULE = HINSTANCE;
 using HICON = HICON__*;

@@ -100,6 +100,7 @@ public:
     bool WaitForEvents(std::span<pollfd> fds, int timeoutMs) override;
     void PollEvents() override { Drain(); }
     void CursorChanged(HCURSOR cursor) override;
+    bool Interactive() const override { return true; }
 
 private:
     struct XWindow {
@@ -237,10 +238,13 @@ void X11Backend::Sync(HWND hwnd)
             | PointerMotionMask | FocusChangeMask | StructureNotifyMask;
         attrs.colormap = colormap_;
         attrs.border_pixel = 0;
+        // Captionless pop-ups (menus) place themselves: the window manager neither decorates nor moves them.
+        const auto style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+        attrs.override_redirect = (style & WS_POPUP) != 0 && (style & WS_CAPTION) != WS_CAPTION ? True : False;
         XWindow w;
         w.id = XCreateWindow(display_, RootWindow(display_, screen_), r.left, r.top,
             static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top), 0, 24, InputOutput,
-            visual_, CWBackPixmap | CWEventMask | CWColormap | CWBorderPixel, &attrs);
+            visual_, CWBackPixmap | CWEventMask | CWColormap | CWBorderPixel | CWOverrideRedirect, &attrs);
         w.placed = r;
         XSetWMProtocols(display_, w.id, &wmDelete_, 1);
         XSizeHints hints{};

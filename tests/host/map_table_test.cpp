@@ -114,6 +114,11 @@ TEST_F(MapTable, AStreamedWorldBecomesA3DViewInThePluginWindow)
     ASSERT_NE(outer, nullptr);
     EXPECT_TRUE(IsChild(instance.hwnd, outer->hwndGetObject()));
     EXPECT_EQ(outer->pHostWindow, &instance.window);
+    // The container covers the plug-in window to its last pixel.
+    RECT covered{};
+    GetWindowRect(outer->hwndGetObject(), &covered);
+    EXPECT_EQ(covered.right - covered.left, 400);
+    EXPECT_EQ(covered.bottom - covered.top, 300);
 
     const std::string world = kCorpus + "/vrml_engine_doc_simple_examples/leaking.wrl";
     NPNetscapeFuncs host;

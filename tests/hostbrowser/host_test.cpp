@@ -146,6 +146,7 @@ TEST_F(HostTest, FailedAndRefusedFetchesEndInANetworkError)
     std::vector<std::string> cases = {
         server.Url("missing"),
         server.Url("cut.wrl"),
+        server.Url("huge.wrl"),
         server.Url("to-file"),
         server.Url("to-ftp"),
         server.Url("hop/6/vrml_1/cones.wrl"),

@@ -10,6 +10,7 @@ path of every GET is appended to FILE, one a line, as it arrives.
   /to-ftp           302 to ftp://127.0.0.1/x.wrl
   /hop/N/PATH       N redirects, then PATH of the folder
   /slow.wrl         answers after 30 seconds
+  /huge.wrl         announces 300 MiB, sends 10 bytes and closes
   /auth             "welcome" for the user "ann" with the password "secret", else 401 asking for them
   /slow             a chunked body of 4 chunks of 1000 bytes ("s"), 0.2 s apart
 """
@@ -35,9 +36,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if LOG:
             with open(LOG, "a") as log:
                 log.write(self.path + "\n")
-        if self.path == "/cut.wrl":
+        if self.path in ("/cut.wrl", "/huge.wrl"):
             self.send_response(200)
-            self.send_header("Content-Length", "1000")
+            self.send_header("Content-Length", "1000" if self.path == "/cut.wrl" else str(300 << 20))
             self.end_headers()
             self.wfile.write(b"#VRML V1.0")
             self.wfile.flush()

@@ -159,6 +159,7 @@ TEST_F(NetworkObjectTest, OpenAndStatusPerRoute)
         {server->Url("auth"), 0, NETSTATUS_USERNAME_WANTED | NETSTATUS_PASSWORD_WANTED, 401},
         {server->Url("missing"), 0, NETSTATUS_SERVER_STATUS, 404},
         {server->Url("to-file"), 0, NETSTATUS_ERROR, 0},
+        {server->Url("huge.wrl"), 0, NETSTATUS_ERROR, 0},  // over 256 MiB
         {server->Url("to-ftp"), 0, NETSTATUS_ERROR, 0},
         {server->Url("hop/6/bytes256"), 0, NETSTATUS_ERROR, 0},
         {"file://" + folder->path + "/bytes256", 0, NETSTATUS_ERROR, 0},
@@ -285,7 +286,8 @@ TEST_F(NetworkObjectTest, PropertiesResolveAndTheChecksOfInvoke)
     EXPECT_EQ(CallInt(net, "FlagFancyFTP"), 1);
     EXPECT_EQ(CallInt(net, "FlagShowAllNews"), 0);
 
-    EXPECT_EQ(CallText(net, "Resolve", {Text("http://h/dir/page.html"), Text("../w/scene.wrl")}), "http://h/w/scene.wrl");
+    EXPECT_EQ(CallText(net, "Resolve", {Text("http://h/dir/page.html"), Text("../w/scene.wrl")}),
+        "http://h/w/scene.wrl");
     EXPECT_EQ(CallText(net, "Resolve", {Text("http://h/a/"), Text("https://x/y")}), "https://x/y");
 
     EXPECT_EQ(IdOf(net, "NoSuchMember"), DISPID_UNKNOWN);
@@ -296,7 +298,8 @@ TEST_F(NetworkObjectTest, PropertiesResolveAndTheChecksOfInvoke)
     EXPECT_EQ(Call(net, "Read", {Text("not by reference"), I2(10)}), DISP_E_TYPEMISMATCH);
     EXPECT_EQ(Call(net, "Username", {I2(3)}, nullptr, DISPATCH_PROPERTYPUT), DISP_E_TYPEMISMATCH);
     EXPECT_EQ(Call(net, "Close", {I2(3)}, nullptr, DISPATCH_PROPERTYPUT), DISP_E_MEMBERNOTFOUND);
-    EXPECT_EQ(net->Invoke(9999, IID_NULL, 0, DISPATCH_METHOD, nullptr, nullptr, nullptr, nullptr), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(net->Invoke(9999, IID_NULL, 0, DISPATCH_METHOD, nullptr, nullptr, nullptr, nullptr),
+        DISP_E_MEMBERNOTFOUND);
     EXPECT_EQ(net->Invoke(IdOf(net, "Close"), IID_IDispatch, 0, DISPATCH_METHOD, nullptr, nullptr, nullptr, nullptr),
         DISP_E_UNKNOWNINTERFACE);
     // Only GET.

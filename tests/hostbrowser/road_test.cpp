@@ -4,10 +4,24 @@
 #include "loopback_server.h"
 #include "png_region.h"
 #include "temp_folder.h"
+#include "xvfb.h"
+#include "vrml/picture_compare.h"
 
 #include "platform/hostbrowser/urls.h"
 
 #include <gtest/gtest.h>
+
+#if TAZEL_HAVE_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include <spawn.h>
 
 #include <filesystem>
 #include <fstream>
@@ -67,6 +81,34 @@ TEST(Road, AWorldShowsTheSameAsAPathAFileUrlAndOverHttp)
     EXPECT_EQ(shown[0].pixels, shown[2].pixels);
 }
 
+TEST(Road, AnEmbeddedWorldAgreesWithItsScreenshotFromAPathAFileUrlAndHttp)
+{
+    TempFolder folder;
+    LoopbackServer server(kCorpus);
+    ASSERT_TRUE(server.Running());
+    const std::string world = "vrml_engine_doc_simple_examples/leaking.wrl";
+    picture::Image reference;
+    {
+        const auto png = pngregion::Load(kCorpus + "/" + world + "_screenshot.png");
+        reference = {png.width, png.height, png.pixels};
+    }
+    ASSERT_FALSE(reference.pixels.empty());
+    const auto expected = picture::Summarise(reference);
+    for (const std::string& source : {kCorpus + "/" + world, hostbrowser::FileUrlFromPath(kCorpus + "/" + world),
+             server.Url(world)}) {
+        SCOPED_TRACE(source);
+        const std::string out = folder.path + "/out.png";
+        ASSERT_EQ(Tazel({"--png", out, "--size", "800x450", "--embed", source}, folder.path).exitCode, 0);
+        const auto png = pngregion::Load(out);
+        const picture::Verdict verdict = picture::Compare(picture::Summarise({png.width, png.height, png.pixels}),
+            expected);
+        SCOPED_TRACE(verdict.details);
+        EXPECT_TRUE(verdict.background);
+        EXPECT_TRUE(verdict.box);
+        EXPECT_TRUE(verdict.cells);
+    }
+}
+
 TEST(Road, ACompressedWorldOverHttpShowsLikeItsPlainTwin)
 {
     TempFolder folder;
@@ -83,6 +125,38 @@ TEST(Road, ACompressedWorldOverHttpShowsLikeItsPlainTwin)
     const auto b = pngregion::Load(packed);
     ASSERT_EQ(a.width, 320);
     EXPECT_EQ(a.pixels, b.pixels);
+}
+
+// A full page: the world's frame shows the navigation bar along its bottom, its four mode buttons with
+// Walk checked, then after a gap the chat button; the view above it; the chat bar stays hidden.
+TEST(Road, AFullPageShowsTheNavigationBarUnderTheView)
+{
+    TempFolder folder;
+    const std::string png = folder.path + "/page.png";
+    const ProgramRun run = Tazel({"--png", png, "--size", "640x480", kCorpus + "/vrml_1/cones.wrl"}, folder.path);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const pngregion::Image shot = pngregion::Load(png);
+    ASSERT_EQ(shot.height, 480);
+    constexpr std::uint32_t kBarGrey = 0xC0C0C0, kViewBackground = 0x333333;
+    // The bar: 48 pixels of light grey under the view, which keeps its own background above.
+    const pngregion::Box bar{0, 480 - 48, 640, 480};
+    EXPECT_GT(pngregion::Share(shot, pngregion::Box{300, 440, 640, 476}, kBarGrey), 0.9) << "the bar beyond the buttons";
+    EXPECT_GT(pngregion::Share(shot, pngregion::Box{0, 0, 640, 420}, kViewBackground), 0.8) << "the view above";
+    EXPECT_LT(pngregion::Share(shot, bar, kViewBackground), 0.01) << "no view under the bar";
+    // Five button faces (36 pixels each, not grey at their centres' marks); Walk's face is lit.
+    const int y = 480 - 48 + 4;
+    std::vector<int> faces;
+    for (int x = 0; x < 300; ++x) {
+        const bool face = !pngregion::Near(shot.Pixel(x, y + 18), kBarGrey, 0);
+        if (face && (faces.empty() || x > faces.back() + 36))
+            faces.push_back(x);
+    }
+    ASSERT_EQ(faces.size(), 5u);
+    EXPECT_GT(faces[4] - faces[3], faces[3] - faces[2]) << "a gap before the chat button";
+    EXPECT_GT(pngregion::Share(shot, pngregion::Box{faces[0] + 4, y + 4, faces[0] + 10, y + 10}, 0xE0E0E0), 0.9)
+        << "Walk checked";
+    EXPECT_GT(pngregion::Share(shot, pngregion::Box{faces[1] + 4, y + 4, faces[1] + 10, y + 10}, kBarGrey), 0.9)
+        << "Fly not checked";
 }
 
 TEST(Road, AWorldThatCannotLoadExitsOneWithoutAPicture)
@@ -116,5 +190,108 @@ TEST(Road, AWorldStillInFlightAtTheTimeOutIsSavedAsFarAsItCame)
     EXPECT_TRUE(fs::exists(png));
     EXPECT_NE(run.errors.find(server.Url("slow.wrl")), std::string::npos) << run.errors;
 }
+
+#if TAZEL_HAVE_X11
+
+// The X window titled with `prefix`, searched among the root's children.
+Window FindWindowTitled(Display* display, const std::string& prefix)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name) {
+            if (std::strncmp(name, prefix.c_str(), prefix.size()) == 0)
+                found = children[i];
+            XFree(name);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
+{
+    using namespace std::chrono_literals;
+    Xvfb xserver;
+    if (xserver.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed or did not start";
+    const std::string world = kCorpus + "/vrml_1/cones.wrl";
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0)
+            environment.emplace_back(*e);
+    environment.push_back("DISPLAY=" + xserver.name());
+    std::vector<char*> envp;
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = kTazel;
+    std::string worldArg = world;
+    char* argv[] = {program.data(), worldArg.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, kTazel.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+
+    Display* display = XOpenDisplay(xserver.name().c_str());
+    ASSERT_NE(display, nullptr);
+    const std::string title = "Tazel - " + hostbrowser::FileUrlFromPath(world);
+    Window window = 0;
+    for (auto end = std::chrono::steady_clock::now() + 30s; !window && std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(50ms);
+        window = FindWindowTitled(display, title);
+    }
+    EXPECT_NE(window, 0u) << "no window titled " << title;
+    if (window) {
+        // The window shows what the same run saves as a picture.
+        TempFolder folder;
+        const std::string png = folder.path + "/same.png";
+        ASSERT_EQ(Tazel({"--png", png, world}, folder.path).exitCode, 0);
+        const auto saved = pngregion::Load(png);
+        ASSERT_EQ(saved.width, 640);
+        const std::uint32_t expected = saved.Pixel(320, 240);
+        unsigned long centre = 0;
+        for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+            if (XImage* image = XGetImage(display, window, 320, 240, 1, 1, AllPlanes, ZPixmap)) {
+                centre = XGetPixel(image, 0, 0) & 0xFFFFFF;
+                XDestroyImage(image);
+            }
+            if (centre == expected)
+                break;
+            std::this_thread::sleep_for(50ms);
+        }
+        EXPECT_EQ(centre, expected);
+
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &close);
+        XFlush(display);
+    }
+    int status = -1;
+    bool ended = false;
+    for (auto end = std::chrono::steady_clock::now() + 20s; !ended && std::chrono::steady_clock::now() < end;) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended)
+            std::this_thread::sleep_for(50ms);
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    XCloseDisplay(display);
+    EXPECT_TRUE(ended) << "closing the window did not end the program";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+#endif
 
 } // namespace

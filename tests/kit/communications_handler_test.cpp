@@ -10,12 +10,16 @@
 #include "kit/core/ovexkit.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexsessionmgr.h"
+#include "kit/core/ovexstream.h"
 #include "kit/core/ovexurlrequest.h"
 #include "kit/core/postedtexts.h"
 #include "platform/win32/windows.h"
 
 #include <gtest/gtest.h>
 
+#include "temp_folder.h"
+
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -195,6 +199,25 @@ TEST_F(CommunicationsHandlers, TheHostedHandlerFetchesInlinesAndNavigatesLinks)
     EXPECT_EQ(copy->pNPInstance, nullptr);
 }
 
+TEST_F(CommunicationsHandlers, AFinishedRequestTakesOverTheStreamAndNavigatesToTheView)
+{
+    auto* handler = Make<OvexNetscapeCommunicationsHandler>();
+    handler->pNetscapeFuncs = &host;
+    handler->pNPInstance = &instance;
+    frame->view->SetURL("C:\\w\\a.wrl");
+    auto* holder = new OvexObject(CID_OBJECT, frame, nullptr, mgr);
+    holder->pSetStream(new OvexStreamHugeMemory());
+    EXPECT_EQ(handler->MessageProc(nullptr, WM_OVEXCOMM, CMD_REQUESTDONE, reinterpret_cast<LPARAM>(holder)), 0);
+    EXPECT_EQ(holder->pGetStream(), nullptr);
+    ASSERT_EQ(getUrlCalls.size(), 1u);
+    EXPECT_EQ(getUrlCalls[0].target, "_current");
+    EXPECT_EQ(getUrlCalls[0].url.rfind("file:", 0), 0u) << getUrlCalls[0].url;
+
+    // A number that is no live object is not used.
+    EXPECT_EQ(handler->MessageProc(nullptr, WM_OVEXCOMM, CMD_REQUESTDONE, 0x5678), 0);
+    EXPECT_EQ(getUrlCalls.size(), 1u);
+}
+
 TEST_F(CommunicationsHandlers, TheStandaloneHandlerDescribesEachFetchInARequest)
 {
     auto* handler = Make<OvexStandaloneCommunicationsHandler>();
@@ -220,6 +243,18 @@ TEST_F(CommunicationsHandlers, TheStandaloneHandlerDescribesEachFetchInARequest)
     handler->pGetRequest()->lpszStatus("ERROR 404");
     EXPECT_EQ(handler->MessageProc(nullptr, WM_OVEXCOMM, CMD_HELPERREPLY, 0), 0);
     EXPECT_TRUE(log.empty());
+
+    // A good reply for an inline: the helper's file becomes the container's stream and is read as the inline.
+    TempFolder folder;
+    const std::string reply = folder.path + "/reply.wrl";
+    std::ofstream(reply) << "#VRML V1.0 ascii\n";
+    handler->Open(1, 0, 0, 0, nullptr);
+    handler->pGetRequest()->lpszFile(reply.c_str());
+    handler->pGetRequest()->lpszStatus("OK");
+    log.clear();
+    EXPECT_EQ(handler->MessageProc(nullptr, WM_OVEXCOMM, CMD_HELPERREPLY, 0), 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"inline http://h/world.wrl"}));
+    EXPECT_NE(frame->pGetStream(), nullptr);
 
     // Texts of any length stay whole.
     OvexURLRequest request(nullptr);

@@ -198,10 +198,16 @@ TEST_F(OpenContainers, TheRoadThroughTheShippedFrames)
     OvexContainer* frame = view->pGetParentContainer();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->pGetParentContainer(), instance);
-    EXPECT_EQ(frame->nGetTotalObjects(), 1) << "the placeholder is gone";
+    EXPECT_EQ(frame->nGetTotalObjects(), 3) << "the two bars, and the view in the placeholder's stead";
+    EXPECT_EQ(static_cast<OvexLinkList*>(view), frame->pGetLastChild());
     // The client child of the docking frame takes its free rectangle, which reaches one pixel past the
-    // frame's 100-pixel client width.
+    // frame's 100-pixel client width; the bars stay hidden until a 3D view shows them.
     EXPECT_EQ(view->rcGetImageArea()->right, 101);
+    for (unsigned int bar : {61120u, 61121u}) {
+        OvexObject* found = frame->ChildObjectFromControlID(bar);
+        ASSERT_NE(found, nullptr) << bar;
+        EXPECT_NE(found->nGetState() & OBJECT_STATE_HIDDEN, 0) << bar;
+    }
     EXPECT_EQ(view->nGetContainerClassFlags() & CONTAINER_CLASS_VIEW, CONTAINER_CLASS_VIEW);
 
     // A local folder page of three objects through "2dframe.flr", replacing the instance container.

@@ -3,6 +3,9 @@
 // files, and the search-spec fills.
 
 #include "folder_bytes.h"
+#include "kit/containers/ovexbutton.h"
+#include "kit/containers/ovextoolbar.h"
+#include "kit/containers/ovexwindowscontrol.h"
 #include "folder_session.h"
 #include "kit/containers/folderrecords.h"
 #include "kit/containers/ovexcontainer.h"
@@ -621,6 +624,39 @@ TEST_F(FolderFiles, AFillReadsTheSearchSpecsOfTheHeader)
 
 namespace {
 
+// The world frame's bars, before its view, both hidden until the view shows them: the chat bar with its
+// edit field, then the navigation bar with the four mode buttons of one group (Walk checked) and the chat
+// button. The chat bar is found
+// first by its id, though the chat button inside the navigation bar carries the same.
+void ExpectTheBarsOfTheWorldFrame(OvexContainer* frame)
+{
+    OvexToolBar* chat = ToolBarFromObject(frame->pGetFirstChild());
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->nGetControlID(), 61121u);
+    EXPECT_NE(chat->nGetState() & OBJECT_STATE_HIDDEN, 0);
+    EXPECT_EQ(frame->ChildObjectFromControlID(61121), chat);
+    auto* field = dynamic_cast<OvexWindowsControl*>(chat->ChildObjectFromControlID(61092));
+    ASSERT_NE(field, nullptr);
+    char name[OBJECT_PATH_SIZE];
+    EXPECT_STREQ(field->GetControlClassName(name, sizeof name), "edit");
+
+    OvexToolBar* navigation = ToolBarFromObject(chat->pGetNextSibling());
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_EQ(navigation->nGetControlID(), 61120u);
+    EXPECT_EQ(navigation->nGetPositionMethod(), POSITION_METHOD_BOTTOM);
+    EXPECT_NE(navigation->nGetState() & OBJECT_STATE_HIDDEN, 0) << "the 3D view shows it as its option says";
+    for (unsigned int id = 61000; id <= 61003; ++id) {
+        OvexRadioButton* mode = RadioButtonFromObject(navigation->ChildObjectFromControlID(id));
+        ASSERT_NE(mode, nullptr) << id;
+        EXPECT_EQ(mode->nGetGroupID(), 1);
+        EXPECT_EQ((mode->nGetState() & OBJECT_STATE_CHECKED) != 0, id == 61000) << id;
+        char image[OBJECT_PATH_SIZE];
+        EXPECT_STRNE(mode->GetImageName1(image, sizeof image), "") << id;
+        EXPECT_STRNE(mode->GetImageName3(image, sizeof image), "") << id;
+    }
+    EXPECT_NE(dynamic_cast<OvexCheckBox*>(navigation->ChildObjectFromControlID(61121)), nullptr);
+}
+
 TEST_F(FolderFiles, TheShippedFramesHoldWhatThePlugInNeeds)
 {
     // The frames ship in the data directory, the system path of a session (put back here).
@@ -645,9 +681,13 @@ TEST_F(FolderFiles, TheShippedFramesHoldWhatThePlugInNeeds)
             EXPECT_EQ(frame->nGetTotalObjects(), 0);
             EXPECT_EQ(view, nullptr);
         } else {
-            ASSERT_EQ(frame->nGetTotalObjects(), 1);
+            const bool world = name[0] == '3';
+            ASSERT_EQ(frame->nGetTotalObjects(), world ? 3 : 1);
             ASSERT_NE(view, nullptr);
-            EXPECT_EQ(static_cast<OvexObject*>(view), frame->pGetFirstChild());
+            if (world)
+                ExpectTheBarsOfTheWorldFrame(frame);
+            else
+                EXPECT_EQ(static_cast<OvexObject*>(view), frame->pGetFirstChild());
             EXPECT_EQ(view->nGetClassID(), CID_CONTAINER);
             EXPECT_EQ(view->nGetPositionMethod(), POSITION_METHOD_DEFAULT);
             EXPECT_EQ(FileOf(view), "");

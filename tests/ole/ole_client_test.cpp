@@ -57,6 +57,22 @@ std::string BytesOf(OvexStream* stream)
     return bytes;
 }
 
+std::string AllBytes()
+{
+    std::string bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes += static_cast<char>(b);
+    return bytes;
+}
+
+std::string Pattern(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 13 + i / 509) & 0xFF);
+    return bytes;
+}
+
 // The view's status gauge, as calls.
 class GaugeView : public OvexContainer {
 public:
@@ -125,6 +141,8 @@ protected:
         std::ofstream(root / "dir" / "scene.wrl", std::ios::binary) << kScene;
         std::ofstream(root / "empty", std::ios::binary);
         fs::copy_file(kGzipWorld, root / "world.wrl.gz");
+        std::ofstream(root / "bytes256", std::ios::binary) << AllBytes();
+        std::ofstream(root / "big100k", std::ios::binary) << Pattern(100 * 1024);
         server = new LoopbackServer(folder->path);
     }
     static void TearDownTestSuite()
@@ -301,11 +319,23 @@ TEST_F(OleClient, AGzipWorldArrivesByteIdenticalWithTheGaugeShowingProgress)
     EXPECT_EQ(end, (std::vector<std::string>{"current " + size, "max " + size, "render"}));
 }
 
-TEST_F(OleClient, AnEmptyDocumentHandsOverAnEmptyStream)
+TEST_F(OleClient, EveryDocumentArrivesByteIdentical)
 {
-    Command(CMD_OLEOPENURL, server->Url("empty"));
-    ASSERT_TRUE(Delivered());
-    EXPECT_EQ(frame->deliveries, std::vector<std::string>{""});
+    // Every byte value, a document of many reads, and an empty one, which still hands over a stream.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"bytes256", AllBytes()},
+        {"big100k", Pattern(100 * 1024)},
+        {"empty", ""},
+        {"slow", std::string(4000, 's')},
+    };
+    for (const auto& [route, expected] : cases) {
+        SCOPED_TRACE(route);
+        frame->deliveries.clear();
+        Command(CMD_OLEOPENURL, server->Url(route));
+        ASSERT_TRUE(Delivered());
+        EXPECT_EQ(frame->deliveries, std::vector<std::string>{expected});
+        EXPECT_TRUE(Idle());
+    }
 }
 
 TEST_F(OleClient, RetrievingFetchesNothingAndDropsTheInlineRequest)
@@ -458,6 +488,14 @@ TEST_F(OleClient, WrappersReachEveryMember)
     ASSERT_NE(dynamic_cast<OvexOLENetscapeHandler*>(copy), nullptr);
     EXPECT_NE(copy->nGetStyle() & OBJECT_STYLE_AUTO_OPEN, 0);
     EXPECT_EQ(dynamic_cast<OvexOLENetscapeHandler*>(copy)->pGetDispatch(), nullptr);
+    // A handler's settings are its own unless asked for with class ids.
+    handler->SetTitle("source");
+    copy->SetTitle("copy");
+    copy->AbsorbAttributes(handler, 0);
+    char title[64] = {};
+    EXPECT_STREQ(copy->GetTitle(title, sizeof title), "copy");
+    copy->AbsorbAttributes(handler, 1);
+    EXPECT_STREQ(copy->GetTitle(title, sizeof title), "source");
     delete copy;
     handler->Close();
     EXPECT_EQ(handler->pGetDispatch(), nullptr);

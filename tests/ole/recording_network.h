@@ -60,7 +60,10 @@ public:
         return left;
     }
     HRESULT GetTypeInfoCount(UINT* count) override { return inner->GetTypeInfoCount(count); }
-    HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override { return inner->GetTypeInfo(index, lcid, info); }
+    HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override
+    {
+        return inner->GetTypeInfo(index, lcid, info);
+    }
     HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override
     {
         const HRESULT hr = inner->GetIDsOfNames(riid, names, count, lcid, ids);

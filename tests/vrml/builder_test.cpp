@@ -383,10 +383,10 @@ TEST_F(SceneBuilder, InlinesNestedEightViewsDeepAskForNothing)
 
 TEST_F(SceneBuilder, AnchorsGiveTheirShapesAbsoluteUrlsAndDescriptionsOfAnyLength)
 {
-    view->SetURL("http://host/a/w.wrl");
+    view->SetURL(("http://host/" + std::string(5000, 'p') + "/a/w.wrl").c_str());
     const std::string description(2000, 'd');
     Read("WWWAnchor { name \"../b.wrl\" description \"" + description + "\" Cube {} } Cube {} WWWAnchor { Cube {} }");
-    EXPECT_TRUE(Logged("obj1.SetParams(http://host/b.wrl)"));
+    EXPECT_TRUE(Logged("obj1.SetParams(http://host/" + std::string(5000, 'p') + "/b.wrl)"));
     EXPECT_TRUE(Logged("obj1.SetTitle(" + description + ")"));
     EXPECT_FALSE(Logged("obj2.SetParams"));
     EXPECT_FALSE(Logged("obj3.SetParams")); // an anchor without a name links nowhere
@@ -536,4 +536,23 @@ TEST_F(SceneBuilder, SpritesAskForTheirImageInAPlaceholderWithoutBox)
     EXPECT_TRUE(Logged("view1.own.SetParams(http://host/a/b.wrl)"));
     EXPECT_FALSE(Logged("SetShapeCube"));
     EXPECT_EQ(Matching("InstantiateObject(37)").size(), 1u);
+}
+
+TEST_F(SceneBuilder, AViewClosedInsideALevelOfDetailStaysClosed)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "BuilderTestLodView";
+    RegisterClass(&wc);
+    view->window = CreateWindowEx(0, "BuilderTestLodView", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    recording::AfterCall() = [&](const std::string& line) {
+        if (line.find(".SetShapeCube") != std::string::npos)
+            DestroyWindow(view->window);
+    };
+    Read("LOD { range [10] Cube {} Sphere {} } Cone {}");
+    EXPECT_TRUE(Logged("SetShapeCube"));
+    EXPECT_FALSE(Logged("SetShapeSphere"));
+    EXPECT_FALSE(Logged("SetShapeCone"));
+    EXPECT_FALSE(Logged("CheckProximity()"));
+    EXPECT_FALSE(Logged("InitializeContainer"));
 }

@@ -3,7 +3,7 @@
 // with it. A row drops a check only for the reason it states.
 
 #include "picture_compare.h"
-#include "png_file.h"
+#include "png_region.h"
 #include "kit/core/messageids.h"
 #include "kit/core/postedtexts.h"
 #include "vrml/ovxvrml.h"
@@ -13,6 +13,8 @@
 #include "platform/win32/windowsurface.h"
 #include "world3d/kitsession.h"
 #include "world3d/view/ovex3dcontainer.h"
+#include "world3d/view/ovex3dobject.h"
+#include "vrml_reading.h"
 
 #include <filesystem>
 #include <string>
@@ -36,7 +38,7 @@ constexpr const char* FOG_NODE = "Fog and Background are none of the 46 node typ
 const Row SCREENSHOTS[] = {
     {"background/vrml_1/background_alpha_tex.wrl", false, false, false, BACKGROUND_NODE},
     {"background/vrml_1/background_colors.wrl", false, false, false, BACKGROUND_NODE},
-    {"background/vrml_1/background_one_color.wrl", false, true, true, BACKGROUND_NODE},
+    {"background/vrml_1/background_one_color.wrl", false, true, false, BACKGROUND_NODE},
     {"background/vrml_1/background_texture1.wrl", false, false, false, BACKGROUND_NODE},
     {"background/vrml_1/background_texture2.wrl", false, false, false, BACKGROUND_NODE},
     {"background/vrml_1/empty_with_background.wrl", false, false, false, BACKGROUND_NODE},
@@ -84,7 +86,8 @@ const Row* ScreenshotRow(const std::string& world)
     return nullptr;
 }
 
-class CorpusPictures : public KitSession, public ::testing::WithParamInterface<std::string> {
+// A real 3D view of a whole kit session, 800 x 450, set up for a world.
+class RealView : public KitSession {
 protected:
     static constexpr int WIDTH = 800;
     static constexpr int HEIGHT = 450;
@@ -135,6 +138,8 @@ protected:
     HWND window = nullptr;
 };
 
+class CorpusPictures : public RealView, public ::testing::WithParamInterface<std::string> {};
+
 } // namespace
 
 TEST_P(CorpusPictures, LoadsAndShowsTheWorld)
@@ -156,7 +161,10 @@ TEST_P(CorpusPictures, LoadsAndShowsTheWorld)
     if (!viewpoints || !viewpoints->pGetFirstChild())
         GTEST_SKIP() << "the view makes no viewpoints yet: nothing frames the world, so there is nothing to compare";
     picture::Image reference;
-    reference.pixels = LoadPng((fs::path(TAZEL_CORPUS_DIR) / (world + "_screenshot.png")).string(), &reference.width, &reference.height);
+    pngregion::Image screenshot = pngregion::Load((fs::path(TAZEL_CORPUS_DIR) / (world + "_screenshot.png")).string());
+    reference.width = screenshot.width;
+    reference.height = screenshot.height;
+    reference.pixels = std::move(screenshot.pixels);
     ASSERT_FALSE(reference.pixels.empty());
     const picture::Verdict verdict = picture::Compare(picture::Summarise(shown), picture::Summarise(reference));
     SCOPED_TRACE(verdict.details + (*row->reason ? std::string("; dropped checks: ") + row->reason : std::string()));
@@ -197,4 +205,20 @@ TEST(PictureCompare, AgreesOnTheSameSceneAndTellsApartOthers)
     EXPECT_EQ(picture::ClassOf(0x00FFFF), picture::Colour::Cyan);
     EXPECT_EQ(picture::ClassOf(0xFF00FF), picture::Colour::Magenta);
     EXPECT_EQ(picture::ClassOf(0x10C010), picture::Colour::Green);
+}
+
+// The whole road: the view's own fill hands a world stream to the registered reader, which builds its
+// shapes as the view's 3D objects, and the window then shows them.
+TEST_F(RealView, AViewFilledFromAStreamShowsTheWorldsShapes)
+{
+    auto stream = vrmltest::MemoryStream(std::string(vrmltest::HEADER) +
+                                         "Separator { Translation { translation -1.5 0 0 } Material { diffuseColor 1 0 0 } Cube {} }"
+                                         "Separator { Translation { translation 1.5 0 0 } Material { diffuseColor 0 0 1 } Sphere {} }");
+    EXPECT_EQ(view->FillWithPersistantObjects(stream.get()), 1);
+    int shapes = 0;
+    for (OvexLinkList* child = view->pGetFirstChild(); child; child = child->pGetNextSibling())
+        shapes += Object3DFromObject(static_cast<OvexObject*>(child)) != nullptr ? 1 : 0;
+    EXPECT_EQ(shapes, 2);
+    const picture::Summary shown = picture::Summarise(Shown());
+    EXPECT_FALSE(shown.empty) << "the window shows only its background";
 }

@@ -1,6 +1,6 @@
 // What the browser shows is saved as a PNG; it must load back pixel for pixel.
 #include "platform/win32/windows.h"
-#include "png_file.h"
+#include "png_region.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,15 @@
 #include <vector>
 
 namespace {
+
+// Reads the PNG back as 0x00RRGGBB pixels; empty on failure.
+std::vector<std::uint32_t> LoadPng(const std::string& path, int* width, int* height)
+{
+    pngregion::Image image = pngregion::Load(path);
+    *width = image.width;
+    *height = image.height;
+    return std::move(image.pixels);
+}
 
 TEST(SurfacePng, SavedSurfaceLoadsBackWithTheSamePixels)
 {

@@ -5,6 +5,7 @@
 #include "platform/win32/x11backend.h"
 
 #include "win32_fixture.h"
+#include "xvfb.h"
 
 #if TAZEL_HAVE_X11
 #include <X11/Xlib.h>
@@ -28,53 +29,6 @@ using namespace std::chrono_literals;
 using win32test::Log;
 
 #if TAZEL_HAVE_X11
-
-// Xvfb as a child; it chooses a free display number and tells it through a pipe.
-class Xvfb {
-public:
-    Xvfb()
-    {
-        if (access("/usr/bin/Xvfb", X_OK) != 0)
-            return;
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            freopen("/dev/null", "w", stderr);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-                "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (!number.empty())
-            name_ = ":" + number;
-    }
-    ~Xvfb() { Stop(); }
-    Xvfb(const Xvfb&) = delete;
-    Xvfb& operator=(const Xvfb&) = delete;
-
-    void Stop()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-    const std::string& name() const { return name_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s)
 {

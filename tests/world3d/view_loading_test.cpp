@@ -5,6 +5,7 @@
 #include "view3dfixture.h"
 
 #include "kit/core/messageids.h"
+#include "kit/core/objectbits.h"
 #include "kit/core/ovexstream.h"
 #include "kit/core/postedtexts.h"
 #include "platform/win32/messages.h"
@@ -194,12 +195,14 @@ TEST_F(ViewSetUp, DocksTheFramesNavigationBarUnlessEmbeddedAndHandsKeysToTheView
         frame.nSetContainerClassFlags(CONTAINER_CLASS_FRAME);
         auto* bar = new OvexContainer(CID_TOOLBAR, &frame, nullptr, mgr);
         bar->nSetControlID(IDC_NAVIGATION_BAR);
-        const int before = bar->nGetPositionMethod();
         Ovex3DContainer* view = MakeView(&frame);
         if (c.embedded)
             view->SetContainerClassFlagOn(CONTAINER_CLASS_EMBEDDED);
         view->LightsCamerasAction();
-        EXPECT_EQ(bar->nGetPositionMethod(), c.docked ? 11 : before);
+        // Either way the bar is bound to the view; only the docking step toggles it (shown, so now hidden).
+        EXPECT_EQ(bar->nGetPositionMethod(), 11);
+        EXPECT_EQ(bar->pGetResponderObject(), view);
+        EXPECT_EQ((bar->nGetState() & OBJECT_STATE_HIDDEN) != 0, c.docked);
         EXPECT_EQ(frame.bGetShowPathTree(), c.showPathTree);
         EXPECT_EQ(view->bGetReadyToRender(), 1);
     }

@@ -461,8 +461,7 @@ TEST_F(ViewDrops, ADroppedWorldIsInsertedInFrontOfTheCameraUnderItsOwnName)
 TEST_F(ViewDrops, AViewThatTakesNoDragsIgnoresTheDrop)
 {
     Ovex3DContainer* view = MakeReadyView();
-    // Containers take drops by default; this one forbids drops onto it.
-    view->nSetRestrictedOp(view->nGetRestrictedOp() | OBJECT_RESTRICT_DROP_ON);
+    view->SetRestrictedOpFlagOn(OBJECT_RESTRICT_DROP_ON);
     OvexObject file(CID_FILE, nullptr, nullptr, mgr);
     file.SetFile("C:\\W\\World.wrl");
     EXPECT_EQ(DropOn(view, &file), 0);

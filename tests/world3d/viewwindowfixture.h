@@ -32,12 +32,14 @@ public:
         ++renders;
         Ovex3DContainer::Render(mode, hdc, rect);
     }
-    void* OpenObjectMenu(const char*, int x, int y, int) override
+    void* OpenObjectMenu(const char* file, int x, int y, int reserved) override
     {
         menus.push_back({x, y});
-        return nullptr;
+        return realMenus ? Ovex3DContainer::OpenObjectMenu(file, x, y, reserved) : nullptr;
     }
     int renders = 0;
+    // Whether the view's own menu opens too.
+    bool realMenus = false;
     std::vector<POINT> menus;
 };
 

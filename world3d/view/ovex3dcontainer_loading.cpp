@@ -172,8 +172,10 @@ Ovex3DContainer::~Ovex3DContainer()
         FreeStringHandle(nStatusInfoStrIndex);
     nStatusInfoStrIndex = 0;
     if (OvexContainerMgr* containerMgr = pGetOvexContainerMgr()) {
-        if (nProximityType == PROXIMITY_LOD)
-            containerMgr->RemoveObjectFromCache(this, CACHE_PROXIMITY_CONTAINERS);
+        // A registered level-of-detail view leaves the cache whatever its proximity type is by now. Only the
+        // entry goes: dropping the cache's reference would delete this view a second time.
+        while (containerMgr->DeleteObjectFromCache(this) != 0) {
+        }
         containerMgr->SetFocusedObject(nullptr, 0);
     }
 }

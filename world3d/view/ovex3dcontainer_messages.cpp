@@ -1,16 +1,18 @@
 // The 3D view's message procedure: its message handlers first, hover tracking over picked objects, then
-// paint, size, timer, palette, keys and mouse to the view's handlers (or the hit object's). The view's own
-// command switch is not built yet: commands, and whatever the handlers leave, go on to the container.
+// paint, size, timer, palette, keys and mouse to the view's handlers (or the hit object's), menu check marks
+// and the view's own commands; whatever they leave goes on to the container.
 
 #include "world3d/view/ovex3dcontainer.h"
 
 #include "kit/core/classids.h"
+#include "kit/core/messageids.h"
 #include "kit/core/objectbits.h"
 #include "kit/core/ovexobjectregistry.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "platform/win32/windows.h"
 #include "world3d/view/ovex3d.h"
 #include "world3d/view/ovex3dcamera.h"
+#include "world3d/view/ovex3dcommands.h"
 #include "world3d/view/ovex3dobject.h"
 #include "world3d/view/view3dalive.h"
 
@@ -237,6 +239,18 @@ LRESULT Ovex3DContainer::MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
             return 0;
         // A handler's 0 takes the message; a left button down always goes on to the container too.
         if (taken && result == 0 && msg != WM_LBUTTONDOWN)
+            return 0;
+        break;
+    }
+    case WM_INITMENUPOPUP:
+        HandleInitMenu(reinterpret_cast<HMENU>(wParam));
+        break;
+    case WM_COMMAND:
+    case WM_OVEXCOMM: {
+        LRESULT result = 0;
+        if (View3DCommand(*this, hwnd, msg, wParam, lParam, result))
+            return result;
+        if (!View3DStillAlive(this, ownWindow))
             return 0;
         break;
     }

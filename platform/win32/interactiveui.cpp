@@ -1,0 +1,449 @@
+// Message boxes and pop-up menus as windows of their own, drawn with the stand-in's GDI and answered with
+// the mouse or the keys while a local message loop runs.
+
+#include "platform/win32/interactiveui.h"
+
+#include "platform/win32/dc.h"
+#include "platform/win32/draw.h"
+#include "platform/win32/gdiobjects.h"
+#include "platform/win32/input.h"
+#include "platform/win32/menus.h"
+#include "platform/win32/messagebox.h"
+#include "platform/win32/messages.h"
+#include "platform/win32/metrics.h"
+#include "platform/win32/paint.h"
+#include "platform/win32/syscolors.h"
+#include "platform/win32/text.h"
+#include "platform/win32/window.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace win32 {
+namespace {
+
+constexpr const char* kBoxClass = "TazelMessageBox";
+constexpr const char* kMenuClass = "TazelPopupMenu";
+constexpr int kButtonWidth = 80;
+constexpr int kButtonHeight = 24;
+constexpr int kGap = 10;
+constexpr int kItemHeight = 20;
+constexpr int kSeparatorHeight = 8;
+
+// Runs the message loop until `done` or the window is gone. A quit message is put back for the caller's loop.
+void RunModal(HWND window, const std::function<bool()>& done)
+{
+    while (!done() && IsWindow(window)) {
+        MSG msg;
+        const BOOL got = GetMessage(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            if (got == 0)
+                PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+}
+
+void RegisterOnce(const char* name, WNDPROC procedure)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = procedure;
+    wc.lpszClassName = name;
+    RegisterClass(&wc);  // a second registration fails harmlessly
+}
+
+POINT ClampToScreen(POINT at, SIZE size)
+{
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    return POINT{std::clamp<LONG>(at.x, 0, std::max<LONG>(0, width - size.cx)),
+        std::clamp<LONG>(at.y, 0, std::max<LONG>(0, height - size.cy))};
+}
+
+// ---- Message boxes -----------------------------------------------------------------------------------------
+
+struct Button {
+    int answer;
+    const char* label;
+    RECT rect{};
+};
+
+struct Box {
+    std::string text;
+    std::vector<Button> buttons;
+    int defaultButton = 0;
+    int cancelAnswer = 0;  // 0: the box cannot be cancelled
+    RECT textRect{};
+    int answer = 0;
+};
+
+std::vector<Button> ButtonsOf(UINT type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE: return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
+    case MB_YESNOCANCEL: return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
+    case MB_YESNO: return {{IDYES, "&Yes"}, {IDNO, "&No"}};
+    case MB_RETRYCANCEL: return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
+    default: return {{IDOK, "OK"}};
+    }
+}
+
+Box* BoxOf(HWND hwnd) { return reinterpret_cast<Box*>(GetWindowLongPtr(hwnd, GWLP_USERDATA)); }
+
+void PaintBox(HWND hwnd, Box& box)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    SetBkMode(dc, TRANSPARENT);
+    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    RECT textRect = box.textRect;
+    DrawText(dc, box.text.c_str(), -1, &textRect, DT_WORDBREAK | DT_NOPREFIX);
+    for (std::size_t i = 0; i < box.buttons.size(); ++i) {
+        RECT r = box.buttons[i].rect;
+        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+        if (static_cast<int>(i) == box.defaultButton) {
+            InflateRect(&r, -1, -1);
+            FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+        }
+        DrawText(dc, box.buttons[i].label, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+    SelectObject(dc, oldFont);
+    EndPaint(hwnd, &ps);
+}
+
+LRESULT BoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    Box* box = BoxOf(hwnd);
+    if (!box)
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    switch (msg) {
+    case WM_PAINT:
+        PaintBox(hwnd, *box);
+        return 0;
+    case WM_LBUTTONUP: {
+        const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        for (const auto& button : box->buttons)
+            if (PtInRect(&button.rect, p))
+                box->answer = button.answer;
+        return 0;
+    }
+    case WM_KEYDOWN:
+        if (wParam == VK_RETURN || wParam == VK_SPACE)
+            box->answer = box->buttons[static_cast<std::size_t>(box->defaultButton)].answer;
+        else if (wParam == VK_ESCAPE && box->cancelAnswer)
+            box->answer = box->cancelAnswer;
+        return 0;
+    case WM_CLOSE:
+        if (box->cancelAnswer)
+            box->answer = box->cancelAnswer;
+        return 0;
+    default:
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+// ---- Pop-up menus ------------------------------------------------------------------------------------------
+
+struct Item {
+    std::string text;
+    UINT id = 0;
+    UINT state = 0;
+    HMENU popup = nullptr;
+    RECT rect{};
+    bool Selectable() const { return (state & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)) == 0; }
+};
+
+struct Popup {
+    HMENU menu = nullptr;
+    HWND owner = nullptr;
+    std::vector<Item> items;
+    int hover = -1;
+    bool done = false;
+    UINT choice = 0;
+};
+
+Popup* PopupOf(HWND hwnd) { return reinterpret_cast<Popup*>(GetWindowLongPtr(hwnd, GWLP_USERDATA)); }
+
+std::vector<Item> ItemsOf(HMENU menu)
+{
+    std::vector<Item> items;
+    const int count = std::max(0, GetMenuItemCount(menu));
+    for (int i = 0; i < count; ++i) {
+        Item item;
+        item.state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        item.popup = GetSubMenu(menu, i);
+        item.id = item.popup ? 0 : GetMenuItemID(menu, i);
+        char text[256] = {};
+        GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        item.text = text;
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+void PaintPopup(HWND hwnd, Popup& popup)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_MENU));
+    SetBkMode(dc, TRANSPARENT);
+    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    for (std::size_t i = 0; i < popup.items.size(); ++i) {
+        const Item& item = popup.items[i];
+        RECT r = item.rect;
+        if (item.state & MF_SEPARATOR) {
+            RECT line{r.left + 2, (r.top + r.bottom) / 2, r.right - 2, (r.top + r.bottom) / 2 + 1};
+            FillRect(dc, &line, GetSysColorBrush(COLOR_GRAYTEXT));
+            continue;
+        }
+        const bool lit = static_cast<int>(i) == popup.hover && item.Selectable();
+        if (lit)
+            FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+        const bool grey = (item.state & (MF_GRAYED | MF_DISABLED)) != 0;
+        SetTextColor(dc, GetSysColor(grey ? COLOR_GRAYTEXT : lit ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+        if (item.state & MF_CHECKED) {
+            // A tick left of the text.
+            const int x = r.left + 6, y = (r.top + r.bottom) / 2;
+            MoveToEx(dc, x, y, nullptr);
+            LineTo(dc, x + 3, y + 3);
+            LineTo(dc, x + 9, y - 4);
+        }
+        RECT textRect{r.left + 20, r.top, r.right - 16, r.bottom};
+        DrawText(dc, item.text.c_str(), -1, &textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        if (item.popup) {
+            RECT arrow{r.right - 14, r.top, r.right - 4, r.bottom};
+            DrawText(dc, ">", -1, &arrow, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        }
+    }
+    SelectObject(dc, oldFont);
+    EndPaint(hwnd, &ps);
+}
+
+int ItemAt(const Popup& popup, POINT p)
+{
+    for (std::size_t i = 0; i < popup.items.size(); ++i)
+        if (PtInRect(&popup.items[i].rect, p))
+            return static_cast<int>(i);
+    return -1;
+}
+
+void Hover(HWND hwnd, Popup& popup, int index)
+{
+    if (index == popup.hover)
+        return;
+    popup.hover = index;
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void Activate(HWND hwnd, Popup& popup, int index)
+{
+    if (index < 0 || !popup.items[static_cast<std::size_t>(index)].Selectable())
+        return;
+    const Item& item = popup.items[static_cast<std::size_t>(index)];
+    if (!item.popup) {
+        popup.choice = item.id;
+        popup.done = true;
+        return;
+    }
+    RECT window;
+    GetWindowRect(hwnd, &window);
+    const UINT choice = RunPopupMenuWindow(item.popup, POINT{window.right - 2, window.top + item.rect.top}, popup.owner);
+    if (!IsWindow(hwnd))
+        return;
+    SetFocus(hwnd);
+    SetCapture(hwnd);
+    if (choice) {
+        popup.choice = choice;
+        popup.done = true;
+    }
+}
+
+void MoveHover(HWND hwnd, Popup& popup, int step)
+{
+    const int count = static_cast<int>(popup.items.size());
+    int index = popup.hover;
+    for (int tries = 0; tries < count; ++tries) {
+        index = ((index < 0 ? (step > 0 ? -1 : count) : index) + step + count) % count;
+        if (popup.items[static_cast<std::size_t>(index)].Selectable()) {
+            Hover(hwnd, popup, index);
+            return;
+        }
+    }
+}
+
+LRESULT PopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    Popup* popup = PopupOf(hwnd);
+    if (!popup)
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    RECT client;
+    GetClientRect(hwnd, &client);
+    switch (msg) {
+    case WM_PAINT:
+        PaintPopup(hwnd, *popup);
+        return 0;
+    case WM_MOUSEMOVE:
+        Hover(hwnd, *popup, ItemAt(*popup, p));
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        if (!PtInRect(&client, p))
+            popup->done = true;  // a click elsewhere closes the menu
+        return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+        if (PtInRect(&client, p))
+            Activate(hwnd, *popup, ItemAt(*popup, p));
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE || wParam == VK_LEFT)
+            popup->done = true;
+        else if (wParam == VK_DOWN)
+            MoveHover(hwnd, *popup, 1);
+        else if (wParam == VK_UP)
+            MoveHover(hwnd, *popup, -1);
+        else if (wParam == VK_RETURN || wParam == VK_RIGHT)
+            Activate(hwnd, *popup, popup->hover);
+        return 0;
+    case WM_CAPTURECHANGED:
+        return 0;
+    case WM_CLOSE:
+        popup->done = true;
+        return 0;
+    default:
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+// Measures the widest text of a list in the menu and box font.
+int TextWidth(std::string_view text, UINT format)
+{
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    RECT r{0, 0, 0, 0};
+    DrawText(dc, std::string(text).c_str(), -1, &r, format | DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return r.right - r.left;
+}
+
+} // namespace
+
+int RunMessageBoxWindow(HWND owner, std::string_view text, std::string_view caption, UINT type)
+{
+    RegisterOnce(kBoxClass, BoxProc);
+    Box box;
+    box.text = std::string(text);
+    box.buttons = ButtonsOf(type);
+    box.defaultButton = std::min<int>(static_cast<int>((type & MB_DEFMASK) >> 8), static_cast<int>(box.buttons.size()) - 1);
+    for (const auto& button : box.buttons)
+        if (button.answer == IDCANCEL)
+            box.cancelAnswer = IDCANCEL;
+    if ((type & MB_TYPEMASK) == MB_OK)
+        box.cancelAnswer = IDOK;
+
+    // The text wraps at 360 pixels; the buttons sit centred below it.
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    RECT measured{0, 0, 360, 0};
+    DrawText(dc, box.text.c_str(), -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    const int buttonsWidth = static_cast<int>(box.buttons.size()) * (kButtonWidth + kGap) - kGap;
+    const int clientWidth = std::max<int>(measured.right - measured.left, buttonsWidth) + 2 * kGap * 2;
+    const int textHeight = std::max<int>(measured.bottom - measured.top, 16);
+    const int clientHeight = textHeight + kButtonHeight + 3 * kGap * 2;
+    box.textRect = RECT{2 * kGap, 2 * kGap, clientWidth - 2 * kGap, 2 * kGap + textHeight};
+    int x = (clientWidth - buttonsWidth) / 2;
+    const int y = box.textRect.bottom + 2 * kGap;
+    for (auto& button : box.buttons) {
+        button.rect = RECT{x, y, x + kButtonWidth, y + kButtonHeight};
+        x += kButtonWidth + kGap;
+    }
+
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_BORDER | WS_SYSMENU;
+    const std::string title(caption);
+    HWND window = CreateWindowEx(WS_EX_TOPMOST, kBoxClass, title.c_str(), style, 0, 0, clientWidth, clientHeight,
+        owner, nullptr, nullptr, nullptr);
+    if (!window)
+        return box.cancelAnswer ? box.cancelAnswer : box.buttons[static_cast<std::size_t>(box.defaultButton)].answer;
+    // The frame and caption take their share: grow the window until the client area fits, then centre it.
+    RECT outer, inner;
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &inner);
+    const SIZE size{clientWidth + (outer.right - outer.left) - inner.right,
+        clientHeight + (outer.bottom - outer.top) - inner.bottom};
+    const POINT at = ClampToScreen(POINT{(GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2,
+                                       (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2}, size);
+    MoveWindow(window, at.x, at.y, size.cx, size.cy, FALSE);
+    SetWindowLongPtr(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&box));
+    ShowWindow(window, SW_SHOW);
+    SetActiveWindow(window);
+    SetFocus(window);
+    UpdateWindow(window);
+    RunModal(window, [&] { return box.answer != 0; });
+    if (IsWindow(window)) {
+        SetWindowLongPtr(window, GWLP_USERDATA, 0);
+        DestroyWindow(window);
+    }
+    if (box.answer == 0)
+        box.answer = box.cancelAnswer ? box.cancelAnswer : box.buttons[static_cast<std::size_t>(box.defaultButton)].answer;
+    return box.answer;
+}
+
+UINT RunPopupMenuWindow(HMENU menu, POINT at, HWND owner)
+{
+    if (!IsMenu(menu))
+        return 0;
+    RegisterOnce(kMenuClass, PopupProc);
+    Popup popup;
+    popup.menu = menu;
+    popup.owner = owner;
+    popup.items = ItemsOf(menu);
+    if (popup.items.empty())
+        return 0;
+    int width = 80, y = 2;
+    for (auto& item : popup.items) {
+        width = std::max(width, TextWidth(item.text, DT_LEFT) + 40);
+        const int height = (item.state & MF_SEPARATOR) ? kSeparatorHeight : kItemHeight;
+        item.rect = RECT{2, y, 0, y + height};
+        y += height;
+    }
+    for (auto& item : popup.items)
+        item.rect.right = width - 2;
+    const SIZE size{width + 2, y + 4};  // the one-pixel border on each side
+    const POINT place = ClampToScreen(at, size);
+    HWND window = CreateWindowEx(WS_EX_TOPMOST, kMenuClass, "", WS_POPUP | WS_BORDER, place.x, place.y, size.cx,
+        size.cy, owner, nullptr, nullptr, nullptr);
+    if (!window)
+        return 0;
+    SetWindowLongPtr(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&popup));
+    ShowWindow(window, SW_SHOW);
+    SetFocus(window);
+    SetCapture(window);
+    UpdateWindow(window);
+    RunModal(window, [&] { return popup.done; });
+    if (IsWindow(window)) {
+        if (GetCapture() == window)
+            ReleaseCapture();
+        SetWindowLongPtr(window, GWLP_USERDATA, 0);
+        DestroyWindow(window);
+    }
+    if (IsWindow(owner))
+        SetFocus(owner);
+    return popup.choice;
+}
+
+} // namespace win32

@@ -1,0 +1,143 @@
+// Message boxes and pop-up menus on a display a person answers: they appear as windows and wait, while a
+// scripted person (a display backend that acts when the message loop asks it for input) presses keys and
+// clicks as someone at the screen would.
+
+#include "win32_fixture.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ScriptedPerson final : public win32::DisplayBackend {
+public:
+    struct Step {
+        const char* focusClass;             // acts once the focus is in a window of this class...
+        bool newWindow;                     // ...other than the one the last step acted on
+        std::function<void(HWND)> action;
+    };
+
+    explicit ScriptedPerson(std::vector<Step> steps) : steps_(std::move(steps)) {}
+    SIZE ScreenSize() const override { return {1024, 768}; }
+    bool WaitForEvents(std::span<pollfd>, int) override { return !Done(); }
+    bool Interactive() const override { return true; }
+    void PollEvents() override
+    {
+        if (Done())
+            return;
+        HWND focus = GetFocus();
+        char name[64] = {};
+        GetClassName(focus, name, sizeof name);
+        const Step& step = steps_[next_];
+        if (std::string(name) != step.focusClass || (step.newWindow && focus == last_))
+            return;
+        last_ = focus;
+        ++next_;
+        step.action(focus);
+    }
+    bool Done() const { return next_ >= steps_.size(); }
+
+private:
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    HWND last_ = nullptr;
+};
+
+void Press(int vk)
+{
+    win32::InjectKey(vk, true);
+    win32::InjectKey(vk, false);
+}
+
+// A click at a point of the window's client area.
+void ClickAt(HWND hwnd, POINT client)
+{
+    ClientToScreen(hwnd, &client);
+    win32::InjectClick(win32::MouseButton::Left, client);
+}
+
+class InteractiveUi : public win32test::Win32Test {
+protected:
+    void Use(std::vector<ScriptedPerson::Step> steps)
+    {
+        auto person = std::make_unique<ScriptedPerson>(std::move(steps));
+        person_ = person.get();
+        win32::SetDisplayBackend(std::move(person));
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(person_ == nullptr || person_->Done()) << "the person did not get to act";
+        win32::SetDisplayBackend(nullptr);
+        Win32Test::TearDown();
+    }
+
+    ScriptedPerson* person_ = nullptr;
+};
+
+TEST_F(InteractiveUi, MessageBoxesWaitForTheirAnswer)
+{
+    struct Case {
+        UINT type;
+        int key;
+        int answer;
+    };
+    for (const Case& c : std::vector<Case>{{MB_OKCANCEL, VK_ESCAPE, IDCANCEL}, {MB_YESNO | MB_DEFBUTTON2, VK_RETURN, IDNO},
+             {MB_OK | MB_ICONINFORMATION, VK_ESCAPE, IDOK}, {MB_YESNOCANCEL, VK_RETURN, IDYES}}) {
+        Use({{"TazelMessageBox", false, [&](HWND) { Press(c.key); }}});
+        EXPECT_EQ(MessageBox(nullptr, "Do it?", "Question", c.type), c.answer) << c.type;
+        EXPECT_EQ(FindWindow("TazelMessageBox", nullptr), nullptr) << "the box is gone";
+        const auto shown = win32::TakeMessageBoxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].answer, c.answer);
+        EXPECT_EQ(shown[0].caption, "Question");
+    }
+
+    // A click on the second of two buttons: they sit centred at the bottom of the box.
+    Use({{"TazelMessageBox", false, [](HWND box) {
+              RECT client;
+              GetClientRect(box, &client);
+              ClickAt(box, POINT{client.right / 2 + 45, client.bottom - 32});
+          }}});
+    EXPECT_EQ(MessageBox(nullptr, "Save the world?", "Tazel", MB_YESNO), IDNO);
+}
+
+TEST_F(InteractiveUi, AScriptedAnswerStillComesFirst)
+{
+    Use({});
+    win32::ScriptMessageBoxAnswers({IDRETRY});
+    EXPECT_EQ(MessageBox(nullptr, "again?", "Tazel", MB_RETRYCANCEL), IDRETRY);
+    EXPECT_EQ(FindWindow("TazelMessageBox", nullptr), nullptr);
+}
+
+TEST_F(InteractiveUi, PopupMenusWalkTheirItemsAndSubmenus)
+{
+    HWND owner = CreateWindow(win32test::kClass, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+        nullptr, nullptr, nullptr, nullptr);
+    HMENU inner = CreatePopupMenu();
+    AppendMenu(inner, MF_STRING, 201, "Inner");
+    AppendMenu(inner, MF_STRING, 202, "Other");
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, 101, "One");
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(menu, MF_STRING | MF_GRAYED, 102, "Grey");
+    AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(inner), "&Sub");
+
+    // Down, Down passes the separator and the grey item; Right opens the submenu; Down, Enter picks "Other".
+    Use({{"TazelPopupMenu", true, [](HWND) { Press(VK_DOWN), Press(VK_DOWN), Press(VK_RIGHT); }},
+        {"TazelPopupMenu", true, [](HWND) { Press(VK_DOWN), Press(VK_DOWN), Press(VK_RETURN); }}});
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 20, 20, 0, owner, nullptr), 202);
+    EXPECT_EQ(FindWindow("TazelPopupMenu", nullptr), nullptr);
+
+    // A click on the first item posts its command to the owner; a click outside chooses nothing.
+    Use({{"TazelPopupMenu", true, [](HWND popup) { ClickAt(popup, POINT{20, 10}); }}});
+    EXPECT_TRUE(TrackPopupMenu(menu, 0, 20, 20, 0, owner, nullptr));
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, owner, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(LOWORD(msg.wParam), 101);
+    Use({{"TazelPopupMenu", true, [](HWND popup) { ClickAt(popup, POINT{-50, 300}); }}});
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 20, 20, 0, owner, nullptr), 0);
+    DestroyMenu(menu);
+}
+
+} // namespace
