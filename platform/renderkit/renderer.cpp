@@ -234,13 +234,25 @@ void BuildDrawCache(RkClump* clump)
 
 bool Translucent(const RkMaterial* material) { return material->opacity < 0.999f; }
 
+// The reflectance a lit colour stands for. The 3D layer hands the kit colours scaled to a largest component
+// of 0.5, so that light does not wash out their hue; the kit shows a colour twice as strong as given, as far
+// as its largest component can rise to 1. Hue and the proportions of the components are kept.
+RkColor Reflectance(const RkColor& c)
+{
+    const float peak = std::max({c.r, c.g, c.b});
+    if (peak <= 0)
+        return c;
+    const float gain = std::min(2.0f, 1.0f / peak);
+    return {c.r * gain, c.g * gain, c.b * gain};
+}
+
 void ApplyMaterial(const RkMaterial* material)
 {
     const RkColor& c = material->color;
     RkTexture* texture = material->texture;
     bool textured = texture && IsLive(texture, Kind::Texture);
     // A texture takes the place of the colour; lighting shades it only in lit mode.
-    RkColor base = textured ? RkColor{1, 1, 1} : c;
+    RkColor base = textured ? RkColor{1, 1, 1} : Reflectance(c);
     bool lit = !textured || (material->textureModes & kRkTextureLit);
     float a = material->opacity;
     if (lit) {

@@ -213,6 +213,39 @@ TEST_F(RenderTest, ImageIsShownOnADeviceContextAtTheViewport)
     rkDestroyTexture(texture);
 }
 
+// Colours reach the kit scaled to a largest component of 0.5: the kit lights them twice as strong, as far as
+// their largest component can rise to 1, and keeps their hue.
+TEST_F(RenderTest, LitColoursShowTwiceAsStrongUpToFull)
+{
+    struct Case {
+        RkColor colour;
+        Rgb shown;
+    } cases[] = {
+        {{0.5f, 0, 0}, {255, 0, 0}},
+        {{0, 0.5f, 0.5f}, {0, 255, 255}},
+        {{0.25f, 0.25f, 0.25f}, {128, 128, 128}},
+        {{1, 0.5f, 0}, {255, 128, 0}}, // already at full: unchanged
+        {{1, 1, 1}, {255, 255, 255}},
+    };
+    rkSetSceneAmbient(scene, 1);
+    int x, y;
+    Project({0, 0, 0}, x, y);
+    for (const Case& c : cases) {
+        rkResetMaterial();
+        RkMaterial* material = rkGetCurrentMaterialForChange();
+        rkSetMaterialColor(material, c.colour.r, c.colour.g, c.colour.b);
+        rkSetMaterialAmbient(material, 1);
+        rkSetMaterialDiffuse(material, 0);
+        RkClump* quad = Quad(-1, -1, 1, 1);
+        const Rgb shown = PixelOf(Render(), x, y);
+        EXPECT_NEAR(c.shown.r, shown.r, 2) << c.colour.r << " " << c.colour.g << " " << c.colour.b;
+        EXPECT_NEAR(c.shown.g, shown.g, 2) << c.colour.r << " " << c.colour.g << " " << c.colour.b;
+        EXPECT_NEAR(c.shown.b, shown.b, 2) << c.colour.r << " " << c.colour.g << " " << c.colour.b;
+        rkRemoveClumpFromScene(quad);
+        rkDestroyClump(quad);
+    }
+}
+
 TEST_F(RenderTest, BackFacesAreNotDrawn)
 {
     rkSetMaterialColor(rkGetCurrentMaterialForChange(), 1, 0, 0);

@@ -17,6 +17,7 @@
 #include "vrml_reading.h"
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -222,3 +223,55 @@ TEST_F(RealView, AViewFilledFromAStreamShowsTheWorldsShapes)
     const picture::Summary shown = picture::Summarise(Shown());
     EXPECT_FALSE(shown.empty) << "the window shows only its background";
 }
+
+namespace {
+
+struct ShownColour {
+    const char* name;
+    const char* world;       // the body of a world that draws one square before the camera
+    picture::Colour colour;  // the class of its strongest pixel
+    int level;               // the least that pixel's largest channel reaches
+};
+
+// The strongest pixel that stands in front of the background.
+std::uint32_t StrongestPixel(const picture::Image& image)
+{
+    const std::uint32_t background = picture::Summarise(image).background;
+    std::uint32_t best = background;
+    int bestLevel = -1;
+    for (std::uint32_t p : image.pixels) {
+        const int level = std::max({picture::Channel(p, 16), picture::Channel(p, 8), picture::Channel(p, 0)});
+        if (picture::Distance(p, background) > picture::FOREGROUND_LEVELS && level > bestLevel)
+            best = p, bestLevel = level;
+    }
+    return best;
+}
+
+void PrintTo(const ShownColour& c, std::ostream* out) { *out << c.world; }
+
+class ShownColours : public RealView, public ::testing::WithParamInterface<ShownColour> {};
+
+} // namespace
+
+// A square facing the head light shows its material's colour at nearly full strength (a world's colours are
+// not left at the half scale the kit receives them in), and a face set's last face needs no closing -1.
+TEST_P(ShownColours, ASquareFacingTheLightShowsItsColourStrongly)
+{
+    const ShownColour& c = GetParam();
+    auto stream = vrmltest::MemoryStream(std::string(vrmltest::HEADER) +
+                                         "Coordinate3 { point [-1 -1 0, 1 -1 0, 1 1 0, -1 1 0] } " + c.world);
+    EXPECT_EQ(view->FillWithPersistantObjects(stream.get()), 1);
+    const std::uint32_t strongest = StrongestPixel(Shown());
+    const int level = std::max({picture::Channel(strongest, 16), picture::Channel(strongest, 8), picture::Channel(strongest, 0)});
+    EXPECT_EQ(picture::ClassOf(strongest), c.colour) << std::hex << strongest;
+    EXPECT_GE(level, c.level) << std::hex << strongest;
+}
+
+INSTANTIATE_TEST_SUITE_P(Worlds, ShownColours, ::testing::Values(
+    ShownColour{"RedWithoutLastMark", "Material { diffuseColor 1 0 0 } IndexedFaceSet { coordIndex [0, 1, 2, 3] }", picture::Colour::Red, 110},
+    ShownColour{"Cyan", "Material { diffuseColor 0 1 1 } IndexedFaceSet { coordIndex [0, 1, 2, 3, -1] }", picture::Colour::Cyan, 140},
+    ShownColour{"DefaultMaterial", "Material { } IndexedFaceSet { coordIndex [0, 1, 2, 3] }", picture::Colour::Grey, 150},
+    ShownColour{"NoMaterial", "IndexedFaceSet { coordIndex [0, 1, 2, 3] }", picture::Colour::Grey, 150},
+    ShownColour{"PerFaceIndexed", "MaterialBinding { value PER_FACE_INDEXED } Material { diffuseColor [0 0 1, 1 1 0] } "
+                "IndexedFaceSet { coordIndex [0, 1, 2, 3] materialIndex [1] }", picture::Colour::Yellow, 140}),
+    [](const auto& info) { return std::string(info.param.name); });

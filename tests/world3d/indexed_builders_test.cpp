@@ -56,13 +56,24 @@ protected:
     std::unique_ptr<Ovex3DShape> shape;
 };
 
-TEST_F(IndexedTest, FacesNeedTheirClosingMark)
+TEST_F(IndexedTest, TheEndOfTheListClosesTheLastFace)
 {
-    RkClump* clump = FaceSet({0, 1, 2, -1, 0, 2, 3});
+    // Worlds often leave out the last -1; the face before the end is built all the same.
+    for (const std::vector<int>& indices : {std::vector<int>{0, 1, 2, -1, 0, 2, 3}, std::vector<int>{0, 1, 2, -1, 0, 2, 3, -1}}) {
+        RkClump* clump = FaceSet(indices);
+        ASSERT_NE(nullptr, clump);
+        ASSERT_EQ(2, Ovex3DGetShapeNumPolygons(clump));
+        EXPECT_EQ((std::vector<int>{1, 2, 3}), Corners(clump, 0));
+        EXPECT_EQ((std::vector<int>{1, 3, 4}), Corners(clump, 1));
+        EXPECT_EQ(2, FacingFrom(clump, {0.5f, 0.5f, -1}).outward); // counter-clockwise faces +z
+    }
+    // The same in the per-corner form, and a single face with no mark at all.
+    const std::vector<int> single = {0, 1, 2, 3};
+    const auto p = Primitive(0, kSquare, single);
+    _Ovex3dState state = SolidState();
+    RkClump* clump = shape->SetShapeIndexedFaceSetByVertex(&p, &state);
     ASSERT_NE(nullptr, clump);
     EXPECT_EQ(1, Ovex3DGetShapeNumPolygons(clump));
-    EXPECT_EQ((std::vector<int>{1, 2, 3}), Corners(clump, 0));
-    EXPECT_EQ(1, FacingFrom(clump, {0.5f, 0.5f, -1}).outward); // counter-clockwise faces +z
 }
 
 TEST_F(IndexedTest, IndicesThatNameNoVertexEndTheBuildAndKeepEarlierFaces)
@@ -75,6 +86,7 @@ TEST_F(IndexedTest, IndicesThatNameNoVertexEndTheBuildAndKeepEarlierFaces)
         {{0, 1, 2, -1, 0, -7, 3, -1}, 1},             // negative, but not the closing mark
         {{0, 1, 2, -1, 2147483647, 0, 1, -1}, 1},
         {{-2, 0, 1, 2, -1}, 0},
+        {{0, 1, 2, -1, 0, 2, 4}, 1}, // a last face cut short by a bad index is not built
     };
     for (const auto& c : cases) {
         const std::vector<int> before = c.indices;

@@ -3,6 +3,7 @@
 //
 // Indices come from worlds: every one is checked against the vertex count before use, and the caller's
 // arrays are only read. A face set stops at the first index that names no vertex; the faces before it stay.
+// The end of the index list closes the last face, with or without its -1.
 
 #include "world3d/view/ovex3dshape.h"
 
@@ -84,7 +85,11 @@ void ForEachFace(const IndexedInput& in, int kind, Emit emit)
             corners.clear();
             start = k + 1;
         }
-        return; // a face that no -1 closes is not built
+        // The list's end closes its last face as a -1 would: worlds commonly leave that mark out. A face cut
+        // short by an index that names no vertex is not built.
+        if (usable == in.coordIndices.size() && !corners.empty())
+            emit(corners.data(), corners.size(), static_cast<int>(start), face);
+        return;
     }
     if (kind == OVEX3D_TRIANGLESTRIPSET) {
         int triangle = 0;
