@@ -26,14 +26,26 @@ ImageFiles& Files()
 
 void QvSetImageFolderParent(std::string_view directory) { Files().parent = directory; }
 
+namespace {
+
+// The path of a new file named `stem`, a fresh number and `extension` in the folder (made when needed).
+std::string NewFile(std::string_view stem, std::string_view extension)
+{
+    ImageFiles& files = Files();
+    if (!files.folder)
+        files.folder = std::make_unique<OvexPrivateFolder>("tazel-images-");
+    return files.folder->FilePath(files.parent, std::string(stem) + std::to_string(++files.next) + std::string(extension));
+}
+
+} // namespace
+
+std::string QvNewFetchedFile(std::string_view stem, std::string_view extension) { return NewFile(stem, extension); }
+
 std::string QvWriteImageFile(int width, int height, int components, const unsigned char* pixels)
 {
     if (!pixels || width <= 0 || height <= 0)
         return {};
-    ImageFiles& files = Files();
-    if (!files.folder)
-        files.folder = std::make_unique<OvexPrivateFolder>("tazel-images-");
-    const std::string path = files.folder->FilePath(files.parent, "SFIMAGE" + std::to_string(++files.next) + ".BMP");
+    const std::string path = NewFile("SFIMAGE", ".BMP");
     if (path.empty() || Texture2Bmp(path.c_str(), width, height, components, pixels) != 0)
         return {};
     return QvFileUrl(path);

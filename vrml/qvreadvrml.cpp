@@ -159,6 +159,7 @@ extern "C" int nReadVrmlFile(Ovex3DContainer* container, const char* fileName)
         load.Build();
     if (!load.state.cameraSeen)
         QvMakeEntryView(&load.state, 0);
+    QvScheduleNextRequest();
     return 0;
 }
 
@@ -196,6 +197,7 @@ extern "C" int nReadVrmlFromMemory(Ovex3DContainer* container, OvexStream* strea
         QvMakeEntryView(&load.state, 0);
     else
         QvRedraw(&load.state);
+    QvScheduleNextRequest();
     return 0;
 }
 
@@ -212,6 +214,9 @@ struct EntryPointRegistration {
         entries.UnInitVRML = UnInitVRML;
         entries.nReadVrmlFile = nReadVrmlFile;
         entries.nReadVrmlFromMemory = nReadVrmlFromMemory;
+        entries.nReadVRMLInlineNode = nReadVRMLInlineNode;
+        entries.InsertInline = InsertInline;
+        entries.nRidVRMLInlineNode = nRidVRMLInlineNode;
         Ovex3DSetReaderEntryPoints(&entries);
     }
     ~EntryPointRegistration() { Ovex3DSetReaderEntryPoints(nullptr); }

@@ -22,5 +22,13 @@ void QvDeleteRequestQueue();
 // Null when there is no queue.
 QvUrlRecord* QvQueueRequest(const QvState* state, std::string_view url, OvexObject* inner, OvexObject* target, bool withAnchor);
 
+// Posts at most one pending request to the window of the container that asked: worlds before anything
+// else. A request whose container or window is gone is deleted, never posted; one whose container has no
+// window is marked sent.
+void QvScheduleNextRequest();
+
+// True when the request's target container lives, and its window when it had one.
+bool QvRequestTargetLives(const QvUrlRecord* request);
+
 // The anchor in effect: the last child of the state's anchor root, or null.
 const QvUrlRecord* QvCurrentAnchor(const QvState* state);

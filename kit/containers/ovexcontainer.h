@@ -16,6 +16,9 @@
 class OvexFind;
 // Window types: how a container's window is made.
 inline constexpr int WINDOW_TYPE_NONE = 0;
+
+// The longest tag name, attribute text or collected text the HTML scanner keeps.
+inline constexpr int HTML_SCAN_LIMIT = 65536;
 inline constexpr int WINDOW_TYPE_TRANSPARENT = 1;
 inline constexpr int WINDOW_TYPE_CHILD = 2;
 inline constexpr int WINDOW_TYPE_NO_WINDOW = 3;
@@ -390,7 +393,9 @@ public:
     // Keeps a row-mode list in step after `child` was inserted at `row` (0: its place); 1 when done.
     virtual int UpdateViewPortList(OvexObject* child, int row);
 
-    // Bookmarks and hot lists.
+    // Bookmarks and hot lists. The tag scanner reads one character at a time; the buffers it fills (tag,
+    // attributes, text) hold HTML_SCAN_LIMIT characters and a terminator, and what goes beyond is skipped.
+    // The text length is where collected text is appended.
     virtual int ImportHTMLFile(const char* file);
     virtual int GetControlText(std::FILE* file, char* tag, int* tagLength, char* attributes, int* attributesLength);
     virtual int GetNextControl(std::FILE* file, char* tag, int* tagLength, char* attributes, int* attributesLength,
@@ -429,6 +434,17 @@ public:
 
     // A message handler of `handlerType` in the container's own handler container.
     virtual OvexObject* AddHandler(const char* handlerType);
+
+    // The history of visited objects: a windowless container of entries whose selected one is current.
+    // Opening makes it (from the folder file `file` when named) once.
+    void OpenHistory(const char* file);
+    // Appends an entry for `object` after the current one (dropping the entries after it) and makes it
+    // current; nothing when the container manager suppresses this one entry.
+    void AddHistoryObject(OvexObject* object);
+    void SetCurrentHistoryObject(OvexObject* object);
+    // The entry before or after the current one; null without one.
+    OvexObject* GetPreviousHistoryObject();
+    OvexObject* GetNextHistoryObject();
 
     // The child with the keyboard cursor. Setting null clears it when there is one, else makes the first
     // child current; a current object that has left the list is replaced by the first child when asked for.

@@ -5,6 +5,7 @@
 
 #include "kit/core/classids.h"
 #include "kit/core/messageids.h"
+#include "kit/core/ovexstream.h"
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexdragdropmgr.h"
 #include "kit/core/ovexinstantiationmgr.h"
@@ -14,6 +15,7 @@
 #include "platform/win32/windows.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -245,6 +247,19 @@ LRESULT OvexContainer::OnCommand(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
                 RetrieveURL(url);
             else
                 OpenURL(url);
+        }
+        return 0;
+    case CMD_REQUESTDONE:
+        // No handler took the finished request: the container's stream is read into its view.
+        // The stream is taken out while it is read, so that nothing run meanwhile can delete it; it stays
+        // the container's afterwards unless the container got another one or died.
+        if (OvexContainer* view = pGetViewContainer(); view != nullptr && pGetStream() != nullptr) {
+            std::unique_ptr<OvexStream> stream(pGetStream());
+            pSetStream(nullptr);
+            stream->Seek(0, 0);
+            view->FillWithPersistantObjects(stream.get());
+            if (OvexObjectRegistry::IsLive(this) && pGetStream() == nullptr)
+                pSetStream(stream.release());
         }
         return 0;
     case CMD_OBJECT_CLICKED:

@@ -1,5 +1,5 @@
-// The container operations whose behaviour belongs to URLs, bookmarks and status display. Until those are
-// built each one does nothing harmful: it does what the object does, or nothing, and answers 0 or null.
+// The container operations still to be built (status display, tool and status bars) and the few that are
+// the object's: each does nothing harmful, doing what the object does, or nothing, and answering 0 or null.
 
 #include "kit/containers/ovexcontainer.h"
 
@@ -9,9 +9,7 @@
 // The 3D view reads inline worlds; a plain container takes none.
 int OvexContainer::StreamInline(OvexStream*, const char*, const char*) { return 0; }
 
-// Opening and fetching URLs through the session's communications handlers.
-int OvexContainer::OpenURL(const char*) { return 0; }
-int OvexContainer::RetrieveURL(const char*) { return 0; }
+
 void OvexContainer::ResolveURL(const char* base, const char* relative, char* out, std::size_t capacity)
 {
     OvexObject::ResolveURL(base, relative, out, capacity);
@@ -24,17 +22,7 @@ void OvexContainer::RenderStatusGuage(unsigned int, HDC, RECT*) {}
 void OvexContainer::InitializeStatusGuage() {}
 void OvexContainer::RemoveStatusGuage() {}
 
-// Bookmarks and hot lists.
-int OvexContainer::ImportHTMLFile(const char*) { return 0; }
-int OvexContainer::GetControlText(std::FILE*, char*, int*, char*, int*) { return 0; }
-int OvexContainer::GetNextControl(std::FILE*, char*, int*, char*, int*, char*, int*, int) { return 0; }
-int OvexContainer::ImportNCSAHOTLIST(const char*) { return 1; }
-int OvexContainer::ExportFolderToHTML(const char*) { return 0; }
-int OvexContainer::GetHTMLTitle(const char*, char* out, std::size_t capacity)
-{
-    kittext::CopyBounded(out, capacity, {});
-    return 0;
-}
+
 
 void OvexContainer::InitToolBar() {}
 void OvexContainer::InitStatusBar() {}
@@ -53,5 +41,3 @@ int OvexContainer::bSetDisplayStatusOn(int) { return 0; }
 int OvexContainer::bSetDisplayStatusOff(int) { return 0; }
 int OvexContainer::bGetDisplayStatus(int) { return 0; }
 
-// Handler containers of message handlers.
-OvexObject* OvexContainer::AddHandler(const char*) { return nullptr; }

@@ -7,6 +7,9 @@
 #include "platform/win32/wintypes.h"
 
 inline constexpr int COMM_TYPE_HELPER_PROGRAM = 3;
+// The host browser's own communication (the default) and the host plug-in's.
+inline constexpr int COMM_TYPE_BROWSER = 1;
+inline constexpr int COMM_TYPE_PLUGIN = 4;
 inline constexpr char HELPER_PROGRAM_NAME[] = "hostnav.exe";
 inline constexpr char HELPER_WINDOW_CLASS[] = "HOSTNAVSE";
 

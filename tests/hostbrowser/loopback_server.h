@@ -15,7 +15,9 @@ extern char** environ;
 
 class LoopbackServer {
 public:
-    explicit LoopbackServer(const std::string& folder, const std::string& cert = {}, const std::string& key = {})
+    // With `log`, the server appends the path of every GET it receives to that file, one a line.
+    explicit LoopbackServer(const std::string& folder, const std::string& cert = {}, const std::string& key = {},
+                            const std::string& log = {})
     {
         int out[2];
         if (::pipe(out) != 0)
@@ -28,6 +30,8 @@ public:
             folder};
         if (!cert.empty())
             args.insert(args.end(), {"--tls", cert, key});
+        if (!log.empty())
+            args.insert(args.end(), {"--log", log});
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());

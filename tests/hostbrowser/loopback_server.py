@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A small web server on 127.0.0.1 for the host's tests: it serves a folder and a few faulty answers.
 
-usage: loopback_server.py FOLDER [--tls CERT KEY]
-Prints the port it listens on as the first line of its output, then serves until killed.
+usage: loopback_server.py FOLDER [--tls CERT KEY] [--log FILE]
+Prints the port it listens on as the first line of its output, then serves until killed. With --log, the
+path of every GET is appended to FILE, one a line, as it arrives.
   /missing          404
   /cut.wrl          announces 1000 bytes, sends 10 and closes
   /to-file          302 to file:///etc/hostname
@@ -32,6 +33,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.end_headers()
 
     def do_GET(self):
+        if LOG:
+            with open(LOG, "a") as log:
+                log.write(self.path + "\n")
         if self.path in ("/cut.wrl", "/huge.wrl"):
             self.send_response(200)
             self.send_header("Content-Length", "1000" if self.path == "/cut.wrl" else str(300 << 20))
@@ -90,8 +94,14 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         super().do_GET()
 
 
+LOG = None
+
+
 def main():
+    global LOG
     folder = sys.argv[1]
+    if "--log" in sys.argv[2:]:
+        LOG = os.path.abspath(sys.argv[sys.argv.index("--log") + 1])
     os.chdir(folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     if len(sys.argv) >= 5 and sys.argv[2] == "--tls":

@@ -4,6 +4,8 @@
 
 #include "picture_compare.h"
 #include "png_region.h"
+#include "kit/core/messageids.h"
+#include "kit/core/postedtexts.h"
 #include "vrml/ovxvrml.h"
 #include "platform/renderkit/renderkit.h"
 #include "platform/win32/surface.h"
@@ -33,7 +35,7 @@ struct Row {
 
 constexpr const char* BACKGROUND_NODE = "Background is none of the 46 node types";
 constexpr const char* FOG_NODE = "Fog and Background are none of the 46 node types";
-constexpr const char* SERVED_LATER = "its textures or inlines arrive through the inline queue, which serves them later";
+constexpr const char* TEXTURED_CELLS = "with its textures served the cells' colours still differ from the screenshot's (not yet looked into)";
 
 const Row SCREENSHOTS[] = {
     {"background/vrml_1/background_alpha_tex.wrl", false, false, false, BACKGROUND_NODE},
@@ -47,21 +49,21 @@ const Row SCREENSHOTS[] = {
     {"fog/vrml_1/fog_linear.wrl", false, false, false, FOG_NODE},
     {"fog/vrml_1/fog_linear_locally_disabled.wrl", false, false, false, FOG_NODE},
     {"fog/vrml_1/fog_points.wrl", true, true, false, FOG_NODE},
-    {"lights_materials/vrml_1/lights.wrl", true, true, false, SERVED_LATER},
+    {"lights_materials/vrml_1/lights.wrl", true, true, false, TEXTURED_CELLS},
     {"lights_materials/vrml_1/material_per_face_problematic_on_nvidia_gf_5200.wrl"},
     {"lights_materials/vrml_1/material_per_face_vertex.wrl"},
-    {"lights_materials/vrml_1/materials.wrl", true, true, false, SERVED_LATER},
+    {"lights_materials/vrml_1/materials.wrl"},
     {"lights_materials/vrml_1/materials_parts_primitives.wrl"},
     {"lights_materials/vrml_1/normals.wrl"},
     {"lights_materials/vrml_1/transparent_materials.wrl"},
     {"text/vrml_1/text.wrl"},
-    {"text/vrml_1/text_textured.wrl", true, true, false, SERVED_LATER},
-    {"texturing_advanced/vrml_1/inlined_pixel_textures.wrl", true, true, false, SERVED_LATER},
+    {"text/vrml_1/text_textured.wrl", true, true, false, TEXTURED_CELLS},
+    {"texturing_advanced/vrml_1/inlined_pixel_textures.wrl", true, true, false, TEXTURED_CELLS},
     {"vrml_engine_doc_simple_examples/group_1.wrl"},
     {"vrml_engine_doc_simple_examples/leaking.wrl"},
     {"vrml_engine_doc_simple_examples/material_state.wrl"},
     {"vrml_engine_doc_simple_examples/simplest_sphere_1.wrl"},
-    {"vrml_engine_doc_simple_examples/texture_transform_1.wrl", true, true, false, SERVED_LATER},
+    {"vrml_engine_doc_simple_examples/texture_transform_1.wrl"},
 };
 
 std::vector<std::string> CorpusWorlds()
@@ -111,6 +113,21 @@ protected:
 
     win32::Surface& Surface() { return *win32::SurfaceOfWindow(window); }
 
+    // Answers the view's requests for inlines and textures as a host would, from the files they name, until
+    // none is asked for any more.
+    void ServeRequests()
+    {
+        MSG msg;
+        for (int served = 0; served < 1000 && PeekMessage(&msg, nullptr, WM_OVEXCOMM, WM_OVEXCOMM, PM_REMOVE);) {
+            if (msg.wParam != CMD_GETINLINEURL)
+                continue;
+            if (const std::unique_ptr<char[]> url = ovexkit::TakePostedText(msg.lParam)) {
+                view->RetrieveURL(url.get());
+                ++served;
+            }
+        }
+    }
+
     picture::Image Shown()
     {
         InvalidateRect(window, nullptr, TRUE);
@@ -131,6 +148,7 @@ TEST_P(CorpusPictures, LoadsAndShowsTheWorld)
 {
     const std::string world = GetParam();
     nReadVrmlFile(view, (fs::path(TAZEL_CORPUS_DIR) / world).string().c_str());
+    ServeRequests();
     const picture::Image shown = Shown();
     const fs::path saved = fs::current_path() / "corpus-pictures" / (world + ".png");
     fs::create_directories(saved.parent_path());

@@ -7,6 +7,7 @@
 #include "kit/core/classids.h"
 #include "kit/core/handlearray.h"
 #include "kit/core/kittext.h"
+#include "kit/core/messageids.h"
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexinstantiationmgr.h"
 #include "kit/core/ovexresourcemgr.h"
@@ -176,6 +177,20 @@ public:
         return 1;
     }
 
+    // What the inline queue hands over.
+    RkTexture* TextureMe(const char* file, const char* cacheName, int, int) override
+    {
+        Write(name + ".TextureMe(" + std::string(kittext::View(file)) + "," + std::string(kittext::View(cacheName)) + ")");
+        return nullptr;
+    }
+    RkClump* CreateSprite(const char* file, const char* cacheName, int, int) override
+    {
+        Write(name + ".CreateSprite(" + std::string(kittext::View(file)) + "," + std::string(kittext::View(cacheName)) + ")");
+        return nullptr;
+    }
+    void SetSoundFile(const char* file) override { Write(name + ".SetSoundFile(" + std::string(kittext::View(file)) + ")"); }
+    void DestroyShape() override { Write(name + ".DestroyShape()"); }
+
     std::string name;
 
 private:
@@ -276,6 +291,27 @@ public:
     }
     void LogonToServer() override { Write(name + ".LogonToServer()"); }
     void InitializeContainer() override { Write(name + ".InitializeContainer()"); }
+    // The inline queue's commands and what it hands over.
+    LRESULT MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (msg == WM_COMMAND && (wParam == CMD_INLINEBEGIN || wParam == CMD_INLINEEND))
+            return Write(name + (wParam == CMD_INLINEBEGIN ? ".InlineBegin(" : ".InlineEnd(") +
+                         std::string(kittext::View(reinterpret_cast<const char*>(lParam))) + ")"), 0;
+        if (msg == WM_SIZE)
+            return Write(name + ".Size()"), 0;
+        return Ovex3DContainer::MessageProc(hwnd, msg, wParam, lParam);
+    }
+    int TextureMe(const char* file, const char* cacheName, int, int) override
+    {
+        return Write(name + ".TextureMe(" + std::string(kittext::View(file)) + "," + std::string(kittext::View(cacheName)) + ")"), 1;
+    }
+    RkClump* CreateSprite(const char* file, const char* cacheName, int, int) override
+    {
+        Write(name + ".CreateSprite(" + std::string(kittext::View(file)) + "," + std::string(kittext::View(cacheName)) + ")");
+        return nullptr;
+    }
+    void SetSoundFile(const char* file) override { Write(name + ".SetSoundFile(" + std::string(kittext::View(file)) + ")"); }
+    void SetImageFile(const char* file) override { Write(name + ".SetImageFile(" + std::string(kittext::View(file)) + ")"); }
 
     // Titles of the viewpoints, in order.
     std::vector<std::string> ViewPointTitles()

@@ -517,6 +517,12 @@ TEST_F(ViewStreams, InlineDataForTheReaderIsRecognisedWhateverTheCase)
         reader.calls.clear();
         auto stream = StreamOf("x");
         const int result = view->StreamInline(c.withStream ? stream.get() : nullptr, c.url, "C:\\CACHE\\F");
+        if (!c.withStream) {
+            // Nothing came for the URL: its requests are dropped so that later ones are still asked for.
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(reader.Names(), Names{"nRidVRMLInlineNode"});
+            continue;
+        }
         if (!c.read) {
             EXPECT_TRUE(reader.calls.empty());
             continue;

@@ -407,6 +407,12 @@ int Ovex3DContainer::StreamInFile(unsigned long fileType, OvexStream* stream)
 int Ovex3DContainer::StreamInline(OvexStream* stream, const char* url, const char* file)
 {
     const std::string_view address = kittext::View(url);
+    if (stream == nullptr && url != nullptr) {
+        // Nothing comes for the URL (a local file that is missing): its requests are dropped, so that later
+        // ones are still asked for.
+        Ovex3DReaderRidInlineNode(url);
+        return 0;
+    }
     const bool forTheReader = url != nullptr && stream != nullptr
         && (ContainsAnyNoCase(address, {".WRL", ".WRZ", ".WAV", ".MID"}) || IsImageFormatSupported(url));
     if (!forTheReader)

@@ -1,0 +1,364 @@
+// Opening and retrieving URLs through the session's communications handlers, the container's handler
+// container, and its history of visited objects.
+
+#include "kit/containers/ovexcontainer.h"
+
+#include "kit/core/classids.h"
+#include "kit/core/kittext.h"
+#include "kit/core/messageids.h"
+#include "kit/core/objectbits.h"
+#include "kit/core/ovexcommunicationshandler.h"
+#include "kit/core/ovexcontainermgr.h"
+#include "kit/core/ovexextensionmgr.h"
+#include "kit/core/ovexinstantiationmgr.h"
+#include "kit/core/ovexobjectregistry.h"
+#include "kit/core/ovexresourcemgr.h"
+#include "kit/core/ovexsessionmgr.h"
+#include "kit/core/ovexstream.h"
+#include "platform/win32/shell.h"
+#include "platform/win32/window.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// Open modes of the handlers: the browser-hosted handler navigates with 1 and fetches inline data with 6,
+// the stand-alone handler the other way round.
+constexpr int HANDLER_MODE_NAVIGATE_HOSTED = 1;
+constexpr int HANDLER_MODE_INLINE_HOSTED = 6;
+constexpr int HANDLER_MODE_NAVIGATE_STANDALONE = 6;
+constexpr int HANDLER_MODE_INLINE_STANDALONE = 1;
+
+// History entries are placed objects; the history container is no folder of its own.
+constexpr int HISTORY_USE_DEFAULT_PATHS = 0x10;
+
+bool ContainsAny(std::string_view text, std::initializer_list<std::string_view> parts)
+{
+    for (std::string_view part : parts)
+        if (text.find(part) != std::string_view::npos)
+            return true;
+    return false;
+}
+
+bool NamesWorld(std::string_view url)
+{
+    return ContainsAny(url, {".WRL", ".wrl", ".CGI", ".cgi", ".WRZ", ".wrz", ".RWX", ".rwx"});
+}
+
+bool IsRemote(std::string_view url) { return ContainsAny(url, {"http:", "HTTP:", "ftp:", "FTP:"}); }
+
+bool NamesFileUrl(std::string_view url) { return ContainsAny(url, {"file:", "FILE:"}); }
+
+std::string UrlOf(OvexObject* object)
+{
+    char url[OBJECT_TITLE_SIZE] = {};
+    if (object)
+        object->GetURL(url, sizeof url);
+    return url;
+}
+
+std::string FileNameOf(OvexObject* object)
+{
+    char file[OBJECT_PATH_SIZE] = {};
+    if (object)
+        object->GetFile(file, sizeof file);
+    return file;
+}
+
+std::string TitleTextOf(OvexObject* object)
+{
+    char title[OBJECT_TITLE_SIZE] = {};
+    if (object)
+        object->GetTitle(title, sizeof title);
+    return title;
+}
+
+int CommunicationType(OvexObject* object)
+{
+    OvexExtensionMgr* extensions = object->pGetOvexExtensionMgr();
+    return extensions ? extensions->nGetCommType() : COMM_TYPE_BROWSER;
+}
+
+std::string LocalFileOf(OvexObject* object, std::string_view url)
+{
+    char path[OBJECT_PATH_SIZE] = {};
+    if (OvexResourceMgr* resources = object->pGetOvexResourceMgr())
+        resources->ConvertURLtoLocalFile(std::string(url).c_str(), path, sizeof path);
+    return path;
+}
+
+// The name `url` stands for, resolved against the view container's URL (or its file when it has none).
+std::string ResolvedAgainstView(OvexContainer* view, std::string_view url)
+{
+    if (!view)
+        return {};
+    std::string base = UrlOf(view);
+    if (base.empty())
+        base = FileNameOf(view);
+    if (base.empty())
+        return {};
+    char resolved[OBJECT_TITLE_SIZE] = {};
+    view->ResolveURL(base.c_str(), std::string(url).c_str(), resolved, sizeof resolved);
+    return resolved;
+}
+
+// The absolute URL a handler is given: the URL itself when remote, else the handler's resolution of it
+// against the base.
+std::string AbsoluteFor(OvexObject* handler, const std::string& base, const std::string& url)
+{
+    if (IsRemote(url))
+        return url;
+    char absolute[OBJECT_TITLE_SIZE] = {};
+    handler->ResolveURL(base.c_str(), url.c_str(), absolute, sizeof absolute);
+    return absolute;
+}
+
+bool IsHandler(OvexObject* object) { return object && object->nGetClassID() == CID_MESSAGEHANDLER; }
+
+} // namespace
+
+// The handler child titled `title`, made (and titled) when there is none; null when none can be made.
+static OvexObject* HandlerChild(OvexContainer* container, const char* title)
+{
+    if (OvexObject* found = container->ChildObjectFromTitle(title); IsHandler(found))
+        return found;
+    OvexInstantiationMgr* factory = container->pGetOvexInstantiationMgr();
+    OvexObject* handler = factory ? factory->NewObject(CID_MESSAGEHANDLER, title, container, nullptr) : nullptr;
+    if (handler)
+        handler->SetTitle(title);
+    return handler;
+}
+
+int OvexContainer::OpenURL(const char* urlText)
+{
+    if (!urlText)
+        return 0;
+    const std::string url = urlText;
+    const int commType = CommunicationType(this);
+    if (!NamesWorld(url) && commType != COMM_TYPE_PLUGIN) {
+        // No world: the host browser shows it. When none runs, it is started by its fixed program name; the
+        // URL never goes on a command line.
+        if (!FindWindow("AfxFrameOrView", nullptr) && WinExec("Netscape.exe", SW_SHOW) < 32)
+            WinExec("c:\\netscape\\netscape.exe", SW_SHOW);
+        return 0;
+    }
+    OvexContainer* view = pGetViewContainer();
+    const std::string base = view ? UrlOf(view) : UrlOf(this);
+
+    if (IsRemote(url) || (!base.empty() && !NamesFileUrl(base))) {
+        auto navigate = [&](OvexObject* handler, int mode) {
+            if (!url.empty()) {
+                SetURL(url.c_str());
+                handler->SetURL(url.c_str());
+            } else if (const std::string own = UrlOf(this); !own.empty()) {
+                handler->SetURL(own.c_str());
+            }
+            handler->Open(mode, 0, 0, 0, nullptr);
+        };
+        if (commType == COMM_TYPE_HELPER_PROGRAM) {
+            // One stand-alone handler serves every call.
+            if (OvexObject* handler = HandlerChild(this, HANDLER_STANDALONE_COMMUNICATIONS))
+                navigate(handler, HANDLER_MODE_NAVIGATE_STANDALONE);
+            return 0;
+        }
+        if (OvexObject* hosted = ChildObjectFromTitle(HANDLER_NETSCAPE_COMMUNICATIONS); IsHandler(hosted)) {
+            navigate(hosted, HANDLER_MODE_NAVIGATE_HOSTED);
+            return 0;
+        }
+        OvexObject* ole = HandlerChild(this, HANDLER_OLE_AUTOMATION);
+        if (!ole)
+            return 0;
+        const std::string absolute = AbsoluteFor(ole, base, url);
+        ole->SetURL(absolute.c_str());
+        ole->SetWorkingDirectory(url.c_str());
+        SetURL(absolute.c_str());
+        PostMessage(hwndGetPaintWindow(), WM_OVEXCOMM, CMD_OLEOPENURL, 0);
+        return 0;
+    }
+
+    // A local world: read into the view from its file.
+    std::string file;
+    if (NamesFileUrl(url))
+        file = LocalFileOf(this, url);
+    else
+        file = ResolvedAgainstView(view, url);
+    if (file.empty() || !view)
+        return 0;
+    delete pGetStream();
+    pSetStream(nullptr);
+    auto stream = std::make_unique<OvexStreamFile>(STREAM_FILE);
+    const bool opened = stream->Open(file.c_str(), 0, 0) != 0;
+    pSetStream(stream.release());
+    if (opened) {
+        view->SetURL(file.c_str());
+        MessageProc(hwndGetPaintWindow(), WM_OVEXCOMM, CMD_REQUESTDONE, reinterpret_cast<LPARAM>(this));
+    }
+    return 0;
+}
+
+int OvexContainer::RetrieveURL(const char* urlText)
+{
+    if (!urlText)
+        return 0;
+    const std::string url = urlText;
+    OvexContainer* view = pGetViewContainer();
+    const std::string base = view ? UrlOf(view) : UrlOf(this);
+
+    if (!IsRemote(url) && (base.empty() || NamesFileUrl(base))) {
+        std::string file;
+        if (NamesFileUrl(url))
+            file = LocalFileOf(this, url);
+        else if (const std::string resolved = ResolvedAgainstView(view, url); !resolved.empty())
+            file = NamesFileUrl(resolved) ? LocalFileOf(this, resolved) : resolved;
+        if (file.empty() || !view)
+            return 0;
+        // The file is read through a stream of this call's own: one kept in the container could be deleted
+        // by a nested retrieval while the view still reads it.
+        OvexStreamFile stream(STREAM_FILE);
+        if (stream.Open(file.c_str(), 0, 0) != 0)
+            view->StreamInline(&stream, url.c_str(), file.c_str());
+        else
+            // A file that is missing stalls no later request: the view hears that nothing comes.
+            view->StreamInline(nullptr, url.c_str(), file.c_str());
+        return 0;
+    }
+
+    if (base.empty())
+        SetURL(url.c_str());
+    auto fetch = [&](OvexObject* handler, int mode) {
+        const std::string absolute = AbsoluteFor(handler, base, url);
+        handler->SetURL(absolute.c_str());
+        handler->SetWorkingDirectory(url.c_str());
+        handler->Open(mode, 0, 0, 0, nullptr);
+    };
+    if (CommunicationType(this) == COMM_TYPE_HELPER_PROGRAM) {
+        if (OvexObject* handler = HandlerChild(this, HANDLER_STANDALONE_COMMUNICATIONS))
+            fetch(handler, HANDLER_MODE_INLINE_STANDALONE);
+        return 0;
+    }
+    if (OvexObject* hosted = ChildObjectFromTitle(HANDLER_NETSCAPE_COMMUNICATIONS); IsHandler(hosted)) {
+        fetch(hosted, HANDLER_MODE_INLINE_HOSTED);
+        return 0;
+    }
+    OvexObject* ole = HandlerChild(this, HANDLER_OLE_AUTOMATION);
+    if (!ole)
+        return 0;
+    const std::string absolute = AbsoluteFor(ole, base, url);
+    ole->SetURL(absolute.c_str());
+    ole->SetWorkingDirectory(url.c_str());
+    SetURL(absolute.c_str());
+    PostMessage(hwndGetPaintWindow(), WM_OVEXCOMM, CMD_OLERETRIEVEURL, 0);
+    return 0;
+}
+
+OvexObject* OvexContainer::AddHandler(const char* handlerType)
+{
+    if (!handlerType || !*handlerType)
+        return nullptr;
+    OvexInstantiationMgr* factory = pGetOvexInstantiationMgr();
+    if (!factory)
+        return nullptr;
+    if (!pHandlerContainer) {
+        OvexSessionMgr* session = pGetSessionMgr();
+        pHandlerContainer = ContainerFromObject(
+            factory->NewObject(CID_CONTAINER, "", session ? session->pGetSessionContainer() : nullptr, nullptr));
+        if (!pHandlerContainer)
+            return nullptr;
+    }
+    OvexObject* handler = factory->NewObject(CID_MESSAGEHANDLER, handlerType, this, nullptr);
+    if (handler)
+        handler->Open(1, 0, 0, 0, nullptr);
+    return handler;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// History
+
+void OvexContainer::OpenHistory(const char* file)
+{
+    if (pHistoryContainer)
+        return;
+    OvexSessionMgr* session = pGetSessionMgr();
+    OvexInstantiationMgr* factory = pGetOvexInstantiationMgr();
+    OvexContainer* history = ContainerFromObject(factory ? factory->NewObject(CID_CONTAINER, "", nullptr, nullptr)
+                                                         : new OvexContainer(CID_CONTAINER, nullptr, nullptr, session));
+    if (!history)
+        return;
+    pHistoryContainer = history;
+    if (file && *file) {
+        history->SetFile(file);
+        history->LoadHeader(file);
+        history->Fill(nullptr);
+    }
+    history->nSetWindowType(WINDOW_TYPE_NONE);
+    history->nSetViewType(0);
+    history->nSetUseDefaultPaths(HISTORY_USE_DEFAULT_PATHS);
+}
+
+// The history's current entry: its selected child, or null.
+static OvexObject* CurrentHistoryEntry(OvexContainer* history)
+{
+    if (!history)
+        return nullptr;
+    for (OvexObject* child = history->pGetFirstChild(); child; child = child->pGetNextSibling())
+        if (child->nGetState() & OBJECT_STATE_SELECTED)
+            return child;
+    return nullptr;
+}
+
+void OvexContainer::AddHistoryObject(OvexObject* object)
+{
+    if (!object)
+        return;
+    if (OvexContainerMgr* containers = pGetOvexContainerMgr(); containers && containers->nGetHistorySuppression()) {
+        containers->nSetHistorySuppression(0);
+        return;
+    }
+    OpenHistory(nullptr);
+    OvexContainer* history = pHistoryContainer;
+    if (!history)
+        return;
+    const std::string title = TitleTextOf(object);
+    const std::string file = FileNameOf(object);
+    const std::string url = UrlOf(object);
+    // Going back and then somewhere new drops the entries after the current one; without a current entry
+    // the new one is appended.
+    if (OvexObject* current = CurrentHistoryEntry(history))
+        while (OvexObject* later = current->pGetNextSibling())
+            delete later;
+    const bool folder = file.find(".flr") != std::string::npos || file.find(".FLR") != std::string::npos;
+    OvexObject* entry = history->InstantiateObject(folder ? CID_FILECONTAINER : CID_URL, nullptr, nullptr, nullptr);
+    if (!entry)
+        return;
+    entry->SetStyleFlagOn(OBJECT_STYLE_PLACED);
+    entry->SetTitle(title.c_str());
+    entry->SetFile(file.c_str());
+    entry->SetURL(url.empty() ? file.c_str() : url.c_str());
+    if (!FileNameOf(history).empty()) {
+        history->StreamOut(nullptr);
+        if (OvexContainerMgr* containers = pGetOvexContainerMgr(); containers && OvexObjectRegistry::IsLive(history))
+            containers->RequestResynch(history, nullptr);
+    }
+    if (OvexObjectRegistry::IsLive(history) && OvexObjectRegistry::IsLive(entry))
+        history->SelectSingleObject(entry, 0, 0);
+}
+
+void OvexContainer::SetCurrentHistoryObject(OvexObject* object)
+{
+    if (pHistoryContainer && object)
+        pHistoryContainer->SelectSingleObject(object, 0, 0);
+}
+
+OvexObject* OvexContainer::GetPreviousHistoryObject()
+{
+    OvexObject* current = CurrentHistoryEntry(pHistoryContainer);
+    return current ? current->pGetPreviousSibling() : nullptr;
+}
+
+OvexObject* OvexContainer::GetNextHistoryObject()
+{
+    OvexObject* current = CurrentHistoryEntry(pHistoryContainer);
+    return current ? current->pGetNextSibling() : nullptr;
+}

@@ -1,0 +1,123 @@
+// The road of what worlds name besides themselves: `tazel` with the real plug-in against a loopback web
+// server that notes every request, so each test sees what was asked for, how often and from where.
+
+#include "loopback_server.h"
+#include "png_region.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCorpus = TAZEL_CORPUS_DIR;
+const std::string kTazel = std::string(TAZEL_BIN_DIR) + "/tazel";
+
+// Runs the program on `world` saving a 400 x 300 picture to `png`; its exit code. What it wrote to its
+// standard error goes to the test's output when it fails.
+int Tazel(const std::string& world, const std::string& png)
+{
+    const std::string errors = png + ".stderr";
+    // The leak checker's tracer itself crashes now and then when the program ends under load; leaks along
+    // this road are checked by the reader's and the kit's own tests.
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + kTazel + "' --png '" + png + "' --size 400x300 --timeout 30 '" + world +
+                                "' >/dev/null 2>'" + errors + "'";
+    const int status = std::system(command.c_str());
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code != 0) {
+        std::ifstream in(errors);
+        std::ostringstream text;
+        text << in.rdbuf();
+        ADD_FAILURE() << "tazel " << world << " exited " << code << ":\n" << text.str();
+    }
+    return code;
+}
+
+std::vector<std::string> Requests(const std::string& log)
+{
+    std::vector<std::string> paths;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);)
+        paths.push_back(line);
+    return paths;
+}
+
+long Count(const std::vector<std::string>& paths, const std::string& path)
+{
+    return std::count(paths.begin(), paths.end(), path);
+}
+
+class InlineRoad : public ::testing::Test {
+protected:
+    // A server of `root` noting its requests in the test's folder.
+    void Serve(const std::string& root)
+    {
+        server = std::make_unique<LoopbackServer>(root, "", "", log);
+        ASSERT_TRUE(server->Running());
+    }
+    void WriteWorld(const std::string& name, const std::string& body)
+    {
+        std::ofstream(fs::path(folder.path) / name) << "#VRML V1.0 ascii\n" << body << "\n";
+    }
+
+    TempFolder folder;
+    std::string log = folder.path + "/requests.txt";
+    std::unique_ptr<LoopbackServer> server;
+};
+
+} // namespace
+
+TEST_F(InlineRoad, EveryInlineAndTextureIsAskedForOnceFromItsOwnFolderAndFilesShowTheSame)
+{
+    Serve(kCorpus);
+    const std::string fromHttp = folder.path + "/http.png";
+    ASSERT_EQ(Tazel(server->Url("vrml_1/inline_test.wrl"), fromHttp), 0);
+    const std::vector<std::string> asked = Requests(log);
+    // Six placeholders name kings_head.wrl: one fetch serves them all, and its texture comes once.
+    EXPECT_EQ(Count(asked, "/vrml_1/kings_head.wrl"), 1);
+    EXPECT_EQ(Count(asked, "/textures/crown.png"), 1);
+    // Nested inlines and the texture "../../../textures/test_texture.png" resolve against their own folders.
+    EXPECT_EQ(Count(asked, "/vrml_1/relative_names.wrl"), 1);
+    EXPECT_EQ(Count(asked, "/vrml_1/subdir1/relative_inline2.wrl"), 1);
+    EXPECT_EQ(Count(asked, "/vrml_1/subdir1/subdir2/texture_test.wrl"), 1);
+    EXPECT_EQ(Count(asked, "/textures/test_texture.png"), 1);
+
+    const std::string fromFile = folder.path + "/file.png";
+    ASSERT_EQ(Tazel(kCorpus + "/vrml_1/inline_test.wrl", fromFile), 0);
+    const pngregion::Image a = pngregion::Load(fromHttp);
+    const pngregion::Image b = pngregion::Load(fromFile);
+    ASSERT_EQ(a.width, 400);
+    EXPECT_EQ(a.pixels, b.pixels);
+}
+
+TEST_F(InlineRoad, AMissingInlineStallsNothingAndNoWorldAsksForItselfWithoutEnd)
+{
+    WriteWorld("main.wrl", "WWWInline { name \"missing.wrl\" } WWWInline { name \"\" } "
+                           "WWWInline { name \"later.wrl\" } Texture2 { filename \"gone.png\" } Cube {}");
+    WriteWorld("later.wrl", "Sphere {} WWWInline { name \"last.wrl\" }");
+    WriteWorld("last.wrl", "Cone {}");
+    WriteWorld("self.wrl", "Cube {} Translation { translation 2 0 0 } WWWInline { name \"self.wrl\" }");
+    Serve(folder.path);
+    EXPECT_EQ(Tazel(server->Url("main.wrl"), folder.path + "/main.png"), 0);
+    std::vector<std::string> asked = Requests(log);
+    EXPECT_EQ(Count(asked, "/missing.wrl"), 1);
+    EXPECT_EQ(Count(asked, "/later.wrl"), 1);
+    EXPECT_EQ(Count(asked, "/last.wrl"), 1);
+    EXPECT_EQ(Count(asked, "/gone.png"), 1);
+    // The empty name asks for nothing: the world itself was fetched once.
+    EXPECT_EQ(Count(asked, "/main.wrl"), 1);
+
+    fs::remove(log);
+    EXPECT_EQ(Tazel(server->Url("self.wrl"), folder.path + "/self.png"), 0);
+    asked = Requests(log);
+    EXPECT_GE(Count(asked, "/self.wrl"), 2);
+    EXPECT_LE(Count(asked, "/self.wrl"), 9);
+}

@@ -1,0 +1,341 @@
+// Serving the request queue: what the host delivers for a URL is built into (or handed to) every object
+// that asked for it, and inlines inserted by the view join the queue.
+
+#include "kit/core/classids.h"
+#include "kit/core/kittext.h"
+#include "kit/core/messageids.h"
+#include "kit/core/ovexobjectregistry.h"
+#include "kit/core/ovexresourcemgr.h"
+#include "kit/core/ovexstream.h"
+#include "outside/gzip/ovxgzip.h"
+#include "platform/win32/window.h"
+#include "vrml/ovxvrml.h"
+#include "vrml/qvbuild.h"
+#include "vrml/qvgroup.h"
+#include "vrml/qvimagefiles.h"
+#include "vrml/qvinput.h"
+#include "vrml/qvrequestqueue.h"
+#include "vrml/qvshapestate.h"
+#include "vrml/qvstate.h"
+#include "vrml/qvurlrecord.h"
+#include "world3d/view/ovex3dcamera.h"
+#include "world3d/view/ovex3dcontainer.h"
+#include "world3d/view/ovex3dobject.h"
+#include "world3d/view/ovex3dshape.h"
+#include "world3d/view/ovex3dviewpoint.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace {
+
+bool IsLive(const OvexObject* object) { return object && OvexObjectRegistry::IsLive(object); }
+
+bool ContainsAny(std::string_view text, std::initializer_list<std::string_view> parts)
+{
+    for (std::string_view part : parts)
+        if (text.find(part) != std::string_view::npos)
+            return true;
+    return false;
+}
+
+// Takes the first queued request for `url` (any case) out of the queue: whatever runs while it is served
+// (a nested serve, a dropped URL) can no longer reach it. Null when none is left.
+std::unique_ptr<QvUrlRecord> TakeRequest(std::string_view url)
+{
+    if (!QvRequestQueue)
+        return nullptr;
+    for (QvListNode* node = QvRequestQueue->pGetFirstChild(); node; node = node->pGetNextSibling()) {
+        auto* request = static_cast<QvUrlRecord*>(node);
+        if (request->GetURL() && kittext::EqualsNoCase(request->GetURL(), url)) {
+            request->pSetParent(nullptr);
+            return std::unique_ptr<QvUrlRecord>(request);
+        }
+    }
+    return nullptr;
+}
+
+// The target container of a request while it and its window live; requests reach their objects only so.
+OvexObject* LiveTarget(const QvUrlRecord& request) { return QvRequestTargetLives(&request) ? request.GetTarget() : nullptr; }
+
+// The inner object of a request while it lives.
+OvexObject* LiveInner(const QvUrlRecord& request) { return IsLive(request.GetInner()) ? request.GetInner() : nullptr; }
+
+void SendToTarget(const QvUrlRecord& request, int command)
+{
+    if (OvexObject* target = LiveTarget(request))
+        target->MessageProc(nullptr, WM_COMMAND, command, reinterpret_cast<LPARAM>(request.GetURL()));
+}
+
+bool IsRemote(std::string_view name)
+{
+    return kittext::ContainsNoCase(name, "http:") || kittext::ContainsNoCase(name, "ftp:");
+}
+
+// The extension of a fetched image file, by the name it came under.
+std::string_view ImageExtension(std::string_view name)
+{
+    constexpr std::array<std::string_view, 6> types = {".bmp", ".ras", ".gif", ".rgb", ".jpg", ".png"};
+    for (std::string_view type : types)
+        if (kittext::ContainsNoCase(name, type))
+            return type;
+    return ".bmp";
+}
+
+// Copies the rest of the stream into a new file of the reader's private folder; the path, or empty when no
+// file could be made (then nothing was copied).
+std::string CopyToNewFile(OvexStream* stream, std::string_view stem, std::string_view extension)
+{
+    const std::string path = QvNewFetchedFile(stem, extension);
+    if (path.empty())
+        return {};
+    OvexStreamFile file(STREAM_FILE);
+    if (!file.Open(path.c_str(), STREAM_OPEN_CREATE, 0))
+        return {};
+    stream->Copy(&file);
+    return path;
+}
+
+// The local file of delivered image data: a "file:" URL's path, a plain path as it stands, anything
+// fetched from elsewhere copied into a new file. Empty when there is none.
+std::string LocalImageFile(OvexStream* stream, OvexObject* receiver, const char* url, const char* fileName)
+{
+    const std::string_view name = kittext::View(fileName);
+    if (!name.empty() && !IsRemote(name)) {
+        if (!kittext::StartsWithNoCase(name, "file:"))
+            return std::string(name);
+        char path[OBJECT_PATH_SIZE] = {};
+        if (OvexResourceMgr* resources = receiver->pGetOvexResourceMgr())
+            resources->ConvertURLtoLocalFile(fileName, path, sizeof path);
+        return path;
+    }
+    return CopyToNewFile(stream, "imgfetch", ImageExtension(name.empty() ? kittext::View(url) : name));
+}
+
+void ServeSprite(const QvUrlRecord& request, OvexObject* inner, const char* file)
+{
+    auto* placeholder = dynamic_cast<Ovex3DContainer*>(LiveTarget(request));
+    if (placeholder && placeholder->pGetOwn3DObject() == inner) {
+        placeholder->CreateSprite(file, request.GetURL(), 0, 0);
+        Ovex3DCamera* camera = placeholder->pGetCurrentCamera();
+        Ovex3DContainer* view = camera ? camera->pGetRenderContainer() : nullptr;
+        if (IsLive(view)) {
+            view->InitializeContainer();
+            if (OvexContainer* viewpoints = IsLive(view) ? view->pGetViewPointsContainer() : nullptr)
+                if (auto* entry = dynamic_cast<Ovex3DViewPoint*>(viewpoints->ChildObjectFromTitle(QV_ENTRY_VIEW)))
+                    view->ComputeDefaultViewPoint(entry);
+        }
+    } else if (auto* object = dynamic_cast<Ovex3DObject*>(inner)) {
+        object->CreateSprite(file, request.GetURL(), 0, 0);
+    }
+}
+
+void ServeBackground(OvexObject* inner, const char* file)
+{
+    auto* view = dynamic_cast<Ovex3DContainer*>(inner);
+    if (!view)
+        return;
+    if (Ovex3DCamera* camera = view->pGetCurrentCamera()) {
+        camera->SetBackdrop(file, nullptr, 0, 0);
+        camera->SetBackdropOffset(0, 0);
+    }
+    view->SetImageFile(file);
+    view->MessageProc(view->hwndGetPaintWindow(), WM_SIZE, 0, 0);
+}
+
+void ServeTexture(const QvUrlRecord& request, OvexObject* inner, const char* file)
+{
+    auto* placeholder = dynamic_cast<Ovex3DContainer*>(LiveTarget(request));
+    if (placeholder && placeholder->pGetOwn3DObject() == inner)
+        placeholder->TextureMe(file, request.GetURL(), 0, 0);
+    else if (auto* object = dynamic_cast<Ovex3DObject*>(inner))
+        object->TextureMe(file, request.GetURL(), 0, 0);
+}
+
+// Every request for `url` ends: its target hears the end of the inline and the record goes.
+void DropRequests(std::string_view url)
+{
+    while (std::unique_ptr<QvUrlRecord> request = TakeRequest(url))
+        SendToTarget(*request, CMD_INLINEEND);
+}
+
+void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContainer* receiver, std::string_view url)
+{
+    std::unique_ptr<OvexStream> decompressed;
+    if (stream->uGetFileType() == FILETYPE_GZIP) {
+        decompressed.reset(nGzipUncompressFromMemory(stream));
+        stream = decompressed.get();
+    }
+    QvNode::init();
+    QvGroup* root = nullptr;
+    if (stream) {
+        input.setStream(stream);
+        input.container = receiver;
+        input.window = state.window;
+        QvReadScene(&input, &root);
+    }
+    const std::unique_ptr<QvGroup> tree(root);
+    // The same tree is built into every placeholder that asked for the URL.
+    while (std::unique_ptr<QvUrlRecord> request = TakeRequest(url)) {
+        if (!IsLive(receiver) || (state.window && !IsWindow(state.window)))
+            continue; // the view is gone: its requests go with it
+        auto* target = dynamic_cast<Ovex3DContainer*>(LiveTarget(*request));
+        if (!target)
+            continue;
+        SendToTarget(*request, CMD_INLINEBEGIN);
+        QvUrlRecord* anchor = nullptr;
+        if (request->GetAnchorUrl()) {
+            anchor = new QvUrlRecord(state.anchorRoot);
+            anchor->SetAnchorUrl(request->GetAnchorUrl());
+            anchor->SetAnchorDescription(request->GetAnchorDescription());
+        }
+        state.container = IsLive(target) ? target : nullptr;
+        auto* inner = dynamic_cast<Ovex3DObject*>(LiveInner(*request));
+        if (state.container && inner) {
+            Ovex3DShape* shape = inner->pGetShape();
+            if (shape && shape->pGetClump()) {
+                const _Ovex3dTranslation offset{request->bboxOffset[0], request->bboxOffset[1], request->bboxOffset[2]};
+                inner->Translate(&offset, OVEX3D_COMBINE_PRE, 0);
+                inner->DestroyShape();
+            }
+        }
+        if (tree && state.container) {
+            tree->traverse(&state);
+            if (IsLive(receiver) && (!state.window || IsWindow(state.window)))
+                receiver->Render(0, nullptr, nullptr);
+        }
+        delete anchor;
+        SendToTarget(*request, CMD_INLINEEND);
+    }
+    state.container = IsLive(receiver) && (!state.window || IsWindow(state.window)) ? receiver : nullptr;
+}
+
+void ServeSound(OvexStream* stream, std::string_view url, const char* fileName)
+{
+    const bool wave = ContainsAny(kittext::View(fileName), {".wav", ".WAV"});
+    const std::string file = CopyToNewFile(stream, wave ? "wavfet" : "midfet", wave ? ".wav" : ".mid");
+    while (std::unique_ptr<QvUrlRecord> request = TakeRequest(url)) {
+        if (OvexObject* target = LiveTarget(*request))
+            target->SetSoundFile(file.c_str());
+        if (OvexObject* inner = LiveInner(*request))
+            inner->SetSoundFile(file.c_str());
+    }
+}
+
+void ServeImage(OvexStream* stream, Ovex3DContainer* receiver, const char* url, const char* fileName)
+{
+    std::string file;
+    bool fileMade = false;
+    while (std::unique_ptr<QvUrlRecord> request = TakeRequest(url)) {
+        OvexObject* inner = LiveInner(*request);
+        if (!inner || !LiveTarget(*request))
+            continue;
+        SendToTarget(*request, CMD_INLINEBEGIN);
+        if (!fileMade) {
+            file = LocalImageFile(stream, receiver, url, fileName);
+            fileMade = true;
+        }
+        // The target may have gone while it heard the beginning.
+        if (!file.empty() && IsLive(inner) && LiveTarget(*request)) {
+            if (request->sprite)
+                ServeSprite(*request, inner, file.c_str());
+            else if (request->background)
+                ServeBackground(inner, file.c_str());
+            else
+                ServeTexture(*request, inner, file.c_str());
+        }
+        SendToTarget(*request, CMD_INLINEEND);
+    }
+}
+
+bool NamesSound(std::string_view name) { return ContainsAny(name, {".wav", ".WAV", ".mid", ".MID"}); }
+
+} // namespace
+
+extern "C" int nReadVRMLInlineNode(const char* url, OvexStream* stream, OvexObject* receiverObject, const char* fileName)
+{
+    auto* receiver = dynamic_cast<Ovex3DContainer*>(receiverObject);
+    if (!QvRequestQueue || !url || !stream || !receiver)
+        return 0;
+    QvState state;
+    state.container = receiver;
+    state.window = receiver->hwndGetPaintWindow();
+    state.inlineMode = 1;
+    state.baseUrl = url;
+    QvInput input;
+    stream->Seek(0, 0);
+    const unsigned type = stream->uGetFileType();
+    if (type == FILETYPE_VRML || type == FILETYPE_INVENTOR || type == FILETYPE_GZIP) {
+        ServeWorld(state, input, stream, receiver, url);
+        QvName::freeTable();
+        QvNode::term();
+    } else if (NamesSound(kittext::View(fileName))) {
+        ServeSound(stream, url, fileName);
+    } else if (receiver->IsImageFormatSupported(url)) {
+        ServeImage(stream, receiver, url, fileName);
+    } else {
+        // Neither a world, a sound nor an image (an error page, a newer VRML): the placeholders keep their box.
+        DropRequests(url);
+    }
+    if (IsLive(receiver) && (!state.window || IsWindow(state.window)))
+        receiver->Render(0, nullptr, nullptr);
+    QvScheduleNextRequest();
+    return 0;
+}
+
+extern "C" int nRidVRMLInlineNode(const char* url)
+{
+    if (!QvRequestQueue || !url)
+        return 0;
+    while (std::unique_ptr<QvUrlRecord> request = TakeRequest(url)) {
+    }
+    QvScheduleNextRequest();
+    return 0;
+}
+
+extern "C" Ovex3DContainer* InsertInline(const char* url, const char* name, Ovex3DContainer* view, float x, float y,
+                                         float z, float roll, float pitch, float yaw, float sizeX, float sizeY,
+                                         float sizeZ, int showBox)
+{
+    if (!view)
+        return nullptr;
+    QvState state;
+    state.container = view;
+    state.window = view->hwndGetObject();
+    if (!QvPumpMessages(&state) || !IsLive(view))
+        return nullptr;
+    std::unique_ptr<QvUrlRecord> request;
+    if (QvRequestQueue && url && *url) {
+        request = std::make_unique<QvUrlRecord>(QvRequestQueue);
+        request->SetURL(url);
+        request->SetAnchorUrl(name);
+    }
+    auto* placeholder = dynamic_cast<Ovex3DContainer*>(view->InstantiateObject(CID_3DCONTAINER, nullptr, nullptr, nullptr));
+    if (!placeholder)
+        return nullptr;
+    Ovex3DObject* inner = placeholder->pGetOwn3DObject();
+    if (request) {
+        request->SetTarget(placeholder);
+        request->SetInner(inner);
+        request.release(); // the queue keeps it
+    }
+    if (inner) {
+        _Ovex3dState record;
+        QvFillShapeState(&state, inner, placeholder, &record);
+        if (showBox) {
+            record.flags |= OVEX3D_STATE_GEOMETRY_SAMPLING;
+            record.geometrySampling = OVEX3D_DRAW_WIREFRAME;
+            inner->SetShapeCube(1, 1, 1, &record);
+        }
+        inner->PositionAndShrinkWrap(x, y, z, sizeX, sizeY, sizeZ);
+        inner->RotateRPY(roll, pitch, yaw, 0, 1);
+        if (name && *name)
+            inner->SetParams(name);
+    }
+    if (showBox && IsLive(view))
+        view->Render(0, nullptr, nullptr);
+    QvScheduleNextRequest();
+    return placeholder;
+}

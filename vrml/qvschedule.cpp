@@ -1,0 +1,103 @@
+// The scheduler of the request queue: one request posted at a time, inline worlds first.
+
+#include "kit/containers/ovexcontainer.h"
+#include "kit/core/messageids.h"
+#include "kit/core/ovexobjectregistry.h"
+#include "kit/core/postedtexts.h"
+#include "platform/win32/window.h"
+#include "vrml/qvrequestqueue.h"
+#include "vrml/qvurlrecord.h"
+
+#include <string_view>
+
+namespace {
+
+// The spellings that make a request a world to the scheduler (case as written: "Wrl" is none).
+bool NamesWorld(std::string_view url)
+{
+    for (std::string_view type : {".WRL", ".wrl", ".WRZ", ".wrz", ".CGI", ".cgi", ".RWX", ".rwx", ".IV", ".iv"})
+        if (url.find(type) != std::string_view::npos)
+            return true;
+    return false;
+}
+
+QvUrlRecord* Next(QvUrlRecord* request) { return static_cast<QvUrlRecord*>(request->pGetNextSibling()); }
+
+// Posts the request's URL to the paint window of the target's frame, else of the target; the URL goes as a
+// copy in the kit's store, since the record may be gone before the message is read.
+void Post(QvUrlRecord* request)
+{
+    OvexObject* target = request->GetTarget();
+    HWND window = target->hwndGetPaintWindow();
+    if (auto* container = dynamic_cast<OvexContainer*>(target))
+        if (OvexContainer* frame = container->pGetFrameContainer(); frame && OvexObjectRegistry::IsLive(frame))
+            if (HWND frameWindow = frame->hwndGetPaintWindow(); frameWindow && IsWindow(frameWindow))
+                window = frameWindow;
+    request->sent = 1;
+    ovexkit::PostTextMessage(window, WM_OVEXCOMM, CMD_GETINLINEURL, request->GetURL(), target->pGetSessionMgr());
+}
+
+} // namespace
+
+bool QvRequestTargetLives(const QvUrlRecord* request)
+{
+    return request->GetTarget() && OvexObjectRegistry::IsLive(request->GetTarget())
+        && (!request->targetWindow || IsWindow(request->targetWindow));
+}
+
+namespace {
+
+// A request can be posted when its target and the target's window live. One whose target is gone is
+// deleted; one whose target has no window is marked sent, since there is nowhere to post it (a delivery
+// for its URL still serves it).
+enum class Fate { Post, Drop, Skip };
+
+Fate FateOf(const QvUrlRecord* request)
+{
+    if (!request->GetURL() || !QvRequestTargetLives(request))
+        return Fate::Drop;
+    return request->targetWindow ? Fate::Post : Fate::Skip;
+}
+
+} // namespace
+
+void QvScheduleNextRequest()
+{
+    if (!QvRequestQueue)
+        return;
+    // A world that can be posted goes first; worlds that cannot are settled on the way.
+    for (auto* request = static_cast<QvUrlRecord*>(QvRequestQueue->pGetFirstChild()); request;) {
+        QvUrlRecord* following = Next(request);
+        if (!request->sent && request->GetURL() && NamesWorld(request->GetURL())) {
+            switch (FateOf(request)) {
+            case Fate::Post:
+                Post(request);
+                return;
+            case Fate::Drop:
+                delete request;
+                break;
+            case Fate::Skip:
+                request->sent = 1;
+                break;
+            }
+        }
+        request = following;
+    }
+    // Else the first request not yet sent; one that cannot be posted is settled and nothing is posted.
+    for (auto* request = static_cast<QvUrlRecord*>(QvRequestQueue->pGetFirstChild()); request; request = Next(request)) {
+        if (request->sent)
+            continue;
+        switch (FateOf(request)) {
+        case Fate::Post:
+            Post(request);
+            break;
+        case Fate::Drop:
+            delete request;
+            break;
+        case Fate::Skip:
+            request->sent = 1;
+            break;
+        }
+        return;
+    }
+}
