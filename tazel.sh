@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Tazel's two set-up commands for a fresh Debian machine:
-#   ./tazel.sh view WORLD.wrl [OUT.png]   build the browser and show a world, saving what it shows as a PNG
+#   ./tazel.sh view WORLD.wrl [OUT.png]   build the browser and show a world: in a window when there is a display
+#                                         and no OUT.png, else saved as a PNG (OUT.png, by default tazel.png)
 #   ./tazel.sh test                       build everything with the sanitizers and run every test
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -46,12 +47,18 @@ case "${1:-}" in
     [ $# -ge 2 ] || { echo "usage: $0 view WORLD.wrl [OUT.png]" >&2; exit 2; }
     install_packages
     configure_and_build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAZEL_TESTS=OFF
-    world=$(realpath "$2")
+    world=$2
+    # A path becomes an absolute one; a URL stays as it is.
+    case "$world" in *://*) ;; *) world=$(realpath "$world") ;; esac
+    # With a display and no picture asked for, the world opens in a window; otherwise its picture is saved.
+    if [ $# -lt 3 ] && [ -n "${DISPLAY:-}" ]; then
+      exec build/release/bin/tazel "$world"
+    fi
     out=$(realpath -m "${3:-tazel.png}")
     exec build/release/bin/tazel --png "$out" "$world"
     ;;
   *)
-    sed -n '2,4p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac
