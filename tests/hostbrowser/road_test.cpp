@@ -15,6 +15,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "x11_window.h"
 #endif
 
 #include <chrono>
@@ -193,28 +195,6 @@ TEST(Road, AWorldStillInFlightAtTheTimeOutIsSavedAsFarAsItCame)
 
 #if TAZEL_HAVE_X11
 
-// The X window titled with `prefix`, searched among the root's children.
-Window FindWindowTitled(Display* display, const std::string& prefix)
-{
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name) {
-            if (std::strncmp(name, prefix.c_str(), prefix.size()) == 0)
-                found = children[i];
-            XFree(name);
-        }
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
-
 TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
 {
     using namespace std::chrono_literals;
@@ -243,7 +223,7 @@ TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
     Window window = 0;
     for (auto end = std::chrono::steady_clock::now() + 30s; !window && std::chrono::steady_clock::now() < end;) {
         std::this_thread::sleep_for(50ms);
-        window = FindWindowTitled(display, title);
+        window = FindWindowTitled(display, title, TitleMatch::Prefix);
     }
     EXPECT_NE(window, 0u) << "no window titled " << title;
     if (window) {
