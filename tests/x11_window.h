@@ -1,5 +1,6 @@
 #pragma once
-// Finding a window on an X server by its title, as a second client sees it. Include it after the X11
+// A second client's view of windows on an X server: finding one by its title, and asking one to close the
+// way a window manager does. Include it after the X11
 // headers and after gtest: Xlib's macros (None, Bool, Status) must not reach headers that use those names.
 
 #include <X11/Xlib.h>
@@ -31,4 +32,18 @@ inline Window FindWindowTitled(Display* display, const std::string& title, Title
     if (children)
         XFree(children);
     return found;
+}
+
+// Sends the window what a window manager sends when the user closes it (WM_DELETE_WINDOW).
+inline void SendWindowManagerClose(Display* display, Window window)
+{
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &close);
+    XFlush(display);
 }

@@ -246,15 +246,7 @@ TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
         }
         EXPECT_EQ(centre, expected);
 
-        XEvent close{};
-        close.xclient.type = ClientMessage;
-        close.xclient.window = window;
-        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        close.xclient.format = 32;
-        close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        close.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &close);
-        XFlush(display);
+        SendWindowManagerClose(display, window);
     }
     int status = -1;
     bool ended = false;

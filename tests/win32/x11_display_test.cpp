@@ -206,15 +206,7 @@ TEST_F(X11Display, PointerAndKeysArriveAsTheLayersMessages)
 
 TEST_F(X11Display, TheWindowManagersCloseAsksTheWindowToClose)
 {
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = xwindow;
-    ev.xclient.message_type = XInternAtom(probe, "WM_PROTOCOLS", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(probe, "WM_DELETE_WINDOW", False));
-    ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(probe, xwindow, False, NoEventMask, &ev);
-    XFlush(probe);
+    SendWindowManagerClose(probe, xwindow);
     EXPECT_TRUE(PumpUntil([] { return LoggedMessage(WM_CLOSE); }));
 }
 
