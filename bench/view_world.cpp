@@ -206,16 +206,25 @@ void Load(benchmark::State& state, const std::string& world)
     }
 }
 
+// The rig's view built by `build` and rendered once, ready to be measured; false (the benchmark skipped) when
+// the view's set-up made no camera or scene.
+bool BuiltAndRendered(benchmark::State& state, ViewRig& rig, Builder build)
+{
+    if (!rig.Ready()) {
+        state.SkipWithError("the view's set-up made no camera or scene");
+        return false;
+    }
+    build(rig);
+    rig.view->Render(0, nullptr, nullptr);
+    return true;
+}
+
 // The unchanged view rendered again; `kitOnly` draws the same scene through the kit's own calls.
 void Frame(benchmark::State& state, Builder build, bool kitOnly)
 {
     ViewRig rig;
-    if (!rig.Ready()) {
-        state.SkipWithError("the view's set-up made no camera or scene");
+    if (!BuiltAndRendered(state, rig, build))
         return;
-    }
-    build(rig);
-    rig.view->Render(0, nullptr, nullptr);
     RkCamera* camera = rig.view->pGetCurrentCamera()->pGetCamera();
     RkScene* scene = rig.view->pGetCurrentScene();
     HDC dc = GetDC(rig.window);
@@ -237,12 +246,8 @@ void Frame(benchmark::State& state, Builder build, bool kitOnly)
 void IdleTick(benchmark::State& state, Builder build)
 {
     ViewRig rig;
-    if (!rig.Ready()) {
-        state.SkipWithError("the view's set-up made no camera or scene");
+    if (!BuiltAndRendered(state, rig, build))
         return;
-    }
-    build(rig);
-    rig.view->Render(0, nullptr, nullptr);
     rig.view->renders = 0;
     for (auto _ : state)
         rig.view->HandleTimer(rig.window, 0, nullptr);

@@ -67,6 +67,22 @@ int CheckDrive(OvexContainer* container)
     return CHILD_OP_CANCEL;
 }
 
+// Deletes the tree entry that shows `child` in a tree view of `owner`, writes the folder container the entry
+// stood in and asks its views to catch up. Answers that folder, null when the entry stood in none.
+OvexContainer* DropTreeEntry(OvexContainer* owner, OvexObject* child)
+{
+    OvexObject* treeObject = child->pGetTreeObject();
+    OvexContainer* treeFolder = treeObject->pGetParentContainer();
+    child->pSetTreeObject(nullptr);
+    delete treeObject;
+    if (treeFolder != nullptr) {
+        WriteFolder(treeFolder);
+        if (OvexContainerMgr* containers = owner->pGetOvexContainerMgr())
+            containers->RequestResynch(treeFolder, nullptr);
+    }
+    return treeFolder;
+}
+
 // The folder container that a tree entry was expanded from, emptied: it goes, and its entry collapses.
 void DropEmptyFolder(OvexContainer* folder)
 {
@@ -232,16 +248,8 @@ int OvexContainer::CopyMoveMarkedChildren(OvexContainer* destination, OvexContai
         }
         if (parent != nullptr && IsTreeViewType(parent->nGetViewType()) && child->nGetTreeLevel() > 0
             && child->pGetTreeObject() != nullptr && IsMove(operation)) {
-            OvexObject* treeObject = child->pGetTreeObject();
-            OvexContainer* treeFolder = treeObject->pGetParentContainer();
-            child->pSetTreeObject(nullptr);
-            delete treeObject;
-            if (treeFolder != nullptr) {
-                WriteFolder(treeFolder);
-                if (OvexContainerMgr* containers = pGetOvexContainerMgr())
-                    containers->RequestResynch(treeFolder, nullptr);
+            if (OvexContainer* treeFolder = DropTreeEntry(this, child))
                 folder = treeFolder;
-            }
         }
         if (copy != nullptr) {
             if (destination->nGetViewType() == VIEW_TYPE_ICONS) {
@@ -353,16 +361,8 @@ int OvexContainer::EraseMarkedChildren(OvexContainer*, int keepCurrent)
             }
             if (parent != nullptr && IsTreeViewType(parent->nGetViewType()) && child->pGetTreeObject() != nullptr
                 && child->nGetTreeLevel() > 0) {
-                OvexObject* treeObject = child->pGetTreeObject();
-                OvexContainer* treeFolder = treeObject->pGetParentContainer();
-                child->pSetTreeObject(nullptr);
-                delete treeObject;
-                if (treeFolder != nullptr) {
-                    WriteFolder(treeFolder);
-                    if (OvexContainerMgr* containers = pGetOvexContainerMgr())
-                        containers->RequestResynch(treeFolder, nullptr);
+                if (OvexContainer* treeFolder = DropTreeEntry(this, child))
                     folder = treeFolder;
-                }
             }
             if (child->nGetClassID() == CID_FILEDIRECTORY && lacks40
                 && (parent == nullptr || parent->bGetMappedToDirectory() == 0))

@@ -31,6 +31,21 @@ std::string DirectoryOf(std::string_view path)
     return {};
 }
 
+// Reads one old-format record of `Size` bytes; when the whole of it is there, decodes it and hands it to
+// `convert`. Answers the count of bytes read.
+template <std::size_t Size, typename Old, typename Convert>
+int StreamInRecord16(OvexStream* stream, void (*decode)(const std::uint8_t*, Old&), Convert convert)
+{
+    std::uint8_t bytes[Size];
+    const auto count = static_cast<int>(stream->StreamIn(bytes, sizeof bytes));
+    if (count == static_cast<int>(sizeof bytes)) {
+        Old old;
+        decode(bytes, old);
+        convert(&old);
+    }
+    return count;
+}
+
 } // namespace
 
 int OvexContainer::LoadHeader(const char* file)
@@ -253,14 +268,8 @@ int OvexContainer::StreamInContainerCtrlStruct(OvexStream* stream, CONTAINERCTR_
         stream = pGetStream();
     if (stream == nullptr || full == nullptr)
         return 0;
-    std::uint8_t bytes[CONTAINER_RECORD16_SIZE];
-    const auto count = static_cast<int>(stream->StreamIn(bytes, sizeof bytes));
-    if (count == static_cast<int>(sizeof bytes)) {
-        CONTAINERCTR_fstrUCT16 old;
-        folderfile::DecodeContainerRecord16(bytes, old);
-        ConvertContainerCtrlStruct16To32(&old, full);
-    }
-    return count;
+    const auto convert = [&](CONTAINERCTR_fstrUCT16* old) { ConvertContainerCtrlStruct16To32(old, full); };
+    return StreamInRecord16<CONTAINER_RECORD16_SIZE>(stream, folderfile::DecodeContainerRecord16, convert);
 }
 
 int OvexContainer::ConvertContainerCtrlStruct16To32(CONTAINERCTR_fstrUCT16* old, CONTAINERCTR_fstrUCT* full)
@@ -276,14 +285,8 @@ int OvexContainer::StreamInObjectCtrlStruct(OvexStream* stream, OBJECTCTR_fstrUC
         stream = pGetStream();
     if (stream == nullptr || full == nullptr)
         return 0;
-    std::uint8_t bytes[OBJECT_RECORD16_SIZE];
-    const auto count = static_cast<int>(stream->StreamIn(bytes, sizeof bytes));
-    if (count == static_cast<int>(sizeof bytes)) {
-        OBJECTCTR_fstrUCT16 old;
-        folderfile::DecodeObjectRecord16(bytes, old);
-        ConvertObjectCtrlStruct16To32(&old, full);
-    }
-    return count;
+    const auto convert = [&](OBJECTCTR_fstrUCT16* old) { ConvertObjectCtrlStruct16To32(old, full); };
+    return StreamInRecord16<OBJECT_RECORD16_SIZE>(stream, folderfile::DecodeObjectRecord16, convert);
 }
 
 int OvexContainer::ConvertObjectCtrlStruct16To32(OBJECTCTR_fstrUCT16* old, OBJECTCTR_fstrUCT* full)

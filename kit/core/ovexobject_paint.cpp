@@ -254,6 +254,28 @@ static POINT ContentOffset(OvexObject& object, HWND& window)
     return offset;
 }
 
+// Moves a point into the object's own coordinates: less where the object's origin lands under `toOuter`.
+template <typename ToOuter>
+static void SubtractOrigin(POINT* point, ToOuter toOuter)
+{
+    if (point == nullptr)
+        return;
+    POINT origin{};
+    toOuter(&origin);
+    point->x -= origin.x;
+    point->y -= origin.y;
+}
+
+// Converts a rectangle by converting its two corners.
+template <typename ConvertPoint>
+static void ConvertCorners(RECT* rect, ConvertPoint convert)
+{
+    if (rect == nullptr)
+        return;
+    convert(reinterpret_cast<POINT*>(&rect->left));
+    convert(reinterpret_cast<POINT*>(&rect->right));
+}
+
 void OvexObject::ObjectToClient(POINT* point)
 {
     if (point == nullptr)
@@ -278,54 +300,32 @@ void OvexObject::ObjectToScreen(POINT* point)
 
 void OvexObject::ClientToObject(POINT* point)
 {
-    if (point == nullptr)
-        return;
-    POINT origin{};
-    ObjectToClient(&origin);
-    point->x -= origin.x;
-    point->y -= origin.y;
+    SubtractOrigin(point, [this](POINT* origin) { ObjectToClient(origin); });
 }
 
 void OvexObject::ScreenToObject(POINT* point)
 {
-    if (point == nullptr)
-        return;
-    POINT origin{};
-    ObjectToScreen(&origin);
-    point->x -= origin.x;
-    point->y -= origin.y;
+    SubtractOrigin(point, [this](POINT* origin) { ObjectToScreen(origin); });
 }
 
 void OvexObject::ObjectToClient(RECT* rect)
 {
-    if (rect == nullptr)
-        return;
-    ObjectToClient(reinterpret_cast<POINT*>(&rect->left));
-    ObjectToClient(reinterpret_cast<POINT*>(&rect->right));
+    ConvertCorners(rect, [this](POINT* corner) { ObjectToClient(corner); });
 }
 
 void OvexObject::ObjectToScreen(RECT* rect)
 {
-    if (rect == nullptr)
-        return;
-    ObjectToScreen(reinterpret_cast<POINT*>(&rect->left));
-    ObjectToScreen(reinterpret_cast<POINT*>(&rect->right));
+    ConvertCorners(rect, [this](POINT* corner) { ObjectToScreen(corner); });
 }
 
 void OvexObject::ClientToObject(RECT* rect)
 {
-    if (rect == nullptr)
-        return;
-    ClientToObject(reinterpret_cast<POINT*>(&rect->left));
-    ClientToObject(reinterpret_cast<POINT*>(&rect->right));
+    ConvertCorners(rect, [this](POINT* corner) { ClientToObject(corner); });
 }
 
 void OvexObject::ScreenToObject(RECT* rect)
 {
-    if (rect == nullptr)
-        return;
-    ScreenToObject(reinterpret_cast<POINT*>(&rect->left));
-    ScreenToObject(reinterpret_cast<POINT*>(&rect->right));
+    ConvertCorners(rect, [this](POINT* corner) { ScreenToObject(corner); });
 }
 
 // Hit testing --------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "platform/hostbrowser/curlsetup.h"
 #include "platform/hostbrowser/urls.h"
+#include "platform/ole/comobject.h"
 #include "platform/ole/ole.h"
 #include "platform/win32/codepage.h"
 
@@ -325,7 +326,7 @@ struct Transfer {
     }
 };
 
-class NetworkObject final : public IDispatch {
+class NetworkObject final : public ComObject<IDispatch, IID_IDispatch> {
 public:
     NetworkObject() : wait(openWait)
     {
@@ -333,26 +334,6 @@ public:
         multi = curl_multi_init();
     }
 
-    HRESULT QueryInterface(REFIID riid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch) {
-            *object = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++references; }
-    ULONG Release() override
-    {
-        const ULONG left = --references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     HRESULT GetTypeInfoCount(UINT* count) override
     {
@@ -676,7 +657,6 @@ private:
 
     std::string Header(std::string_view name) const { return HeaderValue(headers, name); }
 
-    ULONG references = 1;
     std::chrono::milliseconds wait;
     CURLM* multi = nullptr;
     std::unique_ptr<Transfer> transfer;
@@ -690,28 +670,8 @@ private:
     bool flagValues[3] = {};
 };
 
-class NetworkClassFactory final : public IClassFactory {
+class NetworkClassFactory final : public ComObject<IClassFactory, IID_IClassFactory> {
 public:
-    HRESULT QueryInterface(REFIID riid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-            *object = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++references; }
-    ULONG Release() override
-    {
-        const ULONG left = --references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override
     {
         if (!object)
@@ -730,7 +690,6 @@ public:
 
 private:
     ~NetworkClassFactory() = default;
-    ULONG references = 1;
 };
 
 DWORD registeredCookie = 0;

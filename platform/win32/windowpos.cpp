@@ -535,15 +535,14 @@ bool VisibleClientRectInSurface(HWND hwnd, RECT* rect)
     return true;
 }
 
+// The window's origin is its client area's, less where the client area sits inside the window.
 bool WindowOriginInSurface(HWND hwnd, POINT* origin)
 {
-    auto* w = Get(hwnd);
-    auto* top = Get(TopLevelOf(hwnd));
-    if (!w || !top || !origin)
+    if (!ClientOriginInSurface(hwnd, origin))
         return false;
-    const POINT client = ClientOriginOnScreen(*w);
-    const RECT inWindow = ClientRectInWindow(*w);
-    *origin = {client.x - inWindow.left - top->rect.left, client.y - inWindow.top - top->rect.top};
+    const RECT inWindow = ClientRectInWindow(*Get(hwnd));
+    origin->x -= inWindow.left;
+    origin->y -= inWindow.top;
     return true;
 }
 

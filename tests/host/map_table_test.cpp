@@ -1,6 +1,7 @@
 // The function table with the real kit behind it: an instance's outer container in the host's window, worlds
 // collected from writes and opened in a frame, modes per instance, and nothing left after an instance ends.
 
+#include "file_bytes.h"
 #include "host/browser/ovextazel.h"
 #include "host/map/qxmap.h"
 #include "host/map/qxmaptable.h"
@@ -21,14 +22,6 @@ extern "C" tagQXMapFunctionTable QXMapTable;
 namespace {
 
 const std::string kCorpus = TAZEL_CORPUS_DIR;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {

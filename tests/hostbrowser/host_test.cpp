@@ -1,3 +1,4 @@
+#include "file_bytes.h"
 #include "loopback_server.h"
 #include "recording_plugin.h"
 #include "temp_folder.h"
@@ -22,14 +23,6 @@ using recording::Plugin;
 
 const std::string kCorpus = TAZEL_CORPUS_DIR;
 constexpr std::uint64_t kWaitMs = 20000;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 void WriteFile(const std::string& path, const std::string& text)
 {

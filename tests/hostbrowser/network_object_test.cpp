@@ -3,6 +3,7 @@
 // the checks of Invoke.
 
 #include "dispatch_call.h"
+#include "file_bytes.h"
 #include "loopback_server.h"
 #include "temp_folder.h"
 
@@ -27,22 +28,6 @@ using namespace dispatchcall;
 using namespace hostbrowser;
 
 const std::string kGzipWorld = std::string(TAZEL_CORPUS_DIR) + "/vrml_1/cones_gzip_compressed.wrl.gz";
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::string AllBytes()
-{
-    std::string bytes;
-    for (int b = 0; b < 256; ++b)
-        bytes += static_cast<char>(b);
-    return bytes;
-}
 
 std::string Pattern(std::size_t size)
 {

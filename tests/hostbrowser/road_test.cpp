@@ -17,6 +17,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <X11/Xutil.h>
+
+#include "x11_window.h"
 #endif
 
 #include <chrono>
@@ -195,28 +197,6 @@ TEST(Road, AWorldStillInFlightAtTheTimeOutIsSavedAsFarAsItCame)
 
 #if TAZEL_HAVE_X11
 
-// The X window titled with `prefix`, searched among the root's children.
-Window FindWindowTitled(Display* display, const std::string& prefix)
-{
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name) {
-            if (std::strncmp(name, prefix.c_str(), prefix.size()) == 0)
-                found = children[i];
-            XFree(name);
-        }
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
-
 TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
 {
     using namespace std::chrono_literals;
@@ -248,7 +228,7 @@ TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
     Window window = 0;
     for (auto end = std::chrono::steady_clock::now() + 30s; !window && std::chrono::steady_clock::now() < end;) {
         std::this_thread::sleep_for(50ms);
-        window = FindWindowTitled(display, title);
+        window = FindWindowTitled(display, title, TitleMatch::Prefix);
     }
     EXPECT_NE(window, 0u) << "no window titled " << title;
     if (window) {
@@ -307,15 +287,7 @@ TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
         }
         EXPECT_GT(changed * 20, before.size()) << "walking forward left the picture as it was";
 
-        XEvent close{};
-        close.xclient.type = ClientMessage;
-        close.xclient.window = window;
-        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        close.xclient.format = 32;
-        close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        close.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &close);
-        XFlush(display);
+        SendWindowManagerClose(display, window);
     }
     int status = -1;
     bool ended = false;

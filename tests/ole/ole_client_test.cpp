@@ -3,6 +3,7 @@
 // in 1000 ms ticks: relative URLs, byte-exact worlds, empty documents, retrieval, log-in loops, failures,
 // replaced and orphaned downloads.
 
+#include "file_bytes.h"
 #include "recording_network.h"
 
 #include "hostbrowser/loopback_server.h"
@@ -40,28 +41,12 @@ namespace fs = std::filesystem;
 const std::string kGzipWorld = std::string(TAZEL_CORPUS_DIR) + "/vrml_1/cones_gzip_compressed.wrl.gz";
 const std::string kScene = "#VRML V1.0 ascii\nSeparator { Cube {} }\n";
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 std::string BytesOf(OvexStream* stream)
 {
     std::string bytes;
     char chunk[4096];
     for (unsigned long n; (n = stream->StreamIn(chunk, sizeof chunk)) > 0;)
         bytes.append(chunk, n);
-    return bytes;
-}
-
-std::string AllBytes()
-{
-    std::string bytes;
-    for (int b = 0; b < 256; ++b)
-        bytes += static_cast<char>(b);
     return bytes;
 }
 

@@ -4,6 +4,7 @@
 // the client makes it in the real one's place.
 
 #include "platform/hostbrowser/networkobject.h"
+#include "platform/ole/comobject.h"
 #include "platform/ole/ole.h"
 
 #include <map>
@@ -34,31 +35,10 @@ inline Log& TheLog()
     return log;
 }
 
-class Network final : public IDispatch {
+class Network final : public ComObject<IDispatch, IID_IDispatch> {
 public:
     explicit Network(IDispatch* inner) : inner(inner) {}
 
-    HRESULT QueryInterface(REFIID riid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (!(riid == IID_IUnknown || riid == IID_IDispatch))
-            return E_NOINTERFACE;
-        *object = static_cast<IDispatch*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++references; }
-    ULONG Release() override
-    {
-        const ULONG left = --references;
-        if (left == 0) {
-            inner->Release();
-            delete this;
-        }
-        return left;
-    }
     HRESULT GetTypeInfoCount(UINT* count) override { return inner->GetTypeInfoCount(count); }
     HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override
     {
@@ -87,33 +67,13 @@ public:
     }
 
 private:
-    ~Network() = default;
+    ~Network() { inner->Release(); }
     IDispatch* inner;
-    ULONG references = 1;
     std::map<DISPID, std::string> namesById;
 };
 
-class Factory final : public IClassFactory {
+class Factory final : public ComObject<IClassFactory, IID_IClassFactory> {
 public:
-    HRESULT QueryInterface(REFIID riid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (!(riid == IID_IUnknown || riid == IID_IClassFactory))
-            return E_NOINTERFACE;
-        *object = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++references; }
-    ULONG Release() override
-    {
-        const ULONG left = --references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override
     {
         void* inner = nullptr;
@@ -130,7 +90,6 @@ public:
 
 private:
     ~Factory() = default;
-    ULONG references = 1;
 };
 
 // Registers the real object and this recorder in its place; the cookie of the recorder is returned.

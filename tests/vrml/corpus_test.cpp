@@ -1,5 +1,6 @@
 // Every VRML 1.0 world of the demo corpus parses, with the count of its top-level nodes.
 
+#include "file_bytes.h"
 #include "vrml_reading.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,6 @@
 using vrmltest::ParsedWorld;
 
 namespace {
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream out;
-    out << f.rdbuf();
-    return out.str();
-}
 
 std::string Gunzip(const std::filesystem::path& path)
 {

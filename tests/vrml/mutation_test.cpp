@@ -1,6 +1,7 @@
 // Damaged copies of small corpus worlds read to a clean end: a scene or a failure with a message, never a
 // crash, a sanitizer report or a hang. The copies come from a fixed seed, so a failure repeats.
 
+#include "file_bytes.h"
 #include "vrml_reading.h"
 #include "mutation.h"
 #include "recording_view.h"
@@ -16,14 +17,6 @@
 using vrmltest::ParsedWorld;
 
 namespace {
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream out;
-    out << f.rdbuf();
-    return out.str();
-}
 
 // Words that steer the reader into its other paths: node and field syntax, names, strings, numbers at and
 // past the limits of their types, and an image whose size passes the checks but whose pixels are missing.

@@ -1,6 +1,7 @@
 // The OLE stand-in: BSTRs, variants, the code page conversions automation relies on, and component
 // creation by ProgID with balanced reference counts.
 
+#include "platform/ole/comobject.h"
 #include "platform/ole/ole.h"
 #include "platform/win32/codepage.h"
 #include "platform/win32/errors.h"
@@ -83,27 +84,9 @@ TEST(OleStrings, ConversionLengthsAndFailures)
 // A component that counts its live instances, and its class object.
 int g_alive = 0;
 
-class Counter final : public IDispatch {
+class Counter final : public ComObject<IDispatch, IID_IDispatch> {
 public:
     Counter() { ++g_alive; }
-    HRESULT QueryInterface(REFIID riid, void** object) override
-    {
-        if (riid == IID_IUnknown || riid == IID_IDispatch) {
-            *object = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override
-    {
-        const ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT GetTypeInfoCount(UINT* count) override { return *count = 0, S_OK; }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
@@ -114,30 +97,11 @@ public:
 
 private:
     ~Counter() { --g_alive; }
-    ULONG refs_ = 1;
 };
 
-class CounterFactory final : public IClassFactory {
+class CounterFactory final : public ComObject<IClassFactory, IID_IClassFactory> {
 public:
     CounterFactory() { ++g_alive; }
-    HRESULT QueryInterface(REFIID riid, void** object) override
-    {
-        if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-            *object = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override
-    {
-        const ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override
     {
         if (outer)
@@ -151,7 +115,6 @@ public:
 
 private:
     ~CounterFactory() { --g_alive; }
-    ULONG refs_ = 1;
 };
 
 constexpr CLSID kCounterClass = {0x12345678, 0x1234, 0x5678, {1, 2, 3, 4, 5, 6, 7, 8}};

@@ -12,6 +12,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include "x11_window.h"
 #endif
 
 #include <chrono>
@@ -70,27 +72,6 @@ bool LoggedMessage(UINT message)
     return false;
 }
 
-// Finds the X window titled `title` among the root's children, as a second client sees it.
-Window FindByTitle(Display* d, const std::string& title)
-{
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
-        return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        if (XFetchName(d, children[i], &name) && name) {
-            if (title == name)
-                found = children[i];
-            XFree(name);
-        }
-    }
-    XFree(children);
-    return found;
-}
-
 class X11Display : public win32test::Win32Test {
 protected:
     void SetUp() override
@@ -120,7 +101,7 @@ protected:
         };
         ShowWindow(window, SW_SHOW);
         UpdateWindow(window);
-        ASSERT_TRUE(PumpUntil([&] { return (xwindow = FindByTitle(probe, "Tazel X11 test")) != 0; }));
+        ASSERT_TRUE(PumpUntil([&] { return (xwindow = FindWindowTitled(probe, "Tazel X11 test")) != 0; }));
         XWindowAttributes attrs{};
         ASSERT_TRUE(PumpUntil([&] { return XGetWindowAttributes(probe, xwindow, &attrs) && attrs.map_state == IsViewable; }));
     }
@@ -174,7 +155,7 @@ TEST_F(X11Display, TopLevelWindowsAppearWithTheirPlaceSizeTitleAndPixels)
     // The layer's moves, sizes, titles and hiding reach the X window.
     MoveWindow(window, 10, 20, 300, 150, TRUE);
     SetWindowText(window, "Renamed");
-    EXPECT_TRUE(PumpUntil([&] { return FindByTitle(probe, "Renamed") == xwindow; }));
+    EXPECT_TRUE(PumpUntil([&] { return FindWindowTitled(probe, "Renamed") == xwindow; }));
     EXPECT_TRUE(PumpUntil([&] {
         XGetWindowAttributes(probe, xwindow, &attrs);
         return attrs.width == 300 && attrs.height == 150 && attrs.x == 10 && attrs.y == 20;
@@ -184,7 +165,7 @@ TEST_F(X11Display, TopLevelWindowsAppearWithTheirPlaceSizeTitleAndPixels)
     DestroyWindow(window);
     EXPECT_TRUE(PumpUntil([&] {
         XSync(probe, False);
-        return FindByTitle(probe, "Renamed") == 0 && FindByTitle(probe, "Tazel X11 test") == 0;
+        return FindWindowTitled(probe, "Renamed") == 0 && FindWindowTitled(probe, "Tazel X11 test") == 0;
     }));
 }
 
@@ -225,15 +206,7 @@ TEST_F(X11Display, PointerAndKeysArriveAsTheLayersMessages)
 
 TEST_F(X11Display, TheWindowManagersCloseAsksTheWindowToClose)
 {
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = xwindow;
-    ev.xclient.message_type = XInternAtom(probe, "WM_PROTOCOLS", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(probe, "WM_DELETE_WINDOW", False));
-    ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(probe, xwindow, False, NoEventMask, &ev);
-    XFlush(probe);
+    SendWindowManagerClose(probe, xwindow);
     EXPECT_TRUE(PumpUntil([] { return LoggedMessage(WM_CLOSE); }));
 }
 

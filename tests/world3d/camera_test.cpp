@@ -2,6 +2,7 @@
 // collision roll-back, animated moves, and the report of each move to the frame container.
 
 #include "ovex3dfixture.h"
+#include "recording_frame.h"
 
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/classids.h"
@@ -21,17 +22,7 @@
 namespace {
 
 // A frame container that keeps the CMD_CAMERA_MOVED records it is sent.
-class Frame : public OvexContainer {
-public:
-    using OvexContainer::OvexContainer;
-    LRESULT MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override
-    {
-        if (msg == WM_COMMAND && LOWORD(wParam) == CMD_CAMERA_MOVED && lParam != 0)
-            moves.push_back(*reinterpret_cast<const Ovex3DCameraMovedRecord*>(lParam));
-        return OvexContainer::MessageProc(hwnd, msg, wParam, lParam);
-    }
-    std::vector<Ovex3DCameraMovedRecord> moves;
-};
+using Frame = RecordingFrame<Ovex3DCameraMovedRecord, CMD_CAMERA_MOVED>;
 
 // A view in which everything behind the plane z = `wall` collides.
 class View : public Ovex3DContainer {
@@ -136,7 +127,7 @@ public:
         camera->fSetTiltTotal(0);
         camera->fSetBankAngle(0);
         camera->fSetPanTotal(0);
-        frame->moves.clear();
+        frame->records.clear();
         view->nSetNavigationModeFlagOn(c.navigation);
         view->wall = c.wall;
         if (c.wall)
@@ -152,7 +143,7 @@ public:
             }
             EXPECT_NEAR(c.watch(*this, *camera), c.expected[tick], 1e-4) << "tick " << tick + 1;
         }
-        EXPECT_EQ(frame->moves.size(), c.reports);
+        EXPECT_EQ(frame->records.size(), c.reports);
         HoldShift(false);
     }
 };
@@ -259,12 +250,12 @@ TEST_F(CameraMotion, AMovedTickSendsTheCameraMatrixToTheFrame)
     camera->fSetStep(CAMERA_AXIS_X, 1);
     camera->nSetAnimationModeFlagOn(CAMERA_MOTION_TRANSLATE);
     ASSERT_EQ(camera->StepMotion(), 1);
-    ASSERT_EQ(frame->moves.size(), 1u);
+    ASSERT_EQ(frame->records.size(), 1u);
     float ltm[16];
     camera->GetLTM(ltm);
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(frame->moves[0].ltm[i], ltm[i]) << i;
-    EXPECT_EQ(frame->moves[0].nTag, CAMERA_MOVED_TAG);
+        EXPECT_EQ(frame->records[0].ltm[i], ltm[i]) << i;
+    EXPECT_EQ(frame->records[0].nTag, CAMERA_MOVED_TAG);
 }
 
 TEST_F(CameraMotion, AnAnimatedMoveTowardAnUnnormalisedLookAtIsOverByTheTickAfterItsLast)

@@ -2,6 +2,7 @@
 // commands, tips, opening a link, the click report, drops, and finding the view they render in.
 
 #include "kitsession.h"
+#include "recording_frame.h"
 
 #include "kit/core/classids.h"
 #include "kit/core/messageids.h"
@@ -247,17 +248,7 @@ TEST_F(Objects3D, OpeningPostsEachObjectsOwnLink)
 }
 
 // A frame that keeps the clicks reported to it.
-class Frame : public OvexContainer {
-public:
-    using OvexContainer::OvexContainer;
-    LRESULT MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override
-    {
-        if (msg == WM_COMMAND && LOWORD(wParam) == CMD_OBJECT_CLICKED && lParam != 0)
-            clicks.push_back(*reinterpret_cast<const Ovex3DClickRecord*>(lParam));
-        return OvexContainer::MessageProc(hwnd, msg, wParam, lParam);
-    }
-    std::vector<Ovex3DClickRecord> clicks;
-};
+using Frame = RecordingFrame<Ovex3DClickRecord, CMD_OBJECT_CLICKED>;
 
 TEST_F(Objects3D, AClickIsReportedToTheFrameAsTheObjectToReport)
 {
@@ -268,9 +259,9 @@ TEST_F(Objects3D, AClickIsReportedToTheFrameAsTheObjectToReport)
     Ovex3DObject* untitled = NewCube();
     EXPECT_EQ(titled->HandleLButtonUp(Window(), 5, 5, 0), 1);
     EXPECT_EQ(untitled->HandleLButtonUp(Window(), 5, 5, 0), 1);
-    ASSERT_EQ(frame->clicks.size(), 1u) << "an untitled object in an untitled view has nothing to report";
-    EXPECT_EQ(frame->clicks[0].pObject, titled);
-    EXPECT_EQ(frame->clicks[0].uMessage, static_cast<UINT>(WM_LBUTTONUP));
+    ASSERT_EQ(frame->records.size(), 1u) << "an untitled object in an untitled view has nothing to report";
+    EXPECT_EQ(frame->records[0].pObject, titled);
+    EXPECT_EQ(frame->records[0].uMessage, static_cast<UINT>(WM_LBUTTONUP));
 }
 
 // An object that takes drops and keeps the files it was asked to wear.

@@ -88,16 +88,36 @@ bool ObjectBox(Ovex3DObject* object, float box[6])
 
 } // namespace
 
-// Calls `onView` for each nested view among the children and `onObject` for each 3D object, in order.
-template <typename OnView, typename OnObject>
-static void ForEachChild(Ovex3DContainer* view, OnView onView, OnObject onObject)
+// Calls `visit` for each nested view among the children and for each 3D object, in order; `visit` takes
+// either (a generic lambda), since both answer the same operations.
+template <typename Visit>
+static void ForEachChild(Ovex3DContainer* view, Visit visit)
 {
     for (OvexObject* child = view->pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
         if (Ovex3DContainer* nested = NestedView(child))
-            onView(nested);
+            visit(nested);
         else if (Ovex3DObject* object = Object3DFromObject(child))
-            onObject(object);
+            visit(object);
     }
+}
+
+// Transforms: the own object when there is one, else each child.
+template <typename Visit>
+static void OwnOrEachChild(Ovex3DContainer* view, Ovex3DObject* own, Visit visit)
+{
+    if (own != nullptr)
+        visit(own);
+    else
+        ForEachChild(view, visit);
+}
+
+// Appearance: the own object, then every child.
+template <typename Visit>
+static void OwnAndEachChild(Ovex3DContainer* view, Ovex3DObject* own, Visit visit)
+{
+    if (own != nullptr)
+        visit(own);
+    ForEachChild(view, visit);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -349,19 +369,14 @@ Ovex3DObject* Ovex3DContainer::CheckCollision(const _Ovex3dPoint* point)
 
 int Ovex3DContainer::Position3D(float x, float y, float z)
 {
-    if (pOwn3DObject != nullptr)
-        pOwn3DObject->Position3D(x, y, z);
-    else
-        ForEachChild(this, [&](Ovex3DContainer* v) { v->Position3D(x, y, z); },
-                     [&](Ovex3DObject* o) { o->Position3D(x, y, z); });
+    OwnOrEachChild(this, pOwn3DObject, [&](auto* target) { target->Position3D(x, y, z); });
     return 1;
 }
 
 int Ovex3DContainer::PositionAndShrinkWrap(float x, float y, float z, float sizeX, float sizeY, float sizeZ)
 {
     if (pOwn3DObject == nullptr) {
-        ForEachChild(this, [&](Ovex3DContainer* v) { v->PositionAndShrinkWrap(x, y, z, sizeX, sizeY, sizeZ); },
-                     [&](Ovex3DObject* o) { o->PositionAndShrinkWrap(x, y, z, sizeX, sizeY, sizeZ); });
+        ForEachChild(this, [&](auto* target) { target->PositionAndShrinkWrap(x, y, z, sizeX, sizeY, sizeZ); });
         return 1;
     }
     float extent[3] = {};
@@ -378,11 +393,7 @@ int Ovex3DContainer::Translate(const _Ovex3dTranslation* translation, int combin
 {
     if (translation == nullptr)
         return 1;
-    if (pOwn3DObject != nullptr)
-        pOwn3DObject->Translate(translation, combine, local);
-    else
-        ForEachChild(this, [&](Ovex3DContainer* v) { v->Translate(translation, combine, local); },
-                     [&](Ovex3DObject* o) { o->Translate(translation, combine, local); });
+    OwnOrEachChild(this, pOwn3DObject, [&](auto* target) { target->Translate(translation, combine, local); });
     return 1;
 }
 
@@ -390,11 +401,7 @@ int Ovex3DContainer::Scale(const _Ovex3dScale* scale, int combine, int local)
 {
     if (scale == nullptr)
         return 1;
-    if (pOwn3DObject != nullptr)
-        pOwn3DObject->Scale(scale, combine, local);
-    else
-        ForEachChild(this, [&](Ovex3DContainer* v) { v->Scale(scale, combine, local); },
-                     [&](Ovex3DObject* o) { o->Scale(scale, combine, local); });
+    OwnOrEachChild(this, pOwn3DObject, [&](auto* target) { target->Scale(scale, combine, local); });
     return 1;
 }
 
@@ -402,21 +409,13 @@ int Ovex3DContainer::Rotate(const _Ovex3dRotation* rotation, int combine, int lo
 {
     if (rotation == nullptr)
         return 1;
-    if (pOwn3DObject != nullptr)
-        pOwn3DObject->Rotate(rotation, combine, local);
-    else
-        ForEachChild(this, [&](Ovex3DContainer* v) { v->Rotate(rotation, combine, local); },
-                     [&](Ovex3DObject* o) { o->Rotate(rotation, combine, local); });
+    OwnOrEachChild(this, pOwn3DObject, [&](auto* target) { target->Rotate(rotation, combine, local); });
     return 1;
 }
 
 int Ovex3DContainer::RotateRPY(float roll, float pitch, float yaw, int combine, int local)
 {
-    if (pOwn3DObject != nullptr)
-        pOwn3DObject->RotateRPY(roll, pitch, yaw, combine, local);
-    else
-        ForEachChild(this, [&](Ovex3DContainer* v) { v->RotateRPY(roll, pitch, yaw, combine, local); },
-                     [&](Ovex3DObject* o) { o->RotateRPY(roll, pitch, yaw, combine, local); });
+    OwnOrEachChild(this, pOwn3DObject, [&](auto* target) { target->RotateRPY(roll, pitch, yaw, combine, local); });
     return 1;
 }
 
@@ -424,21 +423,13 @@ int Ovex3DContainer::TransformByMatrix(const _Ovex3dMatrix* matrix, int combine)
 {
     if (matrix == nullptr)
         return 1;
-    if (pOwn3DObject != nullptr)
-        pOwn3DObject->TransformByMatrix(matrix, combine);
-    else
-        ForEachChild(this, [&](Ovex3DContainer* v) { v->TransformByMatrix(matrix, combine); },
-                     [&](Ovex3DObject* o) { o->TransformByMatrix(matrix, combine); });
+    OwnOrEachChild(this, pOwn3DObject, [&](auto* target) { target->TransformByMatrix(matrix, combine); });
     return 1;
 }
 
 int Ovex3DContainer::TransformByIdentity()
 {
-    if (pOwn3DObject != nullptr)
-        pOwn3DObject->TransformByIdentity();
-    else
-        ForEachChild(this, [](Ovex3DContainer* v) { v->TransformByIdentity(); },
-                     [](Ovex3DObject* o) { o->TransformByIdentity(); });
+    OwnOrEachChild(this, pOwn3DObject, [](auto* target) { target->TransformByIdentity(); });
     return 1;
 }
 
@@ -481,12 +472,7 @@ int Ovex3DContainer::TextureMe(const char* file, const char* name, int a, int b)
 {
     if (pOwn3DObject != nullptr && pOwn3DObject->pGetShape() != nullptr)
         pOwn3DObject->pGetShape()->TextureMe(file, name, a, b);
-    for (OvexObject* child = pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
-        if (Ovex3DContainer* nested = NestedView(child))
-            nested->TextureMe(file, name, a, b);
-        else if (Ovex3DObject* object = Object3DFromObject(child))
-            object->TextureMe(file, name, a, b);
-    }
+    ForEachChild(this, [&](auto* target) { target->TextureMe(file, name, a, b); });
     return 1;
 }
 
@@ -505,53 +491,25 @@ RkClump* Ovex3DContainer::CreateSprite(const char* file, const char* name, int a
 
 int Ovex3DContainer::ChangeDrawMode(int mode)
 {
-    if (pOwn3DObject != nullptr)
-        pOwn3DObject->ChangeDrawMode(mode);
-    for (OvexObject* child = pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
-        if (Ovex3DContainer* nested = NestedView(child))
-            nested->ChangeDrawMode(mode);
-        else if (Ovex3DObject* object = Object3DFromObject(child))
-            object->ChangeDrawMode(mode);
-    }
+    OwnAndEachChild(this, pOwn3DObject, [&](auto* target) { target->ChangeDrawMode(mode); });
     return 1;
 }
 
 int Ovex3DContainer::ChangeShadingMode(int mode)
 {
-    if (pOwn3DObject != nullptr)
-        pOwn3DObject->ChangeShadingMode(mode);
-    for (OvexObject* child = pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
-        if (Ovex3DContainer* nested = NestedView(child))
-            nested->ChangeShadingMode(mode);
-        else if (Ovex3DObject* object = Object3DFromObject(child))
-            object->ChangeShadingMode(mode);
-    }
+    OwnAndEachChild(this, pOwn3DObject, [&](auto* target) { target->ChangeShadingMode(mode); });
     return 1;
 }
 
 int Ovex3DContainer::ChangeTransparency(float opacity)
 {
-    if (pOwn3DObject != nullptr)
-        pOwn3DObject->ChangeTransparency(opacity);
-    for (OvexObject* child = pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
-        if (Ovex3DContainer* nested = NestedView(child))
-            nested->ChangeTransparency(opacity);
-        else if (Ovex3DObject* object = Object3DFromObject(child))
-            object->ChangeTransparency(opacity);
-    }
+    OwnAndEachChild(this, pOwn3DObject, [&](auto* target) { target->ChangeTransparency(opacity); });
     return 1;
 }
 
 int Ovex3DContainer::ChangeAxisAlignment(int alignment)
 {
-    if (pOwn3DObject != nullptr)
-        pOwn3DObject->ChangeAxisAlignment(alignment);
-    for (OvexObject* child = pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
-        if (Ovex3DContainer* nested = NestedView(child))
-            nested->ChangeAxisAlignment(alignment);
-        else if (Ovex3DObject* object = Object3DFromObject(child))
-            object->ChangeAxisAlignment(alignment);
-    }
+    OwnAndEachChild(this, pOwn3DObject, [&](auto* target) { target->ChangeAxisAlignment(alignment); });
     return 1;
 }
 

@@ -163,6 +163,17 @@ RkClump* TagClump(RkClump* clump, void* owner)
     Ovex3DShapeSetDataPointer(clump, owner);
     return clump;
 }
+// Writes value(0), value(1) and value(2) to those of the three outputs that are asked for (not null).
+template <typename Value>
+void StoreAsked(float* x, float* y, float* z, Value value)
+{
+    float* out[3] = {x, y, z};
+    for (int i = 0; i < 3; ++i) {
+        if (out[i] != nullptr)
+            *out[i] = value(i);
+    }
+}
+
 } // namespace
 
 RkClump* Ovex3DObject::SetShapeText(_Ovex3dShapeText* text)
@@ -240,12 +251,7 @@ int Ovex3DObject::GetBBoxSize(float* x, float* y, float* z)
 {
     float lo[3] = {}, hi[3] = {};
     GetShapeBBox(&lo[0], &lo[1], &lo[2], &hi[0], &hi[1], &hi[2]);
-    if (x != nullptr)
-        *x = hi[0] - lo[0];
-    if (y != nullptr)
-        *y = hi[1] - lo[1];
-    if (z != nullptr)
-        *z = hi[2] - lo[2];
+    StoreAsked(x, y, z, [&](int i) { return hi[i] - lo[i]; });
     return 1;
 }
 
@@ -253,12 +259,7 @@ int Ovex3DObject::GetBBoxCenter(float* x, float* y, float* z)
 {
     float lo[3] = {}, hi[3] = {};
     GetShapeBBox(&lo[0], &lo[1], &lo[2], &hi[0], &hi[1], &hi[2]);
-    if (x != nullptr)
-        *x = lo[0] + (hi[0] - lo[0]) / 2;
-    if (y != nullptr)
-        *y = lo[1] + (hi[1] - lo[1]) / 2;
-    if (z != nullptr)
-        *z = lo[2] + (hi[2] - lo[2]) / 2;
+    StoreAsked(x, y, z, [&](int i) { return lo[i] + (hi[i] - lo[i]) / 2; });
     return 1;
 }
 
