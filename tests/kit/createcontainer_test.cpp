@@ -12,9 +12,15 @@
 #include "kit/core/ovexobjectregistry.h"
 #include "kit/core/ovexsessionmgr.h"
 #include "kit/core/ovexstream.h"
+#include "platform/win32/paint.h"
+#include "platform/win32/windowsurface.h"
+#include "png_region.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -231,6 +237,52 @@ TEST_F(OpenContainers, TheRoadThroughTheShippedFrames)
     EXPECT_EQ(mgr->pGetAppContainer(), pageFrame) << "the application container is handed over";
     EXPECT_EQ(pageFrame->bGetNeverWriteToDisk(), 1);
     EXPECT_TRUE(Errors().empty());
+
+    // The host window, painted and saved as a PNG, shows each object's icon and title in its region. The
+    // frame keeps the instance container's stored size until the plug-in sizes it to the host's client area.
+    HWND pageWindow = content->hwndGetObject();
+    ASSERT_NE(pageWindow, nullptr);
+    RECT client{};
+    GetClientRect(host, &client);
+    MoveWindow(pageFrame->hwndGetObject(), 0, 0, client.right, client.bottom, TRUE);
+    RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const std::string png = (std::getenv("TAZEL_KEEP_PNG") != nullptr ? std::string("/tmp") : folder.path)
+        + "/road_page.png";
+    ASSERT_TRUE(win32::SurfaceOfWindow(host)->SavePng(png));
+    const pngregion::Image picture = pngregion::Load(png);
+    ASSERT_EQ(picture.width, 640);
+    ASSERT_EQ(picture.height, 480);
+    LOGBRUSH brush{};
+    GetObject(content->GetRecommendedBackgroundBrushForContainer(), sizeof brush, &brush);
+    const std::uint32_t background = (brush.lbColor & 0xFF) << 16 | (brush.lbColor & 0xFF00) |
+        ((brush.lbColor >> 16) & 0xFF);
+    // A child's area in the pixels of the host's whole window, caption and border included.
+    RECT hostWindow{};
+    GetWindowRect(host, &hostWindow);
+    const auto inHost = [&](const RECT* area) {
+        RECT rect = *content->rcGetRelativeRect(area);
+        MapWindowPoints(pageWindow, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+        OffsetRect(&rect, -hostWindow.left, -hostWindow.top);
+        return pngregion::Box{static_cast<int>(rect.left), static_cast<int>(rect.top), static_cast<int>(rect.right),
+                              static_cast<int>(rect.bottom)};
+    };
+    const auto notBackground = [&](pngregion::Box box) {
+        const int width = std::min(box.right, picture.width) - std::max(box.left, 0);
+        const int height = std::min(box.bottom, picture.height) - std::max(box.top, 0);
+        return width > 0 && height > 0 ? width * height - pngregion::Count(picture, box, background) : 0;
+    };
+    for (OvexObject* child = content->pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
+        SCOPED_TRACE(TitleOf(child));
+        const pngregion::Box icon = inHost(child->rcGetImageArea());
+        const pngregion::Box title = inHost(child->rcGetTitleArea());
+        ASSERT_GT(icon.right, icon.left);
+        ASSERT_GT(title.right, title.left);
+        EXPECT_GT(notBackground(icon), 100) << "the icon";
+        EXPECT_GT(notBackground(title), 10) << "the title";
+        // Beside the icon, in the same row, the page's background shows.
+        const pngregion::Box right{icon.right + 2, icon.top, icon.right + 6, icon.bottom};
+        EXPECT_EQ(notBackground(right), 0) << "beside the icon";
+    }
     delete pageFrame;
     EXPECT_EQ(mgr->pGetAppContainer(), nullptr);
     DestroyWindow(host);
