@@ -180,6 +180,10 @@ HWND OvexTazel::OpenYurOvexContainer(const char* pathText, const char* urlText, 
             url = converted;
         }
     }
+    // A URL of any other scheme names no local file: taken as the view's file it would be read as a folder
+    // file and never fetched. Without a file the view fetches its URL.
+    if (Contains(path, "://"))
+        path.clear();
 
     OvexContainer* frame = pGetActiveFrameContainer();
     if (type != 2 && (!frame || !reuse)) {

@@ -140,7 +140,9 @@ protected:
     {
         ASSERT_TRUE(server->Running());
         Start();
-        Ovex3dReaderEntryPoints entries;
+        // The reader's own entry points stay, but for the inline requests noted here; they come back after.
+        savedEntries = Ovex3DGetReaderEntryPoints();
+        Ovex3dReaderEntryPoints entries = savedEntries;
         entries.nRidVRMLInlineNode = [](const char* url) {
             riddenInlines.push_back(url ? url : "(null)");
             return 1;
@@ -151,7 +153,7 @@ protected:
     void TearDown() override
     {
         Stop();
-        Ovex3DSetReaderEntryPoints(nullptr);
+        Ovex3DSetReaderEntryPoints(&savedEntries);
         win32::SetOleBuildVersion((OLE_BUILD_MAJOR << 16) | OLE_BUILD_MINOR);
     }
 
@@ -217,6 +219,7 @@ protected:
     static TempFolder* folder;
     static LoopbackServer* server;
     std::unique_ptr<win32::ScopedManualClock> clock;
+    Ovex3dReaderEntryPoints savedEntries;
     OvexSessionMgr* mgr = nullptr;
     DWORD cookie = 0;
     Frame* frame = nullptr;
