@@ -35,7 +35,8 @@ struct Row {
 
 constexpr const char* BACKGROUND_NODE = "Background is none of the 46 node types";
 constexpr const char* FOG_NODE = "Fog and Background are none of the 46 node types";
-constexpr const char* TEXTURED_CELLS = "with its textures served the cells' colours still differ from the screenshot's (not yet looked into)";
+constexpr const char* COLOURED_LIGHTS = "its coloured PointLight and SpotLight make no light: only a DirectionalLight makes one";
+constexpr const char* TEXTURED_CELLS = "its textures (in-line SFImage pictures, textured text) do not show yet: an open fault of the builder's textures";
 
 const Row SCREENSHOTS[] = {
     {"background/vrml_1/background_alpha_tex.wrl", false, false, false, BACKGROUND_NODE},
@@ -49,7 +50,7 @@ const Row SCREENSHOTS[] = {
     {"fog/vrml_1/fog_linear.wrl", false, false, false, FOG_NODE},
     {"fog/vrml_1/fog_linear_locally_disabled.wrl", false, false, false, FOG_NODE},
     {"fog/vrml_1/fog_points.wrl", true, true, false, FOG_NODE},
-    {"lights_materials/vrml_1/lights.wrl", true, true, false, TEXTURED_CELLS},
+    {"lights_materials/vrml_1/lights.wrl", true, true, false, COLOURED_LIGHTS},
     {"lights_materials/vrml_1/material_per_face_problematic_on_nvidia_gf_5200.wrl"},
     {"lights_materials/vrml_1/material_per_face_vertex.wrl"},
     {"lights_materials/vrml_1/materials.wrl"},
