@@ -41,6 +41,9 @@ case "${1:-}" in
     # Mesa's software renderer draws on the calling thread: its worker threads make the leak checker's
     # stop-the-world tracer crash at exit, and one thread renders the same pictures every run.
     export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
+    # Mesa's shader disk cache writes from a thread of its own, which the tracer also trips on at exit while a
+    # cold cache is still being filled (a fresh machine's first run).
+    export MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
     # A test whose run passed can still fail at exit when the leak checker's stop-the-world tracer crashes
     # (seldom, under load): such a test gets one more run; a real failure fails both.
     ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 600 --repeat until-pass:2
