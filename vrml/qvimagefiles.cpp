@@ -6,6 +6,7 @@
 #include "vrml/qvurl.h"
 #include "world3d/view/ovexprivatefolder.h"
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -14,6 +15,7 @@ struct ImageFiles {
     std::string parent;
     std::unique_ptr<OvexPrivateFolder> folder;
     unsigned next = 0;
+    std::map<std::string, std::string, std::less<>> written;  // "file:" URL -> local path
 };
 
 ImageFiles& Files()
@@ -48,7 +50,20 @@ std::string QvWriteImageFile(int width, int height, int components, const unsign
     const std::string path = NewFile("SFIMAGE", ".BMP");
     if (path.empty() || Texture2Bmp(path.c_str(), width, height, components, pixels) != 0)
         return {};
-    return QvFileUrl(path);
+    std::string url = QvFileUrl(path);
+    Files().written[url] = path;
+    return url;
 }
 
-void QvRemoveImageFiles() { Files().folder.reset(); }
+std::string QvWrittenImagePath(std::string_view url)
+{
+    const auto& written = Files().written;
+    const auto it = written.find(url);
+    return it == written.end() ? std::string() : it->second;
+}
+
+void QvRemoveImageFiles()
+{
+    Files().folder.reset();
+    Files().written.clear();
+}

@@ -12,6 +12,10 @@ void QvSetImageFolderParent(std::string_view directory);
 // URL; empty when nothing could be written (an empty image, or no folder).
 std::string QvWriteImageFile(int width, int height, int components, const unsigned char* pixels);
 
+// The local path of an image file this reader wrote (by its "file:" URL); empty for any other URL. Such an
+// image is the world's own: the shape is textured from it where it stands, never by a download.
+std::string QvWrittenImagePath(std::string_view url);
+
 // The path of a new file in the folder for data fetched for a world (a sound, an image): `stem`, a
 // number no earlier file of the session had, then `extension`. Empty when there is no folder.
 std::string QvNewFetchedFile(std::string_view stem, std::string_view extension);

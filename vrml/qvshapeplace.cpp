@@ -1,6 +1,7 @@
 // Placing the shapes a build makes: QvFillShapeState and the transformations in effect.
 
 #include "vrml/qvbuild.h"
+#include "vrml/qvimagefiles.h"
 #include "vrml/qvnodes.h"
 #include "vrml/qvrequestqueue.h"
 #include "vrml/qvshapestate.h"
@@ -110,7 +111,9 @@ void QvFillShapeState(QvState* state, Ovex3DObject* object, Ovex3DContainer* pla
     if (!QvPumpMessages(state) || !record)
         return;
     const std::string texture = QvFillAppearance(*state, *record);
-    if (!texture.empty()) {
+    // The world's own pictures (written beside the reader) texture the shape once it is built; others are
+    // asked for.
+    if (!texture.empty() && QvWrittenImagePath(texture).empty()) {
         const bool ownObject = placeholder && placeholder->pGetOwn3DObject() == object;
         OvexObject* target = ownObject ? static_cast<OvexObject*>(placeholder) : state->container;
         QvQueueRequest(state, texture, object, target, false);

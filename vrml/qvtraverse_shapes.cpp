@@ -3,12 +3,14 @@
 #include "vrml/qvbuild.h"
 #include "vrml/qvnodes.h"
 #include "vrml/qvrequestqueue.h"
+#include "vrml/qvimagefiles.h"
 #include "vrml/qvshapestate.h"
 #include "vrml/qvstate.h"
 #include "vrml/qvurlrecord.h"
 #include "world3d/view/ovex3dcontainer.h"
 #include "world3d/view/ovex3dobject.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -57,6 +59,11 @@ void BuildShape(QvNode* node, QvState* state, int kind, _Ovex3dState& record, Sh
     if (!state->container)
         return;
     shape(object);
+    if (record.flags & OVEX3D_STATE_TEXTURE) {
+        const std::string url(record.texture.fileName, strnlen(record.texture.fileName, sizeof record.texture.fileName));
+        if (const std::string written = QvWrittenImagePath(url); !written.empty())
+            object->TextureMe(written.c_str(), url.c_str(), 0, 0);
+    }
     if (const QvUrlRecord* anchor = QvCurrentAnchor(state))
         QvSetParamsAndTitle(object, anchor->GetAnchorUrl(), anchor->GetAnchorDescription());
     object->Show(5, 1);

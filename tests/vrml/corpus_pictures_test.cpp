@@ -36,7 +36,8 @@ struct Row {
 constexpr const char* BACKGROUND_NODE = "Background is none of the 46 node types";
 constexpr const char* FOG_NODE = "Fog and Background are none of the 46 node types";
 constexpr const char* COLOURED_LIGHTS = "its coloured PointLight and SpotLight make no light: only a DirectionalLight makes one";
-constexpr const char* TEXTURED_CELLS = "its textures (in-line SFImage pictures, textured text) do not show yet: an open fault of the builder's textures";
+constexpr const char* TEXTURED_TEXT = "its textured 3D text does not show its texture yet: an open fault of the builder's textures";
+constexpr const char* PARTLY_TEXTURED = "its in-line pictures show on the cubes but not yet on every shape: an open fault of the builder's textures";
 
 const Row SCREENSHOTS[] = {
     {"background/vrml_1/background_alpha_tex.wrl", false, false, false, BACKGROUND_NODE},
@@ -58,8 +59,8 @@ const Row SCREENSHOTS[] = {
     {"lights_materials/vrml_1/normals.wrl"},
     {"lights_materials/vrml_1/transparent_materials.wrl"},
     {"text/vrml_1/text.wrl"},
-    {"text/vrml_1/text_textured.wrl", true, true, false, TEXTURED_CELLS},
-    {"texturing_advanced/vrml_1/inlined_pixel_textures.wrl", true, true, false, TEXTURED_CELLS},
+    {"text/vrml_1/text_textured.wrl", true, true, false, TEXTURED_TEXT},
+    {"texturing_advanced/vrml_1/inlined_pixel_textures.wrl", true, true, false, PARTLY_TEXTURED},
     {"vrml_engine_doc_simple_examples/group_1.wrl"},
     {"vrml_engine_doc_simple_examples/leaking.wrl"},
     {"vrml_engine_doc_simple_examples/material_state.wrl"},
@@ -275,5 +276,8 @@ INSTANTIATE_TEST_SUITE_P(Worlds, ShownColours, ::testing::Values(
     ShownColour{"DefaultMaterial", "Material { } IndexedFaceSet { coordIndex [0, 1, 2, 3] }", picture::Colour::Grey, 150},
     ShownColour{"NoMaterial", "IndexedFaceSet { coordIndex [0, 1, 2, 3] }", picture::Colour::Grey, 150},
     ShownColour{"PerFaceIndexed", "MaterialBinding { value PER_FACE_INDEXED } Material { diffuseColor [0 0 1, 1 1 0] } "
-                "IndexedFaceSet { coordIndex [0, 1, 2, 3] materialIndex [1] }", picture::Colour::Yellow, 140}),
+                "IndexedFaceSet { coordIndex [0, 1, 2, 3] materialIndex [1] }", picture::Colour::Yellow, 140},
+    // A picture held in the world itself (written beside the reader) textures the square, nothing fetched.
+    ShownColour{"InLinePicture", "Texture2 { image 1 1 3 0x00FF00 } IndexedFaceSet { coordIndex [0, 1, 2, 3] }",
+                picture::Colour::Green, 110}),
     [](const auto& info) { return std::string(info.param.name); });
