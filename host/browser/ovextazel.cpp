@@ -1,4 +1,5 @@
 #include "host/browser/ovextazel.h"
+#include "kit/core/kittext.h"
 
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/classids.h"
@@ -37,11 +38,6 @@ bool Is3DContent(std::string_view url)
         if (Contains(url, kind))
             return true;
     return false;
-}
-
-bool IsDrivePath(std::string_view path)
-{
-    return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && path[2] == '\\';
 }
 
 // The URL text of a host command: a posted text taken from the kit's store, else, inside a sent message,
@@ -174,7 +170,7 @@ HWND OvexTazel::OpenYurOvexContainer(const char* pathText, const char* urlText, 
     std::string url = path;
     if (urlText) {
         url = urlText;
-        if (res && IsDrivePath(url)) {
+        if (res && kittext::IsDrivePath(url)) {
             char converted[OBJECT_TITLE_SIZE] = {};
             res->ConvertLocalFiletoURL(url.c_str(), converted, sizeof converted);
             url = converted;

@@ -65,6 +65,11 @@ inline constexpr int VIEW_TYPE_24 = 24;
 inline constexpr int VIEW_TYPE_DIVIDER_PANES = 25;
 // The two tree views.
 constexpr bool IsTreeViewType(int viewType) { return viewType == VIEW_TYPE_TREE || viewType == VIEW_TYPE_TREE_2; }
+// The view types that show their children one to a row: details, lists and trees.
+constexpr bool IsRowViewType(int viewType)
+{
+    return viewType == VIEW_TYPE_DETAILS || viewType == VIEW_TYPE_LIST || IsTreeViewType(viewType);
+}
 
 // Show-text values.
 inline constexpr int SHOW_TEXT_DETAILS = 2;

@@ -100,7 +100,7 @@ OvexObject* OvexContainer::AddSearchSpecObject(const char* directory, int checkD
     child->lSetSize(entry.size);
     child->cSetAttributeFlags(static_cast<char>(entry.attributes));
     child->AssignImage();
-    if (IsAnyOf(nGetViewType(), {VIEW_TYPE_TREE, VIEW_TYPE_TREE_2})) {
+    if (IsTreeViewType(nGetViewType())) {
         child->nSetTreeLevel(0);
         if (child->IsExpandable() == 1)
             child->SetStyleFlagOn(OBJECT_STYLE_EXPANDABLE);

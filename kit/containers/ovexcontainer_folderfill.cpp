@@ -160,7 +160,7 @@ void SetTreePlace(OvexContainer* container, OvexObject* object, int position)
     const int view = container->nGetViewType();
     if (view == VIEW_TYPE_TABS) {
         object->nSetTreeLevel(position);
-    } else if ((view == VIEW_TYPE_TREE || view == VIEW_TYPE_TREE_2) && container->nGetWindowType() != WINDOW_TYPE_NONE) {
+    } else if (IsTreeViewType(view) && container->nGetWindowType() != WINDOW_TYPE_NONE) {
         object->nSetTreeLevel(0);
         if (object->IsExpandable())
             object->SetStyleFlagOn(OBJECT_STYLE_EXPANDABLE);

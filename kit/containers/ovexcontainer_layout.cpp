@@ -28,14 +28,6 @@ bool arrangingScrollBars = false;
 // Class-id bit of objects that are not hit or walked to outside edit mode (annotations, hot spots).
 constexpr int kClassIdNotHit = 0x40;
 
-bool IsTreeView(int viewType) { return viewType == VIEW_TYPE_TREE || viewType == VIEW_TYPE_TREE_2; }
-
-bool IsRowView(int viewType)
-{
-    return viewType == VIEW_TYPE_DETAILS || viewType == VIEW_TYPE_TREE || viewType == VIEW_TYPE_LIST
-        || viewType == VIEW_TYPE_TREE_2;
-}
-
 bool IsSideTabMethod(int method)
 {
     return method == POSITION_METHOD_LEFT || method == POSITION_METHOD_RIGHT
@@ -787,7 +779,7 @@ OvexObject* OvexContainer::ChildObjectFromPoint(POINT* point, OBJECTFROMPOINTSTR
             } else if ((options & 0x1) != 0 && p.y >= image.top && p.y <= image.bottom) {
                 found = {child, 1, 0};
                 break;
-            } else if (IsTreeView(viewType) && (child->nGetStyle() & OBJECT_STYLE_EXPANDABLE) != 0) {
+            } else if (IsTreeViewType(viewType) && (child->nGetStyle() & OBJECT_STYLE_EXPANDABLE) != 0) {
                 const RECT box = large ? RECT{image.left - (m.largeIconWidth / 2 - 2), image.top + 5, image.left,
                                               image.bottom - 5}
                                        : RECT{image.left - (m.smallIconWidth / 2 + 7), image.top + 1, image.left,
@@ -802,7 +794,7 @@ OvexObject* OvexContainer::ChildObjectFromPoint(POINT* point, OBJECTFROMPOINTSTR
             found = {child, 0, 1};
             break;
         }
-        if (IsRowView(viewType) && image.top > band.bottom)
+        if (IsRowViewType(viewType) && image.top > band.bottom)
             break;
     }
 

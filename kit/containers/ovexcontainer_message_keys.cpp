@@ -26,12 +26,6 @@ bool TakesKeysItself(OvexObject* object)
     return (classId == CID_TEXTFRAME || (classId & containermsg::kClassIdTakesKeys) != 0) && !HasOwnWindow(object);
 }
 
-bool IsRowView(int viewType)
-{
-    return viewType == VIEW_TYPE_DETAILS || viewType == VIEW_TYPE_TREE || viewType == VIEW_TYPE_LIST
-        || viewType == VIEW_TYPE_TREE_2;
-}
-
 bool IsArrowOrTab(WPARAM key)
 {
     return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN || key == VK_TAB;
@@ -227,7 +221,7 @@ LRESULT OvexContainer::OnKeyDown(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
 LRESULT OvexContainer::OnArrowKey(HWND hwnd, WPARAM key)
 {
     const int viewType = nGetViewType();
-    const bool rowView = IsRowView(viewType);
+    const bool rowView = IsRowViewType(viewType);
     if (rowView || viewType == VIEW_TYPE_TABS) {
         if (key == VK_LEFT)
             key = VK_UP;

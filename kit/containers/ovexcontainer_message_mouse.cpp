@@ -20,12 +20,6 @@ bool IsUsableWindow(HWND hwnd) { return hwnd != nullptr && IsWindow(hwnd); }
 bool KeyHeld(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 bool HasOwnWindow(OvexObject* object) { return IsUsableWindow(object->hwndGetObject()); }
 
-bool IsRowView(int viewType)
-{
-    return viewType == VIEW_TYPE_DETAILS || viewType == VIEW_TYPE_TREE || viewType == VIEW_TYPE_LIST
-        || viewType == VIEW_TYPE_TREE_2;
-}
-
 POINT PointOf(LPARAM lParam) { return POINT{containermsg::SignedLow(lParam), containermsg::SignedHigh(lParam)}; }
 
 
@@ -79,7 +73,7 @@ LRESULT OvexContainer::OnMouseMove(HWND hwnd, WPARAM wParam, LPARAM lParam)
     OvexObject* child = nullptr;
     OBJECTFROMPOINTSTRUCT hit{};
     int direction = 0;
-    if (IsRowView(nGetViewType())) {
+    if (IsRowViewType(nGetViewType())) {
         OvexObject* last = pGetLastObjectSelected();
         if (point.y < 0) {
             SendMessage(hwnd, WM_VSCROLL, SB_LINEUP, 0);

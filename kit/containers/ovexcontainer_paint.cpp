@@ -145,8 +145,7 @@ void OvexContainer::RenderChildren(unsigned int mode, HDC hdc, RECT* rect, int)
         GetClientRect(paintWindow, &clip);
     }
     const int viewType = nGetViewType();
-    const bool rows = viewType == VIEW_TYPE_DETAILS || viewType == VIEW_TYPE_TREE || viewType == VIEW_TYPE_LIST
-        || viewType == VIEW_TYPE_TREE_2;
+    const bool rows = IsRowViewType(viewType);
     OvexObject* child = pGetFirstChild();
     if (rows) {
         child = pGetFirstObjectInViewPort();
@@ -381,7 +380,7 @@ void OvexContainer::RenderViewDecoration(HDC hdc, const RECT& client)
         resources->SpecialFrame(frame, hdc);
         return;
     }
-    if ((viewType != VIEW_TYPE_TREE && viewType != VIEW_TYPE_TREE_2) || resources == nullptr)
+    if (!IsTreeViewType(viewType) || resources == nullptr)
         return;
     const int cell = nGetCellHeight();
     const int v = cell / 2 - 2;

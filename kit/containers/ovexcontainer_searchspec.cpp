@@ -37,20 +37,12 @@ constexpr int kClassSortChoice = 2048;
 constexpr int kDriveRestrictedOps = OBJECT_RESTRICT_DELETE | OBJECT_RESTRICT_MOVE | OBJECT_RESTRICT_COPY;
 constexpr int kIncrementalPaintRequest = 5;
 
-bool IsDrivePath(std::string_view text)
-{
-    return text.size() >= 3 && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z')) &&
-           text[1] == ':' && text[2] == '\\';
-}
-
 // Drive and directory of a search text, lower-cased ("c:\dir\" of "C:\DIR\*.WRL").
 std::string ListingDirectory(std::string_view text)
 {
     const std::size_t separator = text.find_last_of('\\');
     return kittext::LowerCase(text.substr(0, separator + 1));
 }
-
-bool IsTreeView(int view) { return view == VIEW_TYPE_TREE || view == VIEW_TYPE_TREE_2; }
 
 } // namespace
 
@@ -63,7 +55,7 @@ int OvexContainer::FillWithSearchSpec(int type, const char* text, int)
     case kListFiles2:
     case SEARCH_SPEC_DIRECTORIES_ONLY:
     case kListFiles18: {
-        if (!IsDrivePath(spec))
+        if (!kittext::IsDrivePath(spec))
             return 0;
         const std::string directory = ListingDirectory(spec);
         const bool incremental = (nGetStyle() & OBJECT_STYLE_INCREMENTAL_FILL) != 0;
@@ -118,7 +110,7 @@ int OvexContainer::FillWithSearchSpec(int type, const char* text, int)
             object->SetWorkingDirectory(root.c_str());
             object->SetRestrictedOpFlagOn(kDriveRestrictedOps);
             object->AssignImage();
-            if (IsTreeView(nGetViewType())) {
+            if (IsTreeViewType(nGetViewType())) {
                 object->nSetTreeLevel(0);
                 object->SetStyleFlagOn(OBJECT_STYLE_EXPANDABLE);
             }

@@ -246,7 +246,7 @@ void OvexContainer::SelectAnObject(OvexObject* child)
 
 void OvexContainer::ExtendSelection(OvexObject* from, OvexObject* to, int deselect)
 {
-    if (!IsAnyOf(nGetViewType(), {VIEW_TYPE_DETAILS, VIEW_TYPE_TREE, VIEW_TYPE_LIST, VIEW_TYPE_TREE_2})) {
+    if (!IsRowViewType(nGetViewType())) {
         SelectAnObject(to);
         return;
     }

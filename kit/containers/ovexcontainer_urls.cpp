@@ -18,6 +18,7 @@
 #include "platform/win32/shell.h"
 #include "platform/win32/window.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -131,6 +132,33 @@ static OvexObject* HandlerChild(OvexContainer* container, const char* title)
     return handler;
 }
 
+// Hands a URL to the container's communications handler: with communication type 3 the one stand-alone
+// handler, else the host's handler when there is one — `give` sets either up and opens it in its mode — else
+// the OLE handler, which takes the absolute URL and is asked with `oleCommand` once this call has returned.
+static void RouteToHandler(OvexContainer* container, const std::string& base, const std::string& url,
+                           const std::function<void(OvexObject*, int)>& give, int standaloneMode, int hostedMode,
+                           UINT oleCommand)
+{
+    if (CommunicationType(container) == COMM_TYPE_HELPER_PROGRAM) {
+        // One stand-alone handler serves every call.
+        if (OvexObject* handler = HandlerChild(container, HANDLER_STANDALONE_COMMUNICATIONS))
+            give(handler, standaloneMode);
+        return;
+    }
+    if (OvexObject* hosted = container->ChildObjectFromTitle(HANDLER_NETSCAPE_COMMUNICATIONS); IsHandler(hosted)) {
+        give(hosted, hostedMode);
+        return;
+    }
+    OvexObject* ole = HandlerChild(container, HANDLER_OLE_AUTOMATION);
+    if (!ole)
+        return;
+    const std::string absolute = AbsoluteFor(ole, base, url);
+    ole->SetURL(absolute.c_str());
+    ole->SetWorkingDirectory(url.c_str());
+    container->SetURL(absolute.c_str());
+    PostMessage(container->hwndGetPaintWindow(), WM_OVEXCOMM, oleCommand, 0);
+}
+
 int OvexContainer::OpenURL(const char* urlText)
 {
     if (!urlText)
@@ -157,24 +185,8 @@ int OvexContainer::OpenURL(const char* urlText)
             }
             handler->Open(mode, 0, 0, 0, nullptr);
         };
-        if (commType == COMM_TYPE_HELPER_PROGRAM) {
-            // One stand-alone handler serves every call.
-            if (OvexObject* handler = HandlerChild(this, HANDLER_STANDALONE_COMMUNICATIONS))
-                navigate(handler, HANDLER_MODE_NAVIGATE_STANDALONE);
-            return 0;
-        }
-        if (OvexObject* hosted = ChildObjectFromTitle(HANDLER_NETSCAPE_COMMUNICATIONS); IsHandler(hosted)) {
-            navigate(hosted, HANDLER_MODE_NAVIGATE_HOSTED);
-            return 0;
-        }
-        OvexObject* ole = HandlerChild(this, HANDLER_OLE_AUTOMATION);
-        if (!ole)
-            return 0;
-        const std::string absolute = AbsoluteFor(ole, base, url);
-        ole->SetURL(absolute.c_str());
-        ole->SetWorkingDirectory(url.c_str());
-        SetURL(absolute.c_str());
-        PostMessage(hwndGetPaintWindow(), WM_OVEXCOMM, CMD_OLEOPENURL, 0);
+        RouteToHandler(this, base, url, navigate, HANDLER_MODE_NAVIGATE_STANDALONE, HANDLER_MODE_NAVIGATE_HOSTED,
+                       CMD_OLEOPENURL);
         return 0;
     }
 
@@ -233,23 +245,8 @@ int OvexContainer::RetrieveURL(const char* urlText)
         handler->SetWorkingDirectory(url.c_str());
         handler->Open(mode, 0, 0, 0, nullptr);
     };
-    if (CommunicationType(this) == COMM_TYPE_HELPER_PROGRAM) {
-        if (OvexObject* handler = HandlerChild(this, HANDLER_STANDALONE_COMMUNICATIONS))
-            fetch(handler, HANDLER_MODE_INLINE_STANDALONE);
-        return 0;
-    }
-    if (OvexObject* hosted = ChildObjectFromTitle(HANDLER_NETSCAPE_COMMUNICATIONS); IsHandler(hosted)) {
-        fetch(hosted, HANDLER_MODE_INLINE_HOSTED);
-        return 0;
-    }
-    OvexObject* ole = HandlerChild(this, HANDLER_OLE_AUTOMATION);
-    if (!ole)
-        return 0;
-    const std::string absolute = AbsoluteFor(ole, base, url);
-    ole->SetURL(absolute.c_str());
-    ole->SetWorkingDirectory(url.c_str());
-    SetURL(absolute.c_str());
-    PostMessage(hwndGetPaintWindow(), WM_OVEXCOMM, CMD_OLERETRIEVEURL, 0);
+    RouteToHandler(this, base, url, fetch, HANDLER_MODE_INLINE_STANDALONE, HANDLER_MODE_INLINE_HOSTED,
+                   CMD_OLERETRIEVEURL);
     return 0;
 }
 

@@ -230,8 +230,7 @@ void OvexContainer::FloatObjectWindow(int positionMethod, RECT* area, HWND paren
         AddToLinkedList(1);
     }
     const int viewType = nGetViewType();
-    const bool grid = viewType == VIEW_TYPE_ICONS || viewType == VIEW_TYPE_DETAILS || viewType == VIEW_TYPE_TREE
-        || viewType == VIEW_TYPE_LIST || viewType == VIEW_TYPE_TREE_2;
+    const bool grid = viewType == VIEW_TYPE_ICONS || IsRowViewType(viewType);
     ArrangeChildren(grid ? 1 : 0, 0, 0, 0);
     InitializeContainer();
     Show(SW_SHOW, 1);

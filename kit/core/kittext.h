@@ -71,4 +71,11 @@ inline bool CopyBounded(char* out, std::size_t capacity, std::string_view text)
     return n == text.size();
 }
 
+// A path of the kit's form with a drive: a letter, a colon and a backslash ("C:\\...").
+inline bool IsDrivePath(std::string_view path)
+{
+    return path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+           path[1] == ':' && path[2] == '\\';
+}
+
 } // namespace kittext

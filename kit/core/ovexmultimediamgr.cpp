@@ -28,12 +28,6 @@ constexpr unsigned kPlayAsync = 1;
 
 bool IsSoundEvent(int event) { return event >= 1 && event <= SOUND_EVENT_COUNT; }
 
-bool IsDrivePath(std::string_view path)
-{
-    return path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
-           path[1] == ':' && path[2] == '\\';
-}
-
 bool IsWaveFile(std::string_view name)
 {
     return name.find(".wav") != std::string_view::npos || name.find(".WAV") != std::string_view::npos;
@@ -63,7 +57,7 @@ void OvexMultiMediaMgr::SetDefaultSounds()
         GetProfileString("sounds", sound.key, "", setting, sizeof setting - 1);
         std::string file;
         if (setting[0] != '\0')
-            file = IsDrivePath(setting) ? std::string(setting) : std::string(dataPath) + setting;
+            file = kittext::IsDrivePath(setting) ? std::string(setting) : std::string(dataPath) + setting;
         SetSoundFile(file.c_str(), sound.event);
 
         if (sound.event == SOUND_OPEN_APP) {

@@ -49,13 +49,6 @@ char* CopyEmpty(char* out, std::size_t capacity)
     return out;
 }
 
-// A drive letter, a colon and a backslash.
-bool IsAbsoluteDosPath(std::string_view path)
-{
-    return path.size() >= 3 && path[1] == ':' && path[2] == '\\' &&
-           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-}
-
 bool EndsWithBackslash(std::string_view path) { return !path.empty() && path.back() == '\\'; }
 
 // The name and extension of a path: what follows its last backslash, slash or colon.
@@ -227,7 +220,7 @@ char* OvexObject::GetImageFile(char* out, std::size_t capacity)
     char stored[OBJECT_PATH_SIZE] = {};
     CopyString(nGetImageFileStrIndex(), stored, sizeof stored);
     const std::string_view name(stored);
-    if (name.empty() || IsAbsoluteDosPath(name) || name.find('.') == std::string_view::npos)
+    if (name.empty() || kittext::IsDrivePath(name) || name.find('.') == std::string_view::npos)
         return CopyWholeOrEmpty(out, capacity, name);
     std::string directory;
     if ((nGetUseDefaultPaths() & OBJECT_PATHS_IMAGE_IN_DATA) != 0)
@@ -317,9 +310,9 @@ void OvexObject::ResolveURL(const char* base, const char* relative, char* out, s
 
 std::string OvexObject::ResolveReference(std::string_view base, std::string_view relative, bool mayConvert)
 {
-    if (HasScheme(relative, true) || IsAbsoluteDosPath(relative))
+    if (HasScheme(relative, true) || kittext::IsDrivePath(relative))
         return std::string(relative);
-    if (IsAbsoluteDosPath(base))
+    if (kittext::IsDrivePath(base))
         return std::string(base.substr(0, base.find_last_of('\\') + 1)) + std::string(relative);
     const bool fileBase = kittext::ContainsNoCase(base, "file:");
     if ((HasScheme(base, false) || !relative.empty()) && !fileBase) {

@@ -53,8 +53,6 @@ bool In(int value, std::initializer_list<int> values)
 }
 
 bool IsRowView(int view) { return In(view, {3, 4, 9, 14, 16, 22, 23}); }
-bool IsTreeView(int view) { return view == VIEW_TYPE_TREE || view == VIEW_TYPE_TREE_2; }
-
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
@@ -346,7 +344,7 @@ int OvexObject::HitTest(POINT* point)
         hits |= 4;
     if (PtInRect(&image, *point))
         hits |= 2;
-    if (parent != nullptr && IsTreeView(parent->nGetViewType()) && (nGetStyle() & OBJECT_STYLE_EXPANDABLE) != 0) {
+    if (parent != nullptr && IsTreeViewType(parent->nGetViewType()) && (nGetStyle() & OBJECT_STYLE_EXPANDABLE) != 0) {
         RECT button = image;
         if (In(parent->nGetShowIcons(), {SHOW_ICONS_LARGE, SHOW_ICONS_LARGE_MEMORY})) {
             button.top += 5;
@@ -514,7 +512,7 @@ void OvexObject::Position(int x, int y)
                 const int grid = std::max(1, parent->nGetGridWidth());
                 titleArea.right = parent->nGetTotalObjects() == 1 ? Metric(*this, LAYOUT_TAB_WIDTH)
                                                                   : image.left + parent->nGetClientWidth() / grid - 2;
-            } else if (IsTreeView(view)) {
+            } else if (IsTreeViewType(view)) {
                 titleArea.right = titleArea.left + TextWidth(font.font, title.c_str()) + 2;
             } else {
                 titleArea.right = clientRight;

@@ -25,12 +25,6 @@ constexpr int kUseDefaultPathsFolderFile = 16;
 constexpr int kRestrictedOpDrag = OBJECT_RESTRICT_DRAG;
 constexpr int kApplicationStyle = OBJECT_STYLE_RESERVED_2000;
 
-bool IsDrivePath(std::string_view path)
-{
-    return path.size() > 2 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
-           path[1] == ':' && path[2] == '\\';
-}
-
 // The extension of a path's last component, upper-cased, with its dot ("" when there is none).
 std::string UpperExtension(std::string_view path)
 {
@@ -47,7 +41,7 @@ std::string UpperExtension(std::string_view path)
 // also in a query), or a stream that sniffs as a world.
 bool IsWorldContent(std::string_view file, std::string_view url, OvexStream* stream)
 {
-    if (IsDrivePath(file)) {
+    if (kittext::IsDrivePath(file)) {
         static constexpr std::array<std::string_view, 5> kExtensions = {".RWX", ".WRZ", ".IV", ".CGI", ".WRL"};
         const std::string extension = UpperExtension(file);
         for (std::string_view each : kExtensions)
@@ -213,7 +207,7 @@ OvexContainer* OvexSessionMgr::CreateContainer(int nClassID, const char* szTypeN
 
         const std::string_view file = kittext::View(szFile);
         std::string path;
-        if (IsDrivePath(file)) {
+        if (kittext::IsDrivePath(file)) {
             path = file;
         } else if (!file.empty()) {
             char system[OBJECT_PATH_SIZE] = {};

@@ -4,6 +4,8 @@
 
 #include "world3d/view/ovex3dcontainer.h"
 
+#include "world3d/view/ovex3dboxfigures.h"
+
 #include "kit/core/classids.h"
 #include "kit/core/kittext.h"
 #include "kit/core/ovexdragdropmgr.h"
@@ -551,11 +553,7 @@ int Ovex3DContainer::GetBBoxSize(float* x, float* y, float* z)
 {
     float lo[3] = {}, hi[3] = {};
     GetBBox(&lo[0], &lo[1], &lo[2], &hi[0], &hi[1], &hi[2]);
-    float* out[3] = {x, y, z};
-    for (int i = 0; i < 3; ++i) {
-        if (out[i] != nullptr)
-            *out[i] = hi[i] - lo[i];
-    }
+    ovex3dbox::StoreSize(lo, hi, x, y, z);
     return 1;
 }
 
@@ -563,11 +561,7 @@ int Ovex3DContainer::GetBBoxCenter(float* x, float* y, float* z)
 {
     float lo[3] = {}, hi[3] = {};
     GetBBox(&lo[0], &lo[1], &lo[2], &hi[0], &hi[1], &hi[2]);
-    float* out[3] = {x, y, z};
-    for (int i = 0; i < 3; ++i) {
-        if (out[i] != nullptr)
-            *out[i] = lo[i] + (hi[i] - lo[i]) / 2;
-    }
+    ovex3dbox::StoreCenter(lo, hi, x, y, z);
     return 1;
 }
 

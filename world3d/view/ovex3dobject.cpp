@@ -3,6 +3,8 @@
 
 #include "world3d/view/ovex3dobject.h"
 
+#include "world3d/view/ovex3dboxfigures.h"
+
 #include "kit/core/objectbits.h"
 #include "world3d/view/ovex3d.h"
 #include "world3d/view/ovex3dcontainer.h"
@@ -163,17 +165,6 @@ RkClump* TagClump(RkClump* clump, void* owner)
     Ovex3DShapeSetDataPointer(clump, owner);
     return clump;
 }
-// Writes value(0), value(1) and value(2) to those of the three outputs that are asked for (not null).
-template <typename Value>
-void StoreAsked(float* x, float* y, float* z, Value value)
-{
-    float* out[3] = {x, y, z};
-    for (int i = 0; i < 3; ++i) {
-        if (out[i] != nullptr)
-            *out[i] = value(i);
-    }
-}
-
 } // namespace
 
 RkClump* Ovex3DObject::SetShapeText(_Ovex3dShapeText* text)
@@ -251,7 +242,7 @@ int Ovex3DObject::GetBBoxSize(float* x, float* y, float* z)
 {
     float lo[3] = {}, hi[3] = {};
     GetShapeBBox(&lo[0], &lo[1], &lo[2], &hi[0], &hi[1], &hi[2]);
-    StoreAsked(x, y, z, [&](int i) { return hi[i] - lo[i]; });
+    ovex3dbox::StoreSize(lo, hi, x, y, z);
     return 1;
 }
 
@@ -259,7 +250,7 @@ int Ovex3DObject::GetBBoxCenter(float* x, float* y, float* z)
 {
     float lo[3] = {}, hi[3] = {};
     GetShapeBBox(&lo[0], &lo[1], &lo[2], &hi[0], &hi[1], &hi[2]);
-    StoreAsked(x, y, z, [&](int i) { return lo[i] + (hi[i] - lo[i]) / 2; });
+    ovex3dbox::StoreCenter(lo, hi, x, y, z);
     return 1;
 }
 
