@@ -4,6 +4,7 @@
 #include "host/map/qxmaptable.h"
 
 #include "host/browser/ovextazel.h"
+#include "kit/core/objecttexts.h"
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/classids.h"
 #include "kit/core/ovexcommunicationshandler.h"
@@ -89,12 +90,7 @@ std::string WorkingDirectoryOf(OvexObject* object)
     return directory;
 }
 
-std::string UrlOf(OvexObject* object)
-{
-    char url[OBJECT_TITLE_SIZE] = {};
-    object->GetURL(url, sizeof url);
-    return url;
-}
+using objecttexts::UrlOf;
 
 bool IsFolderPage(std::string_view url)
 {

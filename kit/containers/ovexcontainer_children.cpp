@@ -1,6 +1,7 @@
 // Making children (from a directory search, from another container, from a class id), the container's
 // initialisation, its auto-open children and Close.
 
+#include "kit/core/objecttexts.h"
 #include "kit/containers/ovexcontainer.h"
 
 #include "kit/containers/containermanagers.h"
@@ -38,11 +39,7 @@ int ClassOfEntry(std::string_view name, unsigned long attributes)
     return CID_FILEDATA;
 }
 
-std::string FileOf(OvexObject* object)
-{
-    char text[OBJECT_TITLE_SIZE];
-    return object->GetFile(text, sizeof text);
-}
+using objecttexts::FileOf;
 
 std::vector<OvexObject*> ChildrenOf(OvexContainer* container)
 {

@@ -19,8 +19,6 @@
 
 namespace {
 
-bool IsUsableWindow(HWND hwnd) { return hwnd != nullptr && IsWindow(hwnd); }
-
 // The title edit reads at most 144 characters and the terminator.
 constexpr int kTitleEditCapacity = 145;
 
@@ -62,7 +60,7 @@ void OvexContainer::PostToApplication(int command, LPARAM lParam)
 {
     OvexResourceMgr* resources = pGetOvexResourceMgr();
     HWND application = resources != nullptr ? resources->hwndGetApplication() : nullptr;
-    if (IsUsableWindow(application))
+    if (IsWindow(application))
         PostMessage(application, WM_COMMAND, static_cast<WPARAM>(command), lParam);
 }
 
@@ -234,7 +232,7 @@ LRESULT OvexContainer::OnCommand(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         return 0;
     }
     case CMD_SEND_REQUEST:
-        if (IsUsableWindow(hwnd))
+        if (IsWindow(hwnd))
             SendMessage(hwnd, WM_OVEXREQUEST, 0, lParam);
         return DefaultProcessing(hwnd, msg, wParam, lParam);
     case CMD_GETINLINEURL:
@@ -277,7 +275,7 @@ LRESULT OvexContainer::PassCommandOn(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
         return responder->MessageProc(responder->hwndGetPaintWindow(), msg, wParam, lParam);
     OvexResourceMgr* resources = pGetOvexResourceMgr();
     HWND application = resources != nullptr ? resources->hwndGetApplication() : nullptr;
-    if (msg == WM_OVEXCOMM && IsUsableWindow(application)) {
+    if (msg == WM_OVEXCOMM && IsWindow(application)) {
         PostMessage(application, WM_COMMAND, LOWORD(wParam), lParam);
         return 0;
     }
@@ -293,7 +291,7 @@ void OvexContainer::OnTitleEdit(HWND hwnd, int notification)
     OvexResourceMgr* resources = pGetOvexResourceMgr();
     OvexContainerMgr* containers = pGetOvexContainerMgr();
     auto refocus = [&] {
-        if (IsUsableWindow(hwnd))
+        if (IsWindow(hwnd))
             SetFocus(hwnd);
         if (containers != nullptr)
             containers->SetFocusedObject(object, 1);
@@ -308,7 +306,7 @@ void OvexContainer::OnTitleEdit(HWND hwnd, int notification)
     if (notification != WRAPPER_NOTIFY_ENTER && notification != WRAPPER_NOTIFY_KILLFOCUS)
         return;
     char text[kTitleEditCapacity] = {};
-    if (HWND field = edit->hwndGetObject(); IsUsableWindow(field))
+    if (HWND field = edit->hwndGetObject(); IsWindow(field))
         GetWindowText(field, text, kTitleEditCapacity);
     if (resources != nullptr)
         resources->pSetTitleEditor(nullptr);
@@ -324,7 +322,7 @@ void OvexContainer::OnTitleEdit(HWND hwnd, int notification)
     object->SetStateFlagOff(OBJECT_STATE_BUSY);
     if (containers != nullptr)
         containers->SetFocusedObject(object, 1);
-    if (IsUsableWindow(hwnd))
+    if (IsWindow(hwnd))
         SetFocus(hwnd);
 
     // The folder file of the renamed object takes its new title, and the containers showing it read it again.

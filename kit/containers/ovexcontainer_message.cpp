@@ -34,8 +34,6 @@ ProcState& State()
 
 namespace {
 
-bool IsUsableWindow(HWND hwnd) { return hwnd != nullptr && IsWindow(hwnd); }
-
 bool IsButtonOrKey(UINT msg)
 {
     switch (msg) {
@@ -64,7 +62,7 @@ LRESULT OvexContainer::DefaultProcessing(HWND hwnd, UINT msg, WPARAM wParam, LPA
         // A frame without its MDI client still answers as a window (its text, hit tests, frame).
         OvexResourceMgr* resources = pGetOvexResourceMgr();
         HWND client = resources != nullptr ? resources->hwndGetMDIClient() : nullptr;
-        return DefFrameProc(hwnd, IsUsableWindow(client) ? client : nullptr, msg, wParam, lParam);
+        return DefFrameProc(hwnd, IsWindow(client) ? client : nullptr, msg, wParam, lParam);
     }
     default:
         return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -74,7 +72,7 @@ LRESULT OvexContainer::DefaultProcessing(HWND hwnd, UINT msg, WPARAM wParam, LPA
 LRESULT OvexContainer::MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     HWND own = hwndGetObject();
-    if (IsButtonOrKey(msg) && IsUsableWindow(own) && !IsWindowEnabled(own))
+    if (IsButtonOrKey(msg) && IsWindow(own) && !IsWindowEnabled(own))
         return 0;
     if (pHandlerContainer != nullptr
         && pHandlerContainer->BroadcastToChildMessageHandlers(hwnd, msg, wParam, lParam) == 0)
@@ -152,7 +150,7 @@ LRESULT OvexContainer::MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         {
             POINT point{};
             GetCursorPos(&point);
-            if (IsUsableWindow(own))
+            if (IsWindow(own))
                 ScreenToClient(own, &point);
             OBJECTFROMPOINTSTRUCT hit{};
             OvexObject* object = ChildObjectFromPoint(&point, &hit, 0, 0);
@@ -168,7 +166,7 @@ LRESULT OvexContainer::MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
             break;
         OvexResourceMgr* resources = pGetOvexResourceMgr();
         HWND application = resources != nullptr ? resources->hwndGetApplication() : nullptr;
-        if (IsUsableWindow(application) && GetActiveWindow() != application)
+        if (IsWindow(application) && GetActiveWindow() != application)
             SetActiveWindow(application);
         return MA_NOACTIVATE;
     }
@@ -194,7 +192,7 @@ LRESULT OvexContainer::MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         return OnChar(hwnd, wParam, lParam);
     case WM_SYSCHAR:
         if (OvexObject* selected = GetSelection();
-            selected != nullptr && selected != this && !IsUsableWindow(selected->hwndGetObject()))
+            selected != nullptr && selected != this && !IsWindow(selected->hwndGetObject()))
             selected->MessageProc(hwnd, msg, wParam, lParam);
         break;
     case WM_TIMER:
@@ -245,11 +243,11 @@ LRESULT OvexContainer::MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 void OvexContainer::TakeImageAreaFromWindow()
 {
     HWND hwnd = hwndGetObject();
-    if (!IsUsableWindow(hwnd))
+    if (!IsWindow(hwnd))
         return;
     RECT area{};
     GetWindowRect(hwnd, &area);
-    if (HWND parent = GetParent(hwnd); IsUsableWindow(parent))
+    if (HWND parent = GetParent(hwnd); IsWindow(parent))
         MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&area), 2);
     rcSetImageArea(&area);
 }
@@ -267,7 +265,7 @@ void OvexContainer::RepaintSelectedInViewPort(int request)
 
 void OvexContainer::OnPaint(HWND hwnd)
 {
-    if (IsInDeferPaint() != 0 || !IsUsableWindow(hwnd))
+    if (IsInDeferPaint() != 0 || !IsWindow(hwnd))
         return;
     PAINTSTRUCT paint{};
     if ((uGetContainerPaintMode() & 8) != 0 && nGetClassID() != CID_3DCONTAINER) {
@@ -409,7 +407,7 @@ LRESULT OvexContainer::OnVScroll(HWND hwnd, int code, int thumb)
             pixels += nGetTopMargin();
         pixels = std::min(pixels, clientHeight);
     }
-    if (IsUsableWindow(hwnd)) {
+    if (IsWindow(hwnd)) {
         ScrollWindow(hwnd, 0, -pixels, nullptr, nullptr);
         SetScrollPos(hwnd, SB_VERT, nVscrollPos, TRUE);
     }
@@ -438,7 +436,7 @@ LRESULT OvexContainer::OnHScroll(HWND hwnd, int code, int thumb)
     if (d == 0)
         return 0;
     nHscrollPos = position + d;
-    if (IsUsableWindow(hwnd)) {
+    if (IsWindow(hwnd)) {
         ScrollWindow(hwnd, -d, 0, nullptr, nullptr);
         SetScrollPos(hwnd, SB_HORZ, nHscrollPos, TRUE);
     }
@@ -447,11 +445,11 @@ LRESULT OvexContainer::OnHScroll(HWND hwnd, int code, int thumb)
         header->nSetHscrollPos(nHscrollPos);
         header->nSetHscrollMax(nHscrollMax);
         header->nSetHscrollInc(d);
-        if (HWND headerWindow = header->hwndGetObject(); IsUsableWindow(headerWindow)) {
+        if (HWND headerWindow = header->hwndGetObject(); IsWindow(headerWindow)) {
             ScrollWindow(headerWindow, -d, 0, nullptr, nullptr);
             SetScrollPos(headerWindow, SB_HORZ, 0, TRUE);
         }
-        if (HWND ancestor = hwndGetParent(); IsUsableWindow(ancestor))
+        if (HWND ancestor = hwndGetParent(); IsWindow(ancestor))
             UpdateWindow(ancestor);
     } else {
         UpdateObjectWindow();
@@ -481,6 +479,6 @@ void OvexContainer::OnTimer(HWND hwnd, WPARAM wParam, LPARAM lParam)
     if (BroadcastToChildMessageHandlers(hwnd, WM_TIMER, wParam, lParam) == 0)
         return;
     if (OvexObject* selected = GetSelection();
-        selected != nullptr && selected != this && !IsUsableWindow(selected->hwndGetObject()))
+        selected != nullptr && selected != this && !IsWindow(selected->hwndGetObject()))
         selected->MessageProc(hwnd, WM_TIMER, wParam, lParam);
 }

@@ -16,9 +16,8 @@
 
 namespace {
 
-bool IsUsableWindow(HWND hwnd) { return hwnd != nullptr && IsWindow(hwnd); }
 bool KeyHeld(int key) { return (GetKeyState(key) & 0x8000) != 0; }
-bool HasOwnWindow(OvexObject* object) { return IsUsableWindow(object->hwndGetObject()); }
+bool HasOwnWindow(OvexObject* object) { return IsWindow(object->hwndGetObject()); }
 
 bool TakesKeysItself(OvexObject* object)
 {

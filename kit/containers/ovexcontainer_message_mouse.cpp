@@ -16,9 +16,8 @@
 
 namespace {
 
-bool IsUsableWindow(HWND hwnd) { return hwnd != nullptr && IsWindow(hwnd); }
 bool KeyHeld(int key) { return (GetKeyState(key) & 0x8000) != 0; }
-bool HasOwnWindow(OvexObject* object) { return IsUsableWindow(object->hwndGetObject()); }
+bool HasOwnWindow(OvexObject* object) { return IsWindow(object->hwndGetObject()); }
 
 POINT PointOf(LPARAM lParam) { return POINT{containermsg::SignedLow(lParam), containermsg::SignedHigh(lParam)}; }
 
@@ -56,7 +55,7 @@ LRESULT OvexContainer::OnMouseMove(HWND hwnd, WPARAM wParam, LPARAM lParam)
     OvexObject* pending = dragDrop != nullptr ? dragDrop->pGetPendingDragObject() : nullptr;
     if (leftDown && pending != nullptr && !dragDrop->IsDragging() && OvexObjectRegistry::IsLive(pending)) {
         POINT screen = point;
-        if (IsUsableWindow(hwnd))
+        if (IsWindow(hwnd))
             ClientToScreen(hwnd, &screen);
         const POINT press = *dragDrop->ptGetDragPosition();
         if (std::abs(screen.x - press.x) > containermsg::kDragDistance
@@ -122,12 +121,12 @@ LRESULT OvexContainer::OnLButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam)
     if (dragDrop != nullptr)
         dragDrop->pSetPendingDragObject(nullptr);
     state.activation = false;
-    if (IsUsableWindow(hwnd)) {
+    if (IsWindow(hwnd)) {
         SetCapture(hwnd);
         if (bGetFocusable() != 0) {
             SetFocus(hwnd);
         } else if (HWND application = resources != nullptr ? resources->hwndGetApplication() : nullptr;
-                   IsUsableWindow(application)) {
+                   IsWindow(application)) {
             SetActiveWindow(application);
         }
     }
@@ -151,7 +150,7 @@ LRESULT OvexContainer::OnLButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam)
         || nGetViewType() == VIEW_TYPE_TABS || dragWithTitle != 0) {
         if (dragDrop != nullptr) {
             POINT screen = PointOf(lParam);
-            if (IsUsableWindow(hwnd))
+            if (IsWindow(hwnd))
                 ClientToScreen(hwnd, &screen);
             *dragDrop->ptGetDragPosition() = screen;
             dragDrop->pSetPendingDragObject(object);
@@ -272,7 +271,7 @@ LRESULT OvexContainer::OnLButtonDblClk(HWND hwnd, WPARAM wParam, LPARAM lParam)
 
 LRESULT OvexContainer::OnRButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam)
 {
-    if (IsUsableWindow(hwnd)) {
+    if (IsWindow(hwnd)) {
         SetCapture(hwnd);
         if (bGetFocusable() != 0)
             SetFocus(hwnd);
@@ -308,7 +307,7 @@ LRESULT OvexContainer::OnRButtonUp(HWND hwnd, WPARAM wParam, LPARAM lParam)
     if (!OvexObjectRegistry::IsLive(object))
         return 0;
     POINT screen = PointOf(lParam);
-    if (IsUsableWindow(hwnd))
+    if (IsWindow(hwnd))
         ClientToScreen(hwnd, &screen);
     char menuFile[OBJECT_PATH_SIZE];
     object->OpenObjectMenu(object->GetObjectMenuFile(menuFile, sizeof menuFile), screen.x, screen.y, 0);

@@ -30,8 +30,6 @@ constexpr double kRuledFirst = 0.113636;
 constexpr double kRuledSpacing = 0.0228;
 constexpr double kRuledMargin = 0.15625;
 
-bool IsUsableWindow(HWND hwnd) { return hwnd != nullptr && IsWindow(hwnd); }
-
 bool Meets(const RECT& a, const RECT& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -65,7 +63,7 @@ RECT OvexContainer::rcGetPaintClient()
 {
     RECT client{};
     HWND hwnd = hwndGetObject();
-    if (IsUsableWindow(hwnd)) {
+    if (IsWindow(hwnd)) {
         GetClientRect(hwnd, &client);
         return client;
     }
@@ -87,7 +85,7 @@ void OvexContainer::Paint(unsigned int mode, HDC hdc, RECT* rect)
         return;
     }
     OvexContainer* parent = pGetParentContainer();
-    if (!IsUsableWindow(hwndGetObject()) && parent != nullptr) {
+    if (!IsWindow(hwndGetObject()) && parent != nullptr) {
         const RECT area = *parent->rcGetRelativeRect(rcGetImageArea());
         InvalidateObjectWindow(&area, erase);
     } else {
@@ -141,7 +139,7 @@ void OvexContainer::RenderChildren(unsigned int mode, HDC hdc, RECT* rect, int)
         OffsetRect(&clip, nGetHscrollPos(), 0);
         if (!IsRowMode())
             OffsetRect(&clip, 0, nGetVscrollPos());
-    } else if (HWND paintWindow = hwndGetPaintWindow(); IsUsableWindow(paintWindow)) {
+    } else if (HWND paintWindow = hwndGetPaintWindow(); IsWindow(paintWindow)) {
         GetClientRect(paintWindow, &clip);
     }
     const int viewType = nGetViewType();
@@ -159,7 +157,7 @@ void OvexContainer::RenderChildren(unsigned int mode, HDC hdc, RECT* rect, int)
         const RECT image = *child->rcGetImageArea();
         if (rows && image.top > clip.bottom)
             break;
-        if ((child->nGetState() & OBJECT_STATE_BUSY) != 0 || IsUsableWindow(child->hwndGetObject()))
+        if ((child->nGetState() & OBJECT_STATE_BUSY) != 0 || IsWindow(child->hwndGetObject()))
             continue;
         if (viewType == VIEW_TYPE_TABS || viewType == VIEW_TYPE_PALETTE) {
             if (Meets(child->rcGetObjectArea(), clip))
@@ -258,7 +256,7 @@ void OvexContainer::RenderImageBackground(unsigned int mode, HDC hdc, RECT*)
         }
     } else if (background == 10 && resources != nullptr) {
         RECT ruled = client;
-        if (OvexContainer* parent = pGetParentContainer(); parent != nullptr && !IsUsableWindow(hwndGetObject()))
+        if (OvexContainer* parent = pGetParentContainer(); parent != nullptr && !IsWindow(hwndGetObject()))
             ruled = *parent->rcGetRelativeRect(&client);
         const int ruledHeight = ruled.bottom - ruled.top;
         SelectObject(hdc, resources->hpenGet(KitPen::Blue1));
@@ -313,8 +311,8 @@ void OvexContainer::RenderBorderStyle(HDC hdc, const RECT& client, bool toolbar)
     HGDIOBJ shadow = resources != nullptr ? resources->hpenGet(KitPen::Grey1) : GetStockObject(BLACK_PEN);
     HWND own = hwndGetObject();
     HWND parentWindow = hwndGetParent();
-    const bool onParent = IsUsableWindow(parentWindow) && !toolbar && nGetBackgroundType() != 4
-        && IsUsableWindow(own);
+    const bool onParent = IsWindow(parentWindow) && !toolbar && nGetBackgroundType() != 4
+        && IsWindow(own);
     HDC dc = onParent ? GetDC(parentWindow) : hdc;
     if (dc == nullptr)
         return;

@@ -1,6 +1,7 @@
 // Walks over a container's child tree: lookups, the two broadcasts, responders, mnemonics, greying and the
 // string search.
 
+#include "kit/core/objecttexts.h"
 #include "kit/containers/ovexcontainer.h"
 
 #include "kit/core/kittext.h"
@@ -18,17 +19,9 @@ constexpr std::size_t kFindTextMax = 255;
 // Offset of a mnemonic click from the title's corner.
 constexpr int kAcceleratorInset = 2;
 
-std::string TitleOf(OvexObject* object)
-{
-    char text[OBJECT_TITLE_SIZE];
-    return object->GetTitle(text, sizeof text);
-}
+using objecttexts::TitleOf;
 
-std::string FileOf(OvexObject* object)
-{
-    char text[OBJECT_TITLE_SIZE];
-    return object->GetFile(text, sizeof text);
-}
+using objecttexts::FileOf;
 
 std::string ParamsOf(OvexObject* object)
 {

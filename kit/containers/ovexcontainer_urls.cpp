@@ -1,6 +1,7 @@
 // Opening and retrieving URLs through the session's communications handlers, the container's handler
 // container, and its history of visited objects.
 
+#include "kit/core/objecttexts.h"
 #include "kit/containers/ovexcontainer.h"
 
 #include "kit/core/classids.h"
@@ -52,13 +53,7 @@ bool IsRemote(std::string_view url) { return ContainsAny(url, {"http:", "HTTP:",
 
 bool NamesFileUrl(std::string_view url) { return ContainsAny(url, {"file:", "FILE:"}); }
 
-std::string UrlOf(OvexObject* object)
-{
-    char url[OBJECT_TITLE_SIZE] = {};
-    if (object)
-        object->GetURL(url, sizeof url);
-    return url;
-}
+using objecttexts::UrlOf;
 
 std::string FileNameOf(OvexObject* object)
 {

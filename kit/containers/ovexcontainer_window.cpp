@@ -21,8 +21,6 @@ constexpr const char* kFrameText = "Exploring - Tazel";
 constexpr int kMdiClientId = 1;
 constexpr UINT kMdiFirstChildId = 100;
 
-bool IsUsableWindow(HWND hwnd) { return hwnd != nullptr && IsWindow(hwnd); }
-
 } // namespace
 
 HWND OvexContainer::CreateObjectWindow(HWND parentWindow, unsigned long style, void* createParam)
@@ -31,7 +29,7 @@ HWND OvexContainer::CreateObjectWindow(HWND parentWindow, unsigned long style, v
         return nullptr;
     if (parentWindow == nullptr && pGetParentContainer() != nullptr)
         parentWindow = pGetParentContainer()->hwndGetObject();
-    if (!IsUsableWindow(parentWindow))
+    if (!IsWindow(parentWindow))
         parentWindow = nullptr;
     if (createParam == nullptr)
         createParam = this;
@@ -72,7 +70,7 @@ HWND OvexContainer::CreateObjectWindow(HWND parentWindow, unsigned long style, v
     }
     case WINDOW_TYPE_MDI_CHILD: {
         HWND client = resources != nullptr ? resources->hwndGetMDIClient() : nullptr;
-        if (!IsUsableWindow(client))
+        if (!IsWindow(client))
             break;
         BOOL maximized = FALSE;
         HWND active = reinterpret_cast<HWND>(SendMessage(client, WM_MDIGETACTIVE, 0,
@@ -111,7 +109,7 @@ HWND OvexContainer::CreateObjectWindow(HWND parentWindow, unsigned long style, v
         if (dialog[0] == '\0')
             break;
         hwnd = CreateDialogParam(module, dialog, hwndGetParent(), nullptr, reinterpret_cast<LPARAM>(createParam));
-        if (IsUsableWindow(hwnd)) {
+        if (IsWindow(hwnd)) {
             SetWindowLongPtr(hwnd, GWL_STYLE, WS_CHILD);
             SetWindowPos(hwnd, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
                          SWP_NOZORDER | SWP_SHOWWINDOW);
@@ -123,19 +121,19 @@ HWND OvexContainer::CreateObjectWindow(HWND parentWindow, unsigned long style, v
         HWND application = resources != nullptr ? resources->hwndGetApplication() : nullptr;
         hwnd = create(0, "MDIClient", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, application,
                       HandleFromId<HMENU>(kMdiClientId), &client);
-        if (IsUsableWindow(hwnd) && resources != nullptr)
+        if (IsWindow(hwnd) && resources != nullptr)
             resources->hwndSetMDIClient(hwnd);
         break;
     }
     case WINDOW_TYPE_MDI_FRAME:
         hwnd = create(0, kFrameClass, kFrameText, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, nullptr, menu, createParam);
-        if (IsUsableWindow(hwnd) && resources != nullptr)
+        if (IsWindow(hwnd) && resources != nullptr)
             resources->hwndSetApplication(hwnd);
         break;
     default:
         break;
     }
-    if (!IsUsableWindow(hwnd)) {
+    if (!IsWindow(hwnd)) {
         if (menu != nullptr)
             DestroyMenu(menu);
         hwndSetObject(nullptr);
@@ -169,7 +167,7 @@ void OvexContainer::FloatObjectWindow(int positionMethod, RECT* area, HWND paren
 {
     if (HWND old = hwndGetObject()) {
         hwndSetObject(nullptr);
-        if (IsUsableWindow(old)) {
+        if (IsWindow(old)) {
             if (GetWindowLongPtr(old, 0) == reinterpret_cast<LONG_PTR>(this))
                 SetWindowLongPtr(old, 0, 0);
             DestroyWindow(old);
@@ -244,28 +242,28 @@ void OvexContainer::Show(int showCommand, int all)
         SetStateFlagOff(OBJECT_STATE_HIDDEN);
     for (OvexObject* child = pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
         OvexContainer* container = ContainerFromObject(child);
-        if (container != nullptr && !IsUsableWindow(container->hwndGetObject()))
+        if (container != nullptr && !IsWindow(container->hwndGetObject()))
             continue;
         if ((showCommand == SW_SHOW || showCommand == SW_SHOWNORMAL) && all == 0
             && (child->nGetState() & OBJECT_STATE_HIDDEN) != 0)
             continue;
         child->Show(showCommand, all);
     }
-    if (HWND hwnd = hwndGetObject(); IsUsableWindow(hwnd))
+    if (HWND hwnd = hwndGetObject(); IsWindow(hwnd))
         ShowWindow(hwnd, showCommand);
 }
 
 void OvexContainer::SetObjectWindowText(const char* text)
 {
     HWND hwnd = hwndGetObject();
-    if (IsUsableWindow(hwnd))
+    if (IsWindow(hwnd))
         SetWindowText(hwnd, text != nullptr ? text : "");
 }
 
 void OvexContainer::BringWindowToFront()
 {
     HWND hwnd = hwndGetObject();
-    if (!IsUsableWindow(hwnd))
+    if (!IsWindow(hwnd))
         return;
     if (IsIconic(hwnd))
         ShowWindow(hwnd, SW_RESTORE);

@@ -1,3 +1,4 @@
+#include "kit/core/objecttexts.h"
 #include "kit/core/ovexcommunicationshandler.h"
 
 #include "kit/containers/ovexcontainer.h"
@@ -43,12 +44,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
     return true;
 }
 
-std::string UrlOf(OvexObject* object)
-{
-    char url[OBJECT_TITLE_SIZE] = {};
-    object->GetURL(url, sizeof url);
-    return url;
-}
+using objecttexts::UrlOf;
 
 std::string WorkingDirectoryOf(OvexObject* object)
 {

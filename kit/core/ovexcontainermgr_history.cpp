@@ -3,6 +3,7 @@
 // Reading and filling a container from its folder file (LoadHeader, ReLoadHeader, Fill, ArrangeChildren)
 // belongs to the container's folder-file operations; the passes here only call them in their order.
 
+#include "kit/core/objecttexts.h"
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/classids.h"
 #include "kit/core/kittext.h"
@@ -21,19 +22,9 @@ namespace {
 constexpr int kUseDefaultPathsHistory = 16;
 constexpr unsigned kPaintAll = 9;
 
-std::string FileOf(OvexObject* object)
-{
-    char file[OBJECT_PATH_SIZE] = {};
-    object->GetFile(file, sizeof file);
-    return file;
-}
+using objecttexts::FileOf;
 
-std::string TitleOf(OvexObject* object)
-{
-    char title[OBJECT_TITLE_SIZE] = {};
-    object->GetTitle(title, sizeof title);
-    return title;
-}
+using objecttexts::TitleOf;
 
 // The object of `set` whose file is `file`, or null.
 OvexObject* ObjectWithFile(OvexContainer* set, std::string_view file)

@@ -19,14 +19,6 @@
 
 namespace file_objects {
 
-std::string FileOf(OvexObject* object)
-{
-    char file[OBJECT_PATH_SIZE] = {};
-    if (object != nullptr)
-        object->GetFile(file, sizeof file);
-    return file;
-}
-
 bool SameFile(std::string_view a, std::string_view b) { return !a.empty() && kittext::EqualsNoCase(a, b); }
 
 std::string_view NameAndExtension(std::string_view path)

@@ -5,6 +5,7 @@
 // never dropped onto itself or into its own directory tree) and, between directory listings, copies and
 // moves the file it names.
 
+#include "kit/core/objecttexts.h"
 #include "kit/core/ovexobject.h"
 
 #include <string>
@@ -32,7 +33,7 @@ inline constexpr int CHILD_OP_DONE_MOVE = 102;
 namespace file_objects {
 
 // The object's file path ("" without one).
-std::string FileOf(OvexObject* object);
+using objecttexts::FileOf;
 // Two paths naming the same file (without regard to case); an empty path names none.
 bool SameFile(std::string_view a, std::string_view b);
 // "C:\DIR\NAME.EXT" -> "NAME.EXT"; "C:\DIR\" -> "C:\DIR\" for DirectoryOf.

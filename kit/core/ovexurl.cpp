@@ -1,3 +1,4 @@
+#include "kit/core/objecttexts.h"
 #include "kit/core/ovexurl.h"
 
 #include "kit/containers/ovexcontainer.h"
@@ -20,12 +21,7 @@
 
 namespace {
 
-std::string UrlOf(OvexObject* object)
-{
-    char url[OBJECT_TITLE_SIZE] = {};
-    object->GetURL(url, sizeof url);
-    return url;
-}
+using objecttexts::UrlOf;
 
 OvexObject* CreateUrl(int classId, const char*, OvexContainer* parent, OvexObject* after, OvexSessionMgr* mgr)
 {
