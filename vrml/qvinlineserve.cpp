@@ -33,14 +33,6 @@ namespace {
 
 bool IsLive(const OvexObject* object) { return object && OvexObjectRegistry::IsLive(object); }
 
-bool ContainsAny(std::string_view text, std::initializer_list<std::string_view> parts)
-{
-    for (std::string_view part : parts)
-        if (text.find(part) != std::string_view::npos)
-            return true;
-    return false;
-}
-
 // Takes the first queued request for `url` (any case) out of the queue: whatever runs while it is served
 // (a nested serve, a dropped URL) can no longer reach it. Null when none is left.
 std::unique_ptr<QvUrlRecord> TakeRequest(std::string_view url)
@@ -214,7 +206,7 @@ void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContai
 
 void ServeSound(OvexStream* stream, std::string_view url, const char* fileName)
 {
-    const bool wave = ContainsAny(kittext::View(fileName), {".wav", ".WAV"});
+    const bool wave = kittext::ContainsAny(kittext::View(fileName), {".wav", ".WAV"});
     const std::string file = CopyToNewFile(stream, wave ? "wavfet" : "midfet", wave ? ".wav" : ".mid");
     while (std::unique_ptr<QvUrlRecord> request = TakeRequest(url)) {
         if (OvexObject* target = LiveTarget(*request))
@@ -250,7 +242,7 @@ void ServeImage(OvexStream* stream, Ovex3DContainer* receiver, const char* url, 
     }
 }
 
-bool NamesSound(std::string_view name) { return ContainsAny(name, {".wav", ".WAV", ".mid", ".MID"}); }
+bool NamesSound(std::string_view name) { return kittext::ContainsAny(name, {".wav", ".WAV", ".mid", ".MID"}); }
 
 } // namespace
 

@@ -36,22 +36,14 @@ constexpr int HANDLER_MODE_INLINE_STANDALONE = 1;
 // History entries are placed objects; the history container is no folder of its own.
 constexpr int HISTORY_USE_DEFAULT_PATHS = 0x10;
 
-bool ContainsAny(std::string_view text, std::initializer_list<std::string_view> parts)
-{
-    for (std::string_view part : parts)
-        if (text.find(part) != std::string_view::npos)
-            return true;
-    return false;
-}
-
 bool NamesWorld(std::string_view url)
 {
-    return ContainsAny(url, {".WRL", ".wrl", ".CGI", ".cgi", ".WRZ", ".wrz", ".RWX", ".rwx"});
+    return kittext::ContainsAny(url, {".WRL", ".wrl", ".CGI", ".cgi", ".WRZ", ".wrz", ".RWX", ".rwx"});
 }
 
-bool IsRemote(std::string_view url) { return ContainsAny(url, {"http:", "HTTP:", "ftp:", "FTP:"}); }
+bool IsRemote(std::string_view url) { return kittext::ContainsAny(url, {"http:", "HTTP:", "ftp:", "FTP:"}); }
 
-bool NamesFileUrl(std::string_view url) { return ContainsAny(url, {"file:", "FILE:"}); }
+bool NamesFileUrl(std::string_view url) { return kittext::ContainsAny(url, {"file:", "FILE:"}); }
 
 using objecttexts::UrlOf;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,24 @@ inline bool CopyBounded(char* out, std::size_t capacity, std::string_view text)
         std::memmove(out, text.data(), n);
     out[n] = '\0';
     return n == text.size();
+}
+
+// Whether the text holds any of the parts, exactly as written.
+inline bool ContainsAny(std::string_view text, std::initializer_list<std::string_view> parts)
+{
+    for (std::string_view part : parts)
+        if (text.find(part) != std::string_view::npos)
+            return true;
+    return false;
+}
+
+// Whether the text holds any of the parts, without regard to case.
+inline bool ContainsAnyNoCase(std::string_view text, std::initializer_list<std::string_view> parts)
+{
+    for (std::string_view part : parts)
+        if (ContainsNoCase(text, part))
+            return true;
+    return false;
 }
 
 // A path of the kit's form with a drive: a letter, a colon and a backslash ("C:\\...").

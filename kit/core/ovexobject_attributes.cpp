@@ -100,17 +100,9 @@ KitPath ClassDirectory(int classId)
     return KitPath::Data;
 }
 
-bool ContainsAny(std::string_view text, std::initializer_list<std::string_view> parts)
-{
-    for (std::string_view part : parts)
-        if (text.find(part) != std::string_view::npos)
-            return true;
-    return false;
-}
-
 bool HasScheme(std::string_view text, bool withFile)
 {
-    return ContainsAny(text, {"http:", "HTTP:", "ftp:", "FTP:"}) || (withFile && ContainsAny(text, {"file:", "FILE:"}));
+    return kittext::ContainsAny(text, {"http:", "HTTP:", "ftp:", "FTP:"}) || (withFile && kittext::ContainsAny(text, {"file:", "FILE:"}));
 }
 
 // Class ids of the small-icon choices.

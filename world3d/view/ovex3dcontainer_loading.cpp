@@ -99,15 +99,6 @@ std::string UpperExtension(std::string_view file)
     return dot == std::string_view::npos ? std::string() : kittext::UpperCase(name.substr(dot));
 }
 
-bool ContainsAnyNoCase(std::string_view text, std::initializer_list<std::string_view> parts)
-{
-    for (std::string_view part : parts) {
-        if (kittext::ContainsNoCase(text, part))
-            return true;
-    }
-    return false;
-}
-
 // Model scripts that arrive as streams are read from files of their own in a folder only this process can
 // write to; the folder goes with the process.
 OvexPrivateFolder& ScriptFolder()
@@ -328,7 +319,7 @@ int Ovex3DContainer::FillWithPersistantObjects(OvexStream* stream)
 
     // The world is fetched and arrives through the communications handler.
     const std::string url = TextOf(&OvexObject::GetURL, this, OBJECT_TITLE_SIZE);
-    if (ContainsAnyNoCase(url, {".WRL", ".WRZ"}))
+    if (kittext::ContainsAnyNoCase(url, {".WRL", ".WRZ"}))
         ovexkit::PostTextMessage(hwndGetPaintWindow(), WM_OVEXCOMM, CMD_OPENURL, url, pGetSessionMgr());
     return 1;
 }
@@ -414,7 +405,7 @@ int Ovex3DContainer::StreamInline(OvexStream* stream, const char* url, const cha
         return 0;
     }
     const bool forTheReader = url != nullptr && stream != nullptr
-        && (ContainsAnyNoCase(address, {".WRL", ".WRZ", ".WAV", ".MID"}) || IsImageFormatSupported(url));
+        && (kittext::ContainsAnyNoCase(address, {".WRL", ".WRZ", ".WAV", ".MID"}) || IsImageFormatSupported(url));
     if (!forTheReader)
         return OvexContainer::StreamInline(stream, url, file);
     Ovex3DReaderReadInlineNode(url, stream, this, file);
