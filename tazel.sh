@@ -44,6 +44,9 @@ case "${1:-}" in
     # Mesa's shader disk cache writes from a thread of its own, which the tracer also trips on at exit while a
     # cold cache is still being filled (a fresh machine's first run).
     export MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
+    # Mesa's software renderer even where the machine has a GPU: every machine then draws the same pictures, and
+    # no GPU driver's threads run beside the tests.
+    export LIBGL_ALWAYS_SOFTWARE=${LIBGL_ALWAYS_SOFTWARE:-true}
     # A test whose run passed can still fail at exit when the leak checker's stop-the-world tracer crashes
     # (seldom, under load): such a test gets one more run; a real failure fails both.
     ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 600 --repeat until-pass:2

@@ -84,15 +84,16 @@ public:
     QvGroup* root = nullptr;
 };
 
+// The world's text goes once it is on the stream, as a load holds only the stream.
 template <class View>
-void Build(benchmark::State& state, const std::string& text)
+void Build(benchmark::State& state, std::string (*text)())
 {
     if (!Session()) {
         state.SkipWithError("no kit session");
         return;
     }
     InitVRML("");
-    Parsed world(text);
+    Parsed world(text());
     state.counters["parsed_MB"] = PeakMegabytes();
     for (auto _ : state) {
         state.PauseTiming();
@@ -121,22 +122,13 @@ void Build(benchmark::State& state, const std::string& text)
     state.counters["peak_MB"] = PeakMegabytes();
 }
 
-const std::string& Separators()
-{
-    static const std::string world = worldgen::ManySeparators(20000);
-    return world;
-}
+std::string Separators() { return worldgen::ManySeparators(20000); }
+std::string FaceSet() { return worldgen::LargeFaceSet(10 * 1024 * 1024); }
 
-const std::string& FaceSet()
-{
-    static const std::string world = worldgen::LargeFaceSet(10 * 1024 * 1024);
-    return world;
-}
-
-void BM_Separators_View(benchmark::State& state) { Build<Ovex3DContainer>(state, Separators()); }
-void BM_Separators_Shapes(benchmark::State& state) { Build<ShapeView>(state, Separators()); }
-void BM_FaceSet_View(benchmark::State& state) { Build<Ovex3DContainer>(state, FaceSet()); }
-void BM_FaceSet_Shapes(benchmark::State& state) { Build<ShapeView>(state, FaceSet()); }
+void BM_Separators_View(benchmark::State& state) { Build<Ovex3DContainer>(state, Separators); }
+void BM_Separators_Shapes(benchmark::State& state) { Build<ShapeView>(state, Separators); }
+void BM_FaceSet_View(benchmark::State& state) { Build<Ovex3DContainer>(state, FaceSet); }
+void BM_FaceSet_Shapes(benchmark::State& state) { Build<ShapeView>(state, FaceSet); }
 
 } // namespace
 

@@ -133,8 +133,7 @@ RkClump* CloneClump(const RkClump* from)
     RkClump* copy = NewClump();
     copy->matrix = from->matrix;
     copy->joint = from->joint;
-    copy->vertices = from->vertices;
-    copy->corners = from->corners;
+    copy->mesh = from->mesh; // shared until either changes it
     for (const RkPolygon& polygon : from->polygons) {
         RkPolygon& p = copy->polygons.emplace_back(polygon);
         p.clump = copy;
@@ -155,8 +154,13 @@ RkClump* CloneClump(const RkClump* from)
 RkClump* rkCreateClump(int vertexCapacity, int polygonCapacity)
 {
     RkClump* clump = rk::NewClump();
-    clump->vertices.reserve(std::clamp(vertexCapacity, 0, 1 << 20));
-    clump->corners.reserve(std::clamp(polygonCapacity, 0, 1 << 20) * 4);
+    // A clump that only groups others (room for one vertex and polygon or less) gets no mesh until it needs one.
+    if (vertexCapacity > 1 || polygonCapacity > 1) {
+        rk::Mesh& mesh = rk::EditMesh(clump);
+        mesh.vertices.reserve(std::clamp(vertexCapacity, 0, 1 << 20));
+        mesh.corners.reserve(std::clamp(polygonCapacity, 0, 1 << 20) * 4);
+        mesh.faces.reserve(std::clamp(polygonCapacity, 0, 1 << 20));
+    }
     return clump;
 }
 

@@ -22,32 +22,10 @@ RkPolygon* CheckedPolygon(const RkPolygon* polygon)
 
 bool ValidVertex(const RkClump* clump, int vertex)
 {
-    return vertex >= 1 && vertex <= static_cast<int>(clump->vertices.size());
-}
-
-void Changed(RkClump* clump)
-{
-    clump->derivedValid = false;
-    clump->drawDirty = true;
+    return vertex >= 1 && vertex <= static_cast<int>(MeshOf(clump).vertices.size());
 }
 
 bool Finite(RkV3d v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-// Newell's method: robust for any planar or nearly planar polygon.
-RkV3d PolygonNormal(const RkClump* clump, const RkPolygon& polygon)
-{
-    RkV3d n;
-    for (int i = 0; i < polygon.count; ++i) {
-        const RkV3d& a = clump->vertices[clump->corners[polygon.first + i]].position;
-        const RkV3d& b = clump->vertices[clump->corners[polygon.first + (i + 1) % polygon.count]].position;
-        n.x += (a.y - b.y) * (a.z + b.z);
-        n.y += (a.z - b.z) * (a.x + b.x);
-        n.z += (a.x - b.x) * (a.y + b.y);
-    }
-    if (!Normalize(n))
-        return {};
-    return n;
-}
 
 RkPolygon* AddPolygon(RkClump* clump, int count, const int* vertices, RkMaterial* material)
 {
@@ -58,55 +36,22 @@ RkPolygon* AddPolygon(RkClump* clump, int count, const int* vertices, RkMaterial
     for (int i = 0; i < count; ++i)
         if (!ValidVertex(clump, vertices[i]))
             return Fail(RkError::VertexOutOfRange);
+    Mesh& mesh = EditMesh(clump);
     RkPolygon& polygon = clump->polygons.emplace_back();
     polygon.clump = clump;
-    polygon.first = static_cast<int>(clump->corners.size());
-    polygon.count = count;
+    polygon.index = static_cast<int>(mesh.faces.size());
     polygon.material = material;
     material->refs++;
+    mesh.faces.push_back({static_cast<int>(mesh.corners.size()), count});
     for (int i = 0; i < count; ++i)
-        clump->corners.push_back(vertices[i] - 1);
+        mesh.corners.push_back(vertices[i] - 1);
     Register(&polygon, Kind::Polygon);
-    Changed(clump);
     return &polygon;
 }
 
+const Face& FaceOf(const RkPolygon* polygon) { return MeshOf(polygon->clump).faces[polygon->index]; }
+
 } // namespace
-
-void InvalidateDerived(RkClump* clump) { Changed(clump); }
-
-void EnsureDerived(RkClump* clump)
-{
-    if (clump->derivedValid)
-        return;
-    clump->smoothNormals.assign(clump->vertices.size(), RkV3d{});
-    for (RkPolygon& polygon : clump->polygons) {
-        polygon.normal = PolygonNormal(clump, polygon);
-        for (int i = 0; i < polygon.count; ++i) {
-            RkV3d& sum = clump->smoothNormals[clump->corners[polygon.first + i]];
-            sum = Add(sum, polygon.normal);
-        }
-    }
-    for (std::size_t i = 0; i < clump->vertices.size(); ++i) {
-        const Vertex& vertex = clump->vertices[i];
-        if (vertex.hasNormal)
-            clump->smoothNormals[i] = vertex.normal;
-        else if (!Normalize(clump->smoothNormals[i]))
-            clump->smoothNormals[i] = {0, 0, 1};
-    }
-    constexpr float big = std::numeric_limits<float>::max();
-    clump->boxMin = {big, big, big};
-    clump->boxMax = {-big, -big, -big};
-    for (const Vertex& vertex : clump->vertices) {
-        const RkV3d& p = vertex.position;
-        clump->boxMin = {std::min(clump->boxMin.x, p.x), std::min(clump->boxMin.y, p.y), std::min(clump->boxMin.z, p.z)};
-        clump->boxMax = {std::max(clump->boxMax.x, p.x), std::max(clump->boxMax.y, p.y), std::max(clump->boxMax.z, p.z)};
-    }
-    if (clump->vertices.empty())
-        clump->boxMin = clump->boxMax = {};
-    clump->derivedValid = true;
-}
-
 } // namespace rk
 
 // --- vertices ---------------------------------------------------------------------------------------------
@@ -122,7 +67,7 @@ int rkAddVertexExt(RkClump* clump, const RkV3d& position, const RkUV* uv, const 
         return 0;
     if (!rk::Finite(position))
         return rk::Fail(RkError::BadValue, 0);
-    if (clump->vertices.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max() / 2))
+    if (rk::MeshOf(clump).vertices.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max() / 2))
         return rk::Fail(RkError::OutOfMemory, 0);
     rk::Vertex vertex;
     vertex.position = position;
@@ -135,9 +80,9 @@ int rkAddVertexExt(RkClump* clump, const RkV3d& position, const RkUV* uv, const 
         vertex.normal = n;
         vertex.hasNormal = true;
     }
-    clump->vertices.push_back(vertex);
-    rk::Changed(clump);
-    return static_cast<int>(clump->vertices.size());
+    rk::Mesh& mesh = rk::EditMesh(clump);
+    mesh.vertices.push_back(vertex);
+    return static_cast<int>(mesh.vertices.size());
 }
 
 RkClump* rkSetVertexUV(RkClump* clump, int vertex, float u, float v)
@@ -146,8 +91,7 @@ RkClump* rkSetVertexUV(RkClump* clump, int vertex, float u, float v)
         return nullptr;
     if (!rk::ValidVertex(clump, vertex))
         return rk::Fail(RkError::VertexOutOfRange);
-    clump->vertices[vertex - 1].uv = {u, v};
-    clump->drawDirty = true;
+    rk::EditMesh(clump).vertices[vertex - 1].uv = {u, v};
     return clump;
 }
 
@@ -160,9 +104,9 @@ RkClump* rkSetVertexNormal(RkClump* clump, int vertex, float nx, float ny, float
     RkV3d n{nx, ny, nz};
     if (!rk::Normalize(n))
         return rk::Fail(RkError::ZeroVector);
-    clump->vertices[vertex - 1].normal = n;
-    clump->vertices[vertex - 1].hasNormal = true;
-    rk::Changed(clump);
+    rk::Vertex& changed = rk::EditMesh(clump).vertices[vertex - 1];
+    changed.normal = n;
+    changed.hasNormal = true;
     return clump;
 }
 
@@ -175,8 +119,7 @@ RkClump* rkSetVertexPosition(RkClump* clump, int vertex, float x, float y, float
     RkV3d p{x, y, z};
     if (!rk::Finite(p))
         return rk::Fail(RkError::BadValue);
-    clump->vertices[vertex - 1].position = p;
-    rk::Changed(clump);
+    rk::EditMesh(clump).vertices[vertex - 1].position = p;
     return clump;
 }
 
@@ -187,15 +130,13 @@ int rkGetVertex(const RkClump* clump, int vertex, RkV3d* position, RkUV* uv, RkV
         return 0;
     if (!rk::ValidVertex(c, vertex))
         return rk::Fail(RkError::VertexOutOfRange, 0);
-    const rk::Vertex& v = c->vertices[vertex - 1];
+    const rk::Vertex& v = rk::MeshOf(c).vertices[vertex - 1];
     if (position)
         *position = v.position;
     if (uv)
         *uv = v.uv;
-    if (normal) {
-        rk::EnsureDerived(c);
-        *normal = c->smoothNormals[vertex - 1];
-    }
+    if (normal)
+        *normal = rk::DerivedMesh(c).smoothNormals[vertex - 1];
     return 1;
 }
 
@@ -207,19 +148,20 @@ RkClump* rkSetClumpVertices(RkClump* clump, int count, const int* indices, const
         return rk::Fail(RkError::BadValue);
     if (count > 0 && (!indices || !positions))
         return rk::Fail(RkError::NullArgument);
+    const int vertices = static_cast<int>(rk::MeshOf(clump).vertices.size());
     for (int i = 0; i < count; ++i)
-        if (indices[i] < 0 || indices[i] >= static_cast<int>(clump->vertices.size()))
+        if (indices[i] < 0 || indices[i] >= vertices)
             return rk::Fail(RkError::VertexOutOfRange);
+    rk::Mesh& mesh = rk::EditMesh(clump);
     for (int i = 0; i < count; ++i)
         if (rk::Finite(positions[i]))
-            clump->vertices[indices[i]].position = positions[i];
-    rk::Changed(clump);
+            mesh.vertices[indices[i]].position = positions[i];
     return clump;
 }
 
 int rkGetClumpNumVertices(const RkClump* clump)
 {
-    return rk::Checked(clump) ? static_cast<int>(clump->vertices.size()) : 0;
+    return rk::Checked(clump) ? static_cast<int>(rk::MeshOf(clump).vertices.size()) : 0;
 }
 
 int rkGetClumpNumPolygons(const RkClump* clump)
@@ -257,7 +199,7 @@ RkClump* rkGetPolygonClump(const RkPolygon* polygon)
 
 int rkGetPolygonNumVertices(const RkPolygon* polygon)
 {
-    return rk::CheckedPolygon(polygon) ? polygon->count : 0;
+    return rk::CheckedPolygon(polygon) ? rk::FaceOf(polygon).count : 0;
 }
 
 int rkGetPolygonVertices(const RkPolygon* polygon, int* vertices, int capacity)
@@ -266,10 +208,12 @@ int rkGetPolygonVertices(const RkPolygon* polygon, int* vertices, int capacity)
         return 0;
     if (!vertices && capacity > 0)
         return rk::Fail(RkError::NullArgument, 0);
-    int n = std::min(polygon->count, std::max(capacity, 0));
+    const rk::Face& face = rk::FaceOf(polygon);
+    const std::vector<int>& corners = rk::MeshOf(polygon->clump).corners;
+    int n = std::min(face.count, std::max(capacity, 0));
     for (int i = 0; i < n; ++i)
-        vertices[i] = polygon->clump->corners[polygon->first + i] + 1;
-    return polygon->count;
+        vertices[i] = corners[face.first + i] + 1;
+    return face.count;
 }
 
 RkPolygon* rkSetPolygonMaterial(RkPolygon* polygon, RkMaterial* material)
@@ -318,8 +262,7 @@ RkV3d rkGetPolygonNormal(const RkPolygon* polygon)
 {
     if (!rk::CheckedPolygon(polygon))
         return {};
-    rk::EnsureDerived(polygon->clump);
-    return polygon->normal;
+    return rk::DerivedMesh(polygon->clump).faceNormals[polygon->index];
 }
 
 namespace {
@@ -380,11 +323,17 @@ RkClump* rkAppendClumpGeometry(RkClump* dst, const RkClump* src, const RkMatrix*
         return nullptr;
     if (dst == src)
         return rk::Fail(RkError::BadValue);
-    int base = static_cast<int>(dst->vertices.size());
     RkMatrix normalMatrix;
     if (transform && !rk::Invert(*transform, normalMatrix))
         return rk::Fail(RkError::SingularMatrix);
-    for (rk::Vertex vertex : src->vertices) {
+    // Held while dst changes: src may share its mesh with dst.
+    const std::shared_ptr<rk::Mesh> from = src->mesh;
+    if (!from)
+        return dst;
+    rk::Mesh& to = rk::EditMesh(dst);
+    int base = static_cast<int>(to.vertices.size());
+    to.vertices.reserve(to.vertices.size() + from->vertices.size());
+    for (rk::Vertex vertex : from->vertices) {
         if (transform) {
             vertex.position = rk::TransformPoint(*transform, vertex.position);
             if (vertex.hasNormal) {
@@ -397,21 +346,21 @@ RkClump* rkAppendClumpGeometry(RkClump* dst, const RkClump* src, const RkMatrix*
                 vertex.hasNormal = rk::Normalize(vertex.normal);
             }
         }
-        dst->vertices.push_back(vertex);
+        to.vertices.push_back(vertex);
     }
     bool mirrored = transform && rk::Determinant3(*transform) < 0;
     std::vector<int> numbers;
     for (const RkPolygon& polygon : src->polygons) {
+        const rk::Face& face = from->faces[polygon.index];
         numbers.clear();
-        for (int i = 0; i < polygon.count; ++i)
-            numbers.push_back(src->corners[polygon.first + i] + 1 + base);
+        for (int i = 0; i < face.count; ++i)
+            numbers.push_back(from->corners[face.first + i] + 1 + base);
         if (mirrored) // keeps front faces in front
             std::reverse(numbers.begin(), numbers.end());
-        RkPolygon* added = rk::AddPolygon(dst, polygon.count, numbers.data(), polygon.material);
+        RkPolygon* added = rk::AddPolygon(dst, face.count, numbers.data(), polygon.material);
         if (added)
             added->tag = polygon.tag;
     }
-    rk::Changed(dst);
     return dst;
 }
 
@@ -419,10 +368,14 @@ RkClump* rkFinishClump(RkClump* clump)
 {
     if (!rk::Checked(clump))
         return nullptr;
-    // Built: the room kept for more vertices and corners goes.
-    clump->vertices.shrink_to_fit();
-    clump->corners.shrink_to_fit();
-    rk::EnsureDerived(clump);
+    // Built: the room kept for more geometry goes, and identical finished geometry is held once.
+    if (clump->mesh && !clump->mesh->interned && clump->mesh.use_count() == 1) {
+        clump->mesh->vertices.shrink_to_fit();
+        clump->mesh->corners.shrink_to_fit();
+        clump->mesh->faces.shrink_to_fit();
+    }
+    rk::DerivedMesh(clump);
+    rk::ShareMesh(clump);
     return clump;
 }
 
@@ -435,10 +388,10 @@ int rkGetClumpLocalBBox(const RkClump* clump, RkV3d* min, RkV3d* max)
         return 0;
     if (!min || !max)
         return rk::Fail(RkError::NullArgument, 0);
-    rk::EnsureDerived(c);
-    *min = c->boxMin;
-    *max = c->boxMax;
-    return c->vertices.empty() ? 0 : 1;
+    const rk::Mesh& mesh = rk::DerivedMesh(c);
+    *min = mesh.boxMin;
+    *max = mesh.boxMax;
+    return mesh.vertices.empty() ? 0 : 1;
 }
 
 int rkGetClumpBBox(const RkClump* clump, RkV3d* min, RkV3d* max)
@@ -484,17 +437,23 @@ RkClump* rkTexturizeClump(RkClump* clump, RkTextureMap map)
 {
     if (!rk::Checked(clump))
         return nullptr;
-    rk::EnsureDerived(clump);
+    // Held while the clump's mesh changes: the clump may give up its share of it.
+    const std::shared_ptr<rk::Mesh> before = clump->mesh;
+    if (!before)
+        return clump;
+    const rk::Mesh& derived = rk::DerivedMesh(clump);
+    rk::Mesh& mesh = rk::EditMesh(clump);
     if (map == RkTextureMap::FromNormals) {
-        for (std::size_t i = 0; i < clump->vertices.size(); ++i) {
-            RkV3d n = clump->smoothNormals[i];
+        for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+            RkV3d n = derived.smoothNormals[i];
             float u = 0.5f + static_cast<float>(std::atan2(n.x, n.z) / (2 * std::numbers::pi));
             float v = 0.5f - static_cast<float>(std::asin(std::clamp(n.y, -1.f, 1.f)) / std::numbers::pi);
-            clump->vertices[i].uv = {u, v};
+            mesh.vertices[i].uv = {u, v};
         }
     } else {
         // Project onto the plane of the box's two largest extents: u along the largest, v down the other.
-        RkV3d size = rk::Sub(clump->boxMax, clump->boxMin);
+        const RkV3d boxMin = derived.boxMin;
+        RkV3d size = rk::Sub(derived.boxMax, boxMin);
         float extents[3] = {size.x, size.y, size.z};
         int order[3] = {0, 1, 2};
         std::sort(order, order + 3, [&](int a, int b) { return extents[a] > extents[b]; });
@@ -502,13 +461,12 @@ RkClump* rkTexturizeClump(RkClump* clump, RkTextureMap map)
         if (su > sv && extents[su] == extents[sv])
             std::swap(su, sv);
         auto coordinate = [](RkV3d p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; };
-        float minU = coordinate(clump->boxMin, su), minV = coordinate(clump->boxMin, sv);
+        float minU = coordinate(boxMin, su), minV = coordinate(boxMin, sv);
         float spanU = extents[su] > 0 ? extents[su] : 1, spanV = extents[sv] > 0 ? extents[sv] : 1;
-        for (rk::Vertex& vertex : clump->vertices)
+        for (rk::Vertex& vertex : mesh.vertices)
             vertex.uv = {(coordinate(vertex.position, su) - minU) / spanU,
                          1 - (coordinate(vertex.position, sv) - minV) / spanV};
     }
-    clump->drawDirty = true;
     return clump;
 }
 

@@ -58,19 +58,20 @@ struct Hit {
 void PickClump(RkClump* clump, const RkCamera* camera, const Ray& worldRay, float tMin, float tMax, Hit& best)
 {
     if (!clump->polygons.empty()) {
-        EnsureDerived(clump);
+        const Mesh& mesh = DerivedMesh(clump);
         RkMatrix ltm = LocalToWorld(clump, camera), inverse;
         if (Invert(ltm, inverse)) {
             // The same t along the ray in the clump's frame: the map is affine.
             Ray ray{TransformPoint(inverse, worldRay.origin), TransformVector(inverse, worldRay.direction)};
             for (RkPolygon& polygon : clump->polygons) {
                 // Front-facing: the ray runs against the normal (a mirroring matrix keeps the sign).
-                if (!(Dot(polygon.normal, ray.direction) < 0))
+                if (!(Dot(mesh.faceNormals[polygon.index], ray.direction) < 0))
                     continue;
-                const RkV3d& a = clump->vertices[clump->corners[polygon.first]].position;
-                for (int i = 1; i + 1 < polygon.count; ++i) {
-                    const RkV3d& b = clump->vertices[clump->corners[polygon.first + i]].position;
-                    const RkV3d& c = clump->vertices[clump->corners[polygon.first + i + 1]].position;
+                const Face& face = mesh.faces[polygon.index];
+                const RkV3d& a = mesh.vertices[mesh.corners[face.first]].position;
+                for (int i = 1; i + 1 < face.count; ++i) {
+                    const RkV3d& b = mesh.vertices[mesh.corners[face.first + i]].position;
+                    const RkV3d& c = mesh.vertices[mesh.corners[face.first + i + 1]].position;
                     float t = Intersect(ray, a, b, c);
                     if (t >= tMin && t <= tMax && t < best.t)
                         best = {t, clump, &polygon};
@@ -84,12 +85,13 @@ void PickClump(RkClump* clump, const RkCamera* camera, const Ray& worldRay, floa
 
 int NearestCorner(const RkPolygon& polygon, const RkMatrix& ltm, RkV3d point)
 {
-    const RkClump* clump = polygon.clump;
+    const Mesh& mesh = MeshOf(polygon.clump);
+    const Face& face = mesh.faces[polygon.index];
     int nearest = 0;
     float bestDistance = std::numeric_limits<float>::max();
-    for (int i = 0; i < polygon.count; ++i) {
-        int index = clump->corners[polygon.first + i];
-        float d = Length(Sub(TransformPoint(ltm, clump->vertices[index].position), point));
+    for (int i = 0; i < face.count; ++i) {
+        int index = mesh.corners[face.first + i];
+        float d = Length(Sub(TransformPoint(ltm, mesh.vertices[index].position), point));
         if (d < bestDistance) {
             bestDistance = d;
             nearest = index + 1;

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <memory>
+#include <unordered_map>
 
 #include "platform/renderkit/glcontext.h"
 #include "platform/renderkit/rkobjects.h"
@@ -22,11 +23,8 @@ struct Framebuffer {
     GLuint depth = 0;
 };
 
-struct Batch {
-    RkMaterial* material = nullptr;
-    // The material's sampling the batch's vertices were laid out for: a change rebuilds the cache.
-    RkGeometrySampling geometry = RkGeometrySampling::Solid;
-    RkLightSampling lightSampling = RkLightSampling::Vertex;
+// Where one group of a layout's faces lies in its buffers.
+struct BatchRange {
     GLint firstVertex = 0;
     GLsizei vertexCount = 0;
     std::size_t firstIndex = 0;   // into the index buffer, in indices
@@ -35,10 +33,44 @@ struct Batch {
     std::vector<GLsizei> loopCount;
 };
 
-struct DrawCache {
+// How a clump's faces fall into batches: each face's group (groups numbered in the order their material first
+// appears) and each group's sampling. Clumps of one mesh whose faces group alike draw from one layout.
+struct Grouping {
+    std::vector<std::uint32_t> groupOf; // per face
+    std::vector<std::pair<RkGeometrySampling, RkLightSampling>> sampling; // per group
+
+    bool operator==(const Grouping&) const = default;
+};
+
+struct GlLayout {
+    Grouping grouping;
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
     GLenum indexType = GL_UNSIGNED_INT; // 16-bit indices when every vertex number fits
+    std::vector<BatchRange> ranges;     // per group
+
+    GlLayout() = default;
+    GlLayout(const GlLayout&) = delete;
+    GlLayout& operator=(const GlLayout&) = delete;
+    ~GlLayout()
+    {
+        if (vertexBuffer && HaveGL() && EnsureGL()) {
+            glDeleteBuffers(1, &vertexBuffer);
+            glDeleteBuffers(1, &indexBuffer);
+        }
+    }
+};
+
+struct Batch {
+    RkMaterial* material = nullptr;
+    // The material's sampling the batch's vertices were laid out for: a change rebuilds the cache.
+    RkGeometrySampling geometry = RkGeometrySampling::Solid;
+    RkLightSampling lightSampling = RkLightSampling::Vertex;
+    const BatchRange* range = nullptr;
+};
+
+struct DrawCache {
+    std::shared_ptr<GlLayout> layout;
     std::vector<Batch> batches;
 };
 
@@ -53,6 +85,12 @@ constexpr GLsizei kStride = kFloatsPerVertex * sizeof(float);
 constexpr int kMaxLights = 8;
 
 RkCamera* cameraInUpdate = nullptr;
+
+// Triangles handed to GL since it last began drawing them. A software GL collects every triangle of a frame
+// before it draws any, which for a world of many thousand shapes takes more memory than the world itself:
+// past this many it is told to draw what it has.
+constexpr GLsizei kTrianglesPerFlush = 1 << 16;
+GLsizei pendingTriangles = 0;
 
 void DeleteFramebuffer(Framebuffer* fb)
 {
@@ -190,13 +228,6 @@ bool BatchCurrent(const Batch& batch)
     return batch.geometry == batch.material->geometry && batch.lightSampling == batch.material->lightSampling;
 }
 
-// Solid polygons lit at their vertices use nothing of the polygon at a corner: corners of one clump vertex
-// share one GL vertex. Lit by facet, or drawn as points or outlines, every corner has a vertex of its own.
-bool SharesVertices(const RkMaterial* material)
-{
-    return material->geometry == RkGeometrySampling::Solid && material->lightSampling == RkLightSampling::Vertex;
-}
-
 void AppendVertex(std::vector<float>& vertices, const Vertex& v, const RkV3d& normal)
 {
     const float data[kFloatsPerVertex] = {v.position.x, v.position.y, v.position.z, normal.x, normal.y, normal.z,
@@ -204,86 +235,146 @@ void AppendVertex(std::vector<float>& vertices, const Vertex& v, const RkV3d& no
     vertices.insert(vertices.end(), data, data + kFloatsPerVertex);
 }
 
-void BuildDrawCache(RkClump* clump)
+// Solid faces lit at their vertices use nothing of the face at a corner: corners of one mesh vertex share one
+// GL vertex. Lit by facet, or drawn as points or outlines, every corner has a vertex of its own.
+bool SharesVertices(RkGeometrySampling geometry, RkLightSampling lightSampling)
 {
-    EnsureDerived(clump);
-    if (!clump->draw)
-        clump->draw.reset(new DrawCache);
-    DrawCache& cache = *clump->draw;
-    cache.batches.clear();
-    // Polygons grouped by material, in the order each material first appears.
-    std::vector<RkMaterial*> order;
-    std::map<RkMaterial*, std::vector<const RkPolygon*>> groups;
-    for (const RkPolygon& polygon : clump->polygons) {
-        auto& group = groups[polygon.material];
-        if (group.empty())
-            order.push_back(polygon.material);
-        group.push_back(&polygon);
+    return geometry == RkGeometrySampling::Solid && lightSampling == RkLightSampling::Vertex;
+}
+
+// Fills the layout's buffers with the mesh's faces, group after group.
+void FillLayout(GlLayout& layout, const Mesh& mesh)
+{
+    const Grouping& grouping = layout.grouping;
+    std::vector<std::vector<std::uint32_t>> members(grouping.sampling.size());
+    for (std::uint32_t face = 0; face < grouping.groupOf.size(); ++face)
+        members[grouping.groupOf[face]].push_back(face);
+    // Room for the most the buffers can need, taken once: a large mesh would otherwise briefly hold its
+    // buffers up to twice over while they grow.
+    std::size_t vertexRoom = 0, indexRoom = 0;
+    for (std::size_t group = 0; group < members.size(); ++group) {
+        std::size_t corners = 0;
+        for (std::uint32_t f : members[group]) {
+            corners += mesh.faces[f].count;
+            indexRoom += 3 * (mesh.faces[f].count - 2);
+        }
+        const auto [geometry, lightSampling] = grouping.sampling[group];
+        vertexRoom += SharesVertices(geometry, lightSampling) ? std::min(corners, mesh.vertices.size()) : corners;
     }
     std::vector<float> vertices;
+    vertices.reserve(vertexRoom * kFloatsPerVertex);
     std::vector<GLuint> indices;
-    std::vector<GLuint> shared; // per clump vertex: its GL vertex in the batch, or kNone
+    indices.reserve(indexRoom);
+    std::vector<GLuint> shared; // per mesh vertex: its GL vertex in the batch, or kNone
     constexpr GLuint kNone = ~GLuint{0};
-    for (RkMaterial* material : order) {
-        Batch batch;
-        batch.material = material;
-        batch.geometry = material->geometry;
-        batch.lightSampling = material->lightSampling;
-        batch.firstVertex = static_cast<GLint>(vertices.size() / kFloatsPerVertex);
-        batch.firstIndex = indices.size();
-        const bool sharing = SharesVertices(material);
-        const bool outlines = material->geometry == RkGeometrySampling::Wireframe;
+    layout.ranges.assign(members.size(), BatchRange{});
+    for (std::size_t group = 0; group < members.size(); ++group) {
+        const auto [geometry, lightSampling] = grouping.sampling[group];
+        BatchRange& range = layout.ranges[group];
+        range.firstVertex = static_cast<GLint>(vertices.size() / kFloatsPerVertex);
+        range.firstIndex = indices.size();
+        const bool sharing = SharesVertices(geometry, lightSampling);
+        const bool outlines = geometry == RkGeometrySampling::Wireframe;
+        const bool facet = lightSampling == RkLightSampling::Facet;
         if (sharing)
-            shared.assign(clump->vertices.size(), kNone);
-        for (const RkPolygon* polygon : groups[material]) {
-            const int* corner = clump->corners.data() + polygon->first;
+            shared.assign(mesh.vertices.size(), kNone);
+        for (std::uint32_t f : members[group]) {
+            const Face& face = mesh.faces[f];
+            const int* corner = mesh.corners.data() + face.first;
             if (sharing) {
                 GLuint numbers[kRkMaxPolygonVertices];
-                for (int i = 0; i < polygon->count; ++i) {
+                for (int i = 0; i < face.count; ++i) {
                     GLuint& number = shared[corner[i]];
                     if (number == kNone) {
                         number = static_cast<GLuint>(vertices.size() / kFloatsPerVertex);
-                        AppendVertex(vertices, clump->vertices[corner[i]], clump->smoothNormals[corner[i]]);
+                        AppendVertex(vertices, mesh.vertices[corner[i]], mesh.smoothNormals[corner[i]]);
                     }
                     numbers[i] = number;
                 }
-                for (int i = 1; i + 1 < polygon->count; ++i)
+                for (int i = 1; i + 1 < face.count; ++i)
                     indices.insert(indices.end(), {numbers[0], numbers[i], numbers[i + 1]});
                 continue;
             }
             GLuint base = static_cast<GLuint>(vertices.size() / kFloatsPerVertex);
-            const bool facet = material->lightSampling == RkLightSampling::Facet;
-            for (int i = 0; i < polygon->count; ++i) {
-                const RkV3d& smooth = clump->smoothNormals[corner[i]];
-                const RkV3d& normal = facet && Length(polygon->normal) > 0 ? polygon->normal : smooth;
-                AppendVertex(vertices, clump->vertices[corner[i]], normal);
+            const RkV3d& faceNormal = mesh.faceNormals[f];
+            for (int i = 0; i < face.count; ++i) {
+                const RkV3d& smooth = mesh.smoothNormals[corner[i]];
+                const RkV3d& normal = facet && Length(faceNormal) > 0 ? faceNormal : smooth;
+                AppendVertex(vertices, mesh.vertices[corner[i]], normal);
             }
-            for (int i = 1; i + 1 < polygon->count; ++i)
+            for (int i = 1; i + 1 < face.count; ++i)
                 indices.insert(indices.end(), {base, base + i, base + i + 1});
             if (outlines) {
-                batch.loopFirst.push_back(static_cast<GLint>(base));
-                batch.loopCount.push_back(polygon->count);
+                range.loopFirst.push_back(static_cast<GLint>(base));
+                range.loopCount.push_back(face.count);
             }
         }
-        batch.vertexCount = static_cast<GLsizei>(vertices.size() / kFloatsPerVertex) - batch.firstVertex;
-        batch.indexCount = static_cast<GLsizei>(indices.size() - batch.firstIndex);
-        cache.batches.push_back(std::move(batch));
+        range.vertexCount = static_cast<GLsizei>(vertices.size() / kFloatsPerVertex) - range.firstVertex;
+        range.indexCount = static_cast<GLsizei>(indices.size() - range.firstIndex);
     }
-    if (!cache.vertexBuffer)
-        glGenBuffers(1, &cache.vertexBuffer);
-    if (!cache.indexBuffer)
-        glGenBuffers(1, &cache.indexBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, cache.vertexBuffer);
+    glGenBuffers(1, &layout.vertexBuffer);
+    glGenBuffers(1, &layout.indexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, layout.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(float), vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cache.indexBuffer);
-    if (vertices.size() / kFloatsPerVertex <= 0x10000) {
+    const std::size_t vertexCount = vertices.size() / kFloatsPerVertex;
+    std::vector<float>().swap(vertices); // GL holds its copy
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, layout.indexBuffer);
+    if (vertexCount <= 0x10000) {
         const std::vector<GLushort> narrow(indices.begin(), indices.end());
-        cache.indexType = GL_UNSIGNED_SHORT;
+        layout.indexType = GL_UNSIGNED_SHORT;
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, narrow.size() * sizeof(GLushort), narrow.data(), GL_STATIC_DRAW);
     } else {
-        cache.indexType = GL_UNSIGNED_INT;
+        layout.indexType = GL_UNSIGNED_INT;
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(GLuint), indices.data(), GL_STATIC_DRAW);
     }
+}
+
+// The mesh's layout for this grouping: one a clump of the same mesh already draws with, or a new one.
+std::shared_ptr<GlLayout> LayoutFor(Mesh& mesh, Grouping&& grouping)
+{
+    std::erase_if(mesh.layouts, [](const std::weak_ptr<GlLayout>& layout) { return layout.expired(); });
+    for (const std::weak_ptr<GlLayout>& held : mesh.layouts)
+        if (std::shared_ptr<GlLayout> layout = held.lock(); layout->grouping == grouping)
+            return layout;
+    auto layout = std::make_shared<GlLayout>();
+    layout->grouping = std::move(grouping);
+    FillLayout(*layout, mesh);
+    mesh.layouts.push_back(layout);
+    return layout;
+}
+
+void BuildDrawCache(RkClump* clump)
+{
+    // The clump's own share of its mesh, which the layout is kept with.
+    Mesh& mesh = *clump->mesh;
+    DerivedMesh(clump);
+    if (!clump->draw)
+        clump->draw.reset(new DrawCache);
+    DrawCache& cache = *clump->draw;
+    // Polygons grouped by material, in the order each material first appears.
+    std::vector<RkMaterial*> order;
+    std::unordered_map<RkMaterial*, std::uint32_t> groups;
+    Grouping grouping;
+    grouping.groupOf.reserve(clump->polygons.size());
+    const RkMaterial* last = nullptr; // polygons mostly come in runs of one material
+    std::uint32_t group = 0;
+    for (const RkPolygon& polygon : clump->polygons) {
+        if (polygon.material != last) {
+            auto [at, added] = groups.try_emplace(polygon.material, static_cast<std::uint32_t>(order.size()));
+            if (added) {
+                order.push_back(polygon.material);
+                grouping.sampling.emplace_back(polygon.material->geometry, polygon.material->lightSampling);
+            }
+            last = polygon.material;
+            group = at->second;
+        }
+        grouping.groupOf.push_back(group);
+    }
+    cache.layout = LayoutFor(mesh, std::move(grouping));
+    cache.batches.clear();
+    for (std::size_t group = 0; group < order.size(); ++group)
+        cache.batches.push_back({order[group], order[group]->geometry, order[group]->lightSampling,
+                                 &cache.layout->ranges[group]});
     clump->drawDirty = false;
 }
 
@@ -348,20 +439,31 @@ void ApplyMaterial(const RkMaterial* material)
 void DrawBatch(const Batch& batch, GLenum indexType)
 {
     const RkMaterial* material = batch.material;
+    const BatchRange& range = *batch.range;
     switch (material->geometry) {
     case RkGeometrySampling::PointCloud:
-        glDrawArrays(GL_POINTS, batch.firstVertex, batch.vertexCount);
+        glDrawArrays(GL_POINTS, range.firstVertex, range.vertexCount);
         break;
     case RkGeometrySampling::Wireframe:
-        glMultiDrawArrays(GL_LINE_LOOP, batch.loopFirst.data(), batch.loopCount.data(),
-                          static_cast<GLsizei>(batch.loopFirst.size()));
+        glMultiDrawArrays(GL_LINE_LOOP, range.loopFirst.data(), range.loopCount.data(),
+                          static_cast<GLsizei>(range.loopFirst.size()));
         break;
-    default:
-        glDrawElements(GL_TRIANGLES, batch.indexCount, indexType,
-                       reinterpret_cast<const void*>(batch.firstIndex
-                                                     * (indexType == GL_UNSIGNED_SHORT ? sizeof(GLushort)
-                                                                                       : sizeof(GLuint))));
+    default: {
+        // In portions, so that a software GL never holds more than a portion's triangles undrawn.
+        const std::size_t indexSize = indexType == GL_UNSIGNED_SHORT ? sizeof(GLushort) : sizeof(GLuint);
+        for (GLsizei done = 0; done < range.indexCount;) {
+            const GLsizei count = std::min<GLsizei>(range.indexCount - done, kTrianglesPerFlush * 3);
+            if (pendingTriangles + count / 3 > kTrianglesPerFlush) {
+                glFlush();
+                pendingTriangles = 0;
+            }
+            glDrawElements(GL_TRIANGLES, count, indexType,
+                           reinterpret_cast<const void*>((range.firstIndex + done) * indexSize));
+            pendingTriangles += count / 3;
+            done += count;
+        }
         break;
+    }
     }
 }
 
@@ -377,8 +479,8 @@ void BindClump(RkClump* clump, const RkMatrix& modelView, bool mirrored)
 {
     glLoadMatrixf(&modelView.m[0][0]);
     glFrontFace(mirrored ? GL_CW : GL_CCW);
-    glBindBuffer(GL_ARRAY_BUFFER, clump->draw->vertexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, clump->draw->indexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, clump->draw->layout->vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, clump->draw->layout->indexBuffer);
     glVertexPointer(3, GL_FLOAT, kStride, nullptr);
     glNormalPointer(GL_FLOAT, kStride, reinterpret_cast<const void*>(kNormalOffset * sizeof(float)));
     glTexCoordPointer(2, GL_FLOAT, kStride, reinterpret_cast<const void*>(kUVOffset * sizeof(float)));
@@ -387,7 +489,7 @@ void BindClump(RkClump* clump, const RkMatrix& modelView, bool mirrored)
 // Whether none of the clump's own geometry can reach the camera's viewport: every corner of its box lies
 // beyond one and the same side of the view volume. The volume is taken a little larger than the camera's,
 // so that nothing GL would still draw at an edge is left out.
-bool OutsideView(const RkClump* clump, const RkMatrix& modelView, const RkCamera* camera)
+bool OutsideView(const Mesh& mesh, const RkMatrix& modelView, const RkCamera* camera)
 {
     constexpr float kLoose = 1.01f;
     const bool perspective = camera->projection != RkProjection::Parallel;
@@ -397,8 +499,8 @@ bool OutsideView(const RkClump* clump, const RkMatrix& modelView, const RkCamera
     const float f = std::max(camera->farClip, camera->nearClip * 1.001f) * kLoose;
     int outside[6] = {}; // corners beyond the near, far, left, right, bottom and top sides
     for (int corner = 0; corner < 8; ++corner) {
-        const RkV3d local{corner & 1 ? clump->boxMax.x : clump->boxMin.x, corner & 2 ? clump->boxMax.y : clump->boxMin.y,
-                          corner & 4 ? clump->boxMax.z : clump->boxMin.z};
+        const RkV3d local{corner & 1 ? mesh.boxMax.x : mesh.boxMin.x, corner & 2 ? mesh.boxMax.y : mesh.boxMin.y,
+                          corner & 4 ? mesh.boxMax.z : mesh.boxMin.z};
         const RkV3d eye = TransformPoint(modelView, local);
         const float depth = -eye.z;
         const float scale = perspective ? std::max(depth, 0.0f) : 1.0f;
@@ -417,9 +519,10 @@ void DrawBatches(RkClump* clump, const RkMatrix& ltm, const RkMatrix& modelView,
 {
     bool mirrored = Determinant3(ltm) < 0;
     bool bound = false;
+    const Mesh& mesh = MeshOf(clump);
     for (const Batch& batch : clump->draw->batches) {
         if (Translucent(batch.material)) {
-            RkV3d centre = Scale(Add(clump->boxMin, clump->boxMax), 0.5f);
+            RkV3d centre = Scale(Add(mesh.boxMin, mesh.boxMax), 0.5f);
             later.push_back({clump, &batch, modelView, mirrored, TransformPoint(modelView, centre).z});
             continue;
         }
@@ -428,7 +531,7 @@ void DrawBatches(RkClump* clump, const RkMatrix& ltm, const RkMatrix& modelView,
             bound = true;
         }
         ApplyMaterial(batch.material);
-        DrawBatch(batch, clump->draw->indexType);
+        DrawBatch(batch, clump->draw->layout->indexType);
     }
 }
 
@@ -441,8 +544,7 @@ void DrawTree(RkClump* clump, const RkCamera* camera, const RkMatrix& view, std:
             BuildDrawCache(clump);
         RkMatrix ltm = LocalToWorld(clump, camera);
         RkMatrix modelView = Multiply(ltm, view);
-        EnsureDerived(clump);
-        if (!OutsideView(clump, modelView, camera))
+        if (!OutsideView(DerivedMesh(clump), modelView, camera))
             DrawBatches(clump, ltm, modelView, later);
     }
     for (RkClump* child = clump->firstChild; child; child = child->next)
@@ -461,7 +563,7 @@ void DrawTranslucent(std::vector<Pending>& later)
     for (const Pending& p : later) {
         BindClump(p.clump, p.modelView, p.mirrored);
         ApplyMaterial(p.batch->material);
-        DrawBatch(*p.batch, p.clump->draw->indexType);
+        DrawBatch(*p.batch, p.clump->draw->layout->indexType);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -533,14 +635,7 @@ void DrawBackdrop(const RkCamera* camera)
 
 } // namespace
 
-void FreeDrawCache(DrawCache* cache)
-{
-    if (cache->vertexBuffer && HaveGL() && EnsureGL()) {
-        glDeleteBuffers(1, &cache->vertexBuffer);
-        glDeleteBuffers(1, &cache->indexBuffer);
-    }
-    delete cache;
-}
+void FreeDrawCache(DrawCache* cache) { delete cache; }
 
 void FreeFramebuffer(Framebuffer* fb) { DeleteFramebuffer(fb); }
 

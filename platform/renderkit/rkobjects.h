@@ -100,11 +100,9 @@ struct RkMaterial {
 
 struct RkPolygon {
     RkClump* clump = nullptr;
-    int first = 0;                   // into the clump's corner list
-    int count = 0;
-    RkMaterial* material = nullptr;  // holds a reference
+    RkMaterial* material = nullptr; // holds a reference
+    int index = 0;                   // of its face in the clump's mesh
     std::uint16_t tag = 0;
-    RkV3d normal;                    // derived
 };
 
 namespace rk {
@@ -149,12 +147,58 @@ struct Vertex {
     bool hasNormal = false;
 };
 
+// A polygon's run of corners in its mesh.
+struct Face {
+    int first = 0;
+    int count = 0;
+};
+
 // What the GL side keeps of a clump; made and freed by the renderer.
 struct DrawCache;
 void FreeDrawCache(DrawCache* cache);
 struct DrawCacheDeleter {
     void operator()(DrawCache* cache) const { FreeDrawCache(cache); }
 };
+
+// The renderer's vertex and index buffers of a mesh, laid out for one grouping of its faces by material.
+struct GlLayout;
+
+// A clump's geometry: its vertices, the corners of its polygons (face after face) and what is derived from
+// them. A world holds thousands of identical primitives, so clumps of identical finished geometry hold one
+// mesh between them (ShareMesh), and a clump about to change a mesh it shares takes a copy of its own first
+// (EditMesh). Derived data and GL buffers depend on the geometry alone and are shared with it.
+struct Mesh : std::enable_shared_from_this<Mesh> {
+    std::vector<Vertex> vertices;
+    std::vector<int> corners;        // 0-based vertex indices
+    std::vector<Face> faces;         // face i is the clump's polygon i
+
+    // Derived: face normals, vertex normals where none was given, local box.
+    bool derivedValid = false;
+    std::vector<RkV3d> faceNormals;
+    std::vector<RkV3d> smoothNormals;
+    RkV3d boxMin;
+    RkV3d boxMax;
+
+    // Sharing: whether the mesh is in the table of finished meshes, and its key there.
+    bool interned = false;
+    std::size_t hash = 0;
+    // The GL layouts clumps of this mesh draw with; a layout lives while a clump's draw cache holds it.
+    std::vector<std::weak_ptr<GlLayout>> layouts;
+
+    Mesh() = default;
+    Mesh(const Mesh& other); // the geometry and derived data, not the sharing state or GL layouts
+    Mesh& operator=(const Mesh&) = delete;
+    ~Mesh();                 // leaves the table of finished meshes
+};
+
+// The clump's mesh to read (an empty one when it has none).
+const Mesh& MeshOf(const RkClump* clump);
+// The clump's mesh to change: its own, copied first when shared; derived data and draw cache go stale.
+Mesh& EditMesh(RkClump* clump);
+// Holds the clump's finished mesh once with identical ones of other clumps.
+void ShareMesh(RkClump* clump);
+// The derived data of the clump's mesh, computed when stale.
+const Mesh& DerivedMesh(const RkClump* clump);
 
 } // namespace rk
 
@@ -168,20 +212,13 @@ struct RkClump {
 
     RkMatrix matrix;
     RkMatrix joint;
-    std::vector<rk::Vertex> vertices;
-    std::vector<int> corners;        // 0-based vertex indices, polygon after polygon
-    rk::PolygonList polygons;
+    std::shared_ptr<rk::Mesh> mesh;  // null while it has no geometry
+    rk::PolygonList polygons;        // polygon i stands for face i of the mesh
 
     RkUserData data = 0;
     std::int32_t tag = 0;
     int hints = 0;
     RkAxisAlignment alignment = RkAxisAlignment::None;
-
-    // Derived data: polygon normals, vertex normals where none was given, local box.
-    bool derivedValid = false;
-    std::vector<RkV3d> smoothNormals;
-    RkV3d boxMin;
-    RkV3d boxMax;
 
     bool drawDirty = true;
     std::unique_ptr<rk::DrawCache, rk::DrawCacheDeleter> draw;
@@ -242,9 +279,6 @@ struct RkCamera {
 
 namespace rk {
 
-// Derived data of a clump, computed when missing.
-void EnsureDerived(RkClump* clump);
-void InvalidateDerived(RkClump* clump);
 // The local-to-world matrix; with a camera, axis alignment turns the clump towards it.
 RkMatrix LocalToWorld(const RkClump* clump, const RkCamera* camera);
 // Visits the clump and everything below it, parents first.

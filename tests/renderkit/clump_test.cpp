@@ -136,6 +136,87 @@ TEST_F(ClumpTest, CopiesAreIndependentAndShareMaterials)
     rkDestroyClump(b);
 }
 
+// Finished clumps of identical geometry hold it once; whatever changes one of them leaves the other as it
+// was, and the changed one shows the change.
+TEST_F(ClumpTest, IdenticalFinishedClumpsStayApartWhenEitherChanges)
+{
+    struct Snapshot {
+        std::vector<float> values; // positions, texture coordinates and normals, vertex after vertex
+        std::vector<int> corners;  // polygon after polygon
+        RkV3d boxMin, boxMax;
+
+        bool operator==(const Snapshot& other) const
+        {
+            return values == other.values && corners == other.corners && boxMin.x == other.boxMin.x
+                && boxMin.y == other.boxMin.y && boxMax.x == other.boxMax.x && boxMax.y == other.boxMax.y;
+        }
+    };
+    const auto snapshot = [](RkClump* c) {
+        Snapshot shot;
+        for (int v = 1; v <= rkGetClumpNumVertices(c); ++v) {
+            RkV3d p, n;
+            RkUV uv;
+            rkGetVertex(c, v, &p, &uv, &n);
+            shot.values.insert(shot.values.end(), {p.x, p.y, p.z, uv.u, uv.v, n.x, n.y, n.z});
+        }
+        for (int i = 0; i < rkGetClumpNumPolygons(c); ++i) {
+            int corners[8];
+            const int n = rkGetPolygonVertices(rkGetClumpPolygon(c, i), corners, 8);
+            shot.corners.insert(shot.corners.end(), corners, corners + n);
+            shot.corners.push_back(0);
+        }
+        rkGetClumpLocalBBox(c, &shot.boxMin, &shot.boxMax);
+        return shot;
+    };
+    const struct Edit {
+        const char* name;
+        void (*apply)(RkClump*);
+    } edits[] = {
+        {"position", [](RkClump* c) { rkSetVertexPosition(c, 2, 3, 0, 0); }},
+        {"texture coordinates", [](RkClump* c) { rkSetVertexUV(c, 1, 0.5f, 0.5f); }},
+        {"normal", [](RkClump* c) { rkSetVertexNormal(c, 3, 1, 0, 0); }},
+        {"positions", [](RkClump* c) {
+             const int index = 0;
+             const RkV3d to{-1, -1, 0};
+             rkSetClumpVertices(c, 1, &index, &to);
+         }},
+        {"vertex and polygon", [](RkClump* c) {
+             const int v[] = {2, 3, rkAddVertex(c, 1, 1, 0)};
+             rkAddPolygon(c, 3, v);
+         }},
+        {"appended geometry", [](RkClump* c) {
+             RkClump* more = Triangle();
+             RkMatrix shift;
+             rkTranslateMatrix(&shift, 0, 0, 1, RkCombine::Replace);
+             rkAppendClumpGeometry(c, more, &shift);
+             rkDestroyClump(more);
+         }},
+        {"texturized", [](RkClump* c) { rkTexturizeClump(c, RkTextureMap::FromNormals); }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        for (bool editFirst : {true, false}) {
+            RkClump* first = rkFinishClump(Triangle());
+            RkClump* second = rkFinishClump(Triangle());
+            ASSERT_TRUE(first && second);
+            const Snapshot original = snapshot(first);
+            ASSERT_TRUE(original == snapshot(second));
+            RkClump* edited = editFirst ? first : second;
+            RkClump* kept = editFirst ? second : first;
+            edit.apply(edited);
+            EXPECT_TRUE(snapshot(kept) == original);
+            EXPECT_FALSE(snapshot(edited) == original);
+            // Finished again, the edited clump is no longer one with the other.
+            rkFinishClump(edited);
+            EXPECT_TRUE(snapshot(kept) == original);
+            rkDestroyClump(edited);
+            EXPECT_TRUE(snapshot(kept) == original);
+            rkDestroyClump(kept);
+        }
+    }
+    EXPECT_EQ(0, rkGetError());
+}
+
 TEST_F(ClumpTest, AppendingGeometryTransformsAndKeepsFrontFaces)
 {
     RkClump* dst = rkCreateClump(0, 0);

@@ -471,6 +471,76 @@ TEST_F(RenderTest, ClumpsReachingIntoTheViewAcrossItsEdgesAreDrawn)
     EXPECT_EQ(0, PixelOf(image, kWidth / 2, 2).r);
 }
 
+// Clumps of one finished geometry each draw in their own material and place, also once one of them has
+// changed its geometry.
+TEST_F(RenderTest, IdenticalClumpsDrawInTheirOwnMaterialsAndPlaces)
+{
+    rkSetSceneAmbient(scene, 1);
+    const auto coloured = [&](float r, float g, float b, float x) {
+        RkClump* quad = Quad(-0.5f, -0.5f, 0.5f, 0.5f);
+        RkMaterial* material = rkCreateMaterial();
+        rkSetMaterialColor(material, r, g, b);
+        rkSetMaterialAmbient(material, 1);
+        rkSetClumpMaterial(quad, material);
+        rkDestroyMaterial(material);
+        rkFinishClump(quad);
+        RkMatrix at;
+        rkTranslateMatrix(&at, x, 0, 0, RkCombine::Replace);
+        rkTransformClump(quad, &at, RkCombine::Replace);
+        return quad;
+    };
+    RkClump* red = coloured(1, 0, 0, -1);
+    coloured(0, 1, 0, 1);
+    int lx, rx, y;
+    Project({-1, 0, 0}, lx, y);
+    Project({1, 0, 0}, rx, y);
+    const RkRaster* image = Render();
+    EXPECT_GT(PixelOf(image, lx, y).r, 200);
+    EXPECT_LT(PixelOf(image, lx, y).g, 50);
+    EXPECT_GT(PixelOf(image, rx, y).g, 200);
+    EXPECT_LT(PixelOf(image, rx, y).r, 50);
+    // The red quad's corners move down out of its centre: the green one stays whole.
+    for (int v = 1; v <= 4; ++v) {
+        RkV3d p;
+        rkGetVertex(red, v, &p, nullptr, nullptr);
+        rkSetVertexPosition(red, v, p.x, p.y - 1.5f, p.z);
+    }
+    image = Render();
+    EXPECT_LT(PixelOf(image, lx, y).r, 50);
+    EXPECT_GT(PixelOf(image, rx, y).g, 200);
+    int below;
+    Project({-1, -1.5f, 0}, lx, below);
+    EXPECT_GT(PixelOf(image, lx, below).r, 200);
+}
+
+// A mesh of more triangles than GL is handed at once, and of more vertices than 16-bit indices reach, is
+// drawn whole: its last rows as well as its first.
+TEST_F(RenderTest, AMeshOfVeryManyTrianglesIsDrawnWhole)
+{
+    rkSetMaterialColor(rkGetCurrentMaterialForChange(), 1, 0, 0);
+    rkSetMaterialAmbient(rkGetCurrentMaterialForChange(), 1);
+    rkSetSceneAmbient(scene, 1);
+    constexpr int kSide = 260; // 68,121 vertices, 135,200 triangles
+    RkClump* grid = rkCreateClump((kSide + 1) * (kSide + 1), kSide * kSide);
+    for (int row = 0; row <= kSide; ++row)
+        for (int column = 0; column <= kSide; ++column)
+            rkAddVertex(grid, -1.5f + 3.0f * column / kSide, 1.5f - 3.0f * row / kSide, 0);
+    for (int row = 0; row < kSide; ++row)
+        for (int column = 0; column < kSide; ++column) {
+            const int top = row * (kSide + 1) + column + 1, bottom = top + kSide + 1;
+            const int v[4] = {top, bottom, bottom + 1, top + 1};
+            ASSERT_NE(nullptr, rkAddPolygon(grid, 4, v));
+        }
+    rkAddClumpToScene(scene, grid);
+    const RkRaster* image = Render();
+    for (RkV3d p : {RkV3d{-1.4f, 1.4f, 0}, RkV3d{0, 0, 0}, RkV3d{1.4f, -1.4f, 0}, RkV3d{-1.4f, -1.4f, 0}}) {
+        int x, y;
+        Project(p, x, y);
+        EXPECT_GT(PixelOf(image, x, y).r, 200) << p.x << "," << p.y;
+        EXPECT_LT(PixelOf(image, x, y).b, 50) << p.x << "," << p.y;
+    }
+}
+
 TEST_F(RenderTest, DrawingOutsideAnUpdateFails)
 {
     EXPECT_EQ(0, rkRenderScene(scene));

@@ -1,0 +1,209 @@
+// Clump geometry held once among identical clumps: the table of finished meshes, copy before change, and the
+// data derived from a mesh (face normals, vertex normals, box).
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+
+#include "platform/renderkit/rkobjects.h"
+
+namespace rk {
+namespace {
+
+// Finished meshes by the hash of their geometry. A mesh leaves when its last clump lets go of it.
+std::unordered_multimap<std::size_t, Mesh*>& Finished()
+{
+    static std::unordered_multimap<std::size_t, Mesh*> finished;
+    return finished;
+}
+
+void Leave(Mesh& mesh)
+{
+    if (!mesh.interned)
+        return;
+    auto [from, to] = Finished().equal_range(mesh.hash);
+    for (auto at = from; at != to; ++at)
+        if (at->second == &mesh) {
+            Finished().erase(at);
+            break;
+        }
+    mesh.interned = false;
+}
+
+// Geometry compares and hashes by its bits: two meshes are one when every vertex, corner and face is the
+// same, so a shared mesh draws, picks and derives exactly as each of its own would have.
+void Mix(std::size_t& hash, const void* bytes, std::size_t size)
+{
+    // FNV-1a over the bytes, folded into the running hash.
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    std::uint64_t h = hash ^ 0xcbf29ce484222325ull;
+    for (std::size_t i = 0; i < size; ++i)
+        h = (h ^ p[i]) * 0x100000001b3ull;
+    hash = static_cast<std::size_t>(h);
+}
+
+// A vertex's significant bits, without the padding after its flag; a normal counts only when given.
+struct VertexBits {
+    float values[8];
+    float normal[3];
+    std::uint32_t hasNormal;
+};
+
+VertexBits BitsOf(const Vertex& v)
+{
+    VertexBits bits{{v.position.x, v.position.y, v.position.z, v.uv.u, v.uv.v, 0, 0, 0}, {0, 0, 0}, v.hasNormal};
+    if (v.hasNormal) {
+        bits.normal[0] = v.normal.x;
+        bits.normal[1] = v.normal.y;
+        bits.normal[2] = v.normal.z;
+    }
+    return bits;
+}
+
+std::size_t HashOf(const Mesh& mesh)
+{
+    std::size_t hash = mesh.vertices.size() * 31 + mesh.faces.size();
+    for (const Vertex& v : mesh.vertices) {
+        const VertexBits bits = BitsOf(v);
+        Mix(hash, &bits, sizeof bits);
+    }
+    Mix(hash, mesh.corners.data(), mesh.corners.size() * sizeof(int));
+    for (const Face& face : mesh.faces) {
+        const int pair[2] = {face.first, face.count};
+        Mix(hash, pair, sizeof pair);
+    }
+    return hash;
+}
+
+bool SameGeometry(const Mesh& a, const Mesh& b)
+{
+    if (a.vertices.size() != b.vertices.size() || a.corners != b.corners || a.faces.size() != b.faces.size())
+        return false;
+    for (std::size_t i = 0; i < a.faces.size(); ++i)
+        if (a.faces[i].first != b.faces[i].first || a.faces[i].count != b.faces[i].count)
+            return false;
+    for (std::size_t i = 0; i < a.vertices.size(); ++i) {
+        const VertexBits x = BitsOf(a.vertices[i]), y = BitsOf(b.vertices[i]);
+        if (std::memcmp(&x, &y, sizeof x) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Newell's method: robust for any planar or nearly planar polygon.
+RkV3d FaceNormal(const Mesh& mesh, const Face& face)
+{
+    RkV3d n;
+    for (int i = 0; i < face.count; ++i) {
+        const RkV3d& a = mesh.vertices[mesh.corners[face.first + i]].position;
+        const RkV3d& b = mesh.vertices[mesh.corners[face.first + (i + 1) % face.count]].position;
+        n.x += (a.y - b.y) * (a.z + b.z);
+        n.y += (a.z - b.z) * (a.x + b.x);
+        n.z += (a.x - b.x) * (a.y + b.y);
+    }
+    if (!Normalize(n))
+        return {};
+    return n;
+}
+
+void Derive(Mesh& mesh)
+{
+    mesh.faceNormals.resize(mesh.faces.size());
+    mesh.smoothNormals.assign(mesh.vertices.size(), RkV3d{});
+    for (std::size_t f = 0; f < mesh.faces.size(); ++f) {
+        const Face& face = mesh.faces[f];
+        mesh.faceNormals[f] = FaceNormal(mesh, face);
+        for (int i = 0; i < face.count; ++i) {
+            RkV3d& sum = mesh.smoothNormals[mesh.corners[face.first + i]];
+            sum = Add(sum, mesh.faceNormals[f]);
+        }
+    }
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const Vertex& vertex = mesh.vertices[i];
+        if (vertex.hasNormal)
+            mesh.smoothNormals[i] = vertex.normal;
+        else if (!Normalize(mesh.smoothNormals[i]))
+            mesh.smoothNormals[i] = {0, 0, 1};
+    }
+    constexpr float big = std::numeric_limits<float>::max();
+    mesh.boxMin = {big, big, big};
+    mesh.boxMax = {-big, -big, -big};
+    for (const Vertex& vertex : mesh.vertices) {
+        const RkV3d& p = vertex.position;
+        mesh.boxMin = {std::min(mesh.boxMin.x, p.x), std::min(mesh.boxMin.y, p.y), std::min(mesh.boxMin.z, p.z)};
+        mesh.boxMax = {std::max(mesh.boxMax.x, p.x), std::max(mesh.boxMax.y, p.y), std::max(mesh.boxMax.z, p.z)};
+    }
+    if (mesh.vertices.empty())
+        mesh.boxMin = mesh.boxMax = {};
+    mesh.derivedValid = true;
+}
+
+const Mesh& EmptyMesh()
+{
+    static const Mesh empty = [] {
+        Mesh mesh;
+        mesh.derivedValid = true;
+        return mesh;
+    }();
+    return empty;
+}
+
+} // namespace
+
+Mesh::Mesh(const Mesh& other)
+    : std::enable_shared_from_this<Mesh>(), vertices(other.vertices), corners(other.corners), faces(other.faces), derivedValid(other.derivedValid),
+      faceNormals(other.faceNormals), smoothNormals(other.smoothNormals), boxMin(other.boxMin), boxMax(other.boxMax)
+{
+}
+
+Mesh::~Mesh() { Leave(*this); }
+
+const Mesh& MeshOf(const RkClump* clump) { return clump->mesh ? *clump->mesh : EmptyMesh(); }
+
+Mesh& EditMesh(RkClump* clump)
+{
+    if (!clump->mesh)
+        clump->mesh = std::make_shared<Mesh>();
+    else if (clump->mesh.use_count() > 1)
+        clump->mesh = std::make_shared<Mesh>(*clump->mesh);
+    Mesh& mesh = *clump->mesh;
+    Leave(mesh); // its geometry is about to differ from its key
+    mesh.derivedValid = false;
+    mesh.layouts.clear();
+    clump->drawDirty = true;
+    return mesh;
+}
+
+const Mesh& DerivedMesh(const RkClump* clump)
+{
+    if (!clump->mesh)
+        return EmptyMesh();
+    Mesh& mesh = *clump->mesh;
+    if (!mesh.derivedValid)
+        Derive(mesh);
+    return mesh;
+}
+
+void ShareMesh(RkClump* clump)
+{
+    if (!clump->mesh || clump->mesh->interned || clump->mesh->faces.empty())
+        return;
+    Mesh& mesh = *clump->mesh;
+    const std::size_t hash = HashOf(mesh);
+    auto [from, to] = Finished().equal_range(hash);
+    for (auto at = from; at != to; ++at) {
+        Mesh* same = at->second;
+        if (same != &mesh && SameGeometry(*same, mesh)) {
+            clump->mesh = same->shared_from_this();
+            clump->drawDirty = true;
+            return;
+        }
+    }
+    mesh.hash = hash;
+    mesh.interned = true;
+    Finished().emplace(hash, &mesh);
+}
+
+} // namespace rk
