@@ -120,10 +120,10 @@ void DestroyClumpTree(RkClump* clump)
         UnlinkFromParent(child);
         DestroyClumpTree(child);
     }
-    for (RkPolygon& polygon : clump->polygons) {
-        ReleaseMaterial(polygon.material);
-        Unregister(&polygon);
-    }
+    for (RkMaterial* material : clump->materials)
+        ReleaseMaterial(material);
+    for (RkPolygon& handle : clump->handles)
+        Unregister(&handle);
     Unregister(clump);
     delete clump;
 }
@@ -134,12 +134,10 @@ RkClump* CloneClump(const RkClump* from)
     copy->matrix = from->matrix;
     copy->joint = from->joint;
     copy->mesh = from->mesh; // shared until either changes it
-    for (const RkPolygon& polygon : from->polygons) {
-        RkPolygon& p = copy->polygons.emplace_back(polygon);
-        p.clump = copy;
-        p.material->refs++;
-        Register(&p, Kind::Polygon);
-    }
+    copy->materials = from->materials;
+    for (RkMaterial* material : copy->materials)
+        material->refs++;
+    copy->tags = from->tags;
     copy->data = from->data;
     copy->tag = from->tag;
     copy->hints = from->hints;
@@ -160,6 +158,7 @@ RkClump* rkCreateClump(int vertexCapacity, int polygonCapacity)
         mesh.vertices.reserve(std::clamp(vertexCapacity, 0, 1 << 20));
         mesh.corners.reserve(std::clamp(polygonCapacity, 0, 1 << 20) * 4);
         mesh.faces.reserve(std::clamp(polygonCapacity, 0, 1 << 20));
+        clump->materials.reserve(std::clamp(polygonCapacity, 0, 1 << 20));
     }
     return clump;
 }

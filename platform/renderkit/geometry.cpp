@@ -1,4 +1,4 @@
-// Vertices and polygons of clumps, their derived data (normals and bounds), and geometry built from them.
+// Vertices and polygons of clumps, their bounds, and geometry built from them.
 
 #include <algorithm>
 #include <cmath>
@@ -27,31 +27,54 @@ bool ValidVertex(const RkClump* clump, int vertex)
 
 bool Finite(RkV3d v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-RkPolygon* AddPolygon(RkClump* clump, int count, const int* vertices, RkMaterial* material)
+// Adds a polygon in the material; its index, or -1 when refused.
+int AddPolygon(RkClump* clump, int count, const int* vertices, RkMaterial* material)
 {
     if (count < 3)
-        return Fail(RkError::PolygonTooSmall);
+        return Fail(RkError::PolygonTooSmall, -1);
     if (count > kRkMaxPolygonVertices)
-        return Fail(RkError::PolygonTooLarge);
+        return Fail(RkError::PolygonTooLarge, -1);
     for (int i = 0; i < count; ++i)
         if (!ValidVertex(clump, vertices[i]))
-            return Fail(RkError::VertexOutOfRange);
+            return Fail(RkError::VertexOutOfRange, -1);
     Mesh& mesh = EditMesh(clump);
-    RkPolygon& polygon = clump->polygons.emplace_back();
-    polygon.clump = clump;
-    polygon.index = static_cast<int>(mesh.faces.size());
-    polygon.material = material;
-    material->refs++;
     mesh.faces.push_back({static_cast<int>(mesh.corners.size()), count});
     for (int i = 0; i < count; ++i)
         mesh.corners.push_back(vertices[i] - 1);
-    Register(&polygon, Kind::Polygon);
-    return &polygon;
+    clump->materials.push_back(material);
+    material->refs++;
+    if (!clump->tags.empty())
+        clump->tags.push_back(0);
+    return PolygonCount(clump) - 1;
 }
 
 const Face& FaceOf(const RkPolygon* polygon) { return MeshOf(polygon->clump).faces[polygon->index]; }
 
 } // namespace
+
+RkPolygon* PolygonHandle(RkClump* clump, int index)
+{
+    for (int i = static_cast<int>(clump->handles.size()); i <= index; ++i) {
+        RkPolygon& handle = clump->handles.emplace_back();
+        handle.clump = clump;
+        handle.index = i;
+        Register(&handle, Kind::Polygon);
+    }
+    return &clump->handles[index];
+}
+
+std::uint16_t TagOf(const RkClump* clump, int index) { return clump->tags.empty() ? 0 : clump->tags[index]; }
+
+void SetTag(RkClump* clump, int index, std::uint16_t tag)
+{
+    if (clump->tags.empty()) {
+        if (tag == 0)
+            return;
+        clump->tags.assign(clump->materials.size(), 0);
+    }
+    clump->tags[index] = tag;
+}
+
 } // namespace rk
 
 // --- vertices ---------------------------------------------------------------------------------------------
@@ -166,30 +189,36 @@ int rkGetClumpNumVertices(const RkClump* clump)
 
 int rkGetClumpNumPolygons(const RkClump* clump)
 {
-    return rk::Checked(clump) ? static_cast<int>(clump->polygons.size()) : 0;
+    return rk::Checked(clump) ? rk::PolygonCount(clump) : 0;
 }
 
 // --- polygons ---------------------------------------------------------------------------------------------
 
-RkPolygon* rkAddPolygon(RkClump* clump, int count, const int* vertices)
+int rkAddClumpPolygon(RkClump* clump, int count, const int* vertices)
 {
     if (!rk::Checked(clump))
-        return nullptr;
+        return -1;
     if (!vertices)
-        return rk::Fail(RkError::NullArgument);
+        return rk::Fail(RkError::NullArgument, -1);
     RkMaterial* material = rkGetCurrentMaterial();
     if (!material)
-        return nullptr;
+        return -1;
     return rk::AddPolygon(clump, count, vertices, material);
+}
+
+RkPolygon* rkAddPolygon(RkClump* clump, int count, const int* vertices)
+{
+    const int added = rkAddClumpPolygon(clump, count, vertices);
+    return added < 0 ? nullptr : rk::PolygonHandle(clump, added);
 }
 
 RkPolygon* rkGetClumpPolygon(RkClump* clump, int index)
 {
     if (!rk::Checked(clump))
         return nullptr;
-    if (index < 0 || index >= static_cast<int>(clump->polygons.size()))
+    if (index < 0 || index >= rk::PolygonCount(clump))
         return rk::Fail(RkError::BadValue);
-    return &clump->polygons[index];
+    return rk::PolygonHandle(clump, index);
 }
 
 RkClump* rkGetPolygonClump(const RkPolygon* polygon)
@@ -221,48 +250,49 @@ RkPolygon* rkSetPolygonMaterial(RkPolygon* polygon, RkMaterial* material)
     if (!rk::CheckedPolygon(polygon) || !rk::Check(material, rk::Kind::Material))
         return nullptr;
     material->refs++;
-    rk::ReleaseMaterial(polygon->material);
-    polygon->material = material;
+    rk::ReleaseMaterial(rk::MaterialOf(polygon));
+    rk::MaterialOf(polygon) = material;
     polygon->clump->drawDirty = true;
     return polygon;
 }
 
 RkMaterial* rkGetPolygonMaterial(const RkPolygon* polygon)
 {
-    return rk::CheckedPolygon(polygon) ? polygon->material : nullptr;
+    return rk::CheckedPolygon(polygon) ? rk::MaterialOf(polygon) : nullptr;
 }
 
 RkMaterial* rkGetPolygonMaterialForChange(RkPolygon* polygon)
 {
     if (!rk::CheckedPolygon(polygon))
         return nullptr;
-    if (polygon->material->refs > 1) {
-        RkMaterial* copy = rkCopyMaterial(polygon->material);
-        rk::ReleaseMaterial(polygon->material);
-        polygon->material = copy;
+    RkMaterial*& material = rk::MaterialOf(polygon);
+    if (material->refs > 1) {
+        RkMaterial* copy = rkCopyMaterial(material);
+        rk::ReleaseMaterial(material);
+        material = copy;
         polygon->clump->drawDirty = true;
     }
-    return polygon->material;
+    return material;
 }
 
 RkPolygon* rkSetPolygonTag(RkPolygon* polygon, std::uint16_t tag)
 {
     if (!rk::CheckedPolygon(polygon))
         return nullptr;
-    polygon->tag = tag;
+    rk::SetTag(polygon->clump, polygon->index, tag);
     return polygon;
 }
 
 std::uint16_t rkGetPolygonTag(const RkPolygon* polygon)
 {
-    return rk::CheckedPolygon(polygon) ? polygon->tag : 0;
+    return rk::CheckedPolygon(polygon) ? rk::TagOf(polygon->clump, polygon->index) : 0;
 }
 
 RkV3d rkGetPolygonNormal(const RkPolygon* polygon)
 {
     if (!rk::CheckedPolygon(polygon))
         return {};
-    return rk::DerivedMesh(polygon->clump).faceNormals[polygon->index];
+    return rk::FaceNormal(rk::MeshOf(polygon->clump), rk::FaceOf(polygon));
 }
 
 namespace {
@@ -274,8 +304,8 @@ template <class F> RkClump* Walk(RkClump* clump, bool haveFunction, F&& call)
         return nullptr;
     if (!haveFunction)
         return rk::Fail(RkError::NullArgument);
-    for (std::size_t i = 0; i < clump->polygons.size(); ++i)
-        if (!call(&clump->polygons[i]))
+    for (int i = 0; i < rk::PolygonCount(clump); ++i)
+        if (!call(rk::PolygonHandle(clump, i)))
             break;
     return clump;
 }
@@ -307,10 +337,10 @@ RkClump* rkSetClumpMaterial(RkClump* clump, RkMaterial* material)
     if (!rk::Checked(clump) || !rk::Check(material, rk::Kind::Material))
         return nullptr;
     rk::ForEachInHierarchy(clump, [&](RkClump* c) {
-        for (RkPolygon& polygon : c->polygons) {
+        for (RkMaterial*& held : c->materials) {
             material->refs++;
-            rk::ReleaseMaterial(polygon.material);
-            polygon.material = material;
+            rk::ReleaseMaterial(held);
+            held = material;
         }
         c->drawDirty = true;
     });
@@ -350,16 +380,18 @@ RkClump* rkAppendClumpGeometry(RkClump* dst, const RkClump* src, const RkMatrix*
     }
     bool mirrored = transform && rk::Determinant3(*transform) < 0;
     std::vector<int> numbers;
-    for (const RkPolygon& polygon : src->polygons) {
-        const rk::Face& face = from->faces[polygon.index];
+    const int polygons = rk::PolygonCount(src);
+    dst->materials.reserve(dst->materials.size() + polygons);
+    for (int p = 0; p < polygons; ++p) {
+        const rk::Face& face = from->faces[p];
         numbers.clear();
         for (int i = 0; i < face.count; ++i)
             numbers.push_back(from->corners[face.first + i] + 1 + base);
         if (mirrored) // keeps front faces in front
             std::reverse(numbers.begin(), numbers.end());
-        RkPolygon* added = rk::AddPolygon(dst, face.count, numbers.data(), polygon.material);
-        if (added)
-            added->tag = polygon.tag;
+        const int added = rk::AddPolygon(dst, face.count, numbers.data(), src->materials[p]);
+        if (added >= 0)
+            rk::SetTag(dst, added, rk::TagOf(src, p));
     }
     return dst;
 }
@@ -369,6 +401,8 @@ RkClump* rkFinishClump(RkClump* clump)
     if (!rk::Checked(clump))
         return nullptr;
     // Built: the room kept for more geometry goes, and identical finished geometry is held once.
+    clump->materials.shrink_to_fit();
+    clump->tags.shrink_to_fit();
     if (clump->mesh && !clump->mesh->interned && clump->mesh.use_count() == 1) {
         clump->mesh->vertices.shrink_to_fit();
         clump->mesh->corners.shrink_to_fit();

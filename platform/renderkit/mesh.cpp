@@ -92,32 +92,14 @@ bool SameGeometry(const Mesh& a, const Mesh& b)
     return true;
 }
 
-// Newell's method: robust for any planar or nearly planar polygon.
-RkV3d FaceNormal(const Mesh& mesh, const Face& face)
-{
-    RkV3d n;
-    for (int i = 0; i < face.count; ++i) {
-        const RkV3d& a = mesh.vertices[mesh.corners[face.first + i]].position;
-        const RkV3d& b = mesh.vertices[mesh.corners[face.first + (i + 1) % face.count]].position;
-        n.x += (a.y - b.y) * (a.z + b.z);
-        n.y += (a.z - b.z) * (a.x + b.x);
-        n.z += (a.x - b.x) * (a.y + b.y);
-    }
-    if (!Normalize(n))
-        return {};
-    return n;
-}
-
 void Derive(Mesh& mesh)
 {
-    mesh.faceNormals.resize(mesh.faces.size());
     mesh.smoothNormals.assign(mesh.vertices.size(), RkV3d{});
-    for (std::size_t f = 0; f < mesh.faces.size(); ++f) {
-        const Face& face = mesh.faces[f];
-        mesh.faceNormals[f] = FaceNormal(mesh, face);
+    for (const Face& face : mesh.faces) {
+        const RkV3d normal = FaceNormal(mesh, face);
         for (int i = 0; i < face.count; ++i) {
             RkV3d& sum = mesh.smoothNormals[mesh.corners[face.first + i]];
-            sum = Add(sum, mesh.faceNormals[f]);
+            sum = Add(sum, normal);
         }
     }
     for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
@@ -152,9 +134,25 @@ const Mesh& EmptyMesh()
 
 } // namespace
 
+// Newell's method: robust for any planar or nearly planar polygon.
+RkV3d FaceNormal(const Mesh& mesh, const Face& face)
+{
+    RkV3d n;
+    for (int i = 0; i < face.count; ++i) {
+        const RkV3d& a = mesh.vertices[mesh.corners[face.first + i]].position;
+        const RkV3d& b = mesh.vertices[mesh.corners[face.first + (i + 1) % face.count]].position;
+        n.x += (a.y - b.y) * (a.z + b.z);
+        n.y += (a.z - b.z) * (a.x + b.x);
+        n.z += (a.x - b.x) * (a.y + b.y);
+    }
+    if (!Normalize(n))
+        return {};
+    return n;
+}
+
 Mesh::Mesh(const Mesh& other)
     : std::enable_shared_from_this<Mesh>(), vertices(other.vertices), corners(other.corners), faces(other.faces), derivedValid(other.derivedValid),
-      faceNormals(other.faceNormals), smoothNormals(other.smoothNormals), boxMin(other.boxMin), boxMax(other.boxMax)
+      smoothNormals(other.smoothNormals), boxMin(other.boxMin), boxMax(other.boxMax)
 {
 }
 

@@ -52,29 +52,29 @@ float Intersect(const Ray& ray, RkV3d a, RkV3d b, RkV3d c)
 struct Hit {
     float t = std::numeric_limits<float>::max();
     RkClump* clump = nullptr;
-    RkPolygon* polygon = nullptr;
+    int polygon = -1; // its index in the clump
 };
 
 void PickClump(RkClump* clump, const RkCamera* camera, const Ray& worldRay, float tMin, float tMax, Hit& best)
 {
-    if (!clump->polygons.empty()) {
+    if (PolygonCount(clump) > 0) {
         const Mesh& mesh = DerivedMesh(clump);
         RkMatrix ltm = LocalToWorld(clump, camera), inverse;
         if (Invert(ltm, inverse)) {
             // The same t along the ray in the clump's frame: the map is affine.
             Ray ray{TransformPoint(inverse, worldRay.origin), TransformVector(inverse, worldRay.direction)};
-            for (RkPolygon& polygon : clump->polygons) {
+            for (int polygon = 0; polygon < PolygonCount(clump); ++polygon) {
                 // Front-facing: the ray runs against the normal (a mirroring matrix keeps the sign).
-                if (!(Dot(mesh.faceNormals[polygon.index], ray.direction) < 0))
+                const Face& face = mesh.faces[polygon];
+                if (!(Dot(FaceNormal(mesh, face), ray.direction) < 0))
                     continue;
-                const Face& face = mesh.faces[polygon.index];
                 const RkV3d& a = mesh.vertices[mesh.corners[face.first]].position;
                 for (int i = 1; i + 1 < face.count; ++i) {
                     const RkV3d& b = mesh.vertices[mesh.corners[face.first + i]].position;
                     const RkV3d& c = mesh.vertices[mesh.corners[face.first + i + 1]].position;
                     float t = Intersect(ray, a, b, c);
                     if (t >= tMin && t <= tMax && t < best.t)
-                        best = {t, clump, &polygon};
+                        best = {t, clump, polygon};
                 }
             }
         }
@@ -83,10 +83,10 @@ void PickClump(RkClump* clump, const RkCamera* camera, const Ray& worldRay, floa
         PickClump(child, camera, worldRay, tMin, tMax, best);
 }
 
-int NearestCorner(const RkPolygon& polygon, const RkMatrix& ltm, RkV3d point)
+int NearestCorner(const RkClump* clump, int polygon, const RkMatrix& ltm, RkV3d point)
 {
-    const Mesh& mesh = MeshOf(polygon.clump);
-    const Face& face = mesh.faces[polygon.index];
+    const Mesh& mesh = MeshOf(clump);
+    const Face& face = mesh.faces[polygon];
     int nearest = 0;
     float bestDistance = std::numeric_limits<float>::max();
     for (int i = 0; i < face.count; ++i) {
@@ -126,10 +126,10 @@ RkScene* rkPickScene(RkScene* scene, int x, int y, const RkCamera* camera, RkPic
         return scene;
     record->kind = RkPickKind::Clump;
     record->clump = best.clump;
-    record->polygon = best.polygon;
+    record->polygon = rk::PolygonHandle(best.clump, best.polygon);
     record->point = rk::Add(ray.origin, rk::Scale(ray.direction, best.t));
     record->distance = best.t * scale;
-    record->vertex = rk::NearestCorner(*best.polygon, rk::LocalToWorld(best.clump, camera), record->point);
+    record->vertex = rk::NearestCorner(best.clump, best.polygon, rk::LocalToWorld(best.clump, camera), record->point);
     return scene;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
@@ -36,7 +37,7 @@ struct BatchRange {
 // How a clump's faces fall into batches: each face's group (groups numbered in the order their material first
 // appears) and each group's sampling. Clumps of one mesh whose faces group alike draw from one layout.
 struct Grouping {
-    std::vector<std::uint32_t> groupOf; // per face
+    std::vector<std::uint32_t> groupOf; // per face; empty when there is only one group
     std::vector<std::pair<RkGeometrySampling, RkLightSampling>> sampling; // per group
 
     bool operator==(const Grouping&) const = default;
@@ -242,91 +243,136 @@ bool SharesVertices(RkGeometrySampling geometry, RkLightSampling lightSampling)
     return geometry == RkGeometrySampling::Solid && lightSampling == RkLightSampling::Vertex;
 }
 
+// Where a layout's indices are written: straight into the GL buffer where GL lets it be mapped, else into
+// memory of our own that is copied over.
+class IndexSink {
+public:
+    IndexSink(std::size_t count, GLenum type) : type_(type), size_(type == GL_UNSIGNED_SHORT ? 2 : 4)
+    {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * size_), nullptr, GL_STATIC_DRAW);
+        at_ = count > 0 ? static_cast<unsigned char*>(glMapBuffer(GL_ELEMENT_ARRAY_BUFFER, GL_WRITE_ONLY)) : nullptr;
+        if (!at_) {
+            own_.resize(count * size_);
+            at_ = own_.data();
+        }
+        start_ = at_;
+    }
+    IndexSink(const IndexSink&) = delete;
+    IndexSink& operator=(const IndexSink&) = delete;
+    ~IndexSink()
+    {
+        if (own_.empty())
+            glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+        else
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(own_.size()), own_.data());
+    }
+
+    void Triangle(GLuint a, GLuint b, GLuint c)
+    {
+        for (GLuint number : {a, b, c}) {
+            if (type_ == GL_UNSIGNED_SHORT) {
+                const auto narrow = static_cast<GLushort>(number);
+                std::memcpy(at_, &narrow, sizeof narrow);
+            } else {
+                std::memcpy(at_, &number, sizeof number);
+            }
+            at_ += size_;
+        }
+    }
+    std::size_t Written() const { return static_cast<std::size_t>(at_ - start_) / size_; }
+
+private:
+    GLenum type_;
+    std::size_t size_;
+    std::vector<unsigned char> own_;
+    unsigned char* start_ = nullptr;
+    unsigned char* at_ = nullptr;
+};
+
+// Calls f with the number of every face of the group, in order.
+template <class F> void ForEachFaceOf(const Grouping& grouping, std::size_t faces, std::uint32_t group, F&& f)
+{
+    for (std::uint32_t face = 0; face < faces; ++face)
+        if (grouping.groupOf.empty() ? group == 0 : grouping.groupOf[face] == group)
+            f(face);
+}
+
 // Fills the layout's buffers with the mesh's faces, group after group.
 void FillLayout(GlLayout& layout, const Mesh& mesh)
 {
     const Grouping& grouping = layout.grouping;
-    std::vector<std::vector<std::uint32_t>> members(grouping.sampling.size());
-    for (std::uint32_t face = 0; face < grouping.groupOf.size(); ++face)
-        members[grouping.groupOf[face]].push_back(face);
+    const std::size_t faces = mesh.faces.size();
+    const auto groups = static_cast<std::uint32_t>(grouping.sampling.size());
     // Room for the most the buffers can need, taken once: a large mesh would otherwise briefly hold its
     // buffers up to twice over while they grow.
     std::size_t vertexRoom = 0, indexRoom = 0;
-    for (std::size_t group = 0; group < members.size(); ++group) {
+    for (std::uint32_t group = 0; group < groups; ++group) {
         std::size_t corners = 0;
-        for (std::uint32_t f : members[group]) {
+        ForEachFaceOf(grouping, faces, group, [&](std::uint32_t f) {
             corners += mesh.faces[f].count;
             indexRoom += 3 * (mesh.faces[f].count - 2);
-        }
+        });
         const auto [geometry, lightSampling] = grouping.sampling[group];
         vertexRoom += SharesVertices(geometry, lightSampling) ? std::min(corners, mesh.vertices.size()) : corners;
     }
     std::vector<float> vertices;
     vertices.reserve(vertexRoom * kFloatsPerVertex);
-    std::vector<GLuint> indices;
-    indices.reserve(indexRoom);
-    std::vector<GLuint> shared; // per mesh vertex: its GL vertex in the batch, or kNone
-    constexpr GLuint kNone = ~GLuint{0};
-    layout.ranges.assign(members.size(), BatchRange{});
-    for (std::size_t group = 0; group < members.size(); ++group) {
-        const auto [geometry, lightSampling] = grouping.sampling[group];
-        BatchRange& range = layout.ranges[group];
-        range.firstVertex = static_cast<GLint>(vertices.size() / kFloatsPerVertex);
-        range.firstIndex = indices.size();
-        const bool sharing = SharesVertices(geometry, lightSampling);
-        const bool outlines = geometry == RkGeometrySampling::Wireframe;
-        const bool facet = lightSampling == RkLightSampling::Facet;
-        if (sharing)
-            shared.assign(mesh.vertices.size(), kNone);
-        for (std::uint32_t f : members[group]) {
-            const Face& face = mesh.faces[f];
-            const int* corner = mesh.corners.data() + face.first;
-            if (sharing) {
-                GLuint numbers[kRkMaxPolygonVertices];
-                for (int i = 0; i < face.count; ++i) {
-                    GLuint& number = shared[corner[i]];
-                    if (number == kNone) {
-                        number = static_cast<GLuint>(vertices.size() / kFloatsPerVertex);
-                        AppendVertex(vertices, mesh.vertices[corner[i]], mesh.smoothNormals[corner[i]]);
-                    }
-                    numbers[i] = number;
-                }
-                for (int i = 1; i + 1 < face.count; ++i)
-                    indices.insert(indices.end(), {numbers[0], numbers[i], numbers[i + 1]});
-                continue;
-            }
-            GLuint base = static_cast<GLuint>(vertices.size() / kFloatsPerVertex);
-            const RkV3d& faceNormal = mesh.faceNormals[f];
-            for (int i = 0; i < face.count; ++i) {
-                const RkV3d& smooth = mesh.smoothNormals[corner[i]];
-                const RkV3d& normal = facet && Length(faceNormal) > 0 ? faceNormal : smooth;
-                AppendVertex(vertices, mesh.vertices[corner[i]], normal);
-            }
-            for (int i = 1; i + 1 < face.count; ++i)
-                indices.insert(indices.end(), {base, base + i, base + i + 1});
-            if (outlines) {
-                range.loopFirst.push_back(static_cast<GLint>(base));
-                range.loopCount.push_back(face.count);
-            }
-        }
-        range.vertexCount = static_cast<GLsizei>(vertices.size() / kFloatsPerVertex) - range.firstVertex;
-        range.indexCount = static_cast<GLsizei>(indices.size() - range.firstIndex);
-    }
     glGenBuffers(1, &layout.vertexBuffer);
     glGenBuffers(1, &layout.indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, layout.indexBuffer);
+    layout.indexType = vertexRoom <= 0x10000 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    {
+        IndexSink indices(indexRoom, layout.indexType);
+        std::vector<GLuint> shared; // per mesh vertex: its GL vertex in the batch, or kNone
+        constexpr GLuint kNone = ~GLuint{0};
+        layout.ranges.assign(groups, BatchRange{});
+        for (std::uint32_t group = 0; group < groups; ++group) {
+            const auto [geometry, lightSampling] = grouping.sampling[group];
+            BatchRange& range = layout.ranges[group];
+            range.firstVertex = static_cast<GLint>(vertices.size() / kFloatsPerVertex);
+            range.firstIndex = indices.Written();
+            const bool sharing = SharesVertices(geometry, lightSampling);
+            const bool outlines = geometry == RkGeometrySampling::Wireframe;
+            const bool facet = lightSampling == RkLightSampling::Facet;
+            if (sharing)
+                shared.assign(mesh.vertices.size(), kNone);
+            ForEachFaceOf(grouping, faces, group, [&](std::uint32_t f) {
+                const Face& face = mesh.faces[f];
+                const int* corner = mesh.corners.data() + face.first;
+                if (sharing) {
+                    GLuint numbers[kRkMaxPolygonVertices];
+                    for (int i = 0; i < face.count; ++i) {
+                        GLuint& number = shared[corner[i]];
+                        if (number == kNone) {
+                            number = static_cast<GLuint>(vertices.size() / kFloatsPerVertex);
+                            AppendVertex(vertices, mesh.vertices[corner[i]], mesh.smoothNormals[corner[i]]);
+                        }
+                        numbers[i] = number;
+                    }
+                    for (int i = 1; i + 1 < face.count; ++i)
+                        indices.Triangle(numbers[0], numbers[i], numbers[i + 1]);
+                    return;
+                }
+                GLuint base = static_cast<GLuint>(vertices.size() / kFloatsPerVertex);
+                const RkV3d faceNormal = facet ? FaceNormal(mesh, face) : RkV3d{};
+                for (int i = 0; i < face.count; ++i) {
+                    const RkV3d& smooth = mesh.smoothNormals[corner[i]];
+                    const RkV3d& normal = facet && Length(faceNormal) > 0 ? faceNormal : smooth;
+                    AppendVertex(vertices, mesh.vertices[corner[i]], normal);
+                }
+                for (int i = 1; i + 1 < face.count; ++i)
+                    indices.Triangle(base, base + i, base + i + 1);
+                if (outlines) {
+                    range.loopFirst.push_back(static_cast<GLint>(base));
+                    range.loopCount.push_back(face.count);
+                }
+            });
+            range.vertexCount = static_cast<GLsizei>(vertices.size() / kFloatsPerVertex) - range.firstVertex;
+            range.indexCount = static_cast<GLsizei>(indices.Written() - range.firstIndex);
+        }
+    }
     glBindBuffer(GL_ARRAY_BUFFER, layout.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(float), vertices.data(), GL_STATIC_DRAW);
-    const std::size_t vertexCount = vertices.size() / kFloatsPerVertex;
-    std::vector<float>().swap(vertices); // GL holds its copy
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, layout.indexBuffer);
-    if (vertexCount <= 0x10000) {
-        const std::vector<GLushort> narrow(indices.begin(), indices.end());
-        layout.indexType = GL_UNSIGNED_SHORT;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, narrow.size() * sizeof(GLushort), narrow.data(), GL_STATIC_DRAW);
-    } else {
-        layout.indexType = GL_UNSIGNED_INT;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(GLuint), indices.data(), GL_STATIC_DRAW);
-    }
 }
 
 // The mesh's layout for this grouping: one a clump of the same mesh already draws with, or a new one.
@@ -355,21 +401,23 @@ void BuildDrawCache(RkClump* clump)
     std::vector<RkMaterial*> order;
     std::unordered_map<RkMaterial*, std::uint32_t> groups;
     Grouping grouping;
-    grouping.groupOf.reserve(clump->polygons.size());
+    grouping.groupOf.reserve(clump->materials.size());
     const RkMaterial* last = nullptr; // polygons mostly come in runs of one material
     std::uint32_t group = 0;
-    for (const RkPolygon& polygon : clump->polygons) {
-        if (polygon.material != last) {
-            auto [at, added] = groups.try_emplace(polygon.material, static_cast<std::uint32_t>(order.size()));
+    for (RkMaterial* material : clump->materials) {
+        if (material != last) {
+            auto [at, added] = groups.try_emplace(material, static_cast<std::uint32_t>(order.size()));
             if (added) {
-                order.push_back(polygon.material);
-                grouping.sampling.emplace_back(polygon.material->geometry, polygon.material->lightSampling);
+                order.push_back(material);
+                grouping.sampling.emplace_back(material->geometry, material->lightSampling);
             }
-            last = polygon.material;
+            last = material;
             group = at->second;
         }
         grouping.groupOf.push_back(group);
     }
+    if (order.size() == 1)
+        std::vector<std::uint32_t>().swap(grouping.groupOf); // one group: every face is in it
     cache.layout = LayoutFor(mesh, std::move(grouping));
     cache.batches.clear();
     for (std::size_t group = 0; group < order.size(); ++group)
@@ -538,7 +586,7 @@ void DrawBatches(RkClump* clump, const RkMatrix& ltm, const RkMatrix& modelView,
 // Draws the opaque batches of the clump and its children, and collects the translucent ones.
 void DrawTree(RkClump* clump, const RkCamera* camera, const RkMatrix& view, std::vector<Pending>& later)
 {
-    if (!clump->polygons.empty()) {
+    if (PolygonCount(clump) > 0) {
         if (clump->drawDirty || !clump->draw
             || !std::all_of(clump->draw->batches.begin(), clump->draw->batches.end(), BatchCurrent))
             BuildDrawCache(clump);

@@ -328,6 +328,9 @@ int rkGetClumpNumPolygons(const RkClump* clump);
 
 // Adds a polygon over 1-based vertex numbers with the current material and tag 0. 3 to 256 vertices.
 RkPolygon* rkAddPolygon(RkClump* clump, int count, const int* vertices);
+// The same for a builder that needs no handle: the new polygon's index (from 0), or -1 when refused.
+// Handles are made only when asked for (rkGetClumpPolygon), so a clump built this way holds none.
+int rkAddClumpPolygon(RkClump* clump, int count, const int* vertices);
 RkPolygon* rkGetClumpPolygon(RkClump* clump, int index); // 0-based
 RkClump* rkGetPolygonClump(const RkPolygon* polygon);
 int rkGetPolygonNumVertices(const RkPolygon* polygon);

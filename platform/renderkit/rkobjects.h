@@ -98,17 +98,17 @@ struct RkMaterial {
 
 // --- clumps -----------------------------------------------------------------------------------------------
 
+// The handle of a clump's polygon: its face in the clump's mesh, whose material and tag the clump keeps.
 struct RkPolygon {
     RkClump* clump = nullptr;
-    RkMaterial* material = nullptr; // holds a reference
-    int index = 0;                   // of its face in the clump's mesh
-    std::uint16_t tag = 0;
+    int index = 0;
 };
 
 namespace rk {
 
-// The polygons of a clump. Handles point at them, so they never move; and nothing is allocated while
-// there are none, as a world holds many clumps that only group others.
+// The handles of a clump's polygons, made the first time one of them is asked for: a world's clumps hold
+// millions of polygons that nothing outside the kit ever names. Handles never move, and nothing is
+// allocated while there are none.
 class PolygonList {
 public:
     using Store = std::deque<RkPolygon>;
@@ -172,9 +172,9 @@ struct Mesh : std::enable_shared_from_this<Mesh> {
     std::vector<int> corners;        // 0-based vertex indices
     std::vector<Face> faces;         // face i is the clump's polygon i
 
-    // Derived: face normals, vertex normals where none was given, local box.
+    // Derived: vertex normals (where none was given, the mean of the normals of the faces around the
+    // vertex), local box.
     bool derivedValid = false;
-    std::vector<RkV3d> faceNormals;
     std::vector<RkV3d> smoothNormals;
     RkV3d boxMin;
     RkV3d boxMax;
@@ -199,6 +199,8 @@ Mesh& EditMesh(RkClump* clump);
 void ShareMesh(RkClump* clump);
 // The derived data of the clump's mesh, computed when stale.
 const Mesh& DerivedMesh(const RkClump* clump);
+// The unit normal of a face of the mesh, (0, 0, 0) when degenerate.
+RkV3d FaceNormal(const Mesh& mesh, const Face& face);
 
 } // namespace rk
 
@@ -213,7 +215,11 @@ struct RkClump {
     RkMatrix matrix;
     RkMatrix joint;
     std::shared_ptr<rk::Mesh> mesh;  // null while it has no geometry
-    rk::PolygonList polygons;        // polygon i stands for face i of the mesh
+    // Polygon i is face i of the mesh, drawn in materials[i] (each holds a reference) with tags[i] (none
+    // kept while every tag is 0).
+    std::vector<RkMaterial*> materials;
+    std::vector<std::uint16_t> tags;
+    rk::PolygonList handles;         // of polygons 0 to handles.size() - 1
 
     RkUserData data = 0;
     std::int32_t tag = 0;
@@ -278,6 +284,15 @@ struct RkCamera {
 };
 
 namespace rk {
+
+// The clump's number of polygons.
+inline int PolygonCount(const RkClump* clump) { return static_cast<int>(clump->materials.size()); }
+// The handle of the clump's polygon `index` (in range), made with those before it when missing.
+RkPolygon* PolygonHandle(RkClump* clump, int index);
+// What the clump keeps for the polygon of a handle.
+inline RkMaterial*& MaterialOf(const RkPolygon* polygon) { return polygon->clump->materials[polygon->index]; }
+std::uint16_t TagOf(const RkClump* clump, int index);
+void SetTag(RkClump* clump, int index, std::uint16_t tag);
 
 // The local-to-world matrix; with a camera, axis alignment turns the clump towards it.
 RkMatrix LocalToWorld(const RkClump* clump, const RkCamera* camera);

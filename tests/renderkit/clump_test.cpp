@@ -235,6 +235,60 @@ TEST_F(ClumpTest, AppendingGeometryTransformsAndKeepsFrontFaces)
     rkDestroyClump(dst);
 }
 
+// Polygons added without a handle are numbered from 0; a handle asked for later names the same polygon, and
+// what is set through it (material, tag) goes with the polygon into copies and appended geometry.
+TEST_F(ClumpTest, PolygonsAddedWithoutHandlesKeepTheirMaterialsAndTagsThroughCopies)
+{
+    RkClump* c = rkCreateClump(4, 2);
+    const float square[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const auto& corner : square)
+        rkAddVertex(c, corner[0], corner[1], 0);
+    const int first[] = {1, 2, 3}, second[] = {1, 3, 4}, bad[] = {1, 2, 9};
+    EXPECT_EQ(0, rkAddClumpPolygon(c, 3, first));
+    EXPECT_EQ(-1, rkAddClumpPolygon(c, 3, bad));
+    EXPECT_EQ(static_cast<int>(RkError::VertexOutOfRange), rkGetError());
+    rkClearError();
+    EXPECT_EQ(1, rkAddClumpPolygon(c, 3, second));
+    ASSERT_EQ(2, rkGetClumpNumPolygons(c));
+
+    RkPolygon* p = rkGetClumpPolygon(c, 1);
+    int corners[3];
+    ASSERT_EQ(3, rkGetPolygonVertices(p, corners, 3));
+    EXPECT_EQ(4, corners[2]);
+    EXPECT_EQ(p, rkGetClumpPolygon(c, 1));
+    RkMaterial* red = rkCreateMaterial();
+    rkSetMaterialColor(red, 1, 0, 0);
+    rkSetPolygonMaterial(p, red);
+    rkSetPolygonTag(p, 42);
+    // A polygon added after handles were made gets one of its own.
+    const int third[] = {2, 3, 4};
+    RkPolygon* added = rkAddPolygon(c, 3, third);
+    ASSERT_NE(nullptr, added);
+    EXPECT_EQ(added, rkGetClumpPolygon(c, 2));
+    EXPECT_NE(added, p);
+
+    RkClump* copy = rkCopyClump(c);
+    RkClump* appended = rkCreateClump(0, 0);
+    rkAppendClumpGeometry(appended, c, nullptr);
+    for (RkClump* other : {copy, appended}) {
+        ASSERT_EQ(3, rkGetClumpNumPolygons(other));
+        EXPECT_EQ(red, rkGetPolygonMaterial(rkGetClumpPolygon(other, 1)));
+        EXPECT_EQ(42, rkGetPolygonTag(rkGetClumpPolygon(other, 1)));
+        EXPECT_EQ(0, rkGetPolygonTag(rkGetClumpPolygon(other, 0)));
+        EXPECT_NE(red, rkGetPolygonMaterial(rkGetClumpPolygon(other, 0)));
+    }
+    rkDestroyMaterial(red);
+    rkDestroyClump(c);
+    // The clump's handles go with it; the copies' stay good.
+    rkClearError();
+    EXPECT_EQ(nullptr, rkGetPolygonMaterial(p));
+    EXPECT_EQ(static_cast<int>(RkError::BadHandle), rkGetError());
+    rkClearError();
+    EXPECT_EQ(42, rkGetPolygonTag(rkGetClumpPolygon(copy, 1)));
+    rkDestroyClump(copy);
+    rkDestroyClump(appended);
+}
+
 TEST_F(ClumpTest, CurrentMaterialIsCopiedBeforeChange)
 {
     RkClump* c = Triangle();

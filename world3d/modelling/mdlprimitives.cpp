@@ -37,7 +37,7 @@ public:
     bool Polygon(std::initializer_list<int> vertices)
     {
         const std::vector<int> numbers(vertices);
-        return rkAddPolygon(clump, static_cast<int>(numbers.size()), numbers.data()) != nullptr;
+        return rkAddClumpPolygon(clump, static_cast<int>(numbers.size()), numbers.data()) >= 0;
     }
 
     // Hands the piece to the open clump, placed by the current matrix.

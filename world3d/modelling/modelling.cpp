@@ -711,32 +711,46 @@ int mdlVertex(float x, float y, float z, const float* uv, const float* normal)
     return rkAddVertexExt(proper, placed, uv ? &coordinates : nullptr, normal ? &turned : nullptr);
 }
 
-RkPolygon* mdlPolygon(int count, const int* indices)
+namespace {
+
+// Adds the polygon to the open clump; the clump and the polygon's index, or a null clump when refused.
+std::pair<RkClump*, int> AddOpenPolygon(int count, const int* indices)
 {
     RkClump* proper = mdlOpenClump();
     if (!proper)
-        return nullptr;
+        return {nullptr, -1};
     if (!indices) {
         mdlSetError(MDL_ERR_NULL_ARGUMENT);
-        return nullptr;
+        return {nullptr, -1};
     }
     if (count < 3) {
         mdlSetError(MDL_ERR_POLYGON_TOO_SMALL);
-        return nullptr;
+        return {nullptr, -1};
     }
     if (count > kRkMaxPolygonVertices) {
         mdlSetError(MDL_ERR_POLYGON_TOO_LARGE);
-        return nullptr;
+        return {nullptr, -1};
     }
     const int defined = rkGetClumpNumVertices(proper);
     for (int i = 0; i < count; ++i) {
         if (indices[i] < 1 || indices[i] > defined) {
             mdlSetError(MDL_ERR_VERTEX_NUMBER);
-            return nullptr;
+            return {nullptr, -1};
         }
     }
-    return rkAddPolygon(proper, count, indices);
+    const int added = rkAddClumpPolygon(proper, count, indices);
+    return {added < 0 ? nullptr : proper, added};
 }
+
+} // namespace
+
+RkPolygon* mdlPolygon(int count, const int* indices)
+{
+    const auto [clump, index] = AddOpenPolygon(count, indices);
+    return clump ? rkGetClumpPolygon(clump, index) : nullptr;
+}
+
+int mdlAddPolygon(int count, const int* indices) { return AddOpenPolygon(count, indices).first ? 1 : 0; }
 
 // ---------------------------------------------------------------------------------------------------------
 // Material and clump state

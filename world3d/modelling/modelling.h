@@ -29,6 +29,8 @@ int mdlProtoInstance(const char* name);
 int mdlVertex(float x, float y, float z, const float* uv, const float* normal);
 // Adds a polygon over 1-based vertex numbers of the open clump with the current material.
 RkPolygon* mdlPolygon(int count, const int* indices);
+// The same without a handle, for builders that need none: 1 when added, 0 otherwise.
+int mdlAddPolygon(int count, const int* indices);
 
 // Primitives, each a piece of the open clump placed by the current matrix with the current material.
 int mdlCylinder(float height, float bottomRadius, float topRadius, int sides);

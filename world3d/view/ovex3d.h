@@ -180,6 +180,8 @@ int Ovex3DVertex(float x, float y, float z, float nx, float ny, float nz, float 
 // A polygon over 1-based vertex numbers with the current material; reverse 1 adds it in reverse order.
 // The caller's array is not changed.
 RkPolygon* Ovex3DPolygon(int count, const int* indices, int reverse);
+// The same for builders that need no handle: 1 when added, 0 otherwise.
+int Ovex3DAddPolygon(int count, const int* indices, int reverse);
 int Ovex3DCube(float width, float height, float depth);
 int Ovex3DSphere(float radius, int ignored, int reverse);
 int Ovex3DCone(float height, float radius, int sides);

@@ -84,15 +84,30 @@ int Ovex3DVertex(float x, float y, float z, float nx, float ny, float nz, float 
     return mdlVertex(x, y, z, uv, hasNormal ? normal : nullptr);
 }
 
-RkPolygon* Ovex3DPolygon(int count, const int* indices, int reverse)
+namespace {
+
+// Adds the polygon through `add`, its corners in reverse order when `reverse` is 1.
+template <class Add> auto AddPolygonThrough(Add add, int count, const int* indices, int reverse)
 {
     if (!indices || count <= 0)
-        return nullptr;
+        return decltype(add(count, indices)){};
     if (reverse != 1)
-        return mdlPolygon(count, indices);
+        return add(count, indices);
     std::vector<int> reversed(indices, indices + count);
     std::reverse(reversed.begin(), reversed.end());
-    return mdlPolygon(count, reversed.data());
+    return add(count, reversed.data());
+}
+
+} // namespace
+
+RkPolygon* Ovex3DPolygon(int count, const int* indices, int reverse)
+{
+    return AddPolygonThrough(mdlPolygon, count, indices, reverse);
+}
+
+int Ovex3DAddPolygon(int count, const int* indices, int reverse)
+{
+    return AddPolygonThrough(mdlAddPolygon, count, indices, reverse);
 }
 
 int Ovex3DCube(float width, float height, float depth)
@@ -103,7 +118,7 @@ int Ovex3DCube(float width, float height, float depth)
     int ok = 1;
     for (int face = 0; face < 6; ++face) {
         const int quad[4] = {4 * face + 1, 4 * face + 2, 4 * face + 3, 4 * face + 4};
-        ok &= Ovex3DPolygon(4, quad, 0) != nullptr;
+        ok &= Ovex3DAddPolygon(4, quad, 0);
     }
     return ok;
 }
@@ -130,13 +145,13 @@ int Ovex3DSphere(float radius, int, int reverse)
         for (int j = 1; j < n; ++j) {
             if (band == 0) {
                 const int tri[3] = {1, n + j + 1, n + j};
-                ok &= Ovex3DPolygon(3, tri, reverse) != nullptr;
+                ok &= Ovex3DAddPolygon(3, tri, reverse);
             } else if (band == kSphereRings - 2) {
                 const int tri[3] = {n * band + j, n * band + j + 1, topPole};
-                ok &= Ovex3DPolygon(3, tri, reverse) != nullptr;
+                ok &= Ovex3DAddPolygon(3, tri, reverse);
             } else {
                 const int quad[4] = {n * band + j, n * band + j + 1, n * (band + 1) + j + 1, n * (band + 1) + j};
-                ok &= Ovex3DPolygon(4, quad, reverse) != nullptr;
+                ok &= Ovex3DAddPolygon(4, quad, reverse);
             }
         }
     }

@@ -116,11 +116,11 @@ void AddFace(std::span<const int> front, std::span<const int> back, int reverse,
 {
     if (front.size() < 3)
         return; // fewer than three corners make no polygon
-    Ovex3DPolygon(static_cast<int>(front.size()), front.data(), reverse);
+    Ovex3DAddPolygon(static_cast<int>(front.size()), front.data(), reverse);
     if (!twoSided)
         return;
     std::vector<int> reversed(back.rbegin(), back.rend());
-    Ovex3DPolygon(static_cast<int>(reversed.size()), reversed.data(), reverse);
+    Ovex3DAddPolygon(static_cast<int>(reversed.size()), reversed.data(), reverse);
 }
 
 // Half the size of a point's square and the lift of a line's second edge: a hundredth of the span of the
@@ -420,8 +420,8 @@ int Ovex3DShape::BuildIndexedLineSet(const _Ovex3dShapeIndexedPrimitive* primiti
         // A line becomes a thin ribbon: its second edge is the lifted copy of the vertices.
         const int ribbon[4] = {a + 1, b + 1, b + shift, a + shift};
         const int backside[4] = {a + shift, b + shift, b + 1, a + 1};
-        Ovex3DPolygon(4, ribbon, reverse);
-        Ovex3DPolygon(4, backside, reverse);
+        Ovex3DAddPolygon(4, ribbon, reverse);
+        Ovex3DAddPolygon(4, backside, reverse);
     }
     return 1;
 }
@@ -448,8 +448,8 @@ int Ovex3DShape::BuildPointSet(const _Ovex3dShapeIndexedPrimitive* primitive, _O
         // The square shows from both sides.
         const int square[4] = {base + 1, base + 2, base + 3, base + 4};
         const int backside[4] = {base + 4, base + 3, base + 2, base + 1};
-        Ovex3DPolygon(4, square, reverse);
-        Ovex3DPolygon(4, backside, 0);
+        Ovex3DAddPolygon(4, square, reverse);
+        Ovex3DAddPolygon(4, backside, 0);
     }
     return 1;
 }

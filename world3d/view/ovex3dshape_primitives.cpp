@@ -90,7 +90,7 @@ int Ovex3DShape::BuildCube(float width, float height, float depth, _Ovex3dState*
     for (int face = 0; face < 6; ++face) {
         ApplyPartMaterial(state, face, face);
         const int quad[4] = {4 * face + 1, 4 * face + 2, 4 * face + 3, 4 * face + 4};
-        ok &= Ovex3DPolygon(4, quad, reverse) != nullptr;
+        ok &= Ovex3DAddPolygon(4, quad, reverse);
     }
     return ok;
 }

@@ -197,7 +197,7 @@ float OvexTextMgr::AddGlyph(int code, const OvexGlyph& glyph, float dx, float dy
             corners.push_back(known ? numbers[static_cast<std::size_t>(n - 1)] : 0);
         }
         if (!corners.empty() && std::ranges::find(corners, 0) == corners.end())
-            Ovex3DPolygon(static_cast<int>(corners.size()), corners.data(), 0);
+            Ovex3DAddPolygon(static_cast<int>(corners.size()), corners.data(), 0);
     }
     widths[code - OVEX_TEXT_FIRST_GLYPH] = glyph.width;
     return glyph.width;
