@@ -26,11 +26,6 @@ int GreyTest(const float* c) { return static_cast<int>(10.0f * (c[0] + c[1] + c[
 constexpr std::string_view TEXTURE_TYPES[] = {".bmp", ".BMP", ".ras", ".RAS", ".gif", ".GIF",
                                               ".jpg", ".JPG", ".png", ".PNG"};
 
-bool NamesTextureImage(std::string_view name)
-{
-    return std::ranges::any_of(TEXTURE_TYPES, [&](std::string_view type) { return name.find(type) != std::string_view::npos; });
-}
-
 void FillMaterial(const QvMaterial* material, _Ovex3dState& record)
 {
     static constexpr float DEFAULT_AMBIENT[3] = {0.2f, 0.2f, 0.2f};
@@ -103,7 +98,7 @@ std::string FillTexture(const QvState& state, _Ovex3dState& record)
         return {};
     std::string url;
     const std::string_view name = texture->filename.value.view();
-    if (!name.empty() && NamesTextureImage(name)) {
+    if (QvNamesTextureImage(name)) {
         url = QvResolveUrl(state.baseUrl, name);
         // A name the record cannot hold whole would name another file: no texture then.
         if (url.size() < sizeof(record.texture.fileName)) {
@@ -122,6 +117,11 @@ std::string FillTexture(const QvState& state, _Ovex3dState& record)
 }
 
 } // namespace
+
+bool QvNamesTextureImage(std::string_view name)
+{
+    return std::ranges::any_of(TEXTURE_TYPES, [&](std::string_view type) { return name.find(type) != std::string_view::npos; });
+}
 
 bool QvMaterialColour(const QvMaterial& material, float colour[3])
 {

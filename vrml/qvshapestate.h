@@ -26,6 +26,9 @@ void QvFillShapeState(QvState* state, Ovex3DObject* object, Ovex3DContainer* pla
 // (flag OVEX3D_STATE_TEXTURE), or an empty text.
 std::string QvFillAppearance(const QvState& state, _Ovex3dState& record);
 
+// True when a Texture2 `filename` names an image file the builder textures with (by its extension).
+bool QvNamesTextureImage(std::string_view name);
+
 // The colour a material gives a shape when no base colour does (see the rule in the .cpp); false for none.
 bool QvMaterialColour(const QvMaterial& material, float colour[3]);
 

@@ -72,7 +72,8 @@ void QvTexture2::traverse(QvState* state)
     if (!PushProperty(this, state, QV_STACK_TEXTURE2, DISPATCH))
         return;
     // An image in the body travels as a file, named once for the node: a second traversal finds the name.
-    if (filename.value.getLength() == 0 && image.bytes) {
+    // A file name that names no image file would texture nothing: the image in the body stands instead.
+    if (image.bytes && !QvNamesTextureImage(filename.value.view())) {
         const std::string url = QvWriteImageFile(image.size[0], image.size[1], image.numComponents, image.bytes.get());
         if (!url.empty())
             filename.value = url.c_str();

@@ -5,6 +5,8 @@
 #include "picture_compare.h"
 #include "png_region.h"
 #include "kit/core/messageids.h"
+#include "kit/core/ovexresourcemgr.h"
+#include "kit/core/ovexstream.h"
 #include "kit/core/postedtexts.h"
 #include "vrml/ovxvrml.h"
 #include "platform/renderkit/renderkit.h"
@@ -36,8 +38,9 @@ struct Row {
 constexpr const char* BACKGROUND_NODE = "Background is none of the 46 node types";
 constexpr const char* FOG_NODE = "Fog and Background are none of the 46 node types";
 constexpr const char* COLOURED_LIGHTS = "its coloured PointLight and SpotLight make no light: only a DirectionalLight makes one";
-constexpr const char* TEXTURED_TEXT = "its textured 3D text does not show its texture yet: an open fault of the builder's textures";
-constexpr const char* PARTLY_TEXTURED = "its in-line pictures show on the cubes but not yet on every shape: an open fault of the builder's textures";
+constexpr const char* FILTERED_TEXTURES = "the reference filters its textures, blending the 2x2 and 4x3 in-line pictures into gradients of other colours; ours shows each texel as it is";
+constexpr const char* LIT_TEXTURES = "the reference lights its textures, darkening them to grey; ours shows a texture's own colours, unlit";
+constexpr const char* TEXT_AS_BOXES = "the reference draws every glyph as a box filled with the texture; our glyphs are letter strokes, too thin to fill a cell";
 
 const Row SCREENSHOTS[] = {
     {"background/vrml_1/background_alpha_tex.wrl", false, false, false, BACKGROUND_NODE},
@@ -59,13 +62,13 @@ const Row SCREENSHOTS[] = {
     {"lights_materials/vrml_1/normals.wrl"},
     {"lights_materials/vrml_1/transparent_materials.wrl"},
     {"text/vrml_1/text.wrl"},
-    {"text/vrml_1/text_textured.wrl", true, true, false, TEXTURED_TEXT},
-    {"texturing_advanced/vrml_1/inlined_pixel_textures.wrl", true, true, false, PARTLY_TEXTURED},
+    {"text/vrml_1/text_textured.wrl", true, true, false, TEXT_AS_BOXES},
+    {"texturing_advanced/vrml_1/inlined_pixel_textures.wrl", true, true, false, FILTERED_TEXTURES},
     {"vrml_engine_doc_simple_examples/group_1.wrl"},
     {"vrml_engine_doc_simple_examples/leaking.wrl"},
     {"vrml_engine_doc_simple_examples/material_state.wrl"},
     {"vrml_engine_doc_simple_examples/simplest_sphere_1.wrl"},
-    {"vrml_engine_doc_simple_examples/texture_transform_1.wrl"},
+    {"vrml_engine_doc_simple_examples/texture_transform_1.wrl", true, true, false, LIT_TEXTURES},
 };
 
 std::vector<std::string> CorpusWorlds()
@@ -115,8 +118,8 @@ protected:
 
     win32::Surface& Surface() { return *win32::SurfaceOfWindow(window); }
 
-    // Answers the view's requests for inlines and textures as a host would, from the files they name, until
-    // none is asked for any more.
+    // Answers the view's requests for inlines and textures as a host would: the file a "file:" URL names is
+    // streamed to the view (a missing one as nothing), until none is asked for any more.
     void ServeRequests()
     {
         MSG msg;
@@ -124,7 +127,12 @@ protected:
             if (msg.wParam != CMD_GETINLINEURL)
                 continue;
             if (const std::unique_ptr<char[]> url = ovexkit::TakePostedText(msg.lParam)) {
-                view->RetrieveURL(url.get());
+                char file[OBJECT_PATH_SIZE] = {};
+                if (OvexResourceMgr* resources = view->pGetOvexResourceMgr())
+                    resources->ConvertURLtoLocalFile(url.get(), file, sizeof file);
+                OvexStreamFile stream(STREAM_FILE);
+                const bool opened = *file && stream.Open(file, 0, 0) != 0;
+                view->StreamInline(opened ? &stream : nullptr, url.get(), file);
                 ++served;
             }
         }
@@ -231,7 +239,7 @@ namespace {
 
 struct ShownColour {
     const char* name;
-    const char* world;       // the body of a world that draws one square before the camera
+    const char* world;       // the body of a world that draws one shape (a square, mostly) before the camera
     picture::Colour colour;  // the class of its strongest pixel
     int level;               // the least that pixel's largest channel reaches
 };
@@ -257,7 +265,8 @@ class ShownColours : public RealView, public ::testing::WithParamInterface<Shown
 } // namespace
 
 // A square facing the head light shows its material's colour at nearly full strength (a world's colours are
-// not left at the half scale the kit receives them in), and a face set's last face needs no closing -1.
+// not left at the half scale the kit receives them in), and a face set's last face needs no closing -1; a
+// textured shape shows its texture's colour.
 TEST_P(ShownColours, ASquareFacingTheLightShowsItsColourStrongly)
 {
     const ShownColour& c = GetParam();
@@ -279,5 +288,16 @@ INSTANTIATE_TEST_SUITE_P(Worlds, ShownColours, ::testing::Values(
                 "IndexedFaceSet { coordIndex [0, 1, 2, 3] materialIndex [1] }", picture::Colour::Yellow, 140},
     // A picture held in the world itself (written beside the reader) textures the square, nothing fetched.
     ShownColour{"InLinePicture", "Texture2 { image 1 1 3 0x00FF00 } IndexedFaceSet { coordIndex [0, 1, 2, 3] }",
-                picture::Colour::Green, 110}),
+                picture::Colour::Green, 110},
+    // A file name that names no image leaves the picture held in the node to texture the shape.
+    ShownColour{"InLinePictureBesideAFileNameOfNoImage",
+                "Texture2 { filename \"no_such_picture\" image 1 1 3 0x00FF00 } IndexedFaceSet { coordIndex [0, 1, 2, 3] }",
+                picture::Colour::Green, 110},
+    // Green but for a black top-left texel: wrapped round a cone or a cylinder the picture shows its green.
+    ShownColour{"InLinePictureOnACone", "Texture2 { image 2 2 3 0x00FF00 0x00FF00 0 0x00FF00 } Cone { }",
+                picture::Colour::Green, 110},
+    ShownColour{"InLinePictureOnACylinder", "Texture2 { image 2 2 3 0x00FF00 0x00FF00 0 0x00FF00 } Cylinder { }",
+                picture::Colour::Green, 110},
+    // Text takes the texture on every glyph.
+    ShownColour{"TexturedText", "Texture2 { image 1 1 3 0xFF0000 } AsciiText { string \"MW\" }", picture::Colour::Red, 110}),
     [](const auto& info) { return std::string(info.param.name); });

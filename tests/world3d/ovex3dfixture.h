@@ -6,6 +6,7 @@
 #include "platform/renderkit/renderkit.h"
 #include "world3d/view/ovex3d.h"
 
+#include <cmath>
 #include <vector>
 
 class Ovex3DTest : public ::testing::Test {
@@ -54,6 +55,20 @@ inline RkUV TexCoord(RkClump* clump, int vertex)
     RkUV uv;
     rkGetVertex(clump, vertex, nullptr, &uv, nullptr);
     return uv;
+}
+
+// The texture coordinates of a vertex as Ovex3DVertex took them: s to the right, t up (the kit holds 31 - t).
+inline RkUV TextureST(RkClump* clump, int vertex)
+{
+    const RkUV uv = TexCoord(clump, vertex);
+    return {uv.u, 31 - uv.v};
+}
+
+// How far apart two texture coordinates show in a repeating texture: whole units apart are the same place.
+inline float TextureApart(float a, float b)
+{
+    const float d = a - b;
+    return std::fabs(d - std::round(d));
 }
 
 inline RkV3d Centroid(RkClump* clump, int polygon)

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -83,6 +84,44 @@ TEST_F(ShapeTest, ReversedVertexOrderingTurnsPrimitivesInside)
     reversed = ReversedState();
     RkClump* cone = shape->SetShapeCone(OVEX3D_PART_ALL, 1, 2, &reversed);
     EXPECT_EQ(20, FacingFrom(cone, {0, 0.5f, 0}).inward);
+}
+
+// A texture wraps once round the side of a cone or cylinder, s from the seam at the back (-z) counter-clockwise
+// seen from above and t from the bottom up; each cap is a circle cut out of the texture's square, the top
+// upright when tilted towards +z, the bottom when tilted towards -z. The node centres the figure, which is
+// built from y = 0 up.
+TEST_F(ShapeTest, ConesAndCylindersCarryTheTextureCoordinatesOfAWrappedTexture)
+{
+    constexpr float kRadius = 2, kHeight = 4;
+    const std::pair<const char*, bool> figures[] = {{"cone", true}, {"cylinder", false}};
+    for (const auto& [name, cone] : figures) {
+        _Ovex3dState state;
+        RkClump* clump = cone ? shape->SetShapeCone(OVEX3D_PART_ALL, kRadius, kHeight, &state)
+                              : shape->SetShapeCylinder(OVEX3D_PART_ALL, kRadius, kHeight, &state);
+        ASSERT_NE(nullptr, clump) << name;
+        int sides = 0, caps = 0;
+        for (int vertex = 1; vertex <= rkGetClumpNumVertices(clump); ++vertex) {
+            RkV3d p, n;
+            rkGetVertex(clump, vertex, &p, nullptr, &n);
+            const RkUV st = TextureST(clump, vertex);
+            if (std::fabs(n.y) > 0.99f) {
+                ++caps;
+                const float up = n.y > 0 ? -1.0f : 1.0f;
+                EXPECT_NEAR(0.5f + p.x / (2 * kRadius), st.u, 1e-4f) << name << " cap vertex " << vertex;
+                EXPECT_NEAR(0.5f + up * p.z / (2 * kRadius), st.v, 1e-4f) << name << " cap vertex " << vertex;
+                continue;
+            }
+            ++sides;
+            // The angle round the axis from the back, read off the normal (a cone's apex has no place of its own).
+            float along = std::atan2(-n.x, -n.z) / (2 * std::numbers::pi_v<float>);
+            along += along < 0 ? 1 : 0;
+            EXPECT_LT(TextureApart(along, st.u), 1e-4f) << name << " side vertex " << vertex << " s " << st.u;
+            EXPECT_TRUE(st.u >= 0 && st.u <= 1) << name << " side vertex " << vertex;
+            EXPECT_NEAR(p.y / kHeight, st.v, 1e-4f) << name << " side vertex " << vertex;
+        }
+        EXPECT_GT(sides, 0) << name;
+        EXPECT_GT(caps, 0) << name;
+    }
 }
 
 TEST_F(ShapeTest, StateWithoutSamplingComesOutSolidAndSmoothAndSaysSo)

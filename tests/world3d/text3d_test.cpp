@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -191,6 +192,43 @@ TEST_F(TextTest, FacingTextIsOneClumpWithEachGlyphsCornersRenumbered)
     ASSERT_TRUE(rkGetClumpBBox(clump, &lo, &hi));
     EXPECT_NEAR(-4.5f, lo.y, 1e-4f);
     EXPECT_NEAR(3, hi.y, 1e-4f);
+}
+
+// A texture lies on text as on a plane from the text's origin, one unit a line's height: every glyph vertex
+// shows the texture at its place in the text, in both ways of building.
+TEST_F(TextTest, ATextureRunsOnAcrossTheGlyphsFromTheTextsOrigin)
+{
+    const char* characters = "AB\nBA";
+    glyphs->ReadWidths(characters);
+    const std::vector<OvexGlyphPlacement> placed = glyphs->Layout(characters, 1.3f, OVEX_TEXT_CENTRE);
+    ASSERT_EQ(4u, placed.size());
+    for (const int facesViewer : {0, 1}) {
+        auto shape = NewShape();
+        _Ovex3dShapeText text = Text(characters, OVEX_TEXT_CENTRE, 1.3f, 2, facesViewer);
+        RkClump* clump = shape->SetShapeText(&text);
+        ASSERT_NE(nullptr, clump);
+        // Facing text holds every glyph where it stands; prototype text one child per glyph, at its origin.
+        std::vector<std::pair<RkClump*, OvexGlyphPlacement>> parts;
+        if (facesViewer) {
+            parts.push_back({clump, {}});
+        } else {
+            RkClump* child = rkGetFirstChildClump(clump);
+            for (const OvexGlyphPlacement& glyph : placed) {
+                ASSERT_NE(nullptr, child);
+                parts.push_back({child, glyph});
+                child = rkGetNextSiblingClump(child);
+            }
+        }
+        for (const auto& [part, origin] : parts) {
+            ASSERT_GT(rkGetClumpNumVertices(part), 0);
+            for (int vertex = 1; vertex <= rkGetClumpNumVertices(part); ++vertex) {
+                const RkV3d p = Position(part, vertex);
+                const RkUV st = TextureST(part, vertex);
+                EXPECT_LT(TextureApart(p.x + origin.x, st.u), 1e-4f) << facesViewer << " s at x " << p.x + origin.x;
+                EXPECT_LT(TextureApart(p.y + origin.y, st.v), 1e-4f) << facesViewer << " t at y " << p.y + origin.y;
+            }
+        }
+    }
 }
 
 TEST_F(TextTest, EmptyTextBuildsNothingAndKeepsTheShape)

@@ -245,3 +245,6 @@ int Ovex3DDestroyRaster(RkRaster* raster);
 int Ovex3DGetRasterWidth(RkRaster* raster);
 int Ovex3DGetRasterHeight(RkRaster* raster);
 RkClump* Ovex3DShapeTexturize(RkClump* clump, int map);
+// Moves the texture coordinates of the clump's own vertices by (du, dv), in the terms Ovex3DVertex takes them
+// (u to the right, v up).
+RkClump* Ovex3DShapeShiftTexCoords(RkClump* clump, float du, float dv);

@@ -63,3 +63,17 @@ RkClump* Ovex3DShapeTexturize(RkClump* clump, int map)
 {
     return clump ? rkTexturizeClump(clump, ovex3d::MapTextureMap(map)) : nullptr;
 }
+
+RkClump* Ovex3DShapeShiftTexCoords(RkClump* clump, float du, float dv)
+{
+    if (!clump)
+        return nullptr;
+    // The kit holds v running downwards (Ovex3DVertex passes 31 - v): moving v up lowers it there.
+    const int count = rkGetClumpNumVertices(clump);
+    for (int vertex = 1; vertex <= count; ++vertex) {
+        RkUV uv;
+        if (rkGetVertex(clump, vertex, nullptr, &uv, nullptr))
+            rkSetVertexUV(clump, vertex, uv.u + du, uv.v - dv);
+    }
+    return clump;
+}

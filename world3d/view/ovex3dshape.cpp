@@ -32,6 +32,13 @@ bool IsTextureFile(std::string_view file)
                        [&](std::string_view ext) { return file.find(ext) != std::string_view::npos; });
 }
 
+// Textures every polygon of one clump of a shape (text hangs its glyphs under its clump).
+RkClump* TexturePart(RkClump* part, void* texture)
+{
+    Ovex3DForAllPolygonsInShapePointer(part, Ovex3DSetPolygonTexture, texture);
+    return part;
+}
+
 // The longest file name handed on to the texture loader.
 constexpr std::size_t kMaxTextureFileName = 255;
 
@@ -333,7 +340,7 @@ RkTexture* Ovex3DShape::TextureMe(const char* file, const char* cacheName, int a
         // A texture on a shape is one picture whatever its proportions; sprites and model scripts keep
         // reading tall images as strips of animation frames.
         Ovex3DSetTextureNumFrames(texture, 1);
-        Ovex3DForAllPolygonsInShapePointer(clump, Ovex3DSetPolygonTexture, texture);
+        Ovex3DForAllShapesInHierarchyPointer(clump, TexturePart, texture);
     }
     Ovex3DShapeSetTextureModes(clump, kTextureModesForeshorten);
     SetTextureName(cacheName && *cacheName ? cacheName : fileName.c_str());

@@ -117,6 +117,11 @@ private:
     RkClump* BuildPrototypeText(_Ovex3dShapeText& text, OvexTextMgr& glyphs);
     // The texture coordinate of entry `index` of `texCoords` through the UV matrix.
     void MapTexCoord(std::span<const float> texCoords, std::size_t index, float* u, float* v) const;
+    // The parts of cones and cylinders, with texture coordinates and normals: the side of a cone (`apex`) or
+    // a cylinder from y = 0 to `height`, and a flat cap at `y` facing up or down. With `reverse` every
+    // polygon turns inside, its normals with it. 0 when the kit refused a vertex or polygon.
+    int BuildRoundSide(float radius, float height, bool apex, bool reverse);
+    int BuildRoundCap(float y, float radius, bool up, bool reverse);
     // Gives back the texture this shape acquired from the loader, if any.
     void ReleaseAcquiredTexture();
 

@@ -71,6 +71,10 @@ RkClump* Ovex3DShape::BuildPrototypeText(_Ovex3dShapeText& text, OvexTextMgr& gl
             if (!placed)
                 continue;
             Ovex3DTranslate(placed, glyph.x, glyph.y, 0, OVEX3D_COMBINE_POST);
+            // The prototype's texture coordinates are those of a glyph at the origin: moved to its place,
+            // the texture runs on across the glyphs as over the facing text's.
+            Ovex3DShapeShiftTexCoords(placed, glyph.x - OvexGlyphTextureBase(glyph.x) + OvexGlyphTextureBase(0),
+                                      glyph.y - OvexGlyphTextureBase(glyph.y) + OvexGlyphTextureBase(0));
             Ovex3DShapeAddChild(clump, placed);
         }
     }

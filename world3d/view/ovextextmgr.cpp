@@ -185,10 +185,15 @@ float OvexTextMgr::AddGlyph(int code, const OvexGlyph& glyph, float dx, float dy
         return 0;
     // The clump numbers the glyph's vertices after those already in it; a vertex the kit refused leaves a
     // 0 that keeps every polygon on it out.
+    // A texture lies on text as on a plane: s to the right and t up from the text's origin, one unit a
+    // line's height. Whole units, which the repeating texture does not show, are left out of the glyph's
+    // place to keep its coordinates small and positive.
+    const float baseU = OvexGlyphTextureBase(dx);
+    const float baseV = OvexGlyphTextureBase(dy);
     std::vector<int> numbers;
     numbers.reserve(glyph.vertices.size());
     for (const OvexGlyph::Vertex& v : glyph.vertices)
-        numbers.push_back(Ovex3DVertex(v.x + dx, v.y + dy, v.z, 0, 0, 0, 0, 0));
+        numbers.push_back(Ovex3DVertex(v.x + dx, v.y + dy, v.z, 0, 0, 0, v.x + dx - baseU, v.y + dy - baseV));
     std::vector<int> corners;
     for (const std::vector<int>& polygon : glyph.polygons) {
         corners.clear();

@@ -6,6 +6,7 @@
 #include "kit/core/ovexsession.h"
 
 #include <array>
+#include <cmath>
 #include <span>
 #include <string>
 #include <string_view>
@@ -88,6 +89,10 @@ private:
 
     std::array<float, OVEX_TEXT_WIDTHS> widths{};
 };
+
+// Glyph vertices carry texture coordinates measured from the text's origin less a whole number of units,
+// this base, chosen by the glyph's place (`offset` along one axis) to keep them small and positive.
+inline float OvexGlyphTextureBase(float offset) { return std::floor(offset) - 2; }
 
 // A text byte's character code: its low seven bits.
 constexpr int OvexTextCode(char c) { return static_cast<unsigned char>(c) & 0x7F; }
