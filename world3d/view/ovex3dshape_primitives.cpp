@@ -88,10 +88,10 @@ int Ovex3DShape::BuildRoundSide(float radius, float height, bool apex, bool reve
     for (int i = 0; i < kRoundSides; ++i) {
         if (apex) {
             const int triangle[3] = {top[i], bottom[i], bottom[i + 1]};
-            ok &= Ovex3DPolygon(3, triangle, turn) != nullptr;
+            ok &= Ovex3DAddPolygon(3, triangle, turn);
         } else {
             const int quad[4] = {bottom[i], bottom[i + 1], top[i + 1], top[i]};
-            ok &= Ovex3DPolygon(4, quad, turn) != nullptr;
+            ok &= Ovex3DAddPolygon(4, quad, turn);
         }
     }
     return ok;
@@ -125,7 +125,7 @@ int Ovex3DShape::BuildRoundCap(float y, float radius, bool up, bool reverse)
     for (int i = 0; i < kRoundSides; ++i) {
         const int next = ring[(i + 1) % kRoundSides];
         const int triangle[3] = {centre, up ? ring[i] : next, up ? next : ring[i]};
-        ok &= Ovex3DPolygon(3, triangle, turn) != nullptr;
+        ok &= Ovex3DAddPolygon(3, triangle, turn);
     }
     return ok;
 }
