@@ -471,23 +471,19 @@ RkClump* rkTexturizeClump(RkClump* clump, RkTextureMap map)
 {
     if (!rk::Checked(clump))
         return nullptr;
-    // Held while the clump's mesh changes: the clump may give up its share of it.
-    const std::shared_ptr<rk::Mesh> before = clump->mesh;
-    if (!before)
-        return clump;
     const rk::Mesh& derived = rk::DerivedMesh(clump);
-    rk::Mesh& mesh = rk::EditMesh(clump);
+    // The coordinates are worked out first: the clump may take a copy of the mesh it shares to change it.
+    std::vector<RkUV> uvs;
+    uvs.reserve(derived.vertices.size());
     if (map == RkTextureMap::FromNormals) {
-        for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
-            RkV3d n = derived.smoothNormals[i];
+        for (const RkV3d& n : derived.smoothNormals) {
             float u = 0.5f + static_cast<float>(std::atan2(n.x, n.z) / (2 * std::numbers::pi));
             float v = 0.5f - static_cast<float>(std::asin(std::clamp(n.y, -1.f, 1.f)) / std::numbers::pi);
-            mesh.vertices[i].uv = {u, v};
+            uvs.push_back({u, v});
         }
     } else {
         // Project onto the plane of the box's two largest extents: u along the largest, v down the other.
-        const RkV3d boxMin = derived.boxMin;
-        RkV3d size = rk::Sub(derived.boxMax, boxMin);
+        RkV3d size = rk::Sub(derived.boxMax, derived.boxMin);
         float extents[3] = {size.x, size.y, size.z};
         int order[3] = {0, 1, 2};
         std::sort(order, order + 3, [&](int a, int b) { return extents[a] > extents[b]; });
@@ -495,12 +491,17 @@ RkClump* rkTexturizeClump(RkClump* clump, RkTextureMap map)
         if (su > sv && extents[su] == extents[sv])
             std::swap(su, sv);
         auto coordinate = [](RkV3d p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; };
-        float minU = coordinate(boxMin, su), minV = coordinate(boxMin, sv);
+        float minU = coordinate(derived.boxMin, su), minV = coordinate(derived.boxMin, sv);
         float spanU = extents[su] > 0 ? extents[su] : 1, spanV = extents[sv] > 0 ? extents[sv] : 1;
-        for (rk::Vertex& vertex : mesh.vertices)
-            vertex.uv = {(coordinate(vertex.position, su) - minU) / spanU,
-                         1 - (coordinate(vertex.position, sv) - minV) / spanV};
+        for (const rk::Vertex& vertex : derived.vertices)
+            uvs.push_back({(coordinate(vertex.position, su) - minU) / spanU,
+                           1 - (coordinate(vertex.position, sv) - minV) / spanV});
     }
+    if (uvs.empty())
+        return clump;
+    rk::Mesh& mesh = rk::EditMesh(clump);
+    for (std::size_t i = 0; i < uvs.size(); ++i)
+        mesh.vertices[i].uv = uvs[i];
     return clump;
 }
 
