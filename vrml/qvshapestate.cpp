@@ -108,8 +108,8 @@ std::string FillTexture(const QvState& state, _Ovex3dState& record)
             url.clear();
         }
     }
-    record.texture.wrapS = texture->wrapS.value;
-    record.texture.wrapT = texture->wrapT.value;
+    record.texture.wrapS = texture->wrapS.value == QvTexture2::CLAMP ? OVEX3D_WRAP_CLAMP : OVEX3D_WRAP_REPEAT;
+    record.texture.wrapT = texture->wrapT.value == QvTexture2::CLAMP ? OVEX3D_WRAP_CLAMP : OVEX3D_WRAP_REPEAT;
     record.texture.textureMap = OVEX3D_TEXMAP_PLANAR;
     record.texture.reserved1 = 0;
     record.texture.reserved2 = 0;

@@ -218,8 +218,6 @@ void UploadTexture(RkTexture* texture)
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, rows, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     texture->glDirty = false;
 }
 
@@ -470,6 +468,11 @@ void ApplyMaterial(const RkMaterial* material)
         bool filter = material->textureModes & kRkTextureFilter;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter ? GL_LINEAR : GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+        // Wrapping is the texture object's state in GL, but a mode of the material here: one texture serves
+        // materials that repeat it and materials that clamp it, so every application sets both axes.
+        const int modes = material->textureModes;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (modes & kRkTextureClampU) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (modes & kRkTextureClampV) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
         if (texture->mask.empty()) {
             glDisable(GL_ALPHA_TEST);

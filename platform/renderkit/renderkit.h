@@ -74,7 +74,9 @@ enum class RkTextureMap : int { Planar = 1, FromNormals = 3 };
 inline constexpr int kRkTextureLit = 1;         // lighting shades the texture; without it texels show as they are
 inline constexpr int kRkTextureForeshorten = 2; // perspective-correct texture coordinates
 inline constexpr int kRkTextureFilter = 4;      // bilinear filtering instead of the nearest texel
-inline constexpr int kRkTextureModeLimit = 8;   // bits at or above this are refused
+inline constexpr int kRkTextureClampU = 8;      // u outside 0..1 takes the texture's edge instead of repeating
+inline constexpr int kRkTextureClampV = 16;     // the same for v
+inline constexpr int kRkTextureModeLimit = 32;  // bits at or above this are refused
 
 // Clump hint bits.
 inline constexpr int kRkHintContainer = 1;
@@ -267,7 +269,7 @@ RkMaterial* rkSetMaterialLightSampling(RkMaterial* material, RkLightSampling sam
 RkLightSampling rkGetMaterialLightSampling(const RkMaterial* material);
 RkMaterial* rkSetMaterialTexture(RkMaterial* material, RkTexture* texture); // null takes it off
 RkTexture* rkGetMaterialTexture(const RkMaterial* material);
-RkMaterial* rkSetMaterialTextureModes(RkMaterial* material, int bits);    // BadTextureModes at 8 or more
+RkMaterial* rkSetMaterialTextureModes(RkMaterial* material, int bits);    // BadTextureModes at kRkTextureModeLimit or more
 int rkGetMaterialTextureModes(const RkMaterial* material);
 
 // The material stack: its top is the current material, which new polygons take. It is made at open with

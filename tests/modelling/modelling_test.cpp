@@ -233,7 +233,7 @@ TEST_F(Modelling, ErrorTable)
         {"two-vertex polygon", inClump([&] { return !mdlPolygon(2, three); }), 40},
         {"polygon of 257", inClump([&] { return !mdlPolygon(257, three); }), 41},
         {"vertex number beyond", inClump([&] { mdlVertex(0, 0, 0, nullptr, nullptr); return !mdlPolygon(3, three); }), 24},
-        {"texture modes 8", [] { return !mdlTextureModes(8); }, 56},
+        {"texture modes past the last bit", [] { return !mdlTextureModes(kRkTextureModeLimit); }, 56},
         {"hint bits 8", inClump([] { return !mdlHints(8); }), 47},
         {"alignment 5", inClump([] { return !mdlAxisAlignment(5); }), 49},
         {"geometry sampling 4", [] { return !mdlGeometrySampling(4); }, 27},

@@ -310,7 +310,7 @@ TEST_F(ClumpTest, CurrentMaterialIsCopiedBeforeChange)
     EXPECT_FALSE(rkPopMaterial());
     rkClearError();
 
-    EXPECT_EQ(nullptr, rkSetMaterialTextureModes(changed, 8));
+    EXPECT_EQ(nullptr, rkSetMaterialTextureModes(changed, kRkTextureModeLimit));
     EXPECT_EQ(static_cast<int>(RkError::BadTextureModes), rkGetError());
     rkClearError();
     EXPECT_EQ(nullptr, rkSetMaterialGeometrySampling(changed, static_cast<RkGeometrySampling>(4)));

@@ -67,11 +67,11 @@ protected:
     }
 
     // A quad in the plane z = 0 from (x0, y0) to (x1, y1), counter-clockwise seen from +z unless flipped,
-    // with texture coordinates (0, 0) at its top-left corner.
-    RkClump* Quad(float x0, float y0, float x1, float y1, bool flipped = false)
+    // with texture coordinates (0, 0) at its top-left corner and (span, span) at its bottom-right one.
+    RkClump* Quad(float x0, float y0, float x1, float y1, bool flipped = false, float span = 1)
     {
         RkClump* c = rkCreateClump(4, 1);
-        const RkUV uv[4] = {{1, 0}, {0, 0}, {0, 1}, {1, 1}};
+        const RkUV uv[4] = {{span, 0}, {0, 0}, {0, span}, {span, span}};
         const RkV3d p[4] = {{x1, y1, 0}, {x0, y1, 0}, {x0, y0, 0}, {x1, y0, 0}};
         int v[4];
         for (int i = 0; i < 4; ++i)
@@ -286,6 +286,41 @@ TEST_F(RenderTest, MaskedTexelsLetTheBackgroundThrough)
     EXPECT_EQ(255, left.b); // the background through the masked red texel
     EXPECT_EQ(255, right.g);
     EXPECT_EQ(0, right.b);
+    rkDestroyTexture(texture);
+}
+
+// One texture on four quads whose coordinates run from 0 to 2, each material with its own wrapping: a
+// clamped axis shows the texture's last column or row past 1, a repeating one starts the texture again.
+TEST_F(RenderTest, ClampedAxesHoldTheTextureEdgeWhereRepeatingOnesStartAgain)
+{
+    struct Case {
+        int modes;
+        Rgb expected; // at (u, v) = (1.25, 1.25)
+    };
+    const Case cases[] = {{0, {255, 0, 0}},
+                          {kRkTextureClampU, {0, 255, 0}},
+                          {kRkTextureClampV, {0, 0, 255}},
+                          {kRkTextureClampU | kRkTextureClampV, {255, 255, 0}}};
+    RkTexture* texture = Checker();
+    constexpr float kLeft = -2.2f, kSide = 1, kGap = 0.1f;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        RkMaterial* material = rkGetCurrentMaterialForChange();
+        rkSetMaterialTexture(material, texture);
+        ASSERT_NE(nullptr, rkSetMaterialTextureModes(material, cases[i].modes)); // unlit: texels as they are
+        const float x0 = kLeft + static_cast<float>(i) * (kSide + kGap);
+        Quad(x0, -kSide / 2, x0 + kSide, kSide / 2, false, 2);
+    }
+    const RkRaster* image = Render();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].modes);
+        const float x0 = kLeft + static_cast<float>(i) * (kSide + kGap);
+        int x, y;
+        Project({x0 + 0.625f * kSide, kSide / 2 - 0.625f * kSide, 0}, x, y);
+        const Rgb c = PixelOf(image, x, y);
+        EXPECT_EQ(cases[i].expected.r, c.r);
+        EXPECT_EQ(cases[i].expected.g, c.g);
+        EXPECT_EQ(cases[i].expected.b, c.b);
+    }
     rkDestroyTexture(texture);
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <numbers>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -232,6 +233,31 @@ TEST_F(ShapeTest, CubeCornersGoThroughTheTextureMatrix)
     RkClump* cube = shape->SetShapeCube(1, 1, 1, &state);
     EXPECT_FLOAT_EQ(0.25f, TexCoord(cube, 1).u); // corner (0, 0) of the first face
     EXPECT_FLOAT_EQ(1.25f, TexCoord(cube, 2).u);
+}
+
+// The sphere's coordinates, each vertex's through the matrix.
+TEST_F(ShapeTest, SphereCoordinatesGoThroughTheTextureMatrix)
+{
+    _Ovex3dState plainState;
+    RkClump* plain = shape->SetShapeSphere(1, &plainState);
+    ASSERT_NE(nullptr, plain);
+    std::vector<RkUV> unmapped;
+    for (int vertex = 1; vertex <= rkGetClumpNumVertices(plain); ++vertex)
+        unmapped.push_back(TextureST(plain, vertex));
+    shape->UVRotate(std::numbers::pi_v<float> / 2, 0.5f, 0.5f, OVEX3D_UV_POST);
+    shape->UVScale(2, 3, 0, 0, OVEX3D_UV_POST);
+    shape->UVTranslate(0.25f, 0.5f, OVEX3D_UV_POST);
+    _Ovex3dState state;
+    RkClump* mapped = shape->SetShapeSphere(1, &state);
+    ASSERT_NE(nullptr, mapped);
+    ASSERT_EQ(unmapped.size(), static_cast<std::size_t>(rkGetClumpNumVertices(mapped)));
+    for (int vertex = 1; vertex <= rkGetClumpNumVertices(mapped); ++vertex) {
+        float u, v;
+        shape->pGetUVMatrix()->MapUV(unmapped[vertex - 1].u, unmapped[vertex - 1].v, &u, &v);
+        const RkUV st = TextureST(mapped, vertex);
+        EXPECT_NEAR(u, st.u, 1e-4f) << "vertex " << vertex;
+        EXPECT_NEAR(v, st.v, 1e-4f) << "vertex " << vertex;
+    }
 }
 
 TEST_F(ShapeTest, CollisionBoxGrowsByAFifthBelowAndMoreAbove)

@@ -194,38 +194,65 @@ TEST_F(TextTest, FacingTextIsOneClumpWithEachGlyphsCornersRenumbered)
     EXPECT_NEAR(3, hi.y, 1e-4f);
 }
 
-// A texture lies on text as on a plane from the text's origin, one unit a line's height: every glyph vertex
-// shows the texture at its place in the text, in both ways of building.
+// A texture lies on text as on a plane from the text's origin, one unit a line's height, through the shape's
+// texture matrix: every glyph vertex shows the texture at its place in the text, in both ways of building. A
+// repeating axis may leave out whole units; a clamped one shows them.
 TEST_F(TextTest, ATextureRunsOnAcrossTheGlyphsFromTheTextsOrigin)
 {
+    struct Case {
+        const char* name;
+        void (*transform)(Ovex3DShape&);
+        int wrapS;
+    };
+    const Case cases[] = {
+        {"plain", [](Ovex3DShape&) {}, OVEX3D_WRAP_REPEAT},
+        {"turned and scaled",
+         [](Ovex3DShape& shape) {
+             shape.UVRotate(0.7f, 0.5f, 0.5f, OVEX3D_UV_POST);
+             shape.UVScale(1.5f, 0.5f, 0, 0, OVEX3D_UV_POST);
+         },
+         OVEX3D_WRAP_REPEAT},
+        {"moved, clamped along s", [](Ovex3DShape& shape) { shape.UVTranslate(3, 2, OVEX3D_UV_POST); }, OVEX3D_WRAP_CLAMP},
+    };
     const char* characters = "AB\nBA";
     glyphs->ReadWidths(characters);
     const std::vector<OvexGlyphPlacement> placed = glyphs->Layout(characters, 1.3f, OVEX_TEXT_CENTRE);
     ASSERT_EQ(4u, placed.size());
-    for (const int facesViewer : {0, 1}) {
-        auto shape = NewShape();
-        _Ovex3dShapeText text = Text(characters, OVEX_TEXT_CENTRE, 1.3f, 2, facesViewer);
-        RkClump* clump = shape->SetShapeText(&text);
-        ASSERT_NE(nullptr, clump);
-        // Facing text holds every glyph where it stands; prototype text one child per glyph, at its origin.
-        std::vector<std::pair<RkClump*, OvexGlyphPlacement>> parts;
-        if (facesViewer) {
-            parts.push_back({clump, {}});
-        } else {
-            RkClump* child = rkGetFirstChildClump(clump);
-            for (const OvexGlyphPlacement& glyph : placed) {
-                ASSERT_NE(nullptr, child);
-                parts.push_back({child, glyph});
-                child = rkGetNextSiblingClump(child);
+    for (const Case& c : cases) {
+        for (const int facesViewer : {0, 1}) {
+            SCOPED_TRACE(c.name);
+            auto shape = NewShape();
+            c.transform(*shape);
+            _Ovex3dShapeText text = Text(characters, OVEX_TEXT_CENTRE, 1.3f, 2, facesViewer);
+            text.state.texture.wrapS = c.wrapS;
+            RkClump* clump = shape->SetShapeText(&text);
+            ASSERT_NE(nullptr, clump);
+            // Facing text holds every glyph where it stands; prototype text one child per glyph, at its origin.
+            std::vector<std::pair<RkClump*, OvexGlyphPlacement>> parts;
+            if (facesViewer) {
+                parts.push_back({clump, {}});
+            } else {
+                RkClump* child = rkGetFirstChildClump(clump);
+                for (const OvexGlyphPlacement& glyph : placed) {
+                    ASSERT_NE(nullptr, child);
+                    parts.push_back({child, glyph});
+                    child = rkGetNextSiblingClump(child);
+                }
             }
-        }
-        for (const auto& [part, origin] : parts) {
-            ASSERT_GT(rkGetClumpNumVertices(part), 0);
-            for (int vertex = 1; vertex <= rkGetClumpNumVertices(part); ++vertex) {
-                const RkV3d p = Position(part, vertex);
-                const RkUV st = TextureST(part, vertex);
-                EXPECT_LT(TextureApart(p.x + origin.x, st.u), 1e-4f) << facesViewer << " s at x " << p.x + origin.x;
-                EXPECT_LT(TextureApart(p.y + origin.y, st.v), 1e-4f) << facesViewer << " t at y " << p.y + origin.y;
+            for (const auto& [part, origin] : parts) {
+                ASSERT_GT(rkGetClumpNumVertices(part), 0);
+                for (int vertex = 1; vertex <= rkGetClumpNumVertices(part); ++vertex) {
+                    const RkV3d p = Position(part, vertex);
+                    const RkUV st = TextureST(part, vertex);
+                    RkUV expected{p.x + origin.x, p.y + origin.y};
+                    if (const OvexMatrix3x3* m = shape->pGetUVMatrix())
+                        m->MapUV(expected.u, expected.v, &expected.u, &expected.v);
+                    if (c.wrapS == OVEX3D_WRAP_CLAMP)
+                        EXPECT_NEAR(expected.u, st.u, 1e-4f) << facesViewer << " s at x " << p.x + origin.x;
+                    else
+                        EXPECT_LT(TextureApart(expected.u, st.u), 1e-4f) << facesViewer << " s at x " << p.x + origin.x;
+                    EXPECT_LT(TextureApart(expected.v, st.v), 1e-4f) << facesViewer << " t at y " << p.y + origin.y;
+                }
             }
         }
     }

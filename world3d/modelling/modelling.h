@@ -55,7 +55,7 @@ int mdlLightSampling(int sampling);    // 1 facet, 2 vertex
 // Null takes the texture off; otherwise the texture is found in the kit's dictionaries or read from the
 // shape path (0 when there is none).
 int mdlTexture(const char* name);
-int mdlTextureModes(int bits);         // lit 1, foreshorten 2, filter 4
+int mdlTextureModes(int bits);         // lit 1, foreshorten 2, filter 4, clamp u 8, clamp v 16
 
 // The open clump's hint bits (container 1, hs 2, editable 4) and axis alignment (1 none, 2 z-orient-x,
 // 3 z-orient-y, 4 xyz).

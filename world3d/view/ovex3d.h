@@ -19,6 +19,7 @@ struct RkScene;
 struct RkLight;
 
 class OvexSessionMgr;
+class OvexMatrix3x3;
 
 using Ovex3dPolygonFunc = RkPolygon* (*)(RkPolygon* polygon);
 using Ovex3dPolygonFuncLong = RkPolygon* (*)(RkPolygon* polygon, long value);
@@ -183,7 +184,9 @@ RkPolygon* Ovex3DPolygon(int count, const int* indices, int reverse);
 // The same for builders that need no handle: 1 when added, 0 otherwise.
 int Ovex3DAddPolygon(int count, const int* indices, int reverse);
 int Ovex3DCube(float width, float height, float depth);
-int Ovex3DSphere(float radius, int ignored, int reverse);
+// A sphere whose texture wraps once round it from the back, s round and t from the bottom up; with a
+// `uvMatrix` each (s, t) passes through it first.
+int Ovex3DSphere(float radius, int ignored, int reverse, const OvexMatrix3x3* uvMatrix = nullptr);
 int Ovex3DCone(float height, float radius, int sides);
 int Ovex3DDisc(float y, float radius, int sides);
 int Ovex3DCylinder(float height, float bottomRadius, float topRadius, int sides);
@@ -218,6 +221,9 @@ RkPolygon* Ovex3DShapeChangeTransparency(RkPolygon* polygon, float opacity);
 RkPolygon* Ovex3DShapeChangeGeometrySampling(RkPolygon* polygon, long mode);
 RkPolygon* Ovex3DShapeChangeLightSampling(RkPolygon* polygon, long mode);
 RkPolygon* Ovex3DSetPolygonTexture(RkPolygon* polygon, void* texture);
+// Gives the polygon's material the clamp bits of `wrap` (kRkTextureClampU, kRkTextureClampV), keeping its
+// other texture modes.
+RkPolygon* Ovex3DShapeChangeTextureWrap(RkPolygon* polygon, long wrap);
 int Ovex3DShapeRender(RkClump* clump);
 RkClump* Ovex3DForAllPolygonsInShape(RkClump* clump, Ovex3dPolygonFunc f);
 RkClump* Ovex3DForAllPolygonsInShapeLong(RkClump* clump, Ovex3dPolygonFuncLong f, long value);

@@ -5,6 +5,7 @@
 #include "platform/renderkit/renderkit.h"
 #include "world3d/modelling/modelling.h"
 #include "world3d/modelling/shapereader.h"
+#include "world3d/view/ovexmatrix3x3.h"
 
 #include <algorithm>
 #include <array>
@@ -123,7 +124,7 @@ int Ovex3DCube(float width, float height, float depth)
     return ok;
 }
 
-int Ovex3DSphere(float radius, int, int reverse)
+int Ovex3DSphere(float radius, int, int reverse, const OvexMatrix3x3* uvMatrix)
 {
     for (int i = 0; i < kSphereRings; ++i) {
         const float phi = Radians(-180.0f + kSphereStepDegrees * static_cast<float>(i));
@@ -133,8 +134,10 @@ int Ovex3DSphere(float radius, int, int reverse)
             const float y = std::cos(phi) * radius;
             const float z = std::cos(theta) * std::sin(phi) * radius;
             const float inv = radius != 0 ? 1.0f / radius : 0.0f;
-            const float u = static_cast<float>(j) / static_cast<float>(kSphereRingVertices - 1);
-            const float v = (std::cos(phi) + 1.0f) / 2.0f;
+            float u = static_cast<float>(j) / static_cast<float>(kSphereRingVertices - 1);
+            float v = (std::cos(phi) + 1.0f) / 2.0f;
+            if (uvMatrix)
+                uvMatrix->MapUV(u, v, &u, &v);
             Ovex3DVertex(x, y, z, x * inv, y * inv, z * inv, u, v);
         }
     }

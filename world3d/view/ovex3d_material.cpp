@@ -163,6 +163,16 @@ RkPolygon* Ovex3DSetPolygonTexture(RkPolygon* polygon, void* texture)
     return polygon;
 }
 
+RkPolygon* Ovex3DShapeChangeTextureWrap(RkPolygon* polygon, long wrap)
+{
+    RkMaterial* material = polygon ? rkGetPolygonMaterialForChange(polygon) : nullptr;
+    if (material) {
+        const int clamp = static_cast<int>(wrap) & ovex3d::kTextureWrapBits;
+        rkSetMaterialTextureModes(material, (rkGetMaterialTextureModes(material) & ~ovex3d::kTextureWrapBits) | clamp);
+    }
+    return polygon;
+}
+
 int Ovex3DShapeRender(RkClump* clump) { return clump ? rkRenderClump(clump) : 0; }
 
 RkClump* Ovex3DForAllPolygonsInShape(RkClump* clump, Ovex3dPolygonFunc f)

@@ -47,6 +47,13 @@ constexpr RkTextureMap MapTextureMap(int map)
     return map == OVEX3D_TEXMAP_FROM_NORMALS ? RkTextureMap::FromNormals : RkTextureMap::Planar;
 }
 
+// The kit's clamp bits of a texture's wrapping along s (the kit's u) and t (v).
+inline constexpr int kTextureWrapBits = kRkTextureClampU | kRkTextureClampV;
+constexpr int MapTextureWrap(int wrapS, int wrapT)
+{
+    return (wrapS == OVEX3D_WRAP_CLAMP ? kRkTextureClampU : 0) | (wrapT == OVEX3D_WRAP_CLAMP ? kRkTextureClampV : 0);
+}
+
 // Axes and directions shorter than this (sum of the absolute components) are refused.
 inline constexpr float kMinAxisLength = 0.05f;
 

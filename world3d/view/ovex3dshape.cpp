@@ -5,6 +5,7 @@
 
 #include "kit/core/handlearray.h"
 #include "world3d/view/ovex3d.h"
+#include "world3d/view/ovex3dmapping.h"
 #include "world3d/view/ovex3dsettings.h"
 
 #include <algorithm>
@@ -32,17 +33,26 @@ bool IsTextureFile(std::string_view file)
                        [&](std::string_view ext) { return file.find(ext) != std::string_view::npos; });
 }
 
-// Textures every polygon of one clump of a shape (text hangs its glyphs under its clump).
-RkClump* TexturePart(RkClump* part, void* texture)
+// A texture and how it wraps, for TexturePart.
+struct WrappedTexture {
+    RkTexture* texture;
+    int wrap; // the kit's clamp bits
+};
+
+// Textures every polygon of one clump of a shape (text hangs its glyphs under its clump) and gives it the
+// texture's wrapping.
+RkClump* TexturePart(RkClump* part, void* wrapped)
 {
-    Ovex3DForAllPolygonsInShapePointer(part, Ovex3DSetPolygonTexture, texture);
+    const auto& with = *static_cast<const WrappedTexture*>(wrapped);
+    Ovex3DForAllPolygonsInShapePointer(part, Ovex3DSetPolygonTexture, with.texture);
+    Ovex3DForAllPolygonsInShapeLong(part, Ovex3DShapeChangeTextureWrap, with.wrap);
     return part;
 }
 
 // The longest file name handed on to the texture loader.
 constexpr std::size_t kMaxTextureFileName = 255;
 
-constexpr int kTextureModesForeshorten = 2;
+constexpr int kTextureModesForeshorten = kRkTextureForeshorten;
 constexpr int kHintsHs = 2;
 constexpr float kCollisionMargin = 0.2f;
 
@@ -104,7 +114,10 @@ int Ovex3DShape::ApplyState(_Ovex3dState* state)
         state->lightSampling = OVEX3D_LIGHT_VERTEX;
     }
     Ovex3DShapeSetLightSampling(clump, state->lightSampling);
-    Ovex3DShapeSetTextureModes(clump, kTextureModesForeshorten);
+    // The wrapping stays with the shape: a texture that comes later (a download, an in-line image) wraps
+    // as the state said.
+    textureWrap = ovex3d::MapTextureWrap(state->texture.wrapS, state->texture.wrapT);
+    Ovex3DShapeSetTextureModes(clump, kTextureModesForeshorten | textureWrap);
     if (clump)
         Ovex3DShapeSetHints(clump, kHintsHs);
     if (state->flags & OVEX3D_STATE_AXIS_ALIGNMENT)
@@ -340,9 +353,10 @@ RkTexture* Ovex3DShape::TextureMe(const char* file, const char* cacheName, int a
         // A texture on a shape is one picture whatever its proportions; sprites and model scripts keep
         // reading tall images as strips of animation frames.
         Ovex3DSetTextureNumFrames(texture, 1);
-        Ovex3DForAllShapesInHierarchyPointer(clump, TexturePart, texture);
+        WrappedTexture wrapped{texture, textureWrap};
+        Ovex3DForAllShapesInHierarchyPointer(clump, TexturePart, &wrapped);
     }
-    Ovex3DShapeSetTextureModes(clump, kTextureModesForeshorten);
+    Ovex3DShapeSetTextureModes(clump, kTextureModesForeshorten | textureWrap);
     SetTextureName(cacheName && *cacheName ? cacheName : fileName.c_str());
     return texture;
 }

@@ -16,6 +16,7 @@
 struct RkClump;
 struct RkTexture;
 class OvexTextMgr;
+class OvexGlyphTexturing;
 
 class Ovex3DShape : public OvexSession {
 public:
@@ -115,6 +116,9 @@ private:
     // The two kinds of 3D text: one clump of every glyph, or a prototype instance per glyph.
     RkClump* BuildFacingText(_Ovex3dShapeText& text, OvexTextMgr& glyphs);
     RkClump* BuildPrototypeText(_Ovex3dShapeText& text, OvexTextMgr& glyphs);
+    // How the glyphs of text built with `state` take texture coordinates: through the UV matrix, whole units
+    // left out only where the texture repeats.
+    OvexGlyphTexturing Texturing(const _Ovex3dState& state) const;
     // The texture coordinate of entry `index` of `texCoords` through the UV matrix.
     void MapTexCoord(std::span<const float> texCoords, std::size_t index, float* u, float* v) const;
     // The parts of cones and cylinders, with texture coordinates and normals: the side of a cone (`apex`) or
@@ -131,6 +135,8 @@ private:
     std::unique_ptr<OvexMatrix3x3> uvMatrix;
     std::unique_ptr<OvexSession> extra;
     int textureNameIndex = 0;
+    // The kit's clamp bits of the wrapping of the state the shape was last built with.
+    int textureWrap = 0;
     // The cache name under which pLoadTexture acquired a texture; empty when none is held.
     std::string acquiredTexture;
 };

@@ -160,7 +160,7 @@ int Ovex3DShape::BuildSphere(float radius, _Ovex3dState* state)
 {
     if (state)
         ApplyState(state);
-    return Ovex3DSphere(radius, kSphereLevel, Reversed(state) ? 1 : 0);
+    return Ovex3DSphere(radius, kSphereLevel, Reversed(state) ? 1 : 0, pGetUVMatrix());
 }
 
 int Ovex3DShape::BuildCube(float width, float height, float depth, _Ovex3dState* state)

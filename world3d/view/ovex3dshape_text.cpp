@@ -12,6 +12,12 @@
 #include <optional>
 #include <string_view>
 
+OvexGlyphTexturing Ovex3DShape::Texturing(const _Ovex3dState& state) const
+{
+    return OvexGlyphTexturing(pGetUVMatrix(), state.texture.wrapS != OVEX3D_WRAP_CLAMP,
+                              state.texture.wrapT != OVEX3D_WRAP_CLAMP);
+}
+
 RkClump* Ovex3DShape::SetShapeText(_Ovex3dShapeText* text)
 {
     if (!text || !text->text || !*text->text)
@@ -36,13 +42,14 @@ RkClump* Ovex3DShape::BuildFacingText(_Ovex3dShapeText& text, OvexTextMgr& glyph
         return nullptr;
     Ovex3DClumpBegin();
     ApplyState(&text.state);
+    const OvexGlyphTexturing texturing = Texturing(text.state);
     // Each glyph file is read once however often its character comes.
     std::array<std::optional<OvexGlyph>, OVEX_TEXT_LAST_GLYPH + 1> read;
     for (const OvexGlyphPlacement& glyph : glyphs.Layout(characters, text.spacing, text.justification)) {
         std::optional<OvexGlyph>& shape = read[static_cast<std::size_t>(glyph.code)];
         if (!shape)
             shape = ReadGlyphFile(glyphs.GlyphFile(glyph.code), false);
-        glyphs.AddGlyph(glyph.code, *shape, glyph.x, glyph.y);
+        glyphs.AddGlyph(glyph.code, *shape, glyph.x, glyph.y, texturing);
     }
     RkClump* built = Ovex3DClumpEnd();
     Ovex3DModelEnd();
@@ -57,7 +64,8 @@ RkClump* Ovex3DShape::BuildPrototypeText(_Ovex3dShapeText& text, OvexTextMgr& gl
     if (!Ovex3DModelBegin())
         return nullptr;
     const std::string_view characters(text.text);
-    glyphs.ProtoString(text.text);
+    const OvexGlyphTexturing texturing = Texturing(text.state);
+    glyphs.ProtoString(text.text, texturing);
     AdoptClump(Ovex3DCreateNode());
     if (clump) {
         Ovex3DScale(clump, text.size, text.size, text.size, OVEX3D_COMBINE_POST);
@@ -73,8 +81,10 @@ RkClump* Ovex3DShape::BuildPrototypeText(_Ovex3dShapeText& text, OvexTextMgr& gl
             Ovex3DTranslate(placed, glyph.x, glyph.y, 0, OVEX3D_COMBINE_POST);
             // The prototype's texture coordinates are those of a glyph at the origin: moved to its place,
             // the texture runs on across the glyphs as over the facing text's.
-            Ovex3DShapeShiftTexCoords(placed, glyph.x - OvexGlyphTextureBase(glyph.x) + OvexGlyphTextureBase(0),
-                                      glyph.y - OvexGlyphTextureBase(glyph.y) + OvexGlyphTextureBase(0));
+            float u, v, originU, originV;
+            texturing.Place(glyph.x, glyph.y, &u, &v);
+            texturing.Place(0, 0, &originU, &originV);
+            Ovex3DShapeShiftTexCoords(placed, u - originU, v - originV);
             Ovex3DShapeAddChild(clump, placed);
         }
     }

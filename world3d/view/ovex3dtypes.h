@@ -35,6 +35,12 @@ enum Ovex3dParts : int {
     OVEX3D_PART_ALL = 0xFF,
 };
 
+// How a texture continues past its edges along one axis.
+enum Ovex3dTextureWrap : int {
+    OVEX3D_WRAP_REPEAT = 0, // it starts again
+    OVEX3D_WRAP_CLAMP = 1,  // its edge stretches on
+};
+
 enum Ovex3dTextureMap : int {
     OVEX3D_TEXMAP_PLANAR = 1, // any value other than 3
     OVEX3D_TEXMAP_FROM_NORMALS = 3,
@@ -146,8 +152,8 @@ struct _Ovex3dMatrix {
 
 // The texture of a shape's appearance.
 struct _Ovex3dTexturePart {
-    int wrapS = 0;
-    int wrapT = 0;
+    int wrapS = 0; // Ovex3dTextureWrap
+    int wrapT = 0; // Ovex3dTextureWrap
     int textureMap = 0; // Ovex3dTextureMap
     int reserved1 = 0;
     int reserved2 = 0;

@@ -138,7 +138,33 @@ OvexTextMgr::~OvexTextMgr() { Ovex3DForgetTextMgr(this); }
 
 void OvexTextMgr::LoadFonts() {}
 
-int OvexTextMgr::ProtoString(const char* text)
+OvexGlyphTexturing::OvexGlyphTexturing(const OvexMatrix3x3* uvMatrix, bool repeatsS, bool repeatsT)
+    : repeatS(repeatsS), repeatT(repeatsT)
+{
+    if (uvMatrix)
+        matrix = *uvMatrix;
+}
+
+void OvexGlyphTexturing::Base(float dx, float dy, float* u, float* v) const
+{
+    float placeU, placeV;
+    matrix.MapUV(dx, dy, &placeU, &placeV);
+    *u = repeatS ? OvexGlyphTextureBase(placeU) : 0;
+    *v = repeatT ? OvexGlyphTextureBase(placeV) : 0;
+}
+
+void OvexGlyphTexturing::Map(float s, float t, float dx, float dy, float* u, float* v) const
+{
+    float baseU, baseV;
+    Base(dx, dy, &baseU, &baseV);
+    matrix.MapUV(s, t, u, v);
+    *u -= baseU;
+    *v -= baseV;
+}
+
+void OvexGlyphTexturing::Place(float dx, float dy, float* u, float* v) const { Map(dx, dy, dx, dy, u, v); }
+
+int OvexTextMgr::ProtoString(const char* text, const OvexGlyphTexturing& texturing)
 {
     ResetWidths();
     if (!text)
@@ -152,7 +178,7 @@ int OvexTextMgr::ProtoString(const char* text)
         built[code] = true;
         if (!Ovex3DProtoBegin(PrototypeName(code).c_str()))
             continue;
-        AddGlyph(code, 0, 0);
+        AddGlyph(code, 0, 0, texturing);
         Ovex3DProtoEnd();
         ++count;
     }
@@ -172,28 +198,27 @@ void OvexTextMgr::ReadWidths(std::string_view text)
     }
 }
 
-float OvexTextMgr::AddGlyph(int code, float dx, float dy)
+float OvexTextMgr::AddGlyph(int code, float dx, float dy, const OvexGlyphTexturing& texturing)
 {
     if (!OvexIsGlyph(code))
         return 0;
-    return AddGlyph(code, ReadGlyphFile(GlyphFile(code), false), dx, dy);
+    return AddGlyph(code, ReadGlyphFile(GlyphFile(code), false), dx, dy, texturing);
 }
 
-float OvexTextMgr::AddGlyph(int code, const OvexGlyph& glyph, float dx, float dy)
+float OvexTextMgr::AddGlyph(int code, const OvexGlyph& glyph, float dx, float dy,
+                            const OvexGlyphTexturing& texturing)
 {
     if (!OvexIsGlyph(code))
         return 0;
     // The clump numbers the glyph's vertices after those already in it; a vertex the kit refused leaves a
     // 0 that keeps every polygon on it out.
-    // A texture lies on text as on a plane: s to the right and t up from the text's origin, one unit a
-    // line's height. Whole units, which the repeating texture does not show, are left out of the glyph's
-    // place to keep its coordinates small and positive.
-    const float baseU = OvexGlyphTextureBase(dx);
-    const float baseV = OvexGlyphTextureBase(dy);
     std::vector<int> numbers;
     numbers.reserve(glyph.vertices.size());
-    for (const OvexGlyph::Vertex& v : glyph.vertices)
-        numbers.push_back(Ovex3DVertex(v.x + dx, v.y + dy, v.z, 0, 0, 0, v.x + dx - baseU, v.y + dy - baseV));
+    for (const OvexGlyph::Vertex& v : glyph.vertices) {
+        float u, w;
+        texturing.Map(v.x + dx, v.y + dy, dx, dy, &u, &w);
+        numbers.push_back(Ovex3DVertex(v.x + dx, v.y + dy, v.z, 0, 0, 0, u, w));
+    }
     std::vector<int> corners;
     for (const std::vector<int>& polygon : glyph.polygons) {
         corners.clear();

@@ -4,6 +4,7 @@
 // a named prototype per glyph; Ovex3DShape::SetShapeText lays the characters out with it.
 
 #include "kit/core/ovexsession.h"
+#include "world3d/view/ovexmatrix3x3.h"
 
 #include <array>
 #include <cmath>
@@ -52,6 +53,32 @@ struct OvexGlyphPlacement {
     float y = 0;
 };
 
+// How glyph vertices take texture coordinates. A texture lies on text as on a plane: s to the right and t up
+// from the text's origin, one unit a line's height, (s, t) then passing through the shape's texture matrix
+// (none: as they are). Along an axis where the texture repeats, the whole units of a glyph's place, which the
+// repetition does not show, are left out of its coordinates to keep them small and positive; along a clamped
+// axis they stay.
+class OvexGlyphTexturing {
+public:
+    OvexGlyphTexturing() = default;
+    // `matrix` is copied; null is the identity.
+    OvexGlyphTexturing(const OvexMatrix3x3* matrix, bool repeatS, bool repeatT);
+
+    // The coordinates of text-plane point (s, t) of a glyph placed at (dx, dy).
+    void Map(float s, float t, float dx, float dy, float* u, float* v) const;
+    // What a glyph's place (dx, dy) adds to its coordinates: a glyph built at the origin and placed at (dx, dy)
+    // has its coordinates moved by Place(dx, dy) less Place(0, 0).
+    void Place(float dx, float dy, float* u, float* v) const;
+
+private:
+    // The whole units left out of the coordinates of a glyph placed at (dx, dy).
+    void Base(float dx, float dy, float* u, float* v) const;
+
+    OvexMatrix3x3 matrix;
+    bool repeatS = true;
+    bool repeatT = true;
+};
+
 class OvexTextMgr : public OvexSession {
 public:
     explicit OvexTextMgr(OvexSessionMgr* sessionMgr);
@@ -60,16 +87,17 @@ public:
     // Fonts are the glyph files; there is nothing to load ahead.
     virtual void LoadFonts();
     // Forgets every width, then, inside a model the caller has begun, builds the prototype of each glyph of
-    // `text` once, taking its width on the way. Returns the number of prototypes built.
-    virtual int ProtoString(const char* text);
+    // `text` once, taking its width on the way, each at the origin with `texturing`'s coordinates. Returns the
+    // number of prototypes built.
+    virtual int ProtoString(const char* text, const OvexGlyphTexturing& texturing = {});
 
     // Forgets every width, then reads the width of each glyph of `text` from its file's "x offset" line.
     void ReadWidths(std::string_view text);
-    // Adds the vertices and polygons of glyph `code` to the open clump, moved by (dx, dy), and records its
-    // width; returns the width.
-    float AddGlyph(int code, float dx, float dy);
+    // Adds the vertices and polygons of glyph `code` to the open clump, moved by (dx, dy), with `texturing`'s
+    // coordinates, and records its width; returns the width.
+    float AddGlyph(int code, float dx, float dy, const OvexGlyphTexturing& texturing = {});
     // The same with a glyph already read.
-    float AddGlyph(int code, const OvexGlyph& glyph, float dx, float dy);
+    float AddGlyph(int code, const OvexGlyph& glyph, float dx, float dy, const OvexGlyphTexturing& texturing = {});
     // The advance of character `code` (masked to seven bits): a glyph's width (0 when its file or width is
     // missing), 0.25 for a blank, 0 for anything else.
     float Advance(int code) const;
