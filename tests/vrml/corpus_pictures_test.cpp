@@ -38,7 +38,6 @@ struct Row {
 constexpr const char* BACKGROUND_NODE = "Background is none of the 46 node types";
 constexpr const char* FOG_NODE = "Fog and Background are none of the 46 node types";
 constexpr const char* COLOURED_LIGHTS = "its coloured PointLight and SpotLight make no light: only a DirectionalLight makes one";
-constexpr const char* FILTERED_TEXTURES = "the reference filters its textures, blending the 2x2 and 4x3 in-line pictures into gradients of other colours; ours shows each texel as it is";
 constexpr const char* LIT_TEXTURES = "the reference lights its textures, darkening them to grey; ours shows a texture's own colours, unlit";
 constexpr const char* TEXT_AS_BOXES = "the reference draws every glyph as a box filled with the texture; our glyphs are letter strokes, too thin to fill a cell";
 
@@ -63,7 +62,7 @@ const Row SCREENSHOTS[] = {
     {"lights_materials/vrml_1/transparent_materials.wrl"},
     {"text/vrml_1/text.wrl"},
     {"text/vrml_1/text_textured.wrl", true, true, false, TEXT_AS_BOXES},
-    {"texturing_advanced/vrml_1/inlined_pixel_textures.wrl", true, true, false, FILTERED_TEXTURES},
+    {"texturing_advanced/vrml_1/inlined_pixel_textures.wrl"},
     {"vrml_engine_doc_simple_examples/group_1.wrl"},
     {"vrml_engine_doc_simple_examples/leaking.wrl"},
     {"vrml_engine_doc_simple_examples/material_state.wrl"},
@@ -299,5 +298,16 @@ INSTANTIATE_TEST_SUITE_P(Worlds, ShownColours, ::testing::Values(
     ShownColour{"InLinePictureOnACylinder", "Texture2 { image 2 2 3 0x00FF00 0x00FF00 0 0x00FF00 } Cylinder { }",
                 picture::Colour::Green, 110},
     // Text takes the texture on every glyph.
-    ShownColour{"TexturedText", "Texture2 { image 1 1 3 0xFF0000 } AsciiText { string \"MW\" }", picture::Colour::Red, 110}),
+    ShownColour{"TexturedText", "Texture2 { image 1 1 3 0xFF0000 } AsciiText { string \"MW\" }", picture::Colour::Red, 110},
+    // Texture coordinates from 1.2 to 1.8: repeating, the square would show every texel, the red ones too;
+    // clamped, only the texture's last column (s), top row (t) or top-right texel (both), dark green.
+    ShownColour{"ClampedAlongS", "Texture2 { image 2 2 3 0xFF0000 0x00A000 0xFF0000 0x00A000 wrapS CLAMP } "
+                "TextureCoordinate2 { point [1.2 1.2, 1.8 1.2, 1.8 1.8, 1.2 1.8] } "
+                "IndexedFaceSet { coordIndex [0, 1, 2, 3] textureCoordIndex [0, 1, 2, 3] }", picture::Colour::Green, 90},
+    ShownColour{"ClampedAlongT", "Texture2 { image 2 2 3 0xFF0000 0xFF0000 0x00A000 0x00A000 wrapT CLAMP } "
+                "TextureCoordinate2 { point [1.2 1.2, 1.8 1.2, 1.8 1.8, 1.2 1.8] } "
+                "IndexedFaceSet { coordIndex [0, 1, 2, 3] textureCoordIndex [0, 1, 2, 3] }", picture::Colour::Green, 90},
+    ShownColour{"ClampedBothWays", "Texture2 { image 2 2 3 0xFF0000 0xFF0000 0xFF0000 0x00A000 wrapS CLAMP wrapT CLAMP } "
+                "TextureCoordinate2 { point [1.2 1.2, 1.8 1.2, 1.8 1.8, 1.2 1.8] } "
+                "IndexedFaceSet { coordIndex [0, 1, 2, 3] textureCoordIndex [0, 1, 2, 3] }", picture::Colour::Green, 90}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -49,6 +49,14 @@ RkClump* TexturePart(RkClump* part, void* wrapped)
     return part;
 }
 
+// Moves the kit's t of every vertex of one clump of a shape from 31 - t to 1 - t.
+RkClump* ClampPartT(RkClump* part, void*)
+{
+    // Ovex3DShapeShiftTexCoords moves t up, which lowers the kit's 31 - t.
+    Ovex3DShapeShiftTexCoords(part, 0, 30);
+    return part;
+}
+
 // The longest file name handed on to the texture loader.
 constexpr std::size_t kMaxTextureFileName = 255;
 
@@ -168,7 +176,16 @@ RkClump* Ovex3DShape::BuildShape(Build&& build)
     RkClump* built = Ovex3DClumpEnd();
     Ovex3DModelEnd();
     AdoptClump(built);
+    PlaceClampedCoordinates();
     return clump;
+}
+
+void Ovex3DShape::PlaceClampedCoordinates()
+{
+    // Ovex3DVertex hands the kit t as 31 - t, whole units a repeating texture does not show; a texture
+    // clamped along t would show only its edge row there, so it gets 1 - t, its own rows the right way up.
+    if (clump && (textureWrap & kRkTextureClampV))
+        Ovex3DForAllShapesInHierarchyPointer(clump, ClampPartT, nullptr);
 }
 
 void Ovex3DShape::AdoptClump(RkClump* built)

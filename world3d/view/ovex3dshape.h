@@ -113,6 +113,9 @@ private:
     template <typename Build>
     RkClump* BuildShape(Build&& build);
     void AdoptClump(RkClump* built);
+    // Ends a build: when the texture is clamped along t, moves the built coordinates to where the kit
+    // clamps them as the texture's own.
+    void PlaceClampedCoordinates();
     // The two kinds of 3D text: one clump of every glyph, or a prototype instance per glyph.
     RkClump* BuildFacingText(_Ovex3dShapeText& text, OvexTextMgr& glyphs);
     RkClump* BuildPrototypeText(_Ovex3dShapeText& text, OvexTextMgr& glyphs);

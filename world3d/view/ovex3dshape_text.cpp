@@ -56,6 +56,7 @@ RkClump* Ovex3DShape::BuildFacingText(_Ovex3dShapeText& text, OvexTextMgr& glyph
     AdoptClump(built);
     if (clump)
         Ovex3DScale(clump, text.size, text.size, 1, OVEX3D_COMBINE_POST);
+    PlaceClampedCoordinates();
     return clump;
 }
 
@@ -89,5 +90,6 @@ RkClump* Ovex3DShape::BuildPrototypeText(_Ovex3dShapeText& text, OvexTextMgr& gl
         }
     }
     Ovex3DModelEnd();
+    PlaceClampedCoordinates();
     return clump;
 }
