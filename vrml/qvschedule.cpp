@@ -59,6 +59,24 @@ Fate FateOf(const QvUrlRecord* request)
     return request->targetWindow ? Fate::Post : Fate::Skip;
 }
 
+// Carries out the request's fate (posted, deleted, or marked as sent without posting) and tells which it was.
+Fate Settle(QvUrlRecord* request)
+{
+    const Fate fate = FateOf(request);
+    switch (fate) {
+    case Fate::Post:
+        Post(request);
+        break;
+    case Fate::Drop:
+        delete request;
+        break;
+    case Fate::Skip:
+        request->sent = 1;
+        break;
+    }
+    return fate;
+}
+
 } // namespace
 
 void QvScheduleNextRequest()
@@ -68,36 +86,15 @@ void QvScheduleNextRequest()
     // A world that can be posted goes first; worlds that cannot are settled on the way.
     for (auto* request = static_cast<QvUrlRecord*>(QvRequestQueue->pGetFirstChild()); request;) {
         QvUrlRecord* following = Next(request);
-        if (!request->sent && request->GetURL() && NamesWorld(request->GetURL())) {
-            switch (FateOf(request)) {
-            case Fate::Post:
-                Post(request);
-                return;
-            case Fate::Drop:
-                delete request;
-                break;
-            case Fate::Skip:
-                request->sent = 1;
-                break;
-            }
-        }
+        if (!request->sent && request->GetURL() && NamesWorld(request->GetURL()) && Settle(request) == Fate::Post)
+            return;
         request = following;
     }
     // Else the first request not yet sent; one that cannot be posted is settled and nothing is posted.
     for (auto* request = static_cast<QvUrlRecord*>(QvRequestQueue->pGetFirstChild()); request; request = Next(request)) {
         if (request->sent)
             continue;
-        switch (FateOf(request)) {
-        case Fate::Post:
-            Post(request);
-            break;
-        case Fate::Drop:
-            delete request;
-            break;
-        case Fate::Skip:
-            request->sent = 1;
-            break;
-        }
+        Settle(request);
         return;
     }
 }

@@ -13,7 +13,6 @@
 #include "kit/core/postedtexts.h"
 #include "platform/win32/windows.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -26,18 +25,13 @@ constexpr unsigned int ADDRESS_FIELD_ID = 65;
 constexpr int CACHE_SEARCH_URL = 5;
 constexpr int SHOW_NORMAL = 5;
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+using kittext::Contains;
 
-bool IsFolderPage(std::string_view url) { return Contains(url, ".flr") || Contains(url, ".FLR"); }
+bool IsFolderPage(std::string_view url) { return kittext::ContainsAny(url, {".flr", ".FLR"}); }
 
 bool Is3DContent(std::string_view url)
 {
-    static constexpr std::array<std::string_view, 10> kinds = {".wrl", ".WRL", ".iv", ".IV", ".cgi", ".CGI", ".rwx",
-        ".RWX", ".WRZ", ".wrz"};
-    for (auto kind : kinds)
-        if (Contains(url, kind))
-            return true;
-    return false;
+    return kittext::ContainsAny(url, {".wrl", ".WRL", ".iv", ".IV", ".cgi", ".CGI", ".rwx", ".RWX", ".WRZ", ".wrz"});
 }
 
 // The URL text of a host command: a posted text taken from the kit's store, else, inside a sent message,

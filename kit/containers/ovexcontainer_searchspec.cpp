@@ -44,6 +44,13 @@ std::string ListingDirectory(std::string_view text)
     return kittext::LowerCase(text.substr(0, separator + 1));
 }
 
+// Ends the container's directory listing, if one is under way.
+void DropFind(OvexContainer& container)
+{
+    container_managers::DeleteFind(container.pGetFind());
+    container.pSetFind(nullptr);
+}
+
 } // namespace
 
 int OvexContainer::FillWithSearchSpec(int type, const char* text, int)
@@ -59,16 +66,14 @@ int OvexContainer::FillWithSearchSpec(int type, const char* text, int)
             return 0;
         const std::string directory = ListingDirectory(spec);
         const bool incremental = (nGetStyle() & OBJECT_STYLE_INCREMENTAL_FILL) != 0;
-        container_managers::DeleteFind(pGetFind());
-        pSetFind(nullptr);
+        DropFind(*this);
         auto* find = new (std::nothrow) OvexWin32Find(incremental ? this : nullptr, 0, 0, kListingTimeBudget,
                                                        pGetSessionMgr());
         if (find == nullptr)
             return 0;
         pSetFind(find);
         if (find->nFindFirst(text, type == kListFiles ? kAttributesFiles : kAttributesDirectories) != 0) {
-            container_managers::DeleteFind(find);
-            pSetFind(nullptr);
+            DropFind(*this);
             return -1;
         }
         OvexResourceMgr* resources = pGetOvexResourceMgr();
@@ -84,10 +89,8 @@ int OvexContainer::FillWithSearchSpec(int type, const char* text, int)
                 break;
             }
         }
-        if (ended) {
-            container_managers::DeleteFind(find);
-            pSetFind(nullptr);
-        }
+        if (ended)
+            DropFind(*this);
         return 0;
     }
     case kDrives: {
@@ -196,8 +199,7 @@ int OvexContainer::FillIncrementally(unsigned int mode)
 
     for (;;) {
         if (find->nFindNext() != 0) {
-            container_managers::DeleteFind(find);
-            pSetFind(nullptr);
+            DropFind(*this);
             break;
         }
         OvexObject* added = AddSearchSpecObject(directory, 1);

@@ -72,11 +72,14 @@ inline bool CopyBounded(char* out, std::size_t capacity, std::string_view text)
     return n == text.size();
 }
 
+// Whether the text holds the part, exactly as written.
+constexpr bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
 // Whether the text holds any of the parts, exactly as written.
 inline bool ContainsAny(std::string_view text, std::initializer_list<std::string_view> parts)
 {
     for (std::string_view part : parts)
-        if (text.find(part) != std::string_view::npos)
+        if (Contains(text, part))
             return true;
     return false;
 }

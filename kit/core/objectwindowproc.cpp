@@ -3,6 +3,7 @@
 #include "kit/core/objectwindowproc.h"
 
 #include "kit/core/handlearray.h"
+#include "kit/core/kittext.h"
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexobject.h"
 #include "kit/core/ovexobjectregistry.h"
@@ -27,7 +28,6 @@ std::string UpperClassName(HWND hwnd)
     return upper;
 }
 
-bool Contains(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
 
 bool IsMouseMessage(UINT msg)
 {
@@ -86,15 +86,14 @@ LRESULT CallDefaultProcedure(std::string_view upperClassName, HWND hwnd, UINT ms
 
 bool IsKitWindowClassName(std::string_view upperClassName)
 {
-    return Contains(upperClassName, "OVEXCONTAINER") || Contains(upperClassName, "OVEXOBJECT")
-           || Contains(upperClassName, "OVEXTOOLBAR");
+    return kittext::ContainsAny(upperClassName, {"OVEXCONTAINER", "OVEXOBJECT", "OVEXTOOLBAR"});
 }
 
 DefaultWindowProcedure DefaultProcedureForClass(std::string_view upperClassName)
 {
-    if (Contains(upperClassName, "MDIOVEXCONTAINER"))
+    if (kittext::Contains(upperClassName, "MDIOVEXCONTAINER"))
         return DefaultWindowProcedure::MdiChild;
-    if (Contains(upperClassName, "YURCOMPOSER"))
+    if (kittext::Contains(upperClassName, "YURCOMPOSER"))
         return DefaultWindowProcedure::Frame;
     return DefaultWindowProcedure::Plain;
 }

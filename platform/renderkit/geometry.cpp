@@ -356,8 +356,8 @@ RkClump* rkAppendClumpGeometry(RkClump* dst, const RkClump* src, const RkMatrix*
     RkMatrix normalMatrix;
     if (transform && !rk::Invert(*transform, normalMatrix))
         return rk::Fail(RkError::SingularMatrix);
-    // Held while dst changes: src may share its mesh with dst.
-    const std::shared_ptr<rk::Mesh> from = src->mesh;
+    // src keeps its mesh while dst changes: one they share is copied for dst first.
+    const rk::Mesh* from = src->mesh.get();
     if (!from)
         return dst;
     rk::Mesh& to = rk::EditMesh(dst);

@@ -79,11 +79,8 @@ std::size_t HashOf(const Mesh& mesh)
 
 bool SameGeometry(const Mesh& a, const Mesh& b)
 {
-    if (a.vertices.size() != b.vertices.size() || a.corners != b.corners || a.faces.size() != b.faces.size())
+    if (a.vertices.size() != b.vertices.size() || a.corners != b.corners || a.faces != b.faces)
         return false;
-    for (std::size_t i = 0; i < a.faces.size(); ++i)
-        if (a.faces[i].first != b.faces[i].first || a.faces[i].count != b.faces[i].count)
-            return false;
     for (std::size_t i = 0; i < a.vertices.size(); ++i) {
         const VertexBits x = BitsOf(a.vertices[i]), y = BitsOf(b.vertices[i]);
         if (std::memcmp(&x, &y, sizeof x) != 0)

@@ -151,6 +151,8 @@ struct Vertex {
 struct Face {
     int first = 0;
     int count = 0;
+
+    bool operator==(const Face&) const = default;
 };
 
 // What the GL side keeps of a clump; made and freed by the renderer.

@@ -119,9 +119,9 @@ private:
     // The two kinds of 3D text: one clump of every glyph, or a prototype instance per glyph.
     RkClump* BuildFacingText(_Ovex3dShapeText& text, OvexTextMgr& glyphs);
     RkClump* BuildPrototypeText(_Ovex3dShapeText& text, OvexTextMgr& glyphs);
-    // How the glyphs of text built with `state` take texture coordinates: through the UV matrix, whole units
-    // left out only where the texture repeats.
-    OvexGlyphTexturing Texturing(const _Ovex3dState& state) const;
+    // Takes the wrapping of `state` for the shape, and tells how the glyphs of text built with it take texture
+    // coordinates: through the UV matrix, whole units left out only where the texture repeats.
+    OvexGlyphTexturing Texturing(const _Ovex3dState& state);
     // The texture coordinate of entry `index` of `texCoords` through the UV matrix.
     void MapTexCoord(std::span<const float> texCoords, std::size_t index, float* u, float* v) const;
     // The parts of cones and cylinders, with texture coordinates and normals: the side of a cone (`apex`) or

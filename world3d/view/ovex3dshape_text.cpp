@@ -4,6 +4,7 @@
 #include "world3d/view/ovex3dshape.h"
 
 #include "world3d/view/ovex3d.h"
+#include "world3d/view/ovex3dmapping.h"
 #include "world3d/view/ovex3dsettings.h"
 #include "world3d/view/ovextextmgr.h"
 
@@ -12,10 +13,13 @@
 #include <optional>
 #include <string_view>
 
-OvexGlyphTexturing Ovex3DShape::Texturing(const _Ovex3dState& state) const
+OvexGlyphTexturing Ovex3DShape::Texturing(const _Ovex3dState& state)
 {
-    return OvexGlyphTexturing(pGetUVMatrix(), state.texture.wrapS != OVEX3D_WRAP_CLAMP,
-                              state.texture.wrapT != OVEX3D_WRAP_CLAMP);
+    // The shape takes the state's wrapping first: a texture given to the text before its glyphs are built
+    // wraps as the state says.
+    textureWrap = ovex3d::MapTextureWrap(state.texture.wrapS, state.texture.wrapT);
+    return OvexGlyphTexturing(pGetUVMatrix(), (textureWrap & kRkTextureClampU) == 0,
+                              (textureWrap & kRkTextureClampV) == 0);
 }
 
 RkClump* Ovex3DShape::SetShapeText(_Ovex3dShapeText* text)
