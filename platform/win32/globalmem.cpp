@@ -1,8 +1,9 @@
 #include "platform/win32/globalmem.h"
 
+#include "platform/win32/handletable.h"
+
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 
 namespace {
 
@@ -12,24 +13,14 @@ struct Block {
     int locks = 0;
 };
 
-// Handles are ids into this table, never reused, so a freed handle fails every later call.
-struct BlockTable {
-    std::unordered_map<std::uintptr_t, Block> blocks;
-    std::uintptr_t next = 1;
-};
-
-BlockTable& Table()
+// A freed handle fails every later call.
+win32::HandleTable<HGLOBAL, Block>& Table()
 {
-    static BlockTable table;
+    static win32::HandleTable<HGLOBAL, Block> table;
     return table;
 }
 
-Block* Find(HGLOBAL mem)
-{
-    auto& blocks = Table().blocks;
-    auto it = blocks.find(IdFromHandle(mem));
-    return it == blocks.end() ? nullptr : &it->second;
-}
+Block* Find(HGLOBAL mem) { return Table().Find(mem); }
 
 } // namespace
 
@@ -39,10 +30,7 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes)
     void* data = (flags & GMEM_ZEROINIT) ? std::calloc(bytes ? bytes : 1, 1) : std::malloc(bytes ? bytes : 1);
     if (!data)
         return nullptr;
-    auto& table = Table();
-    std::uintptr_t id = table.next++;
-    table.blocks[id] = Block{data, bytes, 0};
-    return HandleFromId<HGLOBAL>(id);
+    return Table().Add(Block{data, bytes, 0});
 }
 
 HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags)
@@ -79,12 +67,10 @@ BOOL GlobalUnlock(HGLOBAL mem)
 
 HGLOBAL GlobalFree(HGLOBAL mem)
 {
-    auto& blocks = Table().blocks;
-    auto it = blocks.find(IdFromHandle(mem));
-    if (it == blocks.end())
+    const std::optional<Block> block = Table().Take(mem);
+    if (!block)
         return mem;
-    std::free(it->second.data);
-    blocks.erase(it);
+    std::free(block->data);
     return nullptr;
 }
 
