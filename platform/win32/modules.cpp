@@ -2,6 +2,7 @@
 #include "platform/win32/modules.h"
 
 #include "platform/win32/folders.h"
+#include "platform/win32/handletable.h"
 #include "platform/win32/paths.h"
 
 #include <dlfcn.h>
@@ -13,7 +14,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 
 namespace {
 
@@ -29,43 +29,32 @@ struct Module {
     int references = 0;
 };
 
-struct ModuleTable {
-    std::unordered_map<std::uintptr_t, Module> modules;
-    std::uintptr_t nextId = 0x10000;
-};
-
-ModuleTable& Modules()
+win32::HandleTable<HMODULE, Module>& Modules()
 {
-    static ModuleTable table;
+    static win32::HandleTable<HMODULE, Module> table;
     return table;
 }
 
-std::uintptr_t IdOfDl(void* handle)
+HMODULE ModuleOfDl(void* handle)
 {
-    for (auto& [id, m] : Modules().modules)
-        if (m.handle == handle)
-            return id;
-    return 0;
+    return Modules().FindIf([&](const Module& m) { return m.handle == handle; });
 }
 
 HMODULE Register(void* handle)
 {
-    ModuleTable& t = Modules();
-    if (const std::uintptr_t id = IdOfDl(handle)) {
-        ++t.modules[id].references;
+    auto& modules = Modules();
+    if (HMODULE known = ModuleOfDl(handle)) {
+        ++modules.Find(known)->references;
         dlclose(handle);  // the table holds one loader reference per module
-        return HandleFromId<HMODULE>(id);
+        return known;
     }
-    const std::uintptr_t id = t.nextId++;
-    t.modules.emplace(id, Module{handle, 1});
-    return HandleFromId<HMODULE>(id);
+    return modules.Add(Module{handle, 1});
 }
 
 void* DlOf(HMODULE module)
 {
-    auto& modules = Modules().modules;
-    auto it = modules.find(IdFromHandle(module));
-    return it == modules.end() ? nullptr : it->second.handle;
+    const Module* m = Modules().Find(module);
+    return m ? m->handle : nullptr;
 }
 
 std::string Lower(std::string_view s)
@@ -141,9 +130,9 @@ HMODULE ModuleOfAddress(const void* address)
     void* handle = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
     if (!handle)
         return nullptr;
-    if (const std::uintptr_t id = IdOfDl(handle)) {
+    if (HMODULE known = ModuleOfDl(handle)) {
         dlclose(handle);
-        return HandleFromId<HMODULE>(id);
+        return known;
     }
     // Known from now on, held open as long as the process runs: it is already loaded.
     return Register(handle);
@@ -190,15 +179,14 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name)
 
 BOOL FreeLibrary(HMODULE module)
 {
-    auto& modules = Modules().modules;
-    auto it = modules.find(IdFromHandle(module));
-    if (it == modules.end()) {
+    Module* m = Modules().Find(module);
+    if (!m) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (--it->second.references <= 0) {
-        dlclose(it->second.handle);
-        modules.erase(it);
+    if (--m->references <= 0) {
+        dlclose(m->handle);
+        Modules().Remove(module);
     }
     return TRUE;
 }
@@ -216,9 +204,9 @@ HMODULE GetModuleHandle(LPCSTR name)
         void* handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_NOLOAD);
         if (!handle)
             continue;
-        if (const std::uintptr_t id = IdOfDl(handle)) {
+        if (HMODULE known = ModuleOfDl(handle)) {
             dlclose(handle);
-            return HandleFromId<HMODULE>(id);
+            return known;
         }
         return Register(handle);
     }
