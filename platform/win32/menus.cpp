@@ -4,6 +4,7 @@
 #include "platform/win32/menus.h"
 
 #include "platform/win32/backend.h"
+#include "platform/win32/handletable.h"
 #include "platform/win32/interactiveui.h"
 
 #include "platform/win32/messages.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <deque>
 #include <map>
-#include <unordered_map>
 #include <utility>
 
 using namespace win32::detail;
@@ -43,8 +43,7 @@ struct ResourceKey {
 };
 
 struct MenuState {
-    std::unordered_map<std::uintptr_t, Menu> menus;
-    std::uintptr_t nextId = 0x20002; // menu handles are never reused either
+    win32::HandleTable<HMENU, Menu> menus;
     std::map<ResourceKey, win32::MenuTemplate> templates;
     std::deque<UINT> script;
     std::vector<win32::TrackedPopupMenu> tracked;
@@ -56,20 +55,9 @@ MenuState& State()
     return state;
 }
 
-Menu* FindMenu(HMENU menu)
-{
-    auto& menus = State().menus;
-    auto it = menus.find(IdFromHandle(menu));
-    return it == menus.end() ? nullptr : &it->second;
-}
+Menu* FindMenu(HMENU menu) { return State().menus.Find(menu); }
 
-HMENU NewMenu(bool popup)
-{
-    auto& state = State();
-    HMENU handle = HandleFromId<HMENU>(state.nextId++);
-    state.menus[IdFromHandle(handle)].popup = popup;
-    return handle;
-}
+HMENU NewMenu(bool popup) { return State().menus.Add(Menu{popup, {}}); }
 
 // Finds an item by position or, by command, also inside the pop-ups (depth first).
 struct Found {
@@ -169,7 +157,7 @@ BOOL DestroyMenu(HMENU menu)
     for (const auto& it : m->items)
         if (it.popup)
             popups.push_back(it.popup);
-    State().menus.erase(IdFromHandle(menu));
+    State().menus.Remove(menu);
     for (HMENU p : popups)
         DestroyMenu(p);
     return TRUE;
@@ -413,7 +401,7 @@ std::vector<TrackedPopupMenu> TakeTrackedPopupMenus() { return std::exchange(Sta
 void ResetMenus()
 {
     auto& state = State();
-    state.menus.clear();
+    state.menus.Clear();
     state.templates.clear();
     state.script.clear();
     state.tracked.clear();
