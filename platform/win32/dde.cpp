@@ -1,6 +1,7 @@
 // In-process DDE: instances, string handles, conversations and data handles are table entries.
 #include "platform/win32/dde.h"
 
+#include "platform/win32/handletable.h"
 #include "platform/win32/inifile.h"
 
 #include <algorithm>
@@ -26,12 +27,11 @@ struct Data {
 
 struct DdeState {
     std::unordered_map<DWORD, Instance> instances;
-    std::unordered_map<std::uintptr_t, std::string> strings;
-    std::unordered_map<std::uintptr_t, Conversation> conversations;
-    std::unordered_map<std::uintptr_t, Data> data;
+    win32::HandleTable<HSZ, std::string> strings;
+    win32::HandleTable<HCONV, Conversation> conversations;
+    win32::HandleTable<HDDEDATA, Data> data;
     std::vector<std::pair<std::string, win32::DdeServer>> servers;
     DWORD nextInstance = 1;
-    std::uintptr_t nextId = 0x5000;
 };
 
 DdeState& State()
@@ -47,12 +47,7 @@ Instance* FindInstance(DWORD id)
     return it == instances.end() ? nullptr : &it->second;
 }
 
-const std::string* FindString(HSZ text)
-{
-    auto& strings = State().strings;
-    auto it = strings.find(IdFromHandle(text));
-    return it == strings.end() ? nullptr : &it->second;
-}
+const std::string* FindString(HSZ text) { return State().strings.Find(text); }
 
 win32::DdeServer* FindServer(std::string_view service)
 {
@@ -68,20 +63,9 @@ void SetError(DWORD instance, UINT error)
         i->lastError = error;
 }
 
-HDDEDATA NewData(std::string bytes)
-{
-    DdeState& s = State();
-    const std::uintptr_t id = s.nextId++;
-    s.data.emplace(id, Data{std::move(bytes)});
-    return HandleFromId<HDDEDATA>(id);
-}
+HDDEDATA NewData(std::string bytes) { return State().data.Add(Data{std::move(bytes)}); }
 
-Data* FindData(HDDEDATA handle)
-{
-    auto& data = State().data;
-    auto it = data.find(IdFromHandle(handle));
-    return it == data.end() ? nullptr : &it->second;
-}
+Data* FindData(HDDEDATA handle) { return State().data.Find(handle); }
 
 } // namespace
 
@@ -115,7 +99,7 @@ BOOL DdeUninitialize(DWORD instance)
     DdeState& s = State();
     if (!s.instances.erase(instance))
         return FALSE;
-    std::erase_if(s.conversations, [&](const auto& c) { return c.second.instance == instance; });
+    s.conversations.RemoveIf([&](const Conversation& c) { return c.instance == instance; });
     return TRUE;
 }
 
@@ -123,15 +107,12 @@ HSZ DdeCreateStringHandle(DWORD instance, LPCSTR text, int)
 {
     if (!FindInstance(instance) || !text)
         return nullptr;
-    DdeState& s = State();
-    const std::uintptr_t id = s.nextId++;
-    s.strings.emplace(id, text);
-    return HandleFromId<HSZ>(id);
+    return State().strings.Add(text);
 }
 
 BOOL DdeFreeStringHandle(DWORD instance, HSZ text)
 {
-    return FindInstance(instance) && State().strings.erase(IdFromHandle(text)) ? TRUE : FALSE;
+    return FindInstance(instance) && State().strings.Remove(text) ? TRUE : FALSE;
 }
 
 DWORD DdeQueryString(DWORD instance, HSZ text, LPSTR buffer, DWORD capacity, int)
@@ -163,23 +144,19 @@ HCONV DdeConnect(DWORD instance, HSZ service, HSZ topic, const void*)
         SetError(instance, DMLERR_NO_CONV_ESTABLISHED);
         return nullptr;
     }
-    DdeState& s = State();
-    const std::uintptr_t id = s.nextId++;
-    s.conversations.emplace(id, Conversation{instance, *serviceName, *topicName});
-    return HandleFromId<HCONV>(id);
+    return State().conversations.Add(Conversation{instance, *serviceName, *topicName});
 }
 
-BOOL DdeDisconnect(HCONV conversation) { return State().conversations.erase(IdFromHandle(conversation)) ? TRUE : FALSE; }
+BOOL DdeDisconnect(HCONV conversation) { return State().conversations.Remove(conversation) ? TRUE : FALSE; }
 
 HDDEDATA DdeClientTransaction(LPBYTE data, DWORD size, HCONV conversation, HSZ item, UINT format, UINT type, DWORD, DWORD* result)
 {
     if (result)
         *result = 0;
-    auto& conversations = State().conversations;
-    auto it = conversations.find(IdFromHandle(conversation));
-    if (it == conversations.end())
+    const Conversation* found = State().conversations.Find(conversation);
+    if (!found)
         return nullptr;
-    const Conversation c = it->second;
+    const Conversation c = *found;
     win32::DdeServer* server = FindServer(c.service);
     const std::string* itemName = item ? FindString(item) : nullptr;
     if (!server) {
@@ -234,7 +211,7 @@ LPBYTE DdeAccessData(HDDEDATA handle, DWORD* size)
 
 BOOL DdeUnaccessData(HDDEDATA handle) { return FindData(handle) ? TRUE : FALSE; }
 
-BOOL DdeFreeDataHandle(HDDEDATA handle) { return State().data.erase(IdFromHandle(handle)) ? TRUE : FALSE; }
+BOOL DdeFreeDataHandle(HDDEDATA handle) { return State().data.Remove(handle) ? TRUE : FALSE; }
 
 UINT DdeGetLastError(DWORD instance)
 {
