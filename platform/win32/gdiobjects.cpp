@@ -1,20 +1,18 @@
 // The GDI object table, stock objects, pens, brushes, palettes and regions.
 #include "platform/win32/gdi_internal.h"
 
+#include "platform/win32/handletable.h"
+
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 namespace win32::gdi {
 
 namespace {
 
-// Ids start above the small values that FillRect takes as "system colour + 1" and are never reused.
-constexpr std::uintptr_t kFirstId = 0x1000;
-
+// Handles lie above the small values that FillRect takes as "system colour + 1".
 struct ObjectTable {
-    std::unordered_map<std::uintptr_t, ObjectEntry> entries;
-    std::uintptr_t nextId = kFirstId;
+    HandleTable<HGDIOBJ, ObjectEntry> entries;
     std::array<HGDIOBJ, DEFAULT_GUI_FONT + 1> stock{};
 };
 
@@ -34,9 +32,7 @@ ObjectTable& Table()
     static ObjectTable* table = [] {
         auto* t = new ObjectTable;  // lives as long as the process: stock objects are never freed
         auto add = [&](int which, Object object) {
-            const std::uintptr_t id = t->nextId++;
-            t->entries.emplace(id, ObjectEntry{std::move(object), true, 0});
-            t->stock[static_cast<std::size_t>(which)] = HandleFromId<HGDIOBJ>(id);
+            t->stock[static_cast<std::size_t>(which)] = t->entries.Add(ObjectEntry{std::move(object), true, 0});
         };
         add(WHITE_BRUSH, Brush{BS_SOLID, 0xFFFFFF});
         add(LTGRAY_BRUSH, Brush{BS_SOLID, 0xC0C0C0});
@@ -63,20 +59,9 @@ ObjectTable& Table()
 
 } // namespace
 
-ObjectEntry* FindObject(HGDIOBJ handle)
-{
-    auto& entries = Table().entries;
-    auto it = entries.find(IdFromHandle(handle));
-    return it == entries.end() ? nullptr : &it->second;
-}
+ObjectEntry* FindObject(HGDIOBJ handle) { return Table().entries.Find(handle); }
 
-HGDIOBJ AddObject(Object object, bool stock)
-{
-    ObjectTable& t = Table();
-    const std::uintptr_t id = t.nextId++;
-    t.entries.emplace(id, ObjectEntry{std::move(object), stock, 0});
-    return HandleFromId<HGDIOBJ>(id);
-}
+HGDIOBJ AddObject(Object object, bool stock) { return Table().entries.Add(ObjectEntry{std::move(object), stock, 0}); }
 
 } // namespace win32::gdi
 
@@ -151,7 +136,7 @@ BOOL DeleteObject(HGDIOBJ object)
         return FALSE;
     if (auto* bm = std::get_if<Bitmap>(&entry->object); bm && bm->selectedIn > 0)
         return FALSE;
-    Table().entries.erase(IdFromHandle(object));
+    Table().entries.Remove(object);
     return TRUE;
 }
 
