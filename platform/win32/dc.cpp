@@ -6,6 +6,7 @@
 
 #include "platform/win32/draw.h"
 #include "platform/win32/gdi_internal.h"
+#include "platform/win32/handletable.h"
 #include "platform/win32/metrics.h"
 #include "platform/win32/paint.h"
 #include "platform/win32/windowstate.h"
@@ -15,20 +16,14 @@
 #include <algorithm>
 #include <cctype>
 #include <string_view>
-#include <unordered_map>
 
 namespace win32::gdi {
 
 namespace {
 
-struct DcTable {
-    std::unordered_map<std::uintptr_t, Dc> entries;
-    std::uintptr_t nextId = 0x100000;
-};
-
-DcTable& Dcs()
+HandleTable<HDC, Dc>& Dcs()
 {
-    static DcTable table;
+    static HandleTable<HDC, Dc> table;
     return table;
 }
 
@@ -61,8 +56,6 @@ void RetainState(const DcState& s, int delta)
 
 HDC AddDc(DcKind kind, HWND window)
 {
-    DcTable& t = Dcs();
-    const std::uintptr_t id = t.nextId++;
     Dc dc;
     dc.kind = kind;
     dc.window = window;
@@ -73,31 +66,23 @@ HDC AddDc(DcKind kind, HWND window)
     if (kind == DcKind::Memory)
         dc.state.bitmap = DefaultMemoryBitmap();
     RetainState(dc.state, +1);
-    t.entries.emplace(id, std::move(dc));
-    return HandleFromId<HDC>(id);
+    return Dcs().Add(std::move(dc));
 }
 
 bool RemoveDc(HDC handle)
 {
-    auto& entries = Dcs().entries;
-    auto it = entries.find(IdFromHandle(handle));
-    if (it == entries.end())
+    const std::optional<Dc> dc = Dcs().Take(handle);
+    if (!dc)
         return false;
-    RetainState(it->second.state, -1);
-    for (const DcState& s : it->second.saved)
+    RetainState(dc->state, -1);
+    for (const DcState& s : dc->saved)
         RetainState(s, -1);
-    entries.erase(it);
     return true;
 }
 
 } // namespace
 
-Dc* FindDc(HDC handle)
-{
-    auto& entries = Dcs().entries;
-    auto it = entries.find(IdFromHandle(handle));
-    return it == entries.end() ? nullptr : &it->second;
-}
+Dc* FindDc(HDC handle) { return Dcs().Find(handle); }
 
 Target TargetOf(Dc& dc)
 {
