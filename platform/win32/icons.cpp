@@ -4,6 +4,7 @@
 #include "platform/win32/bitmaps.h"
 #include "platform/win32/folders.h"
 #include "platform/win32/gdi_internal.h"
+#include "platform/win32/handletable.h"
 #include "platform/win32/paths.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <unordered_map>
 
 namespace win32::gdi {
 
@@ -29,9 +29,8 @@ struct Icon {
 };
 
 struct IconTable {
-    std::unordered_map<std::uintptr_t, Icon> icons;
+    HandleTable<HICON, Icon> icons;
     std::map<std::string, std::uintptr_t> sharedByName;
-    std::uintptr_t nextId = 0x9000;
 };
 
 IconTable& Icons()
@@ -40,20 +39,9 @@ IconTable& Icons()
     return table;
 }
 
-Icon* FindIcon(const void* handle)
-{
-    auto& icons = Icons().icons;
-    auto it = icons.find(reinterpret_cast<std::uintptr_t>(handle));
-    return it == icons.end() ? nullptr : &it->second;
-}
+Icon* FindIcon(const void* handle) { return Icons().icons.Find(static_cast<HICON>(const_cast<void*>(handle))); }
 
-std::uintptr_t AddIcon(Icon icon)
-{
-    IconTable& t = Icons();
-    const std::uintptr_t id = t.nextId++;
-    t.icons.emplace(id, std::move(icon));
-    return id;
-}
+std::uintptr_t AddIcon(Icon icon) { return IdFromHandle(Icons().icons.Add(std::move(icon))); }
 
 constexpr std::size_t kMaxResourceBytes = 8 << 20;
 
@@ -298,7 +286,7 @@ BOOL DestroyIcon(HICON icon)
     if (!i)
         return FALSE;
     if (!i->shared)
-        Icons().icons.erase(reinterpret_cast<std::uintptr_t>(icon));
+        Icons().icons.Remove(icon);
     return TRUE;
 }
 
