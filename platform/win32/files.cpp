@@ -1,6 +1,7 @@
 // Files, searches and folders over the path model.
 #include "platform/win32/files.h"
 
+#include "platform/win32/handletable.h"
 #include "platform/win32/paths.h"
 
 #include <dirent.h>
@@ -17,38 +18,25 @@
 #include <ctime>
 #include <random>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace {
 
-// Open files by handle id. Ids are small positive numbers so that they also serve as HFILE values; they
-// are never reused.
-struct FileTable {
-    std::unordered_map<std::uintptr_t, int> files;
-    std::uintptr_t nextId = 0x3000;
-};
-
-FileTable& Files()
+// Open files' descriptors by handle. Handle ids are small positive numbers, so they also serve as HFILE
+// values.
+win32::HandleTable<HANDLE, int>& Files()
 {
-    static FileTable table;
+    static win32::HandleTable<HANDLE, int> table;
     return table;
 }
 
 int FdOf(HANDLE handle)
 {
-    auto& files = Files().files;
-    auto it = files.find(IdFromHandle(handle));
-    return it == files.end() ? -1 : it->second;
+    const int* fd = Files().Find(handle);
+    return fd ? *fd : -1;
 }
 
-HANDLE AddFile(int fd)
-{
-    FileTable& t = Files();
-    const std::uintptr_t id = t.nextId++;
-    t.files.emplace(id, fd);
-    return HandleFromId<HANDLE>(id);
-}
+HANDLE AddFile(int fd) { return Files().Add(fd); }
 
 BOOL Fail(DWORD error)
 {
@@ -174,14 +162,9 @@ struct Search {
     std::size_t next = 0;
 };
 
-struct SearchTable {
-    std::unordered_map<std::uintptr_t, Search> searches;
-    std::uintptr_t nextId = 0x7000000;
-};
-
-SearchTable& Searches()
+win32::HandleTable<HANDLE, Search>& Searches()
 {
-    static SearchTable table;
+    static win32::HandleTable<HANDLE, Search> table;
     return table;
 }
 
@@ -312,12 +295,10 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, DWORD* done, void*)
 
 BOOL CloseHandle(HANDLE handle)
 {
-    auto& files = Files().files;
-    auto it = files.find(IdFromHandle(handle));
-    if (it == files.end())
+    const std::optional<int> fd = Files().Take(handle);
+    if (!fd)
         return Fail(ERROR_INVALID_HANDLE);
-    ::close(it->second);
-    files.erase(it);
+    ::close(*fd);
     return TRUE;
 }
 
@@ -541,27 +522,24 @@ HANDLE FindFirstFile(LPCSTR pattern, WIN32_FIND_DATA* data)
     }
     *data = search.matches[0];
     search.next = 1;
-    SearchTable& t = Searches();
-    const std::uintptr_t id = t.nextId++;
-    t.searches.emplace(id, std::move(search));
+    HANDLE handle = Searches().Add(std::move(search));
     SetLastError(ERROR_SUCCESS);
-    return HandleFromId<HANDLE>(id);
+    return handle;
 }
 
 BOOL FindNextFile(HANDLE handle, WIN32_FIND_DATA* data)
 {
-    auto& searches = Searches().searches;
-    auto it = searches.find(IdFromHandle(handle));
-    if (it == searches.end() || !data)
+    Search* found = Searches().Find(handle);
+    if (!found || !data)
         return Fail(ERROR_INVALID_HANDLE);
-    Search& s = it->second;
+    Search& s = *found;
     if (s.next >= s.matches.size())
         return Fail(ERROR_NO_MORE_FILES);
     *data = s.matches[s.next++];
     return TRUE;
 }
 
-BOOL FindClose(HANDLE handle) { return Searches().searches.erase(IdFromHandle(handle)) ? TRUE : Fail(ERROR_INVALID_HANDLE); }
+BOOL FindClose(HANDLE handle) { return Searches().Remove(handle) ? TRUE : Fail(ERROR_INVALID_HANDLE); }
 
 DWORD GetFileAttributes(LPCSTR name)
 {
