@@ -3,6 +3,7 @@
 #include "platform/win32/registry.h"
 
 #include "platform/win32/folders.h"
+#include "platform/win32/handletable.h"
 #include "platform/win32/inifile.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -23,15 +23,10 @@ struct Root {
 constexpr Root kRoots[] = {{0x80000000u, "HKEY_CLASSES_ROOT"}, {0x80000001u, "HKEY_CURRENT_USER"},
     {0x80000002u, "HKEY_LOCAL_MACHINE"}, {0x80000003u, "HKEY_USERS"}};
 
-// Open keys: their full paths, by handle id. Ids are never reused.
-struct KeyTable {
-    std::unordered_map<std::uintptr_t, std::string> open;
-    std::uintptr_t nextId = 0x2000;
-};
-
-KeyTable& Keys()
+// Open keys: their full paths, by handle.
+win32::HandleTable<HKEY, std::string>& Keys()
 {
-    static KeyTable table;
+    static win32::HandleTable<HKEY, std::string> table;
     return table;
 }
 
@@ -41,9 +36,8 @@ std::optional<std::string> PathOf(HKEY key)
     for (const Root& r : kRoots)
         if (r.id == id)
             return std::string(r.name);
-    auto& open = Keys().open;
-    if (auto it = open.find(id); it != open.end())
-        return it->second;
+    if (const std::string* path = Keys().Find(key))
+        return *path;
     return std::nullopt;
 }
 
@@ -80,13 +74,7 @@ bool KeyExists(const win32::IniFile& ini, const std::string& path)
     return false;
 }
 
-HKEY OpenHandle(const std::string& path)
-{
-    KeyTable& t = Keys();
-    const std::uintptr_t id = t.nextId++;
-    t.open.emplace(id, path);
-    return HandleFromId<HKEY>(id);
-}
+HKEY OpenHandle(const std::string& path) { return Keys().Add(path); }
 
 bool IsRoot(const std::string& path)
 {
@@ -336,5 +324,5 @@ LSTATUS RegCloseKey(HKEY key)
     const std::uintptr_t id = IdFromHandle(key);
     if (std::any_of(std::begin(kRoots), std::end(kRoots), [&](const Root& r) { return r.id == id; }))
         return ERROR_SUCCESS;
-    return Keys().open.erase(id) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    return Keys().Remove(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
