@@ -1,8 +1,8 @@
 #include "platform/win32/deferwindowpos.h"
 
+#include "platform/win32/handletable.h"
 #include "platform/win32/window.h"
 
-#include <map>
 #include <vector>
 
 namespace {
@@ -14,15 +14,11 @@ struct Move {
     UINT flags;
 };
 
-struct Positionings {
-    std::map<std::uintptr_t, std::vector<Move>> open;
-    std::uintptr_t next = 1;
-};
-
-Positionings& State()
+// The open positionings: the moves each has collected so far.
+win32::HandleTable<HDWP, std::vector<Move>>& Open()
 {
-    static Positionings state;
-    return state;
+    static win32::HandleTable<HDWP, std::vector<Move>> open;
+    return open;
 }
 
 } // namespace
@@ -31,36 +27,31 @@ HDWP BeginDeferWindowPos(int count)
 {
     if (count < 0)
         return nullptr;
-    Positionings& state = State();
-    const std::uintptr_t id = state.next++;
-    state.open[id].reserve(static_cast<std::size_t>(count));
-    return HandleFromId<HDWP>(id);
+    std::vector<Move> moves;
+    moves.reserve(static_cast<std::size_t>(count));
+    return Open().Add(std::move(moves));
 }
 
 HDWP DeferWindowPos(HDWP positioning, HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags)
 {
-    Positionings& state = State();
-    const auto found = state.open.find(IdFromHandle(positioning));
-    if (found == state.open.end())
+    std::vector<Move>* moves = Open().Find(positioning);
+    if (!moves)
         return nullptr;
     if (!IsWindow(hwnd)) {
-        state.open.erase(found);
+        Open().Remove(positioning);
         return nullptr;
     }
-    found->second.push_back(Move{hwnd, insertAfter, x, y, width, height, flags});
+    moves->push_back(Move{hwnd, insertAfter, x, y, width, height, flags});
     return positioning;
 }
 
 BOOL EndDeferWindowPos(HDWP positioning)
 {
-    Positionings& state = State();
-    const auto found = state.open.find(IdFromHandle(positioning));
-    if (found == state.open.end())
+    const std::optional<std::vector<Move>> moves = Open().Take(positioning);
+    if (!moves)
         return FALSE;
-    const std::vector<Move> moves = std::move(found->second);
-    state.open.erase(found);
     BOOL all = TRUE;
-    for (const Move& move : moves)
+    for (const Move& move : *moves)
         if (!IsWindow(move.hwnd)
             || !SetWindowPos(move.hwnd, move.insertAfter, move.x, move.y, move.width, move.height, move.flags))
             all = FALSE;
