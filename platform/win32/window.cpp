@@ -21,11 +21,10 @@ WindowTable& Table()
 
 std::shared_ptr<Window> Find(HWND hwnd)
 {
-    auto& windows = Table().windows;
-    auto it = windows.find(IdFromHandle(hwnd));
-    if (it == windows.end() || !it->second->alive)
+    const std::shared_ptr<Window>* w = Table().windows.Find(hwnd);
+    if (!w || !(*w)->alive)
         return nullptr;
-    return it->second;
+    return *w;
 }
 
 Window* Get(HWND hwnd) { return Find(hwnd).get(); }
@@ -39,8 +38,6 @@ LRESULT DesktopProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-HWND NewHandle() { return HandleFromId<HWND>(Table().nextId++); }
-
 void MakeDesktop()
 {
     WNDCLASSEX wc;
@@ -48,15 +45,14 @@ void MakeDesktop()
     wc.lpszClassName = "#32769";
     AddClass(wc, true);
     auto desktop = std::make_shared<Window>();
-    desktop->handle = NewHandle();
     desktop->windowClass = FindClass("#32769");
     desktop->proc = DesktopProc;
     desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     const SIZE screen = CurrentBackend().ScreenSize();
     desktop->rect = {0, 0, screen.cx, screen.cy};
     auto& table = Table();
+    desktop->handle = table.windows.Add(desktop);
     table.desktop = desktop->handle;
-    table.windows.emplace(IdFromHandle(desktop->handle), desktop);
 }
 
 } // namespace
@@ -179,7 +175,6 @@ std::shared_ptr<Window> NewWindow(const std::shared_ptr<WindowClass>& cls, DWORD
     DWORD style, RECT rect, HWND parent, HWND owner, HMENU menu, HINSTANCE instance)
 {
     auto w = std::make_shared<Window>();
-    w->handle = HandleFromId<HWND>(Table().nextId++);
     w->windowClass = cls;
     w->proc = cls->proc;
     w->style = style;
@@ -195,7 +190,7 @@ std::shared_ptr<Window> NewWindow(const std::shared_ptr<WindowClass>& cls, DWORD
         w->menu = IsMenu(menu) ? menu : nullptr;
     w->extra.assign(static_cast<std::size_t>((cls->windowExtraBytes + 3) / 4), 0);
     ++cls->windowCount;
-    Table().windows.emplace(IdFromHandle(w->handle), w);
+    w->handle = Table().windows.Add(w);
     return w;
 }
 
@@ -247,7 +242,7 @@ void FreeUp(HWND hwnd)
     if (topLevel)
         OnTopLevelDestroyed(*w);
     w->surface.reset();
-    table.windows.erase(IdFromHandle(hwnd));
+    table.windows.Remove(hwnd);
 }
 
 } // namespace
@@ -353,9 +348,10 @@ BOOL DestroyWindow(HWND hwnd)
 
     // Owned pop-ups go first, as their owner's life bounds theirs.
     std::vector<HWND> owned;
-    for (auto& [id, other] : Table().windows)
+    Table().windows.ForEach([&](HWND, const std::shared_ptr<Window>& other) {
         if (other->alive && other->owner && IsSelfOrAncestor(hwnd, other->owner) && !other->destroying)
             owned.push_back(other->handle);
+    });
     for (HWND o : owned)
         DestroyWindow(o);
 

@@ -4,6 +4,7 @@
 // Records are held by shared_ptr: code that calls into a window procedure keeps its record alive across the
 // call and checks `alive` afterwards, since any procedure may destroy any window.
 
+#include "platform/win32/handletable.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/window.h"
 #include "platform/win32/surface.h"
@@ -84,10 +85,9 @@ struct Window {
 };
 
 struct WindowTable {
-    std::unordered_map<std::uintptr_t, std::shared_ptr<Window>> windows;
-    // Ids are never reused: the VRML reader's only guard against a view closed while it pumped messages is
-    // "is its window still a window".
-    std::uintptr_t nextId = 0x10002;
+    // Handles are never reused: the VRML reader's only guard against a view closed while it pumped messages
+    // is "is its window still a window".
+    HandleTable<HWND, std::shared_ptr<Window>> windows;
     std::vector<std::shared_ptr<WindowClass>> classes;
     ATOM nextAtom = 0xC000;
     HWND desktop = nullptr;
