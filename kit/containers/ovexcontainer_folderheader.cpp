@@ -6,6 +6,7 @@
 #include "kit/containers/folderstream.h"
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/kittext.h"
+#include "kit/core/ovexfile.h"
 #include "kit/core/ovexresourcemgr.h"
 
 #include <string>
@@ -19,17 +20,6 @@ using folderfile::PeekVersion;
 using folderfile::ToRect;
 
 namespace {
-
-// Drive and directory of a path ("C:\DIR\" of "C:\DIR\FILE.FLR").
-std::string DirectoryOf(std::string_view path)
-{
-    const std::size_t separator = path.find_last_of("\\/");
-    if (separator != std::string_view::npos)
-        return std::string(path.substr(0, separator + 1));
-    if (path.size() >= 2 && path[1] == ':')
-        return std::string(path.substr(0, 2));
-    return {};
-}
 
 // Reads one old-format record of `Size` bytes; when the whole of it is there, decodes it and hands it to
 // `convert`. Answers the count of bytes read.
@@ -210,7 +200,7 @@ int OvexContainer::StreamInFile(unsigned long, OvexStream* stream)
 
     char file[OBJECT_PATH_SIZE] = {};
     GetFile(file, sizeof file);
-    SetWorkingDirectory(DirectoryOf(file).c_str());
+    SetWorkingDirectory(std::string(file_objects::DirectoryOf(file)).c_str());
     AssignImage();
     return 0;
 }

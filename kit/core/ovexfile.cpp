@@ -30,7 +30,11 @@ std::string_view NameAndExtension(std::string_view path)
 std::string_view DirectoryOf(std::string_view path)
 {
     const std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+    if (slash != std::string_view::npos)
+        return path.substr(0, slash + 1);
+    if (path.size() >= 2 && path[1] == ':')
+        return path.substr(0, 2);
+    return {};
 }
 
 std::string_view StemOf(std::string_view name)
@@ -44,6 +48,8 @@ std::string_view ExtensionOf(std::string_view name)
     const std::size_t dot = name.rfind('.');
     return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
 }
+
+std::string UpperExtension(std::string_view path) { return kittext::UpperCase(ExtensionOf(NameAndExtension(path))); }
 
 std::string DirectoryOfContainer(OvexContainer* container)
 {

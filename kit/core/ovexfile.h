@@ -36,12 +36,15 @@ namespace file_objects {
 using objecttexts::FileOf;
 // Two paths naming the same file (without regard to case); an empty path names none.
 bool SameFile(std::string_view a, std::string_view b);
-// "C:\DIR\NAME.EXT" -> "NAME.EXT"; "C:\DIR\" -> "C:\DIR\" for DirectoryOf.
+// "C:\DIR\NAME.EXT" -> "NAME.EXT"; "C:\DIR\" -> "C:\DIR\" for DirectoryOf ("C:" of "C:NAME.EXT", "" of a
+// bare name).
 std::string_view NameAndExtension(std::string_view path);
 std::string_view DirectoryOf(std::string_view path);
 // "NAME.EXT" -> "NAME" and ".EXT" (the extension from the last '.', "" without one).
 std::string_view StemOf(std::string_view name);
 std::string_view ExtensionOf(std::string_view name);
+// The extension of a path's last component, upper-cased, with its dot: "c:\dir\world.wrl" -> ".WRL".
+std::string UpperExtension(std::string_view path);
 // The directory a container stands for, ending in a backslash: its working directory, else the folder of
 // its directory search spec, else the folder of its folder file; "" when it has none.
 std::string DirectoryOfContainer(OvexContainer* container);

@@ -5,6 +5,7 @@
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/kittext.h"
 #include "kit/core/ovexcontainermgr.h"
+#include "kit/core/ovexfile.h"
 #include "kit/core/ovexinstantiationmgr.h"
 #include "kit/core/ovexobjectregistry.h"
 #include "kit/core/ovexpreferencemgr.h"
@@ -25,25 +26,13 @@ constexpr int kUseDefaultPathsFolderFile = 16;
 constexpr int kRestrictedOpDrag = OBJECT_RESTRICT_DRAG;
 constexpr int kApplicationStyle = OBJECT_STYLE_RESERVED_2000;
 
-// The extension of a path's last component, upper-cased, with its dot ("" when there is none).
-std::string UpperExtension(std::string_view path)
-{
-    const std::size_t separator = path.find_last_of("\\/:");
-    const std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
-    const std::size_t dot = name.rfind('.');
-    std::string extension(dot == std::string_view::npos ? std::string_view() : name.substr(dot));
-    for (char& c : extension)
-        c = kittext::ToUpper(c);
-    return extension;
-}
-
 // Whether the content is a 3D world: a world file's extension, a world URL (case-sensitive substrings,
 // also in a query), or a stream that sniffs as a world.
 bool IsWorldContent(std::string_view file, std::string_view url, OvexStream* stream)
 {
     if (kittext::IsDrivePath(file)) {
         static constexpr std::array<std::string_view, 5> kExtensions = {".RWX", ".WRZ", ".IV", ".CGI", ".WRL"};
-        const std::string extension = UpperExtension(file);
+        const std::string extension = file_objects::UpperExtension(file);
         for (std::string_view each : kExtensions)
             if (extension == each)
                 return true;

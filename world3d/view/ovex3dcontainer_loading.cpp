@@ -12,6 +12,7 @@
 #include "kit/core/messageids.h"
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexextensionmgr.h"
+#include "kit/core/ovexfile.h"
 #include "kit/core/ovexfontmgr.h"
 #include "kit/core/ovexinstantiationmgr.h"
 #include "kit/core/ovexobjectregistry.h"
@@ -88,15 +89,6 @@ std::string TextOf(char* (OvexObject::*get)(char*, std::size_t), OvexObject* obj
 bool IsLocalPath(std::string_view file)
 {
     return (file.size() > 2 && file[1] == ':' && file[2] == '\\') || (!file.empty() && file[0] == '/');
-}
-
-// The upper-cased extension of the file's name, with its dot; "" when the name has none.
-std::string UpperExtension(std::string_view file)
-{
-    const std::size_t slash = file.find_last_of("\\/");
-    const std::string_view name = slash == std::string_view::npos ? file : file.substr(slash + 1);
-    const std::size_t dot = name.find_last_of('.');
-    return dot == std::string_view::npos ? std::string() : kittext::UpperCase(name.substr(dot));
 }
 
 // Model scripts that arrive as streams are read from files of their own in a folder only this process can
@@ -297,7 +289,7 @@ int Ovex3DContainer::FillWithPersistantObjects(OvexStream* stream)
     }
 
     const std::string file = TextOf(&OvexObject::GetFile, this);
-    const std::string extension = IsLocalPath(file) ? UpperExtension(file) : std::string();
+    const std::string extension = IsLocalPath(file) ? file_objects::UpperExtension(file) : std::string();
     const bool isVrml = extension == ".WRL" || extension == ".WRZ" || extension == ".CGI";
     const bool isShape = extension == ".RWX";
     if (!file.empty() && !isVrml && !isShape)
