@@ -61,11 +61,6 @@ void SendToTarget(const QvUrlRecord& request, int command)
         target->MessageProc(nullptr, WM_COMMAND, command, reinterpret_cast<LPARAM>(request.GetURL()));
 }
 
-bool IsRemote(std::string_view name)
-{
-    return kittext::ContainsNoCase(name, "http:") || kittext::ContainsNoCase(name, "ftp:");
-}
-
 // The extension of a fetched image file, by the name it came under.
 std::string_view ImageExtension(std::string_view name)
 {
@@ -95,7 +90,7 @@ std::string CopyToNewFile(OvexStream* stream, std::string_view stem, std::string
 std::string LocalImageFile(OvexStream* stream, OvexObject* receiver, const char* url, const char* fileName)
 {
     const std::string_view name = kittext::View(fileName);
-    if (!name.empty() && !IsRemote(name)) {
+    if (!name.empty() && !kittext::IsRemoteUrl(name)) {
         if (!kittext::StartsWithNoCase(name, "file:"))
             return std::string(name);
         char path[OBJECT_PATH_SIZE] = {};

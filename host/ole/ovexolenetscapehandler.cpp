@@ -1,6 +1,7 @@
 #include "host/ole/ovexolenetscapehandler.h"
 
 #include "kit/containers/ovexcontainer.h"
+#include "kit/core/kittext.h"
 #include "kit/core/messageids.h"
 #include "kit/core/objectbits.h"
 #include "kit/core/ovexcreators.h"
@@ -93,14 +94,6 @@ long IntOf(const VARIANT& v)
     }
 }
 
-bool ContainsAbsoluteScheme(const std::string& url)
-{
-    for (const char* scheme : {"http:", "ftp:", "HTTP:", "FTP:"})
-        if (url.find(scheme) != std::string::npos)
-            return true;
-    return false;
-}
-
 OvexObject* Create(int classId, const char*, OvexContainer* parent, OvexObject* after, OvexSessionMgr* mgr)
 {
     return new (std::nothrow) OvexOLENetscapeHandler(static_cast<unsigned int>(classId), parent, after, mgr);
@@ -152,7 +145,7 @@ LRESULT OvexOLENetscapeHandler::MessageProc(HWND hwnd, UINT msg, WPARAM wParam, 
         char directory[OBJECT_TITLE_SIZE] = {};
         GetWorkingDirectory(directory, sizeof directory);
         char absolute[OBJECT_TITLE_SIZE] = {};
-        if (ContainsAbsoluteScheme(given))
+        if (kittext::IsRemoteUrl(given))
             std::memcpy(absolute, given, sizeof absolute);
         else
             ResolveURL(directory, given, absolute, sizeof absolute);

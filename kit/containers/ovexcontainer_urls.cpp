@@ -41,8 +41,6 @@ bool NamesWorld(std::string_view url)
     return kittext::ContainsAny(url, {".WRL", ".wrl", ".CGI", ".cgi", ".WRZ", ".wrz", ".RWX", ".rwx"});
 }
 
-bool IsRemote(std::string_view url) { return kittext::ContainsAny(url, {"http:", "HTTP:", "ftp:", "FTP:"}); }
-
 bool NamesFileUrl(std::string_view url) { return kittext::ContainsAny(url, {"file:", "FILE:"}); }
 
 using objecttexts::UrlOf;
@@ -96,7 +94,7 @@ std::string ResolvedAgainstView(OvexContainer* view, std::string_view url)
 // against the base.
 std::string AbsoluteFor(OvexObject* handler, const std::string& base, const std::string& url)
 {
-    if (IsRemote(url))
+    if (kittext::IsRemoteUrl(url))
         return url;
     char absolute[OBJECT_TITLE_SIZE] = {};
     handler->ResolveURL(base.c_str(), url.c_str(), absolute, sizeof absolute);
@@ -162,7 +160,7 @@ int OvexContainer::OpenURL(const char* urlText)
     OvexContainer* view = pGetViewContainer();
     const std::string base = view ? UrlOf(view) : UrlOf(this);
 
-    if (IsRemote(url) || (!base.empty() && !NamesFileUrl(base))) {
+    if (kittext::IsRemoteUrl(url) || (!base.empty() && !NamesFileUrl(base))) {
         auto navigate = [&](OvexObject* handler, int mode) {
             if (!url.empty()) {
                 SetURL(url.c_str());
@@ -205,7 +203,7 @@ int OvexContainer::RetrieveURL(const char* urlText)
     OvexContainer* view = pGetViewContainer();
     const std::string base = view ? UrlOf(view) : UrlOf(this);
 
-    if (!IsRemote(url) && (base.empty() || NamesFileUrl(base))) {
+    if (!kittext::IsRemoteUrl(url) && (base.empty() || NamesFileUrl(base))) {
         std::string file;
         if (NamesFileUrl(url))
             file = LocalFileOf(this, url);

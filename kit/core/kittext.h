@@ -93,6 +93,9 @@ inline bool ContainsAnyNoCase(std::string_view text, std::initializer_list<std::
     return false;
 }
 
+// A URL of another machine: it holds "http:" or "ftp:", written all in lower or all in upper case.
+inline bool IsRemoteUrl(std::string_view url) { return ContainsAny(url, {"http:", "HTTP:", "ftp:", "FTP:"}); }
+
 // A path of the kit's form with a drive: a letter, a colon and a backslash ("C:\\...").
 inline bool IsDrivePath(std::string_view path)
 {

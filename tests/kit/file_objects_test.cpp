@@ -4,6 +4,7 @@
 
 #include "kit/core/kittext.h"
 #include "kit/core/messageids.h"
+#include "kit/core/ovexfile.h"
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexobjectregistry.h"
 #include "kit/core/ovexresourcemgr.h"
@@ -326,6 +327,23 @@ TEST_F(FileObjects, ATabPageDraggedOffItsStripBecomesAWindowAndGoesOnceTheDragHa
     win32::PumpWaitingMessages();
     EXPECT_FALSE(OvexObjectRegistry::IsLive(first));
     EXPECT_EQ(CountChildren(tabs), 1);
+}
+
+// The path and URL helpers the kit, the 3D layer, the VRML reader and the OLE handler share.
+TEST(PathHelpers, DirectoriesExtensionsAndRemoteUrls)
+{
+    struct Case {
+        std::string_view path, directory, upperExtension;
+    };
+    for (const Case& c : {Case{"C:\\DIR\\FILE.flr", "C:\\DIR\\", ".FLR"}, Case{"C:FILE.Wrl", "C:", ".WRL"},
+             Case{"/tmp/a.b/world", "/tmp/a.b/", ""}, Case{"NAME", "", ""}, Case{"", "", ""}}) {
+        EXPECT_EQ(file_objects::DirectoryOf(c.path), c.directory) << c.path;
+        EXPECT_EQ(file_objects::UpperExtension(c.path), c.upperExtension) << c.path;
+    }
+    for (std::string_view url : {"http://host/a.wrl", "FTP://HOST/A.WRL", "C:\\x\\http:y"})
+        EXPECT_TRUE(kittext::IsRemoteUrl(url)) << url;
+    for (std::string_view url : {"file:///tmp/a.wrl", "C:\\WORLDS\\A.WRL", "Http://host/", "https://host/"})
+        EXPECT_FALSE(kittext::IsRemoteUrl(url)) << url;
 }
 
 } // namespace
