@@ -1,5 +1,6 @@
 // GIF files become the BMP files, and mask files, that the rendering kit loads as textures.
 
+#include "imagecodecs/formats/byteorder.h"
 #include "imagecodecs/formats/outputfile.h"
 #include "imagecodecs/image/ovexgifimage.h"
 #include "imagecodecs/image/ovximage.h"
@@ -41,10 +42,6 @@ int CopyGifToDIB(const char* gifPath, const char* bmpPath)
 
 void CvtLongs(LONG* values, long byteCount)
 {
-    if (!values || byteCount <= 0)
-        return;
-    for (long i = 0; i < byteCount / 4; ++i) {
-        const auto v = static_cast<DWORD>(values[i]);
-        values[i] = static_cast<LONG>((v >> 24) | ((v >> 8) & 0xFF00) | ((v << 8) & 0xFF0000) | (v << 24));
-    }
+    if (values && byteCount > 0)
+        imagecodecs::SwapEach32(reinterpret_cast<unsigned char*>(values), static_cast<std::size_t>(byteCount));
 }

@@ -2,6 +2,8 @@
 
 #include "kit/containers/folderrecords.h"
 
+#include "imagecodecs/formats/byteorder.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -11,33 +13,16 @@ namespace folderfile {
 namespace {
 
 // Little-endian fields at fixed offsets of a record in memory.
-std::int16_t GetWord(const std::uint8_t* at)
-{
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | (at[1] << 8)));
-}
-std::uint16_t GetUWord(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] | (at[1] << 8)); }
-std::int32_t GetDword(const std::uint8_t* at)
-{
-    const std::uint32_t value = static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
-                                (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
-    return static_cast<std::int32_t>(value);
-}
+std::int16_t GetWord(const std::uint8_t* at) { return static_cast<std::int16_t>(imagecodecs::LoadLE16(at)); }
+std::uint16_t GetUWord(const std::uint8_t* at) { return imagecodecs::LoadLE16(at); }
+std::int32_t GetDword(const std::uint8_t* at) { return static_cast<std::int32_t>(imagecodecs::LoadLE32(at)); }
 FOLDERRECT GetRect(const std::uint8_t* at)
 {
     return FOLDERRECT{GetWord(at), GetWord(at + 2), GetWord(at + 4), GetWord(at + 6)};
 }
 
-void PutWord(std::uint8_t* at, int value)
-{
-    at[0] = static_cast<std::uint8_t>(value & 0xFF);
-    at[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-}
-void PutDword(std::uint8_t* at, std::int32_t value)
-{
-    const auto bits = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<std::uint8_t>((bits >> (8 * i)) & 0xFF);
-}
+void PutWord(std::uint8_t* at, int value) { imagecodecs::StoreLE16(at, static_cast<std::uint16_t>(value)); }
+void PutDword(std::uint8_t* at, std::int32_t value) { imagecodecs::StoreLE32(at, static_cast<std::uint32_t>(value)); }
 // Record rectangles are words: a coordinate is cut to its low 16 bits.
 void PutRect(std::uint8_t* at, const FOLDERRECT& rect)
 {
