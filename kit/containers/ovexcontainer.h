@@ -49,19 +49,22 @@ inline constexpr int VIEW_TYPE_ICONS = 2;
 inline constexpr int VIEW_TYPE_DETAILS = 3;
 inline constexpr int VIEW_TYPE_AUTO_ARRANGE = 5;
 inline constexpr int VIEW_TYPE_MENU = 9;
-inline constexpr int VIEW_TYPE_10 = 10;
+// Panels: laid out as the icon view but never focusable; the icon panel keeps its children's places and
+// takes drops onto them only (no insertion between), the framed panel draws the special frame, the
+// unarranged panel goes the header bar's way when it arranges but has its children left unaligned.
+inline constexpr int VIEW_TYPE_PANEL = 10;
 inline constexpr int VIEW_TYPE_TABS = 11;
-inline constexpr int VIEW_TYPE_12 = 12;
+inline constexpr int VIEW_TYPE_ICON_PANEL = 12;
 inline constexpr int VIEW_TYPE_TREE = 14;
 inline constexpr int VIEW_TYPE_PALETTE = 16;
 inline constexpr int VIEW_TYPE_DOCKING_FRAME = 17;
 inline constexpr int VIEW_TYPE_MENU_BAR = 18;
 inline constexpr int VIEW_TYPE_HEADER_BAR = 19;
-inline constexpr int VIEW_TYPE_20 = 20;
-inline constexpr int VIEW_TYPE_21 = 21;
+inline constexpr int VIEW_TYPE_FRAMED_PANEL = 20;
+inline constexpr int VIEW_TYPE_UNARRANGED_PANEL = 21;
 inline constexpr int VIEW_TYPE_LIST = 22;
 inline constexpr int VIEW_TYPE_TREE_2 = 23;
-inline constexpr int VIEW_TYPE_24 = 24;
+inline constexpr int VIEW_TYPE_PANEL_2 = 24;
 inline constexpr int VIEW_TYPE_DIVIDER_PANES = 25;
 // The two tree views.
 constexpr bool IsTreeViewType(int viewType) { return viewType == VIEW_TYPE_TREE || viewType == VIEW_TYPE_TREE_2; }

@@ -81,7 +81,7 @@ OvexObject* OvexContainer::AddSearchSpecObject(const char* directory, int checkD
     if (checkDuplicates != 0) {
         for (OvexObject* child = pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
             const int style = child->nGetStyle();
-            if ((style & OBJECT_STYLE_PLACED) != 0 && (style & OBJECT_STYLE_RESERVED_40) == 0
+            if ((style & OBJECT_STYLE_PLACED) != 0 && (style & OBJECT_STYLE_FOLDER_ENTRY) == 0
                 && kittext::EqualsNoCase(FileOf(child), path))
                 return nullptr;
         }
@@ -192,9 +192,9 @@ void OvexContainer::InitializeContainer()
     OpenAutoOpenChildren();
     ConnectResponderObjects();
     BroadcastToChildren(hwndGetObject(), WM_INITDIALOG, 0, 0);
-    if (IsAnyOf(nGetViewType(), {VIEW_TYPE_NOT_FOCUSABLE, VIEW_TYPE_MENU, VIEW_TYPE_10, VIEW_TYPE_TABS, VIEW_TYPE_12,
+    if (IsAnyOf(nGetViewType(), {VIEW_TYPE_NOT_FOCUSABLE, VIEW_TYPE_MENU, VIEW_TYPE_PANEL, VIEW_TYPE_TABS, VIEW_TYPE_ICON_PANEL,
                                  VIEW_TYPE_PALETTE, VIEW_TYPE_DOCKING_FRAME, VIEW_TYPE_MENU_BAR,
-                                 VIEW_TYPE_HEADER_BAR, VIEW_TYPE_20, VIEW_TYPE_21, VIEW_TYPE_24}))
+                                 VIEW_TYPE_HEADER_BAR, VIEW_TYPE_FRAMED_PANEL, VIEW_TYPE_UNARRANGED_PANEL, VIEW_TYPE_PANEL_2}))
         bSetFocusable(0);
 }
 

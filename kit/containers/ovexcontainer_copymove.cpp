@@ -157,7 +157,7 @@ int OvexContainer::CopyMoveMarkedChildren(OvexContainer* destination, OvexContai
         }
         OvexContainer* parent = child->pGetParentContainer();
         const bool entryOfDirectory = parent != nullptr && destinationMapped && parent->bGetMappedToDirectory() != 0
-            && (child->nGetStyle() & OBJECT_STYLE_RESERVED_40) == 0;
+            && (child->nGetStyle() & OBJECT_STYLE_FOLDER_ENTRY) == 0;
         bool childDidIt = false;
         if (entryOfDirectory && (operation == DRAG_OPERATION_MOVE || operation == DRAG_OPERATION_COPY)) {
             answer = operation == DRAG_OPERATION_MOVE ? child->Move(destination) : child->Copy(destination);
@@ -182,13 +182,13 @@ int OvexContainer::CopyMoveMarkedChildren(OvexContainer* destination, OvexContai
             }
             copy->SetStateFlagOff(OBJECT_STATE_MARKED | OBJECT_STATE_SELECTED);
             if (IsPlacedCopy(operation))
-                copy->SetStyleFlagOn(OBJECT_STYLE_PLACED | OBJECT_STYLE_RESERVED_40);
+                copy->SetStyleFlagOn(OBJECT_STYLE_PLACED | OBJECT_STYLE_FOLDER_ENTRY);
             if (operation == DRAG_OPERATION_COPY || operation == DRAG_OPERATION_FILE_COPY || IsPlacedCopy(operation))
                 copy->SetAttributeFlagOff(OBJECT_ATTRIBUTE_READONLY);
             if (!destinationMapped) {
                 copy->SetStyleFlagOn(OBJECT_STYLE_PLACED);
                 if (copy->nGetClassID() != CID_FILECONTAINER)
-                    copy->SetStyleFlagOn(OBJECT_STYLE_RESERVED_40);
+                    copy->SetStyleFlagOn(OBJECT_STYLE_FOLDER_ENTRY);
             }
             if (copy->IsExpandable() != 0)
                 copy->SetStyleFlagOn(OBJECT_STYLE_EXPANDABLE);
@@ -201,7 +201,7 @@ int OvexContainer::CopyMoveMarkedChildren(OvexContainer* destination, OvexContai
                     copy->SetTitle(text);
             }
             if (parent != nullptr && !IsPlacedCopy(operation) && operation != DRAG_OPERATION_TEMPLATE
-                && (child->nGetStyle() & OBJECT_STYLE_RESERVED_40) == 0 && destinationMapped
+                && (child->nGetStyle() & OBJECT_STYLE_FOLDER_ENTRY) == 0 && destinationMapped
                 && parent->bGetMappedToDirectory() != 0) {
                 char desired[OBJECT_PATH_SIZE] = {};
                 if (resources != nullptr)
@@ -346,9 +346,9 @@ int OvexContainer::EraseMarkedChildren(OvexContainer*, int keepCurrent)
                 continue;
             child->SetStateFlagOff(OBJECT_STATE_MARKED);
             OvexContainer* parent = child->pGetParentContainer();
-            const bool lacks40 = (child->nGetStyle() & OBJECT_STYLE_RESERVED_40) == 0;
+            const bool directoryEntry = (child->nGetStyle() & OBJECT_STYLE_FOLDER_ENTRY) == 0;
             if (((parent != nullptr && parent->bGetMappedToDirectory() != 0) || child->nGetClassID() == CID_FILECONTAINER)
-                && lacks40) {
+                && directoryEntry) {
                 answer = child->Erase();
                 if (answer == CHILD_OP_CANCEL) {
                     ClearMarks(this);
@@ -364,7 +364,7 @@ int OvexContainer::EraseMarkedChildren(OvexContainer*, int keepCurrent)
                 if (OvexContainer* treeFolder = DropTreeEntry(this, child))
                     folder = treeFolder;
             }
-            if (child->nGetClassID() == CID_FILEDIRECTORY && lacks40
+            if (child->nGetClassID() == CID_FILEDIRECTORY && directoryEntry
                 && (parent == nullptr || parent->bGetMappedToDirectory() == 0))
                 continue;
             if ((child->nGetState() & OBJECT_STATE_EXPANDED) != 0) {

@@ -28,7 +28,7 @@ namespace {
 constexpr int kLoadedStateCleared = OBJECT_STATE_CACHED | OBJECT_STATE_MARKED | OBJECT_STATE_SELECTED |
                                     OBJECT_STATE_FOCUSED | OBJECT_STATE_EXPANDED | OBJECT_STATE_RESERVED_20 |
                                     OBJECT_STATE_OPEN;
-constexpr int kLoadedStyleSet = OBJECT_STYLE_PLACED | OBJECT_STYLE_RESERVED_40;
+constexpr int kLoadedStyleSet = OBJECT_STYLE_PLACED | OBJECT_STYLE_FOLDER_ENTRY;
 constexpr int kOpenMethodMDIClient = 18;
 
 bool IsEmptyRect(const RECT& rect) { return rect.left <= 0 && rect.top <= 0 && rect.right <= 0 && rect.bottom <= 0; }

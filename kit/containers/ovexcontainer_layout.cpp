@@ -89,7 +89,7 @@ void OvexContainer::GetRecommendedCellArea(RECT* cell, int& columns, int& rows, 
     switch (viewType) {
     case VIEW_TYPE_ICONS:
     case VIEW_TYPE_AUTO_ARRANGE:
-    case VIEW_TYPE_12:
+    case VIEW_TYPE_ICON_PANEL:
         width = m.iconTitleWidth;
         height = large ? m.largeIconHeight + m.iconTitleHeight + 6 : m.smallIconHeight + m.iconTitleHeight + 3;
         columns = clientWidth == 0 ? 5 : clientWidth / AtLeastOne(width);
@@ -330,7 +330,7 @@ void OvexContainer::ArrangeChildren(int rearrange, int columns, int cellWidth, i
     } else {
         if (viewType == VIEW_TYPE_DOCKING_FRAME)
             AlignChildContainers();
-        else if (viewType == VIEW_TYPE_HEADER_BAR || viewType == VIEW_TYPE_21 || viewType == VIEW_TYPE_DIVIDER_PANES)
+        else if (viewType == VIEW_TYPE_HEADER_BAR || viewType == VIEW_TYPE_UNARRANGED_PANEL || viewType == VIEW_TYPE_DIVIDER_PANES)
             AlignChildren();
         if (rearrange == 0
             && (viewType == VIEW_TYPE_DETAILS || viewType == VIEW_TYPE_TREE || viewType == VIEW_TYPE_DOCKING_FRAME
@@ -366,7 +366,7 @@ void OvexContainer::PlaceChildrenInGrid(int rearrange, int columns, int cellWidt
     const int viewType = nGetViewType();
     const int method = nGetPositionMethod();
     const bool keepPlaces = rearrange == 0
-        && (viewType == VIEW_TYPE_ICONS || viewType == VIEW_TYPE_12 || viewType == VIEW_TYPE_DOCKING_FRAME
+        && (viewType == VIEW_TYPE_ICONS || viewType == VIEW_TYPE_ICON_PANEL || viewType == VIEW_TYPE_DOCKING_FRAME
             || viewType == VIEW_TYPE_HEADER_BAR || viewType == VIEW_TYPE_DIVIDER_PANES);
     const bool indent = viewType == VIEW_TYPE_TREE || viewType == VIEW_TYPE_PALETTE || viewType == VIEW_TYPE_TREE_2;
     const bool stack = viewType == VIEW_TYPE_LIST || viewType == VIEW_TYPE_TREE_2
@@ -499,7 +499,7 @@ void OvexContainer::AlignChildContainers()
 {
     if (IsRowMode())
         return;
-    const bool dividers = (nGetStyle() & OBJECT_STYLE_RESERVED_2000) != 0;
+    const bool dividers = (nGetStyle() & OBJECT_STYLE_DIVIDERS) != 0;
     if (dividers)
         DeleteDividerChildren();
 
@@ -601,7 +601,7 @@ void OvexContainer::AlignChildren()
         return;
 
     DeleteDividerChildren();
-    const bool dividers = (nGetStyle() & OBJECT_STYLE_RESERVED_2000) != 0;
+    const bool dividers = (nGetStyle() & OBJECT_STYLE_DIVIDERS) != 0;
     int x = 0;
     OvexObject* child = pGetFirstChild();
     OvexObject* lastColumn = nullptr;

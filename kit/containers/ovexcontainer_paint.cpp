@@ -372,7 +372,7 @@ void OvexContainer::RenderViewDecoration(HDC hdc, const RECT& client)
             Line(hdc, client.left, client.bottom - 1, client.right, client.bottom - 1);
         return;
     }
-    if (viewType == VIEW_TYPE_20 && resources != nullptr) {
+    if (viewType == VIEW_TYPE_FRAMED_PANEL && resources != nullptr) {
         RECT frame = *rcGetImageArea();
         InflateRect(&frame, -2, -2);
         resources->SpecialFrame(frame, hdc);

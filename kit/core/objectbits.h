@@ -31,7 +31,9 @@ inline constexpr int OBJECT_STYLE_AUTO_OPEN = 0x1;
 inline constexpr int OBJECT_STYLE_TEMPLATE = 0x2;
 inline constexpr int OBJECT_STYLE_PLACED = 0x4;
 inline constexpr int OBJECT_STYLE_EXPANDABLE = 0x8;
-inline constexpr int OBJECT_STYLE_RESERVED_40 = 0x40;
+// An entry of the folder file itself (read from it, made from a template, copied or moved in), not one that
+// stands for a file of the directory its container is mapped to: erasing or moving it leaves the file alone.
+inline constexpr int OBJECT_STYLE_FOLDER_ENTRY = 0x40;
 // On a container: its children stand in rows of one cell.
 inline constexpr int OBJECT_STYLE_ROW_MODE = 0x80;
 // On a plain object: it gets a window of its own. Containers read the bit their own way.
@@ -39,7 +41,9 @@ inline constexpr int OBJECT_STYLE_WINDOWED = 0x100;
 inline constexpr int OBJECT_STYLE_OPEN_AS_CHILD_WINDOW = 0x400;
 inline constexpr int OBJECT_STYLE_THUMBNAIL = 0x800;
 inline constexpr int OBJECT_STYLE_INCREMENTAL_FILL = 0x1000;
-inline constexpr int OBJECT_STYLE_RESERVED_2000 = 0x2000;
+// On a container: dividers are made between its docked child containers and between the columns of its
+// header bar; the session sets it on the application container.
+inline constexpr int OBJECT_STYLE_DIVIDERS = 0x2000;
 
 // Request word: pending paint requests in the low byte (0 means "everything"), other requests above.
 inline constexpr int OBJECT_REQUEST_IMAGE = 0x1;

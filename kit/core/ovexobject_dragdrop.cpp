@@ -130,7 +130,7 @@ int OvexObject::DragEnter(OvexObject*, unsigned long, POINT*, unsigned long*)
         return 0;
     char spec[OBJECT_PATH_SIZE] = {};
     const int viewType = parent->nGetViewType();
-    if (viewType == VIEW_TYPE_TABS || viewType == VIEW_TYPE_12 || ContainerFromObject(this) != nullptr
+    if (viewType == VIEW_TYPE_TABS || viewType == VIEW_TYPE_ICON_PANEL || ContainerFromObject(this) != nullptr
         || nGetClassID() == CID_ATTRIBUTE || parent->GetSearchSpec(0, spec, sizeof spec) == 7) {
         drag->nSetInsertMode(DRAG_INSERT_ONTO);
         return 0;

@@ -24,7 +24,6 @@ constexpr int kFrameOnlyWindowType = WINDOW_TYPE_MDI_FRAME;
 constexpr int kUseDefaultPathsNone = 5;
 constexpr int kUseDefaultPathsFolderFile = 16;
 constexpr int kRestrictedOpDrag = OBJECT_RESTRICT_DRAG;
-constexpr int kApplicationStyle = OBJECT_STYLE_RESERVED_2000;
 
 // Whether the content is a 3D world: a world file's extension, a world URL (case-sensitive substrings,
 // also in a query), or a stream that sniffs as a world.
@@ -257,7 +256,8 @@ OvexContainer* OvexSessionMgr::CreateContainer(int nClassID, const char* szTypeN
 
     HWND window = container->hwndGetObject();
     if (container == appContainer) {
-        container->SetStyleFlagOn(kApplicationStyle);
+        // The application window's docked panes are parted by dividers the user can drag.
+        container->SetStyleFlagOn(OBJECT_STYLE_DIVIDERS);
         if (resourceMgr != nullptr)
             resourceMgr->hwndSetApplication(window);
     }

@@ -149,7 +149,7 @@ OvexObject* OvexURL::CreateFromTemplate(OvexContainer* container, OvexObject* af
     if (!folder)
         return nullptr;
     folder->SetStyleFlagOff(OBJECT_STYLE_TEMPLATE);
-    folder->SetStyleFlagOn(OBJECT_STYLE_RESERVED_40);
+    folder->SetStyleFlagOn(OBJECT_STYLE_FOLDER_ENTRY);
     // The file keeps its whole path: read against the class's default folder instead, it could name
     // another folder's file than the one just found free.
     folder->SetFile(unique);

@@ -241,7 +241,7 @@ TEST_F(ContainerLayout, ADockingFrameDocksLeftTopAndBottomAndGivesTheClientTheRe
 
     // With dividers wanted, a divider four pixels wide follows the left pane and the client moves over.
     OvexContainer* divided = NewContainer(17, RECT{0, 0, 300, 200});
-    divided->SetStyleFlagOn(OBJECT_STYLE_RESERVED_2000);
+    divided->SetStyleFlagOn(OBJECT_STYLE_DIVIDERS);
     OvexContainer* left = NewContainer(2, RECT{0, 0, 50, 10}, divided);
     left->nSetPositionMethod(POSITION_METHOD_LEFT);
     OvexContainer* client = NewContainer(2, RECT{0, 0, 10, 10}, divided);
@@ -258,7 +258,7 @@ TEST_F(ContainerLayout, ADockingFrameDocksLeftTopAndBottomAndGivesTheClientTheRe
 TEST_F(ContainerLayout, HeaderColumnsStandSideBySideWithTheirDividersAtTheHead)
 {
     OvexContainer* header = NewContainer(19, RECT{0, 0, 500, 20});
-    header->SetStyleFlagOn(OBJECT_STYLE_RESERVED_2000);
+    header->SetStyleFlagOn(OBJECT_STYLE_DIVIDERS);
     std::vector<PlacedChild*> columns = AddChildren(header, 3);
     header->ArrangeChildren(1, 0, 0, 0);
     std::vector<OvexObject*> list = ChildrenOf(header);

@@ -213,9 +213,9 @@ TEST_F(CopyMove, CopiesIntoAPlainContainerArePlacedAndAFolderEntryKeepsItsFile)
     Mark(folder);
     EXPECT_EQ(from->CopyMoveMarkedChildren(to, nullptr, DRAG_OPERATION_COPY, -1, -1, 0, nullptr), 0);
     ASSERT_EQ(CountChildren(to), 2);
-    EXPECT_EQ(to->pGetFirstChild()->nGetStyle() & (OBJECT_STYLE_PLACED | OBJECT_STYLE_RESERVED_40),
-              OBJECT_STYLE_PLACED | OBJECT_STYLE_RESERVED_40);
-    EXPECT_EQ(to->pGetLastChild()->nGetStyle() & (OBJECT_STYLE_PLACED | OBJECT_STYLE_RESERVED_40), OBJECT_STYLE_PLACED);
+    EXPECT_EQ(to->pGetFirstChild()->nGetStyle() & (OBJECT_STYLE_PLACED | OBJECT_STYLE_FOLDER_ENTRY),
+              OBJECT_STYLE_PLACED | OBJECT_STYLE_FOLDER_ENTRY);
+    EXPECT_EQ(to->pGetLastChild()->nGetStyle() & (OBJECT_STYLE_PLACED | OBJECT_STYLE_FOLDER_ENTRY), OBJECT_STYLE_PLACED);
     EXPECT_NE(dynamic_cast<OvexFileContainer*>(to->pGetLastChild()), nullptr);
 }
 

@@ -112,8 +112,8 @@ TEST_F(OpenContainers, TheApplicationContainerIsTheFirstAndIsForgottenWhenItDies
     OvexContainer* first = Create(mgr, "", "", nullptr);
     OvexContainer* second = Create(mgr, "", "", nullptr);
     EXPECT_EQ(mgr->pGetAppContainer(), first);
-    EXPECT_EQ(first->nGetStyle() & OBJECT_STYLE_RESERVED_2000, OBJECT_STYLE_RESERVED_2000);
-    EXPECT_EQ(second->nGetStyle() & OBJECT_STYLE_RESERVED_2000, 0);
+    EXPECT_EQ(first->nGetStyle() & OBJECT_STYLE_DIVIDERS, OBJECT_STYLE_DIVIDERS);
+    EXPECT_EQ(second->nGetStyle() & OBJECT_STYLE_DIVIDERS, 0);
     delete first;
     EXPECT_EQ(mgr->pGetAppContainer(), nullptr);
     delete second;

@@ -198,7 +198,7 @@ TEST_F(FolderFiles, LoadedObjectsTakeTheirRecordsWithTheFixedAdjustments)
     ASSERT_EQ(Titles(container).size(), 2u);
     OvexObject* first = container->pGetFirstChild();
     EXPECT_EQ(first->nGetState(), OBJECT_STATE_DISABLED);
-    EXPECT_EQ(first->nGetStyle(), 0x1 | OBJECT_STYLE_PLACED | OBJECT_STYLE_RESERVED_40);
+    EXPECT_EQ(first->nGetStyle(), 0x1 | OBJECT_STYLE_PLACED | OBJECT_STYLE_FOLDER_ENTRY);
     EXPECT_EQ(first->nGetUseDefaultPaths(), 5);
     EXPECT_EQ(first->nGetResponderMessage(), 60051u);
     EXPECT_EQ(first->nGetOpenMethod(), -3);
