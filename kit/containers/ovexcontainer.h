@@ -49,9 +49,10 @@ inline constexpr int VIEW_TYPE_ICONS = 2;
 inline constexpr int VIEW_TYPE_DETAILS = 3;
 inline constexpr int VIEW_TYPE_AUTO_ARRANGE = 5;
 inline constexpr int VIEW_TYPE_MENU = 9;
-// Panels: laid out as the icon view but never focusable; the icon panel keeps its children's places and
-// takes drops onto them only (no insertion between), the framed panel draws the special frame, the
-// unarranged panel goes the header bar's way when it arranges but has its children left unaligned.
+// Panels never take the focus. The plain panels (10 and 24) otherwise behave as the icon view; the icon
+// panel lays out as the icon view, keeps its children's places and takes drops onto a child only (no
+// insertion between); the framed panel draws the special frame; the unarranged panel goes the header bar's
+// way when it arranges, but has its children left unaligned.
 inline constexpr int VIEW_TYPE_PANEL = 10;
 inline constexpr int VIEW_TYPE_TABS = 11;
 inline constexpr int VIEW_TYPE_ICON_PANEL = 12;
