@@ -27,6 +27,15 @@ constexpr int CACHE_SEARCH_URL = 5;
 constexpr int CLASS_FLAGS_EMBED = 0x18;
 constexpr int CLASS_FLAGS_FULL = 0x10;
 
+// The window arguments of CreateContainer. The plug-in's containers, and the frames made around a world or a
+// folder page, are child windows; the word after each window type is one the session does not read, given
+// as 2. Where no frame file is given, the frame's two arguments go unused: 5 and 1, as the session itself
+// passes them.
+constexpr int kChildWindow = WINDOW_TYPE_CHILD;
+constexpr int kUnreadArgument = 2;
+constexpr int kUnusedFrameWindowType = WINDOW_TYPE_OVERLAPPED;
+constexpr int kUnusedFrameArgument = 1;
+
 OvexTazel* theBrowser = nullptr;
 
 QxMapInstance* InstanceOf(NPP instance)
@@ -161,8 +170,8 @@ NPError QxMapSetWindow(NPP instance, NPWindow* window)
                 SetWindowLongPtr(w, GWL_STYLE, GetWindowLongPtr(w, GWL_STYLE) | WS_CLIPCHILDREN | WS_CLIPSIBLINGS);
         const bool embed = qi->nMode == NP_EMBED;
         OvexContainer* outer = session->CreateContainer(CID_CONTAINER, "", nullptr, hwnd,
-            embed ? "embed.flr" : "plugin.flr", "", nullptr, 2, 2, ClassFlags(qi), SHOW_NORMAL, nullptr, nullptr, 5, 1,
-            CACHE_SEARCH_NONE, nullptr);
+            embed ? "embed.flr" : "plugin.flr", "", nullptr, kChildWindow, kUnreadArgument, ClassFlags(qi), SHOW_NORMAL,
+            nullptr, nullptr, kUnusedFrameWindowType, kUnusedFrameArgument, CACHE_SEARCH_NONE, nullptr);
         if (!outer)
             return NPERR_GENERIC_ERROR;
         outer->bSetNeverWriteToDisk(1);
@@ -199,7 +208,7 @@ NPError QxMapStreamAsFile(NPP instance, NPStream* stream, const char* file)
         return NPERR_NO_ERROR;
     session->CreateContainer(CID_3DCONTAINER, "", nullptr, view->hwndGetParent(), file, stream->url, nullptr,
         view->nGetWindowType(), view->nGetPositionMethod(), view->nGetContainerClassFlags(), SHOW_NORMAL, view, nullptr,
-        5, 1, CACHE_SEARCH_NONE, nullptr);
+        kUnusedFrameWindowType, kUnusedFrameArgument, CACHE_SEARCH_NONE, nullptr);
     return NPERR_NO_ERROR;
 }
 
@@ -256,8 +265,8 @@ NPError QxMapDestroyStream(NPP instance, NPStream* stream, NPReason reason, NPNe
             resources->ConvertURLtoLocalFile(url.c_str(), local, sizeof local);
         const bool replacesOuter = container == qi->pOuter;
         result = session->CreateContainer(CID_CONTAINER, "", nullptr, GetParent(container->hwndGetObject()), local,
-            url.c_str(), nullptr, 2, 2, ClassFlags(qi), SHOW_NORMAL, container, "2dframe.flr", 2, 2, CACHE_SEARCH_URL,
-            const_cast<char*>(""));
+            url.c_str(), nullptr, kChildWindow, kUnreadArgument, ClassFlags(qi), SHOW_NORMAL, container, "2dframe.flr",
+            kChildWindow, kUnreadArgument, CACHE_SEARCH_URL, const_cast<char*>(""));
         // A page that took the outer container's place is the instance's outermost container now.
         if (result && (replacesOuter || !Live(qi->pOuter)))
             qi->pOuter = result;
@@ -274,8 +283,9 @@ NPError QxMapDestroyStream(NPP instance, NPStream* stream, NPReason reason, NPNe
         EnsureHandler(qi, instance, hostFuncs);
         memory->Seek(0, 0);
         // A streamed world is never looked up in the container cache: its bytes are here to be read.
-        result = session->CreateContainer(CID_CONTAINER, "", container, nullptr, nullptr, url.c_str(), memory.get(), 2, 2,
-            ClassFlags(qi), SHOW_NORMAL, container->pGetViewContainer(), "3dframe.flr", 2, 2, CACHE_SEARCH_NONE, nullptr);
+        result = session->CreateContainer(CID_CONTAINER, "", container, nullptr, nullptr, url.c_str(), memory.get(),
+            kChildWindow, kUnreadArgument, ClassFlags(qi), SHOW_NORMAL, container->pGetViewContainer(), "3dframe.flr",
+            kChildWindow, kUnreadArgument, CACHE_SEARCH_NONE, nullptr);
     }
     if (qi && Live(result))
         if (OvexContainer* frame = result->pGetFrameContainer())
