@@ -24,6 +24,35 @@ constexpr int POINT_APPROACH_TICKS = 15;
 constexpr int ANIMATE_TO_IGNORED = 33;
 constexpr unsigned int KEYS_CONTROL = 0x08;
 
+// Mouse drags: the pointer's distance from where the button went down, as a fraction of the view, times
+// these gives the camera's steps (degrees per tick, or step units per tick).
+constexpr float DRAG_PAN_DEGREES = 15.0f;
+constexpr float DRAG_TILT_DEGREES_WALKING = 40.0f;
+constexpr float DRAG_TILT_DEGREES_FLYING = 6.0f;
+constexpr float DRAG_BANK_DEGREES = 6.0f;
+constexpr float DRAG_BANK_TARGET_DEGREES = 20.0f;
+constexpr float DRAG_SLIDE_UNITS = 3.0f;
+constexpr float DRAG_WALK_UNITS = 6.0f;
+constexpr float DRAG_WALK_PAN_DEGREES = 12.0f;
+// Orbiting turns the camera one degree for every two pixels the pointer moves.
+constexpr float ORBIT_PIXELS_PER_DEGREE = 2.0f;
+// Flying with the button held goes steadily forward at half a step unit per tick.
+constexpr float FLY_FORWARD_UNITS = 0.5f;
+
+// Keys: steps per tick while a key is held.
+constexpr float KEY_PAN_DEGREES_WALKING = 5.0f;
+constexpr float KEY_PAN_DEGREES_FLYING = 3.0f;
+constexpr float KEY_TURN_BANK_DEGREES = 20.0f;
+constexpr float KEY_SLIDE_UNITS = 1.5f;
+constexpr float KEY_WALK_UNITS = 0.75f;
+constexpr float KEY_TILT_DEGREES = 4.0f;
+constexpr float KEY_ROLL_DEGREES = 45.0f;
+// Banking closes a sixth of the way to its target per tick while turning or rolling, half of it when levelling
+// out; a released roll key goes on for three more bank steps.
+constexpr float BANK_DIVISOR_TURNING = 6.0f;
+constexpr float BANK_DIVISOR_LEVELLING = 2.0f;
+constexpr float ROLL_RUN_ON_STEPS = 3.0f;
+
 // Held-key flags, in the view's order.
 enum : int { HELD_UP, HELD_DOWN, HELD_LEFT, HELD_RIGHT, HELD_A, HELD_Z, HELD_Q, HELD_E };
 
@@ -177,7 +206,7 @@ int Ovex3DContainer::HandleLButtonDown(HWND hwnd, int x, int y, unsigned int key
         nSetMouseMoveModeFlagOn(MOUSEMOVE_MOVE);
         camera->nSetAnimationModeFlagOn(CAMERA_MOTION_TRANSLATE);
         // Steady forward flight while the button is held.
-        camera->fSetStep(CAMERA_AXIS_Z, fGetStepUnit() * 0.5f);
+        camera->fSetStep(CAMERA_AXIS_Z, fGetStepUnit() * FLY_FORWARD_UNITS);
     } else {
         nSetMouseMoveModeFlagOn(MOUSEMOVE_MOVE | MOUSEMOVE_PAN);
         camera->nSetAnimationModeFlagOn(CAMERA_MOTION_TRANSLATE | CAMERA_MOTION_PAN);
@@ -240,40 +269,40 @@ int Ovex3DContainer::HandleMouseMove(HWND hwnd, int x, int y, unsigned int)
     const float dy = Fraction(lGetAnchorY() - p.y, lGetViewportHeight());
     if ((drag & MOUSEMOVE_PAN) != 0) {
         fSetMouseDeltaX(dx);
-        camera->fSetPanStep(dx * 15);
+        camera->fSetPanStep(dx * DRAG_PAN_DEGREES);
     }
     if ((drag & MOUSEMOVE_TILT) != 0) {
         const float deltaY = flying ? dy : Fraction(p.y - lGetPreviousY(), lGetViewportHeight());
         fSetMouseDeltaY(deltaY);
-        camera->fSetTiltStep(deltaY * (flying ? 6.0f : 40.0f));
+        camera->fSetTiltStep(deltaY * (flying ? DRAG_TILT_DEGREES_FLYING : DRAG_TILT_DEGREES_WALKING));
     }
     if ((drag & MOUSEMOVE_BANK) != 0) {
         fSetMouseDeltaX(dx);
-        const float step = dx * -6;
+        const float step = dx * -DRAG_BANK_DEGREES;
         camera->fSetBankStep(step);
-        camera->fSetBankTarget(step >= 0 ? 20.0f : -20.0f);
+        camera->fSetBankTarget(step >= 0 ? DRAG_BANK_TARGET_DEGREES : -DRAG_BANK_TARGET_DEGREES);
     }
     if ((drag & MOUSEMOVE_MOVE) != 0) {
         fSetMouseDeltaX(dx);
         fSetMouseDeltaY(dy);
         if (AltDown()) {
             // Slide.
-            camera->fSetStep(CAMERA_AXIS_X, -(dx * 3) * u);
-            camera->fSetStep(CAMERA_AXIS_Y, dy * 3 * u);
+            camera->fSetStep(CAMERA_AXIS_X, -(dx * DRAG_SLIDE_UNITS) * u);
+            camera->fSetStep(CAMERA_AXIS_Y, dy * DRAG_SLIDE_UNITS * u);
             camera->fSetStep(CAMERA_AXIS_Z, 0);
             camera->fSetPanStep(0);
         } else if (flying && (lGetClassFlags() & VIEW3D_CLASS_BANK_WHEN_FLYING) == 0) {
-            camera->fSetStep(CAMERA_AXIS_Y, -(dy * 3) * u);
+            camera->fSetStep(CAMERA_AXIS_Y, -(dy * DRAG_SLIDE_UNITS) * u);
         } else if (mode == NAVIGATION_WALK || mode == NAVIGATION_POINT) {
             camera->fSetStep(CAMERA_AXIS_X, 0);
             camera->fSetStep(CAMERA_AXIS_Y, 0);
-            camera->fSetStep(CAMERA_AXIS_Z, dy * 6 * u);
-            camera->fSetPanStep(dx * 12);
+            camera->fSetStep(CAMERA_AXIS_Z, dy * DRAG_WALK_UNITS * u);
+            camera->fSetPanStep(dx * DRAG_WALK_PAN_DEGREES);
         }
     }
     if ((drag & MOUSEMOVE_ORBIT) != 0) {
-        const float deltaX = -static_cast<float>(p.x - lGetPreviousX()) / 2;
-        const float deltaY = static_cast<float>(p.y - lGetPreviousY()) / 2;
+        const float deltaX = -static_cast<float>(p.x - lGetPreviousX()) / ORBIT_PIXELS_PER_DEGREE;
+        const float deltaY = static_cast<float>(p.y - lGetPreviousY()) / ORBIT_PIXELS_PER_DEGREE;
         fSetMouseDeltaX(deltaX);
         fSetMouseDeltaY(deltaY);
         const float radius = camera->fGetOrbitRadius();
@@ -399,16 +428,16 @@ int Ovex3DContainer::HandleKeyDown(HWND, WPARAM key, LPARAM)
     case VK_RIGHT: {
         const float left = key == VK_LEFT ? 1.0f : -1.0f;
         if (alt) {
-            Ease(*camera, CAMERA_AXIS_X, 0, -left * 1.5f * u, -left * 1.5f * u);
+            Ease(*camera, CAMERA_AXIS_X, 0, -left * KEY_SLIDE_UNITS * u, -left * KEY_SLIDE_UNITS * u);
             StartEasing(*camera, CAMERA_MOTION_TRANSLATE);
         } else if (flying) {
-            camera->fSetPanStep(left * 3);
+            camera->fSetPanStep(left * KEY_PAN_DEGREES_FLYING);
             camera->nSetAnimationModeFlagOn(CAMERA_MOTION_PAN);
-            camera->fSetBankTarget(-left * 20);
-            camera->fSetBankDivisor(6);
+            camera->fSetBankTarget(-left * KEY_TURN_BANK_DEGREES);
+            camera->fSetBankDivisor(BANK_DIVISOR_TURNING);
             StartEasing(*camera, CAMERA_MOTION_BANK);
         } else {
-            camera->fSetPanStep(left * 5);
+            camera->fSetPanStep(left * KEY_PAN_DEGREES_WALKING);
             camera->nSetAnimationModeFlagOn(CAMERA_MOTION_PAN);
         }
         break;
@@ -417,22 +446,22 @@ int Ovex3DContainer::HandleKeyDown(HWND, WPARAM key, LPARAM)
     case VK_DOWN: {
         const float forward = key == VK_UP ? 1.0f : -1.0f;
         if (alt)
-            Ease(*camera, CAMERA_AXIS_Y, 0, forward * 1.5f * u, forward * 1.5f * u);
+            Ease(*camera, CAMERA_AXIS_Y, 0, forward * KEY_SLIDE_UNITS * u, forward * KEY_SLIDE_UNITS * u);
         else
-            Ease(*camera, CAMERA_AXIS_Z, 0, forward * 0.75f * u, 0);
+            Ease(*camera, CAMERA_AXIS_Z, 0, forward * KEY_WALK_UNITS * u, 0);
         StartEasing(*camera, CAMERA_MOTION_TRANSLATE);
         break;
     }
     case 'A':
     case 'Z':
-        EaseTilt(*camera, 0, key == 'A' ? 4.0f : -4.0f, 0);
+        EaseTilt(*camera, 0, key == 'A' ? KEY_TILT_DEGREES : -KEY_TILT_DEGREES, 0);
         StartEasing(*camera, CAMERA_MOTION_TILT);
         break;
     case 'E':
     case 'Q':
         if (flying) {
-            camera->fSetBankTarget(camera->fGetBankAngle() + (key == 'E' ? 45.0f : -45.0f));
-            camera->fSetBankDivisor(6);
+            camera->fSetBankTarget(camera->fGetBankAngle() + (key == 'E' ? KEY_ROLL_DEGREES : -KEY_ROLL_DEGREES));
+            camera->fSetBankDivisor(BANK_DIVISOR_TURNING);
             StartEasing(*camera, CAMERA_MOTION_BANK);
         }
         break;
@@ -467,7 +496,7 @@ int Ovex3DContainer::HandleKeyUp(HWND hwnd, WPARAM key, LPARAM lParam)
         if (flying) {
             // The camera levels out.
             camera->fSetBankTarget(0);
-            camera->fSetBankDivisor(2);
+            camera->fSetBankDivisor(BANK_DIVISOR_LEVELLING);
             StartEasing(*camera, CAMERA_MOTION_BANK);
         }
         break;
@@ -489,8 +518,8 @@ int Ovex3DContainer::HandleKeyUp(HWND hwnd, WPARAM key, LPARAM lParam)
     case 'E':
     case 'Q':
         if (flying) {
-            camera->fSetBankTarget(camera->fGetBankAngle() + 3 * camera->fGetBankStep());
-            camera->fSetBankDivisor(2);
+            camera->fSetBankTarget(camera->fGetBankAngle() + ROLL_RUN_ON_STEPS * camera->fGetBankStep());
+            camera->fSetBankDivisor(BANK_DIVISOR_LEVELLING);
             StartEasing(*camera, CAMERA_MOTION_BANK);
         }
         break;
