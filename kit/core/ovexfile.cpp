@@ -123,6 +123,55 @@ void DeletePending(HWND, UINT, UINT_PTR id, DWORD)
             delete object;
 }
 
+// Where a container opened from a file stands when no rectangle is given: cascaded by the number of open
+// containers; a tree view tall and narrow, any other view wide enough for 70 characters of 20 lines beside a
+// pane and kept on the screen. The pane width is the resource manager's seventh layout metric.
+constexpr int kCascadeStep = 15;
+constexpr int kTreeCascadeStepDown = 7;
+constexpr int kScreenMargin = 20;
+constexpr int kTextColumns = 70;
+constexpr int kTextLines = 20;
+constexpr int kPaneWidthMetric = 6;
+constexpr int kPaneWidthWithoutResources = 150;
+constexpr int kCharWidthWithoutFonts = 8;
+constexpr int kLineHeightWithoutFonts = 16;
+constexpr int kWindowFont = 1;
+
+RECT CascadedWindowRect(OvexObject& opener, int viewType)
+{
+    OvexContainerMgr* containers = opener.pGetOvexContainerMgr();
+    OvexResourceMgr* resources = opener.pGetOvexResourceMgr();
+    const int n = containers != nullptr ? containers->nGetContainerCount() : 0;
+    const int pane = resources != nullptr ? resources->nGetLayoutMetric(kPaneWidthMetric) : kPaneWidthWithoutResources;
+    const int left = kCascadeStep * n;
+    if (IsTreeViewType(viewType))
+        return RECT{left, kTreeCascadeStepDown * n, left + 2 * pane - kScreenMargin,
+                    GetSystemMetrics(SM_CYSCREEN) - kScreenMargin};
+    int charWidth = kCharWidthWithoutFonts;
+    int lineHeight = kLineHeightWithoutFonts;
+    if (OvexFontMgr* fonts = opener.pGetOvexFontMgr()) {
+        charWidth = fonts->nGetAveCharWidth(kWindowFont);
+        lineHeight = fonts->nGetLineHeight(kWindowFont);
+    }
+    RECT window{left, left, left + kTextColumns * charWidth + pane, left + kTextLines * lineHeight};
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    if (window.right > screenWidth) {
+        const int overshoot = window.right - screenWidth;
+        window.right = screenWidth;
+        window.left -= overshoot - kScreenMargin;
+    }
+    return window;
+}
+
+// The other numbers of opening a file in a container.
+constexpr int kSearchSpecLookup = 19;       // a parent with this search kind may open what is open already
+constexpr int kSearchSpecListing = 1;       // a directory's listing outside tree views
+constexpr int kBorderStyleReplacing = 1;    // a container that takes another's place
+constexpr int kBackgroundTypeTabbed = 4;    // framed around its tab strip: the replacing container keeps its own look
+constexpr int kPositionMethodOverlapped = 1;
+constexpr int kPositionMethodMdiChild = 3;
+constexpr int kPaintWhole = 9;
+
 } // namespace
 
 namespace file_objects {
@@ -392,36 +441,12 @@ OvexContainer* OvexFile::OpenInContainer(int method, int viewType, int showIcons
 
     RECT window{};
     if (method != OPEN_METHOD_REPLACE_PARENT) {
-        if (rect != nullptr) {
-            window = *rect;
-        } else {
-            OvexContainerMgr* containers = pGetOvexContainerMgr();
-            OvexResourceMgr* resources = pGetOvexResourceMgr();
-            const int n = containers != nullptr ? containers->nGetContainerCount() : 0;
-            const int w = resources != nullptr ? resources->nGetLayoutMetric(6) : 150;
-            const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-            if (IsTreeViewType(viewType)) {
-                window = RECT{15 * n, 7 * n, 15 * n + 2 * w - 20, GetSystemMetrics(SM_CYSCREEN) - 20};
-            } else {
-                int charWidth = 8;
-                int lineHeight = 16;
-                if (OvexFontMgr* fonts = pGetOvexFontMgr()) {
-                    charWidth = fonts->nGetAveCharWidth(1);
-                    lineHeight = fonts->nGetLineHeight(1);
-                }
-                window = RECT{15 * n, 15 * n, 15 * n + 70 * charWidth + w, 15 * n + 20 * lineHeight};
-                if (window.right > screenWidth) {
-                    const int overshoot = window.right - screenWidth;
-                    window.right = screenWidth;
-                    window.left -= overshoot - 20;
-                }
-            }
-        }
+        window = rect != nullptr ? *rect : CascadedWindowRect(*this, viewType);
     }
 
     OvexContainer* session = pGetSessionContainer();
     char spec[OBJECT_PATH_SIZE] = {};
-    const bool lookupParent = parent != nullptr && parent->GetSearchSpec(0, spec, sizeof spec) == 19;
+    const bool lookupParent = parent != nullptr && parent->GetSearchSpec(0, spec, sizeof spec) == kSearchSpecLookup;
     if (method != OPEN_METHOD_FIT_ALWAYS && !lookupParent && session != nullptr
         && session->IsObjectAlreadyOpenOnTheScreen(this, 0, 1) != 0)
         return nullptr;
@@ -456,7 +481,7 @@ OvexContainer* OvexFile::OpenInContainer(int method, int viewType, int showIcons
             if (search.empty() || search.back() != '\\')
                 search += '\\';
             search += "*.*";
-            container->SetSearchSpecs(search.c_str(), IsTreeViewType(viewType) ? 13 : 1, nullptr, 0, nullptr, 0, nullptr,
+            container->SetSearchSpecs(search.c_str(), IsTreeViewType(viewType) ? SEARCH_SPEC_DIRECTORIES_ONLY : kSearchSpecListing, nullptr, 0, nullptr, 0, nullptr,
                                       0, nullptr, 0);
             container->bSetMappedToDirectory(1);
             container->SetWorkingDirectory(std::string(file_objects::DirectoryOf(search)).c_str());
@@ -468,11 +493,11 @@ OvexContainer* OvexFile::OpenInContainer(int method, int viewType, int showIcons
         replaced->Show(SW_HIDE, 1);
         container->nSetControlID(replaced->nGetControlID());
         container->SetRestrictedOpFlagOn(OBJECT_RESTRICT_DRAG);
-        container->nSetBorderStyle(1);
+        container->nSetBorderStyle(kBorderStyleReplacing);
         if (HWND hwnd = replaced->hwndGetObject(); hwnd != nullptr && IsWindow(hwnd))
             SetWindowLongPtr(hwnd, 0, reinterpret_cast<LONG_PTR>(container));
         container->nSetWindowType(replaced->nGetWindowType());
-        if (OvexContainer* above = replaced->pGetParentContainer(); above != nullptr && above->nGetBackgroundType() != 4) {
+        if (OvexContainer* above = replaced->pGetParentContainer(); above != nullptr && above->nGetBackgroundType() != kBackgroundTypeTabbed) {
             container->nSetViewType(replaced->nGetViewType());
             container->nSetShowIcons(replaced->nGetShowIcons());
             container->nSetShowText(replaced->nGetShowText());
@@ -511,7 +536,7 @@ OvexContainer* OvexFile::OpenInContainer(int method, int viewType, int showIcons
         || method == OPEN_METHOD_MDI_CHILD;
     if (method == OPEN_METHOD_CHILD_WINDOW) {
         container->nSetWindowType(WINDOW_TYPE_CHILD);
-        container->nSetPositionMethod(2);
+        container->nSetPositionMethod(POSITION_METHOD_DEFAULT);
         if (container->rcGetImageArea()->right > 1) {
             RECT area = *container->rcGetImageArea();
             POINT at{};
@@ -527,10 +552,10 @@ OvexContainer* OvexFile::OpenInContainer(int method, int viewType, int showIcons
         if ((parentContainer != nullptr && parentContainer->nGetWindowType() == WINDOW_TYPE_MDI_CHILD)
             || method == OPEN_METHOD_MDI_CHILD) {
             container->nSetWindowType(WINDOW_TYPE_MDI_CHILD);
-            container->nSetPositionMethod(3);
+            container->nSetPositionMethod(kPositionMethodMdiChild);
         } else {
             container->nSetWindowType(WINDOW_TYPE_OVERLAPPED);
-            container->nSetPositionMethod(1);
+            container->nSetPositionMethod(kPositionMethodOverlapped);
         }
     } else if (method == OPEN_METHOD_INVISIBLE) {
         container->SetStateFlagOn(OBJECT_STATE_BUSY);
@@ -589,7 +614,7 @@ OvexContainer* OvexFile::OpenInContainer(int method, int viewType, int showIcons
         }
         if (replacing) {
             container->ArrangeChildren(0, 0, 0, 0);
-            container->Paint(9, nullptr, nullptr);
+            container->Paint(kPaintWhole, nullptr, nullptr);
         }
     }
 
