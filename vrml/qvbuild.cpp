@@ -3,6 +3,7 @@
 #include "vrml/qvbuild.h"
 
 #include "kit/core/kittext.h"
+#include "kit/core/ovexweak.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window.h"
 #include "vrml/qvgroup.h"
@@ -27,7 +28,9 @@ constexpr float ENTRY_VIEW_ANGLE = 0.785f;
 
 int QvPumpMessages(QvState* state)
 {
-    if (!QvDispatchWaitingMessages(state->window, true) && state->container)
+    // The view is asked for by its serial after the pump: a view without a window of its own may die too.
+    const OvexWeak<Ovex3DContainer> container(state->container);
+    if (!QvDispatchWaitingMessages(state->window, true) || !container.IsLive())
         state->container = nullptr;
     return state->container ? 1 : 0;
 }

@@ -4,7 +4,7 @@
 #include "kit/core/classids.h"
 #include "kit/core/kittext.h"
 #include "kit/core/messageids.h"
-#include "kit/core/ovexobjectregistry.h"
+#include "kit/core/ovexweak.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexstream.h"
 #include "outside/gzip/ovxgzip.h"
@@ -31,8 +31,6 @@
 
 namespace {
 
-bool IsLive(const OvexObject* object) { return object && OvexObjectRegistry::IsLive(object); }
-
 // Takes the first queued request for `url` (any case) out of the queue: whatever runs while it is served
 // (a nested serve, a dropped URL) can no longer reach it. Null when none is left.
 std::unique_ptr<QvUrlRecord> TakeRequest(std::string_view url)
@@ -53,7 +51,7 @@ std::unique_ptr<QvUrlRecord> TakeRequest(std::string_view url)
 OvexObject* LiveTarget(const QvUrlRecord& request) { return QvRequestTargetLives(&request) ? request.GetTarget() : nullptr; }
 
 // The inner object of a request while it lives.
-OvexObject* LiveInner(const QvUrlRecord& request) { return IsLive(request.GetInner()) ? request.GetInner() : nullptr; }
+OvexObject* LiveInner(const QvUrlRecord& request) { return request.GetInner(); }
 
 void SendToTarget(const QvUrlRecord& request, int command)
 {
@@ -107,12 +105,12 @@ void ServeSprite(const QvUrlRecord& request, OvexObject* inner, const char* file
     if (placeholder && placeholder->pGetOwn3DObject() == inner) {
         placeholder->CreateSprite(file, request.GetURL(), 0, 0);
         Ovex3DCamera* camera = placeholder->pGetCurrentCamera();
-        Ovex3DContainer* view = camera ? camera->pGetRenderContainer() : nullptr;
-        if (IsLive(view)) {
-            view->InitializeContainer();
-            if (OvexContainer* viewpoints = IsLive(view) ? view->pGetViewPointsContainer() : nullptr)
+        const OvexWeak<Ovex3DContainer> view = camera ? camera->pGetRenderContainer() : nullptr;
+        if (view.IsLive()) {
+            view.Get()->InitializeContainer();
+            if (OvexContainer* viewpoints = view.IsLive() ? view.Get()->pGetViewPointsContainer() : nullptr)
                 if (auto* entry = dynamic_cast<Ovex3DViewPoint*>(viewpoints->ChildObjectFromTitle(QV_ENTRY_VIEW)))
-                    view->ComputeDefaultViewPoint(entry);
+                    view.Get()->ComputeDefaultViewPoint(entry);
         }
     } else if (auto* object = dynamic_cast<Ovex3DObject*>(inner)) {
         object->CreateSprite(file, request.GetURL(), 0, 0);
@@ -150,6 +148,7 @@ void DropRequests(std::string_view url)
 
 void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContainer* receiver, std::string_view url)
 {
+    const OvexWeak<Ovex3DContainer> receiverRef(receiver);
     std::unique_ptr<OvexStream> decompressed;
     if (stream->uGetFileType() == FILETYPE_GZIP) {
         decompressed.reset(nGzipUncompressFromMemory(stream));
@@ -166,10 +165,10 @@ void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContai
     const std::unique_ptr<QvGroup> tree(root);
     // The same tree is built into every placeholder that asked for the URL.
     while (std::unique_ptr<QvUrlRecord> request = TakeRequest(url)) {
-        if (!IsLive(receiver) || (state.window && !IsWindow(state.window)))
+        if (!receiverRef.IsLive() || (state.window && !IsWindow(state.window)))
             continue; // the view is gone: its requests go with it
-        auto* target = dynamic_cast<Ovex3DContainer*>(LiveTarget(*request));
-        if (!target)
+        const OvexWeak<Ovex3DContainer> target = dynamic_cast<Ovex3DContainer*>(LiveTarget(*request));
+        if (!target.IsLive())
             continue;
         SendToTarget(*request, CMD_INLINEBEGIN);
         QvUrlRecord* anchor = nullptr;
@@ -178,7 +177,7 @@ void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContai
             anchor->SetAnchorUrl(request->GetAnchorUrl());
             anchor->SetAnchorDescription(request->GetAnchorDescription());
         }
-        state.container = IsLive(target) ? target : nullptr;
+        state.container = target.Get();
         auto* inner = dynamic_cast<Ovex3DObject*>(LiveInner(*request));
         if (state.container && inner) {
             Ovex3DShape* shape = inner->pGetShape();
@@ -190,13 +189,13 @@ void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContai
         }
         if (tree && state.container) {
             tree->traverse(&state);
-            if (IsLive(receiver) && (!state.window || IsWindow(state.window)))
+            if (receiverRef.IsLive() && (!state.window || IsWindow(state.window)))
                 receiver->Render(0, nullptr, nullptr);
         }
         delete anchor;
         SendToTarget(*request, CMD_INLINEEND);
     }
-    state.container = IsLive(receiver) && (!state.window || IsWindow(state.window)) ? receiver : nullptr;
+    state.container = receiverRef.IsLive() && (!state.window || IsWindow(state.window)) ? receiver : nullptr;
 }
 
 void ServeSound(OvexStream* stream, std::string_view url, const char* fileName)
@@ -216,8 +215,8 @@ void ServeImage(OvexStream* stream, Ovex3DContainer* receiver, const char* url, 
     std::string file;
     bool fileMade = false;
     while (std::unique_ptr<QvUrlRecord> request = TakeRequest(url)) {
-        OvexObject* inner = LiveInner(*request);
-        if (!inner || !LiveTarget(*request))
+        const OvexWeak<OvexObject> inner = LiveInner(*request);
+        if (!inner.IsLive() || !LiveTarget(*request))
             continue;
         SendToTarget(*request, CMD_INLINEBEGIN);
         if (!fileMade) {
@@ -225,13 +224,13 @@ void ServeImage(OvexStream* stream, Ovex3DContainer* receiver, const char* url, 
             fileMade = true;
         }
         // The target may have gone while it heard the beginning.
-        if (!file.empty() && IsLive(inner) && LiveTarget(*request)) {
+        if (!file.empty() && inner.IsLive() && LiveTarget(*request)) {
             if (request->sprite)
-                ServeSprite(*request, inner, file.c_str());
+                ServeSprite(*request, inner.Get(), file.c_str());
             else if (request->background)
-                ServeBackground(inner, file.c_str());
+                ServeBackground(inner.Get(), file.c_str());
             else
-                ServeTexture(*request, inner, file.c_str());
+                ServeTexture(*request, inner.Get(), file.c_str());
         }
         SendToTarget(*request, CMD_INLINEEND);
     }
@@ -246,6 +245,7 @@ extern "C" int nReadVRMLInlineNode(const char* url, OvexStream* stream, OvexObje
     auto* receiver = dynamic_cast<Ovex3DContainer*>(receiverObject);
     if (!QvRequestQueue || !url || !stream || !receiver)
         return 0;
+    const OvexWeak<Ovex3DContainer> receiverRef(receiver);
     QvState state;
     state.container = receiver;
     state.window = receiver->hwndGetPaintWindow();
@@ -266,7 +266,7 @@ extern "C" int nReadVRMLInlineNode(const char* url, OvexStream* stream, OvexObje
         // Neither a world, a sound nor an image (an error page, a newer VRML): the placeholders keep their box.
         DropRequests(url);
     }
-    if (IsLive(receiver) && (!state.window || IsWindow(state.window)))
+    if (receiverRef.IsLive() && (!state.window || IsWindow(state.window)))
         receiver->Render(0, nullptr, nullptr);
     QvScheduleNextRequest();
     return 0;
@@ -288,10 +288,11 @@ extern "C" Ovex3DContainer* InsertInline(const char* url, const char* name, Ovex
 {
     if (!view)
         return nullptr;
+    const OvexWeak<Ovex3DContainer> viewRef(view);
     QvState state;
     state.container = view;
     state.window = view->hwndGetObject();
-    if (!QvPumpMessages(&state) || !IsLive(view))
+    if (!QvPumpMessages(&state) || !viewRef.IsLive())
         return nullptr;
     std::unique_ptr<QvUrlRecord> request;
     if (QvRequestQueue && url && *url) {
@@ -310,7 +311,11 @@ extern "C" Ovex3DContainer* InsertInline(const char* url, const char* name, Ovex
     }
     if (inner) {
         _Ovex3dState record;
+        const OvexWeak<Ovex3DObject> innerRef(inner);
         QvFillShapeState(&state, inner, placeholder, &record);
+        // The fill pumps messages: the view, and the placeholder with it, may have gone meanwhile.
+        if (!state.container || !viewRef.IsLive() || !innerRef.IsLive())
+            return nullptr;
         if (showBox) {
             record.flags |= OVEX3D_STATE_GEOMETRY_SAMPLING;
             record.geometrySampling = OVEX3D_DRAW_WIREFRAME;
@@ -321,7 +326,7 @@ extern "C" Ovex3DContainer* InsertInline(const char* url, const char* name, Ovex
         if (name && *name)
             inner->SetParams(name);
     }
-    if (showBox && IsLive(view))
+    if (showBox && viewRef.IsLive())
         view->Render(0, nullptr, nullptr);
     QvScheduleNextRequest();
     return placeholder;

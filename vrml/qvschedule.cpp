@@ -41,8 +41,7 @@ void Post(QvUrlRecord* request)
 
 bool QvRequestTargetLives(const QvUrlRecord* request)
 {
-    return request->GetTarget() && OvexObjectRegistry::IsLive(request->GetTarget())
-        && (!request->targetWindow || IsWindow(request->targetWindow));
+    return request->GetTarget() && (!request->targetWindow || IsWindow(request->targetWindow));
 }
 
 namespace {

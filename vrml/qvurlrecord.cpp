@@ -30,7 +30,7 @@ void QvUrlRecord::SetTarget(OvexObject* object)
     targetWindow = object ? object->hwndGetPaintWindow() : nullptr;
 }
 
-OvexObject* QvUrlRecord::GetInner() const { return inner; }
-OvexObject* QvUrlRecord::GetTarget() const { return target; }
+OvexObject* QvUrlRecord::GetInner() const { return inner.Get(); }
+OvexObject* QvUrlRecord::GetTarget() const { return target.Get(); }
 void QvUrlRecord::SetAnchorUrl(const char* text) { SetText(anchorUrl, text); }
 const char* QvUrlRecord::GetAnchorUrl() const { return GetText(anchorUrl); }

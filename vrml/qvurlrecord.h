@@ -2,6 +2,7 @@
 // QvUrlRecord: a request for something a world names (an inline world, a texture, a sprite or background
 // image, a sound), or, under a build's anchor root, the URL and description of an enclosing anchor.
 
+#include "kit/core/ovexweak.h"
 #include "platform/win32/wintypes.h"
 #include "vrml/qvlistnode.h"
 
@@ -24,13 +25,14 @@ public:
     virtual void SetInner(OvexObject* object);
     // Also records the target's paint window, to tell later whether the target still lives.
     virtual void SetTarget(OvexObject* object);
+    // Each object while it lives, else null: a request outlives whatever a pump deletes.
     virtual OvexObject* GetInner() const;
     virtual OvexObject* GetTarget() const;
     virtual void SetAnchorUrl(const char* text);
     virtual const char* GetAnchorUrl() const;
 
-    OvexObject* inner = nullptr;
-    OvexObject* target = nullptr;
+    OvexWeak<OvexObject> inner;
+    OvexWeak<OvexObject> target;
     std::optional<std::string> url;
     std::optional<std::string> anchorUrl;
     std::optional<std::string> anchorDescription;

@@ -10,6 +10,7 @@
 #include "kit/core/ovexcommunicationshandler.h"
 #include "kit/core/ovexinstantiationmgr.h"
 #include "kit/core/ovexobjectregistry.h"
+#include "kit/core/ovexweak.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexsessionmgr.h"
 #include "kit/core/ovexstream.h"
@@ -44,19 +45,15 @@ QxMapInstance* InstanceOf(NPP instance)
 }
 
 // A container pointer the kit may have deleted since (replaced by a newer page, closed by the user).
-OvexContainer* Live(OvexContainer* container)
-{
-    return container && OvexObjectRegistry::IsLive(container) ? container : nullptr;
-}
+OvexContainer* Live(const OvexWeak<OvexContainer>& container) { return container.Get(); }
 
 // The container a new stream's content goes into: the last frame, else the outer container.
 OvexContainer* CurrentContainer(QxMapInstance* qi)
 {
     if (!qi)
         return nullptr;
-    qi->pOuter = Live(qi->pOuter);
-    qi->pFrame = Live(qi->pFrame);
-    return qi->pFrame ? qi->pFrame : qi->pOuter;
+    OvexContainer* frame = Live(qi->pFrame);
+    return frame ? frame : Live(qi->pOuter);
 }
 
 int ClassFlags(const QxMapInstance* qi) { return qi->nMode == NP_EMBED ? CLASS_FLAGS_EMBED : CLASS_FLAGS_FULL; }
@@ -65,9 +62,10 @@ OvexSessionMgr* Session() { return theBrowser ? theBrowser->pGetOvexSessionMgr()
 
 OvexNetscapeCommunicationsHandler* HandlerOf(QxMapInstance* qi)
 {
-    if (!qi || !Live(qi->pOuter))
+    OvexContainer* outer = qi ? Live(qi->pOuter) : nullptr;
+    if (!outer)
         return nullptr;
-    return dynamic_cast<OvexNetscapeCommunicationsHandler*>(qi->pOuter->ChildObjectFromTitle(
+    return dynamic_cast<OvexNetscapeCommunicationsHandler*>(outer->ChildObjectFromTitle(
         HANDLER_NETSCAPE_COMMUNICATIONS));
 }
 
@@ -78,16 +76,17 @@ OvexNetscapeCommunicationsHandler* EnsureHandler(QxMapInstance* qi, NPP instance
     if (auto* handler = HandlerOf(qi))
         return handler;
     OvexSessionMgr* session = Session();
-    if (!session || !session->pGetOvexInstantiationMgr() || !Live(qi->pOuter))
+    OvexContainer* outer = Live(qi->pOuter);
+    if (!session || !session->pGetOvexInstantiationMgr() || !outer)
         return nullptr;
     auto* handler = dynamic_cast<OvexNetscapeCommunicationsHandler*>(session->pGetOvexInstantiationMgr()->NewObject(
-        CID_MESSAGEHANDLER, HANDLER_NETSCAPE_COMMUNICATIONS, qi->pOuter, nullptr));
+        CID_MESSAGEHANDLER, HANDLER_NETSCAPE_COMMUNICATIONS, outer, nullptr));
     if (!handler)
         return nullptr;
     handler->pNetscapeFuncs = hostFuncs;
     handler->SetTitle(HANDLER_NETSCAPE_COMMUNICATIONS);
     handler->pNPInstance = instance;
-    handler->pNPWindow = static_cast<NPWindow*>(qi->pOuter->pHostWindow);
+    handler->pNPWindow = static_cast<NPWindow*>(outer->pHostWindow);
     handler->hwndCallback = theBrowser ? theBrowser->hwndGetCallback() : nullptr;
     return handler;
 }
@@ -160,8 +159,8 @@ NPError QxMapSetWindow(NPP instance, NPWindow* window)
     HWND hwnd = static_cast<HWND>(window->window);
     if (!hwnd)
         return NPERR_NO_ERROR;
-    qi->pOuter = Live(qi->pOuter);
-    if (!qi->pOuter) {
+    OvexContainer* outer = Live(qi->pOuter);
+    if (!outer) {
         OvexSessionMgr* session = Session();
         if (!session)
             return NPERR_GENERIC_ERROR;
@@ -169,7 +168,7 @@ NPError QxMapSetWindow(NPP instance, NPWindow* window)
             if (w)
                 SetWindowLongPtr(w, GWL_STYLE, GetWindowLongPtr(w, GWL_STYLE) | WS_CLIPCHILDREN | WS_CLIPSIBLINGS);
         const bool embed = qi->nMode == NP_EMBED;
-        OvexContainer* outer = session->CreateContainer(CID_CONTAINER, "", nullptr, hwnd,
+        outer = session->CreateContainer(CID_CONTAINER, "", nullptr, hwnd,
             embed ? "embed.flr" : "plugin.flr", "", nullptr, kChildWindow, kUnreadArgument, ClassFlags(qi), SHOW_NORMAL,
             nullptr, nullptr, kUnusedFrameWindowType, kUnusedFrameArgument, CACHE_SEARCH_NONE, nullptr);
         if (!outer)
@@ -182,8 +181,9 @@ NPError QxMapSetWindow(NPP instance, NPWindow* window)
     const int height = static_cast<int>(window->height);
     // The container covers the whole plug-in window: one pixel less would leave the host's background showing
     // along the right and bottom edges.
-    SetWindowPos(qi->pOuter->hwndGetObject(), nullptr, 0, 0, width, height, SWP_NOZORDER);
-    qi->pOuter->MessageProc(qi->pOuter->hwndGetObject(), WM_SIZE, 0, MAKELPARAM(width, height));
+    SetWindowPos(outer->hwndGetObject(), nullptr, 0, 0, width, height, SWP_NOZORDER);
+    if (Live(qi->pOuter) == outer)
+        outer->MessageProc(outer->hwndGetObject(), WM_SIZE, 0, MAKELPARAM(width, height));
     return NPERR_NO_ERROR;
 }
 
@@ -263,12 +263,12 @@ NPError QxMapDestroyStream(NPP instance, NPStream* stream, NPReason reason, NPNe
         char local[OBJECT_PATH_SIZE] = {};
         if (resources)
             resources->ConvertURLtoLocalFile(url.c_str(), local, sizeof local);
-        const bool replacesOuter = container == qi->pOuter;
+        const bool replacesOuter = qi->pOuter.Is(container);
         result = session->CreateContainer(CID_CONTAINER, "", nullptr, GetParent(container->hwndGetObject()), local,
             url.c_str(), nullptr, kChildWindow, kUnreadArgument, ClassFlags(qi), SHOW_NORMAL, container, "2dframe.flr",
             kChildWindow, kUnreadArgument, CACHE_SEARCH_URL, const_cast<char*>(""));
         // A page that took the outer container's place is the instance's outermost container now.
-        if (result && (replacesOuter || !Live(qi->pOuter)))
+        if (result && (replacesOuter || !qi->pOuter.IsLive()))
             qi->pOuter = result;
     } else if (pending && handler) {
         handler->bInlinePending = 0;
@@ -276,8 +276,9 @@ NPError QxMapDestroyStream(NPP instance, NPStream* stream, NPReason reason, NPNe
         const std::string directory = WorkingDirectoryOf(handler);
         const std::string inlineUrl = UrlOf(handler);
         if (OvexContainer* view = container->pGetViewContainer()) {
+            const OvexWeak<OvexContainer> viewRef(view);
             view->StreamInline(memory.get(), directory.c_str(), inlineUrl.c_str());
-            result = Live(view);
+            result = viewRef.Get();
         }
     } else {
         EnsureHandler(qi, instance, hostFuncs);
@@ -287,7 +288,8 @@ NPError QxMapDestroyStream(NPP instance, NPStream* stream, NPReason reason, NPNe
             kChildWindow, kUnreadArgument, ClassFlags(qi), SHOW_NORMAL, container->pGetViewContainer(), "3dframe.flr",
             kChildWindow, kUnreadArgument, CACHE_SEARCH_NONE, nullptr);
     }
-    if (qi && Live(result))
+    // Just answered by the calls above: the address alone says whether it is still there.
+    if (qi && result && OvexObjectRegistry::IsLive(result))
         if (OvexContainer* frame = result->pGetFrameContainer())
             qi->pFrame = frame;
     return NPERR_NO_ERROR;

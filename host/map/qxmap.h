@@ -3,13 +3,17 @@
 // host's window, the frame of the last world or page shown in it, and the instance's own mode, so that two
 // instances never mix their modes.
 
+#include "kit/core/ovexweak.h"
+
 #include <cstdint>
 
 class OvexContainer;
 
+// The containers are the kit's: either may be deleted by it (a newer page, the user closing it), and each
+// then reads as null.
 struct QxMapInstance {
-    OvexContainer* pOuter = nullptr;
-    OvexContainer* pFrame = nullptr;
+    OvexWeak<OvexContainer> pOuter;
+    OvexWeak<OvexContainer> pFrame;
     std::uint16_t nMode = 0;
 };
 

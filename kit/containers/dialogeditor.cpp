@@ -142,7 +142,7 @@ win32::DialogTemplate MakeTemplate()
 }
 
 // The dialog's object: set on opening, followed through a replacement by a container.
-OvexObject* g_object = nullptr;
+OvexWeak<OvexObject> g_object;
 bool g_open = false;
 
 // Reads a signed decimal number: leading blanks, an optional sign, digits up to the first other character.
@@ -474,7 +474,7 @@ void WriteContainer(HWND dialog, OvexContainer& container, int& newIcons, int& n
 
 void WriteFields(HWND dialog)
 {
-    OvexObject* object = OvexObjectRegistry::Resolve(g_object);
+    OvexObject* object = g_object.Get();
     // A load that pumped messages in the dialog's loop may have deleted the object: nothing is written.
     if (object == nullptr)
         return;
@@ -600,7 +600,7 @@ INT_PTR DialogEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
         OvexSessionMgr* session = pGetCurrentSessionMgr();
         OvexContainerMgr* containers = session != nullptr ? session->pGetOvexContainerMgr() : nullptr;
         g_object = containers != nullptr ? containers->GetChosenObject() : nullptr;
-        if (OvexObject* object = OvexObjectRegistry::Resolve(g_object))
+        if (OvexObject* object = g_object.Get())
             FillFields(dialog, *object);
         return 0;
     }
@@ -620,7 +620,7 @@ INT_PTR DialogEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
         return 0;
     case kLoadString: {
         const auto id = Int(dialog, kTitleId);
-        OvexObject* object = OvexObjectRegistry::Resolve(g_object);
+        OvexObject* object = g_object.Get();
         const char* text = Load_String(id.value_or(0), object != nullptr ? object->pGetSessionMgr() : nullptr);
         SetDlgItemText(dialog, kTitleText, text != nullptr ? text : "");
         return 1;

@@ -95,11 +95,11 @@ void OvexObject::EditProperties()
         return;
     containers->SetChosenObject(target);
     // What the repaint needs is taken now: the dialog may replace or delete the target.
-    OvexContainer* parent = target->pGetParentContainer();
+    const OvexWeak<OvexContainer> parent = target->pGetParentContainer();
     HINSTANCE module = resources->hGetInstance();
     RegisterPropertiesDialog(module);
     const INT_PTR result = DialogBoxParam(module, MAKEINTRESOURCE(IDD_OBJECT_PROPERTIES), target->hwndGetObject(),
                                           DialogEditorProc, 0);
-    if (result > 0 && parent != nullptr && OvexObjectRegistry::IsLive(parent))
-        parent->Paint(9, nullptr, nullptr);
+    if (OvexContainer* live = parent.Get(); result > 0 && live != nullptr)
+        live->Paint(9, nullptr, nullptr);
 }

@@ -264,7 +264,7 @@ void OvexButton::ReleaseCaptures()
 void OvexButton::ReportClick(HWND paintWindow)
 {
     const unsigned int controlId = nGetControlID();
-    if (OvexObject* responder = OvexObjectRegistry::Resolve(pGetResponderObject())) {
+    if (OvexObject* responder = pGetResponderObject()) {
         responder->MessageProc(responder->hwndGetPaintWindow(), WM_OVEXCOMM, controlId, 0);
         return;
     }

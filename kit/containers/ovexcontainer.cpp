@@ -84,8 +84,10 @@ OvexContainer::~OvexContainer()
     for (int& index : nSearchSpecStrIndex)
         ReleaseString(index);
 
-    if (pConnectedContainer != nullptr && pConnectedContainer->pGetConnectedContainer() == this)
-        pConnectedContainer->pSetConnectedContainer(nullptr);
+    // A pane linked one way (by its responder id, or by a take-over) reads this link as null from now on:
+    // the link is a weak reference. A two-way link is cleared at once.
+    if (OvexContainer* connected = pConnectedContainer.Get(); connected != nullptr && connected->pGetConnectedContainer() == this)
+        connected->pSetConnectedContainer(nullptr);
     pConnectedContainer = nullptr;
 
     // A closed application container leaves no reference behind in the session.

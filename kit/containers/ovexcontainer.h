@@ -282,11 +282,11 @@ public:
     virtual void uSetContainerPaintMode(unsigned int value) { uContainerPaintMode = value; }
     virtual unsigned int uGetContainerPaintMode() { return uContainerPaintMode & 0xFF; }
     virtual void pSetConnectedContainer(OvexContainer* value) { pConnectedContainer = value; }
-    virtual OvexContainer* pGetConnectedContainer() { return pConnectedContainer; }
+    virtual OvexContainer* pGetConnectedContainer() { return pConnectedContainer.Get(); }
     virtual void pSetHistoryContainer(OvexContainer* value) { pHistoryContainer = value; }
     virtual OvexContainer* pGetHistoryContainer() { return pHistoryContainer; }
     virtual void pSetObjectOpenedFrom(OvexObject* value) { pObjectOpenedFrom = value; }
-    virtual OvexObject* pGetObjectOpenedFrom() { return pObjectOpenedFrom; }
+    virtual OvexObject* pGetObjectOpenedFrom() { return pObjectOpenedFrom.Get(); }
     virtual OvexFind* pGetFind() { return pFind; }
     virtual void pSetFind(OvexFind* value) { pFind = value; }
 
@@ -460,7 +460,7 @@ public:
     void pSetCurrentObject(OvexObject* object);
     OvexObject* pGetCurrentObject();
     void pSetHitObject(OvexObject* object) { pHitObject = object; }
-    OvexObject* pGetHitObject() const { return pHitObject; }
+    OvexObject* pGetHitObject() const { return pHitObject.Get(); }
     void pSetFirstObjectSelected(OvexObject* object) { pFirstObjectSelected = object; }
     OvexObject* pGetFirstObjectSelected() const { return pFirstObjectSelected; }
     void pSetLastObjectSelected(OvexObject* object) { pLastObjectSelected = object; }
@@ -606,17 +606,19 @@ private:
     char cShowPathTree = 0;
     unsigned int uContainerPaintMode = 0;
     int nUnused = 0;
-    OvexContainer* pConnectedContainer = nullptr;
+    // Peers, not owned: each answers null once its object has died, whoever else it was linked from.
+    OvexWeak<OvexContainer> pConnectedContainer;
     OvexObject* pHighestObjectSelected = nullptr;
     OvexObject* pLowestObjectSelected = nullptr;
     OvexObject* pFirstObjectSelected = nullptr;
     OvexObject* pLastObjectSelected = nullptr;
-    OvexObject* pObjectOpenedFrom = nullptr;
+    OvexWeak<OvexObject> pObjectOpenedFrom;
     // Owned.
     OvexFind* pFind = nullptr;
-    OvexObject* pCurrentObject = nullptr;
+    OvexWeak<OvexObject> pCurrentObject;
     OvexObject* pFirstObjectInViewPort = nullptr;
-    OvexObject* pHitObject = nullptr;
+    // May be a descendant further down (a 3D view's pick): answers null once it has died.
+    OvexWeak<OvexObject> pHitObject;
     // Owned.
     OvexContainer* pHistoryContainer = nullptr;
     // Owned.

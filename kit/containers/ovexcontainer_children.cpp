@@ -41,9 +41,10 @@ int ClassOfEntry(std::string_view name, unsigned long attributes)
 
 using objecttexts::FileOf;
 
-std::vector<OvexObject*> ChildrenOf(OvexContainer* container)
+// The children taken before a walk that can add, delete or open: each is read only while it still lives.
+std::vector<OvexWeak<OvexObject>> ChildrenOf(OvexContainer* container)
 {
-    std::vector<OvexObject*> children;
+    std::vector<OvexWeak<OvexObject>> children;
     for (OvexObject* child = container->pGetFirstChild(); child != nullptr; child = child->pGetNextSibling())
         children.push_back(child);
     return children;
@@ -115,7 +116,10 @@ void OvexContainer::FillIntelligently(int type, const char* text, OvexContainer*
     const std::string_view wanted = text != nullptr ? text : "";
     char buffer[OBJECT_TITLE_SIZE];
     // The children are taken before cloning: a clone is never walked again.
-    for (OvexObject* child : ChildrenOf(source)) {
+    for (const OvexWeak<OvexObject>& taken : ChildrenOf(source)) {
+        OvexObject* child = taken.Get();
+        if (child == nullptr)
+            continue;
         std::string_view compared;
         if (type == FILL_BY_TITLE)
             compared = child->GetTitle(buffer, sizeof buffer);
@@ -222,14 +226,15 @@ void OvexContainer::OpenAutoOpenChildren()
 {
     const bool tabs = nGetViewType() == VIEW_TYPE_TABS;
     // Opening can change the list; each child is checked to be alive and still ours before it is opened.
-    for (OvexObject* child : ChildrenOf(this)) {
-        if (!OvexObjectRegistry::IsLive(child) || child->pGetParentContainer() != this || IsOpen(child))
+    for (const OvexWeak<OvexObject>& taken : ChildrenOf(this)) {
+        OvexObject* child = taken.Get();
+        if (child == nullptr || child->pGetParentContainer() != this || IsOpen(child))
             continue;
         if ((child->nGetStyle() & OBJECT_STYLE_AUTO_OPEN) != 0) {
             child->Open(kOpenWithContainer, 0, 0, 0, nullptr);
         } else if (tabs) {
             child->Open(child->nGetOpenMethod() == kOpenAsOwnPage ? kOpenAsOwnPage : kOpenAsPage, 0, 0, 0, nullptr);
-            if (OvexObjectRegistry::IsLive(child))
+            if (taken.IsLive())
                 child->SetStateFlagOn(OBJECT_STATE_CACHED);
         }
     }
@@ -238,8 +243,9 @@ void OvexContainer::OpenAutoOpenChildren()
 void OvexContainer::CloseAutoOpenChildren()
 {
     const bool tabs = nGetViewType() == VIEW_TYPE_TABS;
-    for (OvexObject* child : ChildrenOf(this)) {
-        if (!OvexObjectRegistry::IsLive(child) || child->pGetParentContainer() != this)
+    for (const OvexWeak<OvexObject>& taken : ChildrenOf(this)) {
+        OvexObject* child = taken.Get();
+        if (child == nullptr || child->pGetParentContainer() != this)
             continue;
         if ((tabs || (child->nGetStyle() & OBJECT_STYLE_AUTO_OPEN) != 0) && IsOpen(child))
             child->Close();
@@ -255,7 +261,7 @@ void OvexContainer::Close()
     OvexContainer* session = pGetSessionContainer();
     const bool teardown = session != nullptr && (session->nGetState() & OBJECT_STATE_SESSION_TEARDOWN) != 0;
     OvexObject* opener = pGetObjectOpenedFrom();
-    if (opener != nullptr && !teardown && OvexObjectRegistry::IsLive(opener)) {
+    if (opener != nullptr && !teardown) {
         opener->SetStateFlagOff(OBJECT_STATE_OPEN);
         opener->pSetContainerOpenedTo(nullptr);
     }

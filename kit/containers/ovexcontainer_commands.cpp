@@ -48,8 +48,9 @@ void OvexContainer::SwitchView(bool initHeaderBar)
     Fill(nullptr);
     ArrangeChildren(1, 0, 0, 0);
     if (OvexObject* first = pGetFirstChild()) {
+        const OvexWeak<OvexObject> firstRef(first);
         SelectSingleObject(first, 0, 0);
-        if (OvexObjectRegistry::IsLive(first) && first->pGetParentContainer() == this)
+        if (firstRef.IsLive() && first->pGetParentContainer() == this)
             pSetCurrentObject(first);
     }
     Paint(9, nullptr, nullptr);
@@ -252,11 +253,12 @@ LRESULT OvexContainer::OnCommand(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         // The stream is taken out while it is read, so that nothing run meanwhile can delete it; it stays
         // the container's afterwards unless the container got another one or died.
         if (OvexContainer* view = pGetViewContainer(); view != nullptr && pGetStream() != nullptr) {
+            const OvexWeak<OvexContainer> self(this);
             std::unique_ptr<OvexStream> stream(pGetStream());
             pSetStream(nullptr);
             stream->Seek(0, 0);
             view->FillWithPersistantObjects(stream.get());
-            if (OvexObjectRegistry::IsLive(this) && pGetStream() == nullptr)
+            if (self.IsLive() && pGetStream() == nullptr)
                 pSetStream(stream.release());
         }
         return 0;
@@ -271,7 +273,7 @@ LRESULT OvexContainer::OnCommand(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
 LRESULT OvexContainer::PassCommandOn(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     OvexObject* responder = pGetResponderObject();
-    if (msg == WM_OVEXCOMM && responder != nullptr && responder != this && OvexObjectRegistry::IsLive(responder))
+    if (msg == WM_OVEXCOMM && responder != nullptr && responder != this)
         return responder->MessageProc(responder->hwndGetPaintWindow(), msg, wParam, lParam);
     OvexResourceMgr* resources = pGetOvexResourceMgr();
     HWND application = resources != nullptr ? resources->hwndGetApplication() : nullptr;
@@ -286,8 +288,9 @@ void OvexContainer::OnTitleEdit(HWND hwnd, int notification)
 {
     OvexObject* edit = ChildObjectFromControlID(IDC_TITLE_EDIT);
     OvexObject* object = edit != nullptr ? edit->pGetResponderObject() : nullptr;
-    if (edit == nullptr || object == nullptr || !OvexObjectRegistry::IsLive(object))
+    if (edit == nullptr || object == nullptr)
         return;
+    const OvexWeak<OvexObject> objectRef(object);
     OvexResourceMgr* resources = pGetOvexResourceMgr();
     OvexContainerMgr* containers = pGetOvexContainerMgr();
     auto refocus = [&] {
@@ -337,7 +340,8 @@ void OvexContainer::OnTitleEdit(HWND hwnd, int notification)
         scratch->Fill(nullptr);
         scratch->nSetWindowType(WINDOW_TYPE_NONE);
         char title[OBJECT_TITLE_SIZE];
-        scratch->SetTitle(object->GetTitle(title, sizeof title));
+        if (objectRef.IsLive())
+            scratch->SetTitle(object->GetTitle(title, sizeof title));
         scratch->StreamOut(nullptr);
         if (containers != nullptr) {
             containers->RequestResynch(scratch, file);
@@ -347,6 +351,6 @@ void OvexContainer::OnTitleEdit(HWND hwnd, int notification)
     } else {
         delete made;
     }
-    if (OvexObjectRegistry::IsLive(object))
-        object->Paint(1, nullptr, nullptr);
+    if (OvexObject* live = objectRef.Get())
+        live->Paint(1, nullptr, nullptr);
 }

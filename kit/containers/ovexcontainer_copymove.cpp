@@ -35,10 +35,7 @@ void ClearMarks(OvexContainer* container)
         child->SetStateFlagOff(OBJECT_STATE_MARKED);
 }
 
-bool MayBeWritten(OvexContainer* container)
-{
-    return container != nullptr && OvexObjectRegistry::IsLive(container) && container->bGetNeverWriteToDisk() == 0;
-}
+bool MayBeWritten(OvexContainer* container) { return container != nullptr && container->bGetNeverWriteToDisk() == 0; }
 
 // Writes a folder container of a tree even when it is never written otherwise.
 void WriteFolder(OvexContainer* folder)
@@ -84,14 +81,15 @@ OvexContainer* DropTreeEntry(OvexContainer* owner, OvexObject* child)
 }
 
 // The folder container that a tree entry was expanded from, emptied: it goes, and its entry collapses.
-void DropEmptyFolder(OvexContainer* folder)
+void DropEmptyFolder(const OvexWeak<OvexContainer>& folderRef)
 {
-    if (folder == nullptr || !OvexObjectRegistry::IsLive(folder) || folder->pGetFirstChild() != nullptr)
+    OvexContainer* folder = folderRef.Get();
+    if (folder == nullptr || folder->pGetFirstChild() != nullptr)
         return;
-    OvexObject* entry = folder->pGetTreeObject();
+    const OvexWeak<OvexObject> entryRef = folder->pGetTreeObject();
     folder->bSetNeverWriteToDisk(1);
     delete folder;
-    if (entry != nullptr && OvexObjectRegistry::IsLive(entry)) {
+    if (OvexObject* entry = entryRef.Get()) {
         entry->SetStateFlagOff(OBJECT_STATE_EXPANDED);
         entry->SetStyleFlagOff(OBJECT_STYLE_EXPANDABLE);
     }
@@ -128,11 +126,13 @@ int OvexContainer::CopyMoveMarkedChildren(OvexContainer* destination, OvexContai
     OvexResourceMgr* resources = pGetOvexResourceMgr();
     OvexContainer* session = pGetSessionContainer();
     const bool destinationMapped = destination->bGetMappedToDirectory() != 0;
+    const OvexWeak<OvexContainer> destinationRef(destination);
     int answer = 0;
     int k = 0;
     int row = y;
-    OvexContainer* lastContainer = nullptr;
-    OvexContainer* folder = nullptr;
+    // Both are kept while children are deleted and painted: they are read afterwards only if they still live.
+    OvexWeak<OvexContainer> lastContainer;
+    OvexWeak<OvexContainer> folder;
     OvexObject* next = nullptr;
     for (OvexObject* child = pGetFirstChild(); child != nullptr; child = next) {
         next = child->pGetNextSibling();
@@ -301,21 +301,23 @@ int OvexContainer::CopyMoveMarkedChildren(OvexContainer* destination, OvexContai
         pSetCurrentObject(nullptr);
 
     OvexContainerMgr* containers = pGetOvexContainerMgr();
-    if (IsMove(operation) && MayBeWritten(lastContainer)) {
-        lastContainer->StreamOut(nullptr);
-        if (lastContainer->nGetViewType() != VIEW_TYPE_ICONS) {
-            Rearrange(lastContainer);
-            lastContainer->Paint(9, nullptr, nullptr);
+    OvexContainer* const last = lastContainer.Get();
+    if (IsMove(operation) && MayBeWritten(last)) {
+        last->StreamOut(nullptr);
+        if (last->nGetViewType() != VIEW_TYPE_ICONS) {
+            Rearrange(last);
+            last->Paint(9, nullptr, nullptr);
         }
-        if (lastContainer != this && containers != nullptr)
-            containers->RequestResynch(lastContainer, nullptr);
+        if (last != this && containers != nullptr)
+            containers->RequestResynch(last, nullptr);
     }
+    destination = destinationRef.Get();
     if (MayBeWritten(destination)) {
         destination->StreamOut(nullptr);
         if (containers != nullptr)
             containers->RequestResynch(destination, nullptr);
     }
-    if (IsMove(operation) && MayBeWritten(this) && this != lastContainer) {
+    if (IsMove(operation) && MayBeWritten(this) && this != last) {
         StreamOut(nullptr);
         if (containers != nullptr)
             containers->RequestResynch(this, nullptr);
@@ -333,8 +335,9 @@ int OvexContainer::EraseMarkedChildren(OvexContainer*, int keepCurrent)
         drag->nSetDragState(DRAG_STATE_IDLE);
     int answer = 0;
     bool refused = false;
-    OvexContainer* lastContainer = nullptr;
-    OvexContainer* folder = nullptr;
+    // Both are kept while children are deleted and painted: they are read afterwards only if they still live.
+    OvexWeak<OvexContainer> lastContainer;
+    OvexWeak<OvexContainer> folder;
     if (CheckDrive(this) != 0) {
         ClearMarks(this);
         answer = CHILD_OP_CANCEL;
@@ -386,11 +389,12 @@ int OvexContainer::EraseMarkedChildren(OvexContainer*, int keepCurrent)
     if (keepCurrent == 0)
         pSetCurrentObject(nullptr);
     OvexContainerMgr* containers = pGetOvexContainerMgr();
-    if (MayBeWritten(lastContainer)) {
-        lastContainer->StreamOut(nullptr);
+    OvexContainer* const last = lastContainer.Get();
+    if (MayBeWritten(last)) {
+        last->StreamOut(nullptr);
         if (containers != nullptr)
-            containers->RequestResynch(lastContainer, nullptr);
-    } else if (lastContainer != this && MayBeWritten(this)) {
+            containers->RequestResynch(last, nullptr);
+    } else if (last != this && MayBeWritten(this)) {
         StreamOut(nullptr);
         if (containers != nullptr)
             containers->RequestResynch(this, nullptr);

@@ -145,13 +145,13 @@ bool ReadAside(OvexContainer* parent, OvexStream* stream, int classId)
 {
     auto* scratch = new OvexContainer(static_cast<unsigned int>(classId), nullptr, nullptr, parent->pGetSessionMgr());
     scratch->nSetWindowType(WINDOW_TYPE_NONE);
+    const OvexWeak<OvexContainer> scratchRef(scratch);
     const bool header = scratch->StreamIn(stream) == 0;
     if (header && classId == parent->nGetClassID()) {
         scratch->nSetWindowType(WINDOW_TYPE_NONE);
         scratch->Fill(stream);
     }
-    if (OvexObjectRegistry::IsLive(scratch))
-        delete scratch;
+    delete scratchRef.Get();
     return header;
 }
 
@@ -199,11 +199,13 @@ AfterChild FillChildContainer(OvexContainer* parent, OvexContainer* child, OvexS
     }
     if (filled) {
         const bool sameStream = file[0] == '\0' && child->nGetClassID() == parent->nGetClassID();
+        const OvexWeak<OvexContainer> parentRef(parent);
+        const OvexWeak<OvexContainer> childRef(child);
         child->Fill(sameStream ? stream : nullptr);
         // A 3D view's reader pumps messages: either may be gone now.
-        if (!OvexObjectRegistry::IsLive(parent))
+        if (!parentRef.IsLive())
             return AfterChild::Gone;
-        if (!OvexObjectRegistry::IsLive(child))
+        if (!childRef.IsLive())
             return AfterChild::Stop;
     }
     const int firstFlag = child->GetSearchSpec(0, nullptr, 0);
@@ -242,9 +244,10 @@ void ConnectDetailsPartners(OvexContainer* container)
 int OvexContainer::Fill(OvexStream* stream)
 {
     DeleteChildren();
+    const OvexWeak<OvexContainer> self(this);
     FillWithPersistantObjects(stream);
     // A 3D view's reader pumps messages: the container may be gone.
-    if (!OvexObjectRegistry::IsLive(this))
+    if (!self.IsLive())
         return -1;
 
     int result = 0;
@@ -337,14 +340,16 @@ int OvexContainer::FillWithPersistantObjects(OvexStream* given)
                                                     : nullptr;
             OvexContainer* child = ContainerFromObject(object);
             if (child == nullptr && inlineHeader) {
+                const OvexWeak<OvexContainer> self(this);
+                const OvexWeak<OvexObject> objectRef(object);
                 const bool header = ReadAside(this, stream, classId);
-                if (!OvexObjectRegistry::IsLive(this))
+                if (!self.IsLive())
                     return -1;
                 if (!header) {
                     read.stopped = true;
                     break;
                 }
-                if (object != nullptr && !OvexObjectRegistry::IsLive(object))
+                if (object != nullptr && !objectRef.IsLive())
                     break;
             }
             if (object == nullptr)

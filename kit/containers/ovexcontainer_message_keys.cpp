@@ -309,6 +309,7 @@ LRESULT OvexContainer::OnArrowKey(HWND hwnd, WPARAM key)
     auto reachesBelow = [&](OvexObject* object) {
         return object->rcGetImageArea()->bottom > bandBottom || object->rcGetTitleArea()->bottom > bandBottom;
     };
+    const OvexWeak<OvexObject> toRef(to);
     if (shift && bGetMultipleSelection() == 1) {
         ExtendSelection(pGetFirstObjectSelected(), to, 1);
     } else {
@@ -324,7 +325,7 @@ LRESULT OvexContainer::OnArrowKey(HWND hwnd, WPARAM key)
         else if (containers == nullptr || containers->nGetKeyboardExtendedSelectionMode() == 0)
             SelectSingleObject(to, 0, scroll);
     }
-    if (!OvexObjectRegistry::IsLive(to))
+    if (!toRef.IsLive())
         return 0;
     MakeCurrentAndFocused(to);
 
@@ -432,8 +433,9 @@ LRESULT OvexContainer::OnChar(HWND hwnd, WPARAM wParam, LPARAM lParam)
     }
     if (found == nullptr)
         return 0;
+    const OvexWeak<OvexObject> foundRef(found);
     SelectSingleObject(found, 1, 1);
-    if (!OvexObjectRegistry::IsLive(found))
+    if (!foundRef.IsLive())
         return 0;
     MakeCurrentAndFocused(found);
     PaintRequestedChildren(0, nullptr, nullptr);

@@ -94,11 +94,12 @@ LRESULT OvexContainer::OnMouseMove(HWND hwnd, WPARAM wParam, LPARAM lParam)
         containers->nSetAutoScrollDirection(direction);
     if (child == nullptr || child == this || ContainerFromObject(child) != nullptr || child == pGetLastObjectSelected())
         return 0;
+    const OvexWeak<OvexObject> childRef(child);
     if (bGetMultipleSelection() != 0)
         ExtendSelection(pGetFirstObjectSelected(), child, 1);
     else
         SelectSingleObject(child, 1, 0);
-    if (!OvexObjectRegistry::IsLive(child))
+    if (!childRef.IsLive())
         return 0;
     pSetLastObjectSelected(child);
     MakeCurrentAndFocused(child);
@@ -168,6 +169,7 @@ LRESULT OvexContainer::OnLButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam)
             SetStateForAllChildren(0, OBJECT_STATE_SELECTED);
     }
     OvexContainer* owner = object->pGetParentContainer() != nullptr ? object->pGetParentContainer() : this;
+    const OvexWeak<OvexObject> objectRef(object);
     if (object != this) {
         if (shift && ctrl && hit.bTitleHit != 0 && multiple) {
             owner->ExtendSelection(owner->pGetFirstObjectSelected(), object, 0);
@@ -182,7 +184,7 @@ LRESULT OvexContainer::OnLButtonDown(HWND hwnd, WPARAM wParam, LPARAM lParam)
             owner->SelectSingleObject(object, 1, 0);
         }
     }
-    if (object != this && OvexObjectRegistry::IsLive(object) && !HasOwnWindow(object))
+    if (object != this && objectRef.IsLive() && !HasOwnWindow(object))
         object->MessageProc(hwnd, WM_LBUTTONDOWN, wParam, lParam);
     PaintRequestedChildren(0, nullptr, nullptr);
     return 0;
@@ -226,6 +228,7 @@ LRESULT OvexContainer::OnLButtonUp(HWND hwnd, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     ClearPendingPress(dragDrop, containers);
+    const OvexWeak<OvexContainer> self(this);
     if (object != nullptr && object != this)
         object->Open(1, 0, 0, 0, nullptr);
     // The whole menu goes; nothing of this container is touched afterwards.
@@ -234,7 +237,7 @@ LRESULT OvexContainer::OnLButtonUp(HWND hwnd, WPARAM wParam, LPARAM lParam)
     if (root != nullptr && OvexObjectRegistry::IsLive(root)) {
         resources->pSetMenuRoot(nullptr);
         delete root;
-    } else if (OvexObjectRegistry::IsLive(this)) {
+    } else if (self.IsLive()) {
         delete this;
     }
     return 0;
@@ -261,9 +264,10 @@ LRESULT OvexContainer::OnLButtonDblClk(HWND hwnd, WPARAM wParam, LPARAM lParam)
     OBJECTFROMPOINTSTRUCT hit{};
     OvexObject* object = ChildObjectFromPoint(&point, &hit, 0, 0);
     if (object != nullptr && object != this && !HasOwnWindow(object)) {
+        const OvexWeak<OvexContainer> self(this);
         object->MessageProc(hwnd, WM_LBUTTONDBLCLK, wParam, lParam);
         // Opening the entry may have closed this container.
-        if (!OvexObjectRegistry::IsLive(this))
+        if (!self.IsLive())
             return 0;
     }
     return DefaultProcessing(hwnd, WM_LBUTTONDBLCLK, wParam, lParam);
@@ -303,8 +307,9 @@ LRESULT OvexContainer::OnRButtonUp(HWND hwnd, WPARAM wParam, LPARAM lParam)
     OvexObject* object = ChildObjectFromPoint(&point, &hit, 0, 0x8);
     if (object == nullptr || object == this || HasOwnWindow(object))
         return 0;
+    const OvexWeak<OvexObject> objectRef(object);
     object->MessageProc(hwnd, WM_RBUTTONUP, wParam, lParam);
-    if (!OvexObjectRegistry::IsLive(object))
+    if (!objectRef.IsLive())
         return 0;
     POINT screen = PointOf(lParam);
     if (IsWindow(hwnd))

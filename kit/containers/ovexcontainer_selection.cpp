@@ -108,7 +108,7 @@ void OvexContainer::pSetCurrentObject(OvexObject* object)
 {
     if (object != nullptr)
         pCurrentObject = object;
-    else if (pCurrentObject == nullptr)
+    else if (pCurrentObject.pGetAddress() == nullptr)
         pCurrentObject = pGetFirstChild();
     else
         pCurrentObject = nullptr;
@@ -116,9 +116,13 @@ void OvexContainer::pSetCurrentObject(OvexObject* object)
 
 OvexObject* OvexContainer::pGetCurrentObject()
 {
-    if (pCurrentObject != nullptr && pCurrentObject->pGetParentContainer() == nullptr)
-        pCurrentObject = pGetFirstChild();
-    return pCurrentObject;
+    // A current object that left its container gives way to the first child; one that died is none.
+    OvexObject* current = pCurrentObject.Get();
+    if (current != nullptr && current->pGetParentContainer() == nullptr) {
+        current = pGetFirstChild();
+        pCurrentObject = current;
+    }
+    return current;
 }
 
 void OvexContainer::SelectSingleObject(OvexObject* child, int open, int scroll)
@@ -340,7 +344,7 @@ OvexObject* OvexContainer::GetSelection()
     lSetSelectionSize(0);
     for (OvexObject* child = pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
         const int state = child->nGetState();
-        if ((state & OBJECT_STATE_FOCUSED) != 0 || child == pCurrentObject
+        if ((state & OBJECT_STATE_FOCUSED) != 0 || pCurrentObject.Is(child)
             || (bGetMultipleSelection() == 0 && (state & OBJECT_STATE_SELECTED) != 0))
             return child;
     }

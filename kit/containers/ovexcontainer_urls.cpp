@@ -318,12 +318,14 @@ void OvexContainer::AddHistoryObject(OvexObject* object)
     entry->SetTitle(title.c_str());
     entry->SetFile(file.c_str());
     entry->SetURL(url.empty() ? file.c_str() : url.c_str());
+    const OvexWeak<OvexContainer> historyRef(history);
+    const OvexWeak<OvexObject> entryRef(entry);
     if (!FileNameOf(history).empty()) {
         history->StreamOut(nullptr);
-        if (OvexContainerMgr* containers = pGetOvexContainerMgr(); containers && OvexObjectRegistry::IsLive(history))
+        if (OvexContainerMgr* containers = pGetOvexContainerMgr(); containers && historyRef.IsLive())
             containers->RequestResynch(history, nullptr);
     }
-    if (OvexObjectRegistry::IsLive(history) && OvexObjectRegistry::IsLive(entry))
+    if (historyRef.IsLive() && entryRef.IsLive())
         history->SelectSingleObject(entry, 0, 0);
 }
 

@@ -175,11 +175,11 @@ RECT OvexDivider::rcGetNeighbourRect(HWND window, OvexObject* object)
 // Neighbours bound in advance must still exist; a drag needs two different, existing windows at least.
 bool OvexDivider::NeighboursUsable()
 {
-    if (nFixedNeighbourObjects != 0
-        && (!OvexObjectRegistry::IsLive(pNeighbour1) || !OvexObjectRegistry::IsLive(pNeighbour2)))
+    const bool bothLive = pNeighbour1.IsLive() && pNeighbour2.IsLive();
+    if (nFixedNeighbourObjects != 0 && !bothLive)
         return false;
-    if (pNeighbour1 != nullptr && pNeighbour2 != nullptr)
-        return OvexObjectRegistry::IsLive(pNeighbour1) && OvexObjectRegistry::IsLive(pNeighbour2);
+    if (pNeighbour1.pGetAddress() != nullptr && pNeighbour2.pGetAddress() != nullptr)
+        return bothLive;
     return IsUsable(hwndNeighbour1) && IsUsable(hwndNeighbour2) && hwndNeighbour1 != hwndNeighbour2;
 }
 
@@ -237,8 +237,8 @@ void OvexDivider::StartDrag()
         const POINT a = ToScreen(POINT{area.left, area.top}), b = ToScreen(POINT{area.right, area.bottom});
         return RECT{a.x, a.y, b.x, b.y};
     }();
-    const RECT left = rcGetNeighbourRect(hwndNeighbour1, pNeighbour1);
-    const RECT right = rcGetNeighbourRect(hwndNeighbour2, pNeighbour2);
+    const RECT left = rcGetNeighbourRect(hwndNeighbour1, pNeighbour1.Get());
+    const RECT right = rcGetNeighbourRect(hwndNeighbour2, pNeighbour2.Get());
     rcClip.left = left.left + nInset;
     rcClip.top = own.top;
     if (parent != nullptr && parent->nGetViewType() == VIEW_TYPE_HEADER_BAR) {
@@ -293,7 +293,7 @@ void OvexDivider::ForgetNeighbours()
         hwndNeighbour1 = hwndNeighbour2 = nullptr;
     }
     if (nFixedNeighbourObjects == 0)
-        pNeighbour1 = pNeighbour2 = nullptr;
+        pNeighbour1 = pNeighbour2 = OvexWeak<OvexObject>();
     nLastX = nLastY = 0;
     rcClip = RECT{};
 }
@@ -315,18 +315,18 @@ void OvexDivider::MoveNeighbourWindows(POINT from, POINT to)
         object->rcSetTitleArea(&image);
         object->rcSetDesiredTitleArea(&image);
     };
-    if (pNeighbour1 != nullptr && OvexObjectRegistry::IsLive(pNeighbour1)) {
+    if (OvexObject* neighbour1 = pNeighbour1.Get()) {
         POINT at = to;
         if (IsUsable(hwndNeighbour1))
             ScreenToClient(hwndNeighbour1, &at);
         const int x = at.x + (parent != nullptr ? parent->nGetHscrollPos() : 0);
-        RECT image = *pNeighbour1->rcGetImageArea();
+        RECT image = *neighbour1->rcGetImageArea();
         if (viewType == VIEW_TYPE_HEADER_BAR && x - kCollapseDistance < image.left) {
-            pNeighbour1->SetStateFlagOn(OBJECT_STATE_BUSY);
+            neighbour1->SetStateFlagOn(OBJECT_STATE_BUSY);
         } else {
             image.right = std::max<LONG>(x - 2, image.left);
-            takeImage(pNeighbour1, image);
-            pNeighbour1->SetStateFlagOff(OBJECT_STATE_BUSY);
+            takeImage(neighbour1, image);
+            neighbour1->SetStateFlagOff(OBJECT_STATE_BUSY);
         }
     } else if (IsUsable(hwndNeighbour1) && GetParent(hwndNeighbour1) != nullptr) {
         RECT r = RectInParent(hwndNeighbour1);
@@ -334,15 +334,15 @@ void OvexDivider::MoveNeighbourWindows(POINT from, POINT to)
         deferMove(hwndNeighbour1, r);
     }
     if (viewType != VIEW_TYPE_HEADER_BAR) {
-        if (pNeighbour2 != nullptr && OvexObjectRegistry::IsLive(pNeighbour2)) {
+        if (OvexObject* neighbour2 = pNeighbour2.Get()) {
             POINT at = to;
             if (IsUsable(hwndNeighbour2))
                 ScreenToClient(hwndNeighbour2, &at);
-            const RECT before = *pNeighbour2->rcGetImageArea();
-            pNeighbour2->Position(at.x, before.top);
-            RECT image = *pNeighbour2->rcGetImageArea();
+            const RECT before = *neighbour2->rcGetImageArea();
+            neighbour2->Position(at.x, before.top);
+            RECT image = *neighbour2->rcGetImageArea();
             image.right = std::max<LONG>(before.right - 3, image.left);
-            takeImage(pNeighbour2, image);
+            takeImage(neighbour2, image);
         } else if (IsUsable(hwndNeighbour2) && GetParent(hwndNeighbour2) != nullptr) {
             const RECT old = RectInParent(hwndNeighbour2);
             const int width = std::max(Width(old) - d, 0);

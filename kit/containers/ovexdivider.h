@@ -54,8 +54,9 @@ private:
     int nFixedNeighbourObjects = 0;
     HWND hwndNeighbour1 = nullptr;
     HWND hwndNeighbour2 = nullptr;
-    OvexObject* pNeighbour1 = nullptr;
-    OvexObject* pNeighbour2 = nullptr;
+    // Not owned: each answers null once its object has died.
+    OvexWeak<OvexObject> pNeighbour1;
+    OvexWeak<OvexObject> pNeighbour2;
     int nLastX = 0;
     int nLastY = 0;
 };

@@ -168,10 +168,11 @@ LRESULT OvexWindowsControl::PassOn(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wPa
 LRESULT OvexWindowsControl::MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     WNDPROC proc = pfnControlProc;
+    const OvexWeak<OvexWindowsControl> self(this);
     switch (msg) {
     case WM_KILLFOCUS: {
         SetStateFlagOff(OBJECT_STATE_FOCUSED);
-        if (IsEdit(*this) && Notify(hwnd, WRAPPER_NOTIFY_KILLFOCUS) && !OvexObjectRegistry::IsLive(this))
+        if (IsEdit(*this) && Notify(hwnd, WRAPPER_NOTIFY_KILLFOCUS) && !self.IsLive())
             return proc != nullptr && IsWindow(hwnd) ? CallWindowProc(proc, hwnd, msg, wParam, lParam) : 0;
         return PassOn(proc, hwnd, msg, wParam, lParam);
     }
@@ -185,12 +186,12 @@ LRESULT OvexWindowsControl::MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
         return PassOn(proc, hwnd, msg, wParam, lParam);
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
-        if (!OvexObjectRegistry::IsLive(this))
+        if (!self.IsLive())
             return proc != nullptr && IsWindow(hwnd) ? CallWindowProc(proc, hwnd, msg, wParam, lParam) : 0;
         if (GetKeyState(VK_MENU) < 0) {
             EditProperties();
             // The dialog's loop may have deleted or replaced this object.
-            if (!OvexObjectRegistry::IsLive(this))
+            if (!self.IsLive())
                 return proc != nullptr && IsWindow(hwnd) ? CallWindowProc(proc, hwnd, msg, wParam, lParam) : 0;
         }
         return PassOn(proc, hwnd, msg, wParam, lParam);

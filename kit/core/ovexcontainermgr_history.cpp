@@ -78,22 +78,26 @@ int OvexContainerMgr::RequestResynch(OvexContainer* changed, const char* file)
 
 int OvexContainerMgr::ResynchRequestedContainers()
 {
-    OvexContainer* session = pGetSessionContainer();
-    while (session != nullptr && OvexObjectRegistry::IsLive(session)) {
+    // Reading a container again can run anything: each one kept across a call is asked for by its serial.
+    const OvexWeak<OvexContainer> sessionRef = pGetSessionContainer();
+    while (OvexContainer* session = sessionRef.Get()) {
         OvexContainer* container = FirstRequestedContainer(session);
         if (container == nullptr)
             break;
+        const OvexWeak<OvexContainer> containerRef(container);
         container->SetRequestFlagOff(OBJECT_REQUEST_RESYNCH);
 
         // The entry that shows the folder in a tree view may have gone with its view.
-        if (OvexObject* tree = OvexObjectRegistry::Resolve(container->pGetTreeObject())) {
+        if (OvexObject* tree = container->pGetTreeObject()) {
+            const OvexWeak<OvexObject> treeRef(tree);
             OvexContainer* treeParent = tree->pGetParentContainer();
+            const OvexWeak<OvexContainer> treeParentRef(treeParent);
             if (treeParent != nullptr)
                 treeParent->DeferPaint();
             tree->ExpandCollapse(1);
             // A tree entry that went away while it was read again leaves nothing to expand, but its view
             // must still paint again.
-            if (OvexObjectRegistry::IsLive(tree)) {
+            if (treeRef.IsLive()) {
                 if (tree->IsExpandable() != 0)
                     tree->SetStyleFlagOn(OBJECT_STYLE_EXPANDABLE);
                 else
@@ -101,10 +105,10 @@ int OvexContainerMgr::ResynchRequestedContainers()
                 if ((tree->nGetStyle() & OBJECT_STYLE_EXPANDABLE) != 0)
                     tree->ExpandCollapse(0);
             }
-            if (treeParent != nullptr && OvexObjectRegistry::IsLive(treeParent)) {
+            if (treeParentRef.IsLive()) {
                 ReExpandResynchedTree(treeParent);
                 // Ending the deferral arranges the view's rows again and repaints it.
-                if (OvexObjectRegistry::IsLive(treeParent))
+                if (treeParentRef.IsLive())
                     treeParent->EndDeferPaint(1);
             }
             continue;
@@ -113,11 +117,11 @@ int OvexContainerMgr::ResynchRequestedContainers()
         if (file.empty())
             continue;
         container->ReLoadHeader(file.c_str());
-        if (OvexObjectRegistry::IsLive(container))
+        if (containerRef.IsLive())
             container->Fill(nullptr);
-        if (OvexObjectRegistry::IsLive(container))
+        if (containerRef.IsLive())
             container->ArrangeChildren(1, 0, 0, 0);
-        if (!OvexObjectRegistry::IsLive(container))
+        if (!containerRef.IsLive())
             continue;
         if (HWND hwnd = container->hwndGetObject(); hwnd != nullptr && IsWindow(hwnd)) {
             HWND titled = container->nGetWindowType() == WINDOW_TYPE_CHILD ? GetParent(hwnd) : hwnd;
@@ -143,8 +147,9 @@ void OvexContainerMgr::ReExpandResynchedTree(OvexContainer* tree)
         // The record goes before the entry expands: an expansion that itself re-expands the tree must
         // neither find it again nor leave it behind for this loop to delete.
         delete resynched;
+        const OvexWeak<OvexObject> childRef(child);
         child->ExpandCollapse(0);
-        if (!OvexObjectRegistry::IsLive(child))
+        if (!childRef.IsLive())
             return;
     }
 }
@@ -205,8 +210,9 @@ void OvexContainerMgr::AddGlobalHistoryObject(OvexObject* object)
     object->GetURL(url, sizeof url);
     entry->SetURL(url[0] != '\0' ? url : file.c_str());
 
+    const OvexWeak<OvexContainer> historyRef(history);
     history->StreamOut(nullptr);
-    if (OvexObjectRegistry::IsLive(history))
+    if (historyRef.IsLive())
         RequestResynch(history, nullptr);
 }
 

@@ -16,6 +16,7 @@
 
 #include <new>
 #include <unordered_set>
+#include <vector>
 
 namespace file_objects {
 
@@ -116,11 +117,11 @@ std::unordered_set<OvexObject*>& PendingDeletions()
 void DeletePending(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
-    std::unordered_set<OvexObject*> due;
-    due.swap(PendingDeletions());
-    for (OvexObject* object : due)
-        if (OvexObjectRegistry::IsLive(object))
-            delete object;
+    // Deleting one may delete others of the set (its children): each is asked for by its serial.
+    std::vector<OvexWeak<OvexObject>> due(PendingDeletions().begin(), PendingDeletions().end());
+    PendingDeletions().clear();
+    for (const OvexWeak<OvexObject>& object : due)
+        delete object.Get();
 }
 
 // Where a container opened from a file stands when no rectangle is given: cascaded by the number of open
@@ -201,9 +202,8 @@ OvexFile::OvexFile(OvexObject* source, OvexContainer* parent, OvexObject* after,
 
 OvexFile::~OvexFile()
 {
-    if (pContainerOpenedTo != nullptr && OvexObjectRegistry::IsLive(pContainerOpenedTo)
-        && pContainerOpenedTo->pGetObjectOpenedFrom() == this)
-        pContainerOpenedTo->pSetObjectOpenedFrom(nullptr);
+    if (OvexContainer* opened = pContainerOpenedTo.Get(); opened != nullptr && opened->pGetObjectOpenedFrom() == this)
+        opened->pSetObjectOpenedFrom(nullptr);
     pContainerOpenedTo = nullptr;
 }
 
@@ -224,9 +224,7 @@ void OvexFile::pSetContainerOpenedTo(OvexContainer* container) { pContainerOpene
 
 OvexContainer* OvexFile::pGetContainerOpenedTo()
 {
-    if (pContainerOpenedTo != nullptr && !OvexObjectRegistry::IsLive(pContainerOpenedTo))
-        pContainerOpenedTo = nullptr;
-    return pContainerOpenedTo;
+    return pContainerOpenedTo.Get();
 }
 
 OvexContainer* OvexFile::OpenContainer(OvexContainer* copyFrom, OvexContainer* parent, OvexObject* after)

@@ -107,5 +107,6 @@ public:
     virtual int GetDrive();
 
 private:
-    OvexContainer* pContainerOpenedTo = nullptr;
+    // Not owned: answers null once the container has died.
+    OvexWeak<OvexContainer> pContainerOpenedTo;
 };

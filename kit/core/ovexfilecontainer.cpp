@@ -287,6 +287,7 @@ int OvexFileContainer::Drop(OvexObject*, unsigned long, POINT* point, unsigned l
     OvexContainer* folder = NewScratchContainer(this);
     if (folder == nullptr)
         return 0;
+    const OvexWeak<OvexContainer> folderRef(folder);
     const std::string file = FileOf(this);
     folder->LoadHeader(file.c_str());
     folder->Fill(nullptr);
@@ -304,8 +305,7 @@ int OvexFileContainer::Drop(OvexObject*, unsigned long, POINT* point, unsigned l
     RequestPaint(2, 0, nullptr, nullptr);
     if (source != nullptr)
         source->CopyMoveMarkedChildren(folder, nullptr, drag->nGetOperation(), place.x, place.y, 0, nullptr);
-    if (OvexObjectRegistry::IsLive(folder))
-        delete folder;
+    delete folderRef.Get();
     return 0;
 }
 
@@ -465,7 +465,8 @@ void OvexFileContainer::ExpandCollapse(int keep)
             delete folder;  // nothing shown: the scratch folder is not kept
     } else {
         SetStateFlagOff(OBJECT_STATE_EXPANDED);
-        OvexContainer* folder = nullptr;
+        // Kept while entries are deleted: asked for by its serial afterwards.
+        OvexWeak<OvexContainer> folder;
         OvexContainerMgr* containers = pGetOvexContainerMgr();
         while (OvexObject* next = pGetNextSibling()) {
             if (next->nGetTreeLevel() <= nGetTreeLevel())
@@ -477,13 +478,13 @@ void OvexFileContainer::ExpandCollapse(int keep)
             if (keep != 0 && containers != nullptr)
                 if (OvexContainer* resynch = containers->pGetResynchContainer())
                     next->Clone(resynch, nullptr);
-            if (folder == nullptr && next->pGetTreeObject() != nullptr)
+            if (folder.pGetAddress() == nullptr && next->pGetTreeObject() != nullptr)
                 folder = next->pGetTreeObject()->pGetParentContainer();
             delete next;
         }
-        if (folder != nullptr && OvexObjectRegistry::IsLive(folder)) {
-            folder->bSetNeverWriteToDisk(1);
-            delete folder;
+        if (OvexContainer* live = folder.Get()) {
+            live->bSetNeverWriteToDisk(1);
+            delete live;
         }
     }
     parent->ArrangeChildren(parent->nGetViewType() == VIEW_TYPE_DOCKING_FRAME ? 0 : 1, 0, 0, 0);

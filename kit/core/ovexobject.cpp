@@ -200,7 +200,7 @@ void OvexObject::AbsorbAttributes(OvexObject* source, int withClassIds)
 
     hThumbnail = nullptr;
     pStream = nullptr;
-    pTreeObject = nullptr;
+    pTreeObject.Reset();
     pHostWindow = nullptr;
     AssignImage();
     if (withClassIds != 0)
@@ -352,9 +352,9 @@ long OvexObject::lGetSize() { return lSize; }
 void OvexObject::cSetAttributeFlags(char flags) { cAttributeFlags = flags; }
 char OvexObject::cGetAttributeFlags() { return cAttributeFlags; }
 void OvexObject::pSetTreeObject(OvexObject* object) { pTreeObject = object; }
-OvexObject* OvexObject::pGetTreeObject() { return pTreeObject; }
+OvexObject* OvexObject::pGetTreeObject() { return pTreeObject.Get(); }
 void OvexObject::pSetResponderObject(OvexObject* object) { pResponderObject = object; }
-OvexObject* OvexObject::pGetResponderObject() { return pResponderObject; }
+OvexObject* OvexObject::pGetResponderObject() { return pResponderObject.Get(); }
 void OvexObject::nSetResponderControlID(unsigned int id) { nResponderControlID = id; }
 unsigned int OvexObject::nGetResponderControlID() { return nResponderControlID; }
 void OvexObject::nSetResponderMessage(unsigned int msg) { nResponderMessage = msg; }

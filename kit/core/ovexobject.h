@@ -11,6 +11,7 @@
 #include "kit/core/ovexclass.h"
 #include "kit/core/ovexlinklist.h"
 #include "kit/core/ovexsession.h"
+#include "kit/core/ovexweak.h"
 #include "platform/win32/wintypes.h"
 
 #include <cstddef>
@@ -412,8 +413,9 @@ private:
     unsigned int uTime = 0;
     long lSize = 0;
     char cAttributeFlags = 0;
-    OvexObject* pTreeObject = nullptr;
-    OvexObject* pResponderObject = nullptr;
+    // Peers, not owned: each answers null once its object has died.
+    OvexWeak<OvexObject> pTreeObject;
+    OvexWeak<OvexObject> pResponderObject;
     unsigned int nResponderControlID = 0;
     unsigned int nResponderMessage = 0;
     long lResponderParam1 = 0;

@@ -160,7 +160,7 @@ int OvexObject::Open(int, int, int, int, RECT*)
     if (AmIOperable(OBJECT_RESTRICT_OPEN) == OBJECT_RESTRICT_OPEN)
         return 0;
     OvexContainer* parent = pGetParentContainer();
-    OvexObject* parentResponder = parent != nullptr ? OvexObjectRegistry::Resolve(parent->pGetResponderObject()) : nullptr;
+    OvexObject* parentResponder = parent != nullptr ? parent->pGetResponderObject() : nullptr;
 
     ResponderMessage message;
     if (nGetResponderMessage() != 0) {
@@ -171,7 +171,7 @@ int OvexObject::Open(int, int, int, int, RECT*)
         message.lParam = reinterpret_cast<LPARAM>(parentResponder);
     }
 
-    OvexObject* responder = OvexObjectRegistry::Resolve(pGetResponderObject());
+    OvexObject* responder = pGetResponderObject();
     if (responder == nullptr)
         responder = parentResponder;
     if (responder != nullptr) {

@@ -1,13 +1,18 @@
 #include "kit/core/ovexobjectregistry.h"
 
-#include <unordered_set>
+#include <unordered_map>
 
 namespace {
 
+struct Registry {
+    std::unordered_map<std::uintptr_t, std::uint64_t> serials;
+    std::uint64_t lastSerial = 0;
+};
+
 // Never destroyed: objects may still die while the process's statics are torn down.
-std::unordered_set<std::uintptr_t>& LiveObjects()
+Registry& LiveObjects()
 {
-    static auto* live = new std::unordered_set<std::uintptr_t>;
+    static auto* live = new Registry;
     return *live;
 }
 
@@ -17,31 +22,49 @@ std::uintptr_t Word(const void* pointer) { return reinterpret_cast<std::uintptr_
 
 void OvexObjectRegistry::Add(OvexObject* object)
 {
-    if (object != nullptr)
-        LiveObjects().insert(Word(object));
+    if (object == nullptr)
+        return;
+    Registry& live = LiveObjects();
+    // An object registered twice keeps its first serial: references to it stay good.
+    live.serials.try_emplace(Word(object), ++live.lastSerial);
 }
 
-void OvexObjectRegistry::Remove(OvexObject* object) { LiveObjects().erase(Word(object)); }
+void OvexObjectRegistry::Remove(OvexObject* object) { LiveObjects().serials.erase(Word(object)); }
 
 bool OvexObjectRegistry::IsLive(const void* object)
 {
-    return object != nullptr && LiveObjects().count(Word(object)) != 0;
+    return object != nullptr && LiveObjects().serials.count(Word(object)) != 0;
+}
+
+bool OvexObjectRegistry::IsLive(const void* object, std::uint64_t serial)
+{
+    return serial != 0 && nGetSerial(object) == serial;
+}
+
+std::uint64_t OvexObjectRegistry::nGetSerial(const void* object)
+{
+    if (object == nullptr)
+        return 0;
+    const auto& serials = LiveObjects().serials;
+    const auto it = serials.find(Word(object));
+    return it != serials.end() ? it->second : 0;
 }
 
 OvexObject* OvexObjectRegistry::Resolve(std::uintptr_t word)
 {
-    if (word == 0 || LiveObjects().count(word) == 0)
+    if (word == 0 || LiveObjects().serials.count(word) == 0)
         return nullptr;
     return reinterpret_cast<OvexObject*>(word);
 }
 
-int OvexObjectRegistry::nGetLiveCount() { return static_cast<int>(LiveObjects().size()); }
+int OvexObjectRegistry::nGetLiveCount() { return static_cast<int>(LiveObjects().serials.size()); }
 
 std::vector<OvexObject*> OvexObjectRegistry::Snapshot()
 {
     std::vector<OvexObject*> objects;
-    objects.reserve(LiveObjects().size());
-    for (std::uintptr_t word : LiveObjects())
+    const auto& serials = LiveObjects().serials;
+    objects.reserve(serials.size());
+    for (const auto& [word, serial] : serials)
         objects.push_back(reinterpret_cast<OvexObject*>(word));
     return objects;
 }

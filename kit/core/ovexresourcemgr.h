@@ -7,6 +7,7 @@
 #include "kit/containers/oveximagecache.h"
 #include "kit/core/ovexsession.h"
 #include "kit/core/ovexstringcache.h"
+#include "kit/core/ovexweak.h"
 #include "platform/win32/wintypes.h"
 
 #include <array>
@@ -122,7 +123,7 @@ public:
     // The menu root and the in-place title editor: references only, cleared when their object dies.
     OvexContainer* pGetMenuRoot() const { return pMenuRoot; }
     void pSetMenuRoot(OvexContainer* container) { pMenuRoot = container; }
-    OvexObject* pGetTitleEditor() const { return pTitleEditor; }
+    OvexObject* pGetTitleEditor() const { return pTitleEditor.Get(); }
     void pSetTitleEditor(OvexObject* editor) { pTitleEditor = editor; }
 
     // Layout metric 0-8; 0 for an index out of range.
@@ -232,7 +233,8 @@ private:
     OvexStringCache stringCache;
     // Declared after the string cache so that it is destroyed first.
     OvexXImageCache imageCache;
-    OvexObject* pTitleEditor = nullptr;
+    // Not owned: answers null once the editor has died, however it was deleted.
+    OvexWeak<OvexObject> pTitleEditor;
     std::array<int, RESOURCE_LAYOUT_METRICS> nLayoutMetrics{40, 40, 20, 20, 130, 50, 150, 95, 23};
     int nDesiredFileIndex = 0;
     int nDesiredTitleIndex = 0;

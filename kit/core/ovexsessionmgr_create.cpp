@@ -160,13 +160,14 @@ OvexContainer* OvexSessionMgr::CreateContainer(int nClassID, const char* szTypeN
         OvexContainer* view = frame->pGetViewContainer();
         if (view == nullptr)
             return frame;
+        const OvexWeak<OvexContainer> frameRef(frame);
         OvexContainer* content = CreateContainer(CID_CONTAINER, "", nullptr, view->hwndGetParent(), szFile, szURL,
                                                  pStream, nWindowType, nReserved, nContainerClassFlags, nShowCmd,
                                                  view, "", 0, 0, nCacheSearchType, pCacheKey);
         if (content != nullptr)
             return content;
         // Reading the content can pump messages, which may have closed the frame.
-        return OvexObjectRegistry::IsLive(frame) ? frame : nullptr;
+        return frameRef.Get();
     }
 
     const bool world = IsWorldContent(kittext::View(szFile), kittext::View(szURL), pStream);
@@ -248,9 +249,10 @@ OvexContainer* OvexSessionMgr::CreateContainer(int nClassID, const char* szTypeN
         container->Show(nShowCmd, 0);
 
     if (!cached) {
+        const OvexWeak<OvexContainer> containerRef(container);
         container->Fill(pStream);
         // A world's reader pumps messages: the container may have been closed meanwhile.
-        if (!OvexObjectRegistry::IsLive(container))
+        if (!containerRef.IsLive())
             return nullptr;
     }
 

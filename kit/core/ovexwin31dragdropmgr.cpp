@@ -84,7 +84,9 @@ LRESULT OvexWin31DragDropMgr::DropShellFiles(HWND hwnd, HDROP drop)
     if (HWND window = container->hwndGetObject(); window != nullptr && IsWindow(window))
         ScreenToClient(window, &inWindow);
     OBJECTFROMPOINTSTRUCT hit{};
-    OvexObject* child = container->ChildObjectFromPoint(&inWindow, &hit, 0, 0);
+    // Both are kept while the clipboard is made again: each is asked for by its serial afterwards.
+    const OvexWeak<OvexObject> child = container->ChildObjectFromPoint(&inWindow, &hit, 0, 0);
+    const OvexWeak<OvexObject> target = container;
 
     OpenDragDropClipboard();
     OvexContainer* dropped = pGetDroppedFilesContainer();
@@ -101,8 +103,8 @@ LRESULT OvexWin31DragDropMgr::DropShellFiles(HWND hwnd, HDROP drop)
         *ptGetDragPosition() = point;
         *ptGetPreviousDragPosition() = point;
         nSetOperation(DRAG_OPERATION_COPY);
-        OvexObject* receiver = child != nullptr && OvexObjectRegistry::IsLive(child) ? child : container;
-        if (OvexObjectRegistry::IsLive(receiver))
+        OvexObject* receiver = child.IsLive() ? child.Get() : target.Get();
+        if (receiver != nullptr)
             receiver->Drop(nullptr, 0, &point, pGetDropEffect());
     }
     DragReset();
@@ -155,11 +157,12 @@ int OvexWin31DragDropMgr::DragObjects(unsigned keys, POINT* screenPoint)
 int OvexWin31DragDropMgr::DropObjects(unsigned keys, POINT* screenPoint)
 {
     // The drop ends the drag and resets the fields: what a file drop needs is taken first.
-    OvexContainer* source = pGetSourceContainer();
+    const OvexWeak<OvexContainer> sourceRef = pGetSourceContainer();
     const HWND cursorWindow = screenPoint != nullptr ? WindowFromPoint(*screenPoint) : hwndGetCursorWindow();
     const POINT point = screenPoint != nullptr ? *screenPoint : POINT{};
     const int result = OvexDragDropMgr::DropObjects(keys, screenPoint);
-    if (result == 1 || source == nullptr || !OvexObjectRegistry::IsLive(source) || cursorWindow == nullptr
+    OvexContainer* source = sourceRef.Get();
+    if (result == 1 || source == nullptr || cursorWindow == nullptr
         || !IsWindow(cursorWindow))
         return result;
     return SendFilesToWindow(source, cursorWindow, point);

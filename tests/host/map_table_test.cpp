@@ -103,7 +103,7 @@ TEST_F(MapTable, AStreamedWorldBecomesA3DViewInThePluginWindow)
     Instance instance;
     Start(instance, NP_FULL);
     ASSERT_NE(instance.Record(), nullptr);
-    OvexContainer* outer = instance.Record()->pOuter;
+    OvexContainer* outer = instance.Record()->pOuter.Get();
     ASSERT_NE(outer, nullptr);
     EXPECT_TRUE(IsChild(instance.hwnd, outer->hwndGetObject()));
     EXPECT_EQ(outer->pHostWindow, &instance.window);
@@ -116,7 +116,7 @@ TEST_F(MapTable, AStreamedWorldBecomesA3DViewInThePluginWindow)
     const std::string world = kCorpus + "/vrml_engine_doc_simple_examples/leaking.wrl";
     NPNetscapeFuncs host;
     Stream(instance, "file://" + world, ReadFile(world), NPRES_DONE, &host);
-    OvexContainer* frame = instance.Record()->pFrame;
+    OvexContainer* frame = instance.Record()->pFrame.Get();
     ASSERT_NE(frame, nullptr);
     OvexContainer* view = frame->pGetViewContainer();
     ASSERT_NE(view, nullptr);
@@ -136,7 +136,7 @@ TEST_F(MapTable, AStreamedWorldBecomesA3DViewInThePluginWindow)
         handler->bInlinePending = 1;
         Stream(instance, "http://h/inline.wrl", "#VRML V1.0 ascii\nCube {}\n", reason, &host);
         EXPECT_EQ(handler->bInlinePending, 0);
-        EXPECT_EQ(instance.Record()->pFrame, frame);
+        EXPECT_EQ(instance.Record()->pFrame.Get(), frame);
         EXPECT_EQ(frame->pGetViewContainer(), view);
     }
 
@@ -151,7 +151,7 @@ TEST_F(MapTable, AnErrorEndedStreamBuildsNothing)
     Start(instance, NP_FULL);
     const int live = OvexObjectRegistry::nGetLiveCount();
     Stream(instance, "http://h/world.wrl", "#VRML V1.0 ascii\nCube {}\n", NPRES_NETWORK_ERR);
-    EXPECT_EQ(instance.Record()->pFrame, nullptr);
+    EXPECT_EQ(instance.Record()->pFrame.Get(), nullptr);
     EXPECT_EQ(OvexObjectRegistry::nGetLiveCount(), live);
     QXMapTable.pfnDestroy(&instance.npp, nullptr);
 }
@@ -162,12 +162,12 @@ TEST_F(MapTable, InstancesKeepTheirOwnModes)
     Instance full;
     Start(embedded, NP_EMBED);
     Start(full, NP_FULL);
-    ASSERT_NE(embedded.Record()->pOuter, nullptr);
-    ASSERT_NE(full.Record()->pOuter, nullptr);
+    ASSERT_NE(embedded.Record()->pOuter.Get(), nullptr);
+    ASSERT_NE(full.Record()->pOuter.Get(), nullptr);
     EXPECT_EQ(embedded.Record()->nMode, NP_EMBED);
     EXPECT_EQ(full.Record()->nMode, NP_FULL);
-    EXPECT_EQ(embedded.Record()->pOuter->nGetContainerClassFlags() & 0x18, 0x18);
-    EXPECT_EQ(full.Record()->pOuter->nGetContainerClassFlags() & 0x18, 0x10);
+    EXPECT_EQ(embedded.Record()->pOuter.Get()->nGetContainerClassFlags() & 0x18, 0x18);
+    EXPECT_EQ(full.Record()->pOuter.Get()->nGetContainerClassFlags() & 0x18, 0x10);
     QXMapTable.pfnDestroy(&embedded.npp, nullptr);
     QXMapTable.pfnDestroy(&full.npp, nullptr);
     EXPECT_EQ(OvexObjectRegistry::nGetLiveCount(), liveWithKit);
@@ -196,7 +196,7 @@ TEST_F(MapTable, ChecksItsArgumentsAndBoundsTheStream)
     // One byte past 256 MiB is refused; the host then ends the stream with an error.
     EXPECT_EQ(QXMapTable.pfnWrite(&instance.npp, &stream, 0, 1, chunk.data()), -1);
     EXPECT_EQ(QXMapTable.pfnDestroyStream(&instance.npp, &stream, NPRES_NETWORK_ERR, nullptr), NPERR_NO_ERROR);
-    EXPECT_EQ(instance.Record()->pFrame, nullptr);
+    EXPECT_EQ(instance.Record()->pFrame.Get(), nullptr);
     // A stream the table never made gets nothing written.
     NPStream stranger;
     EXPECT_EQ(QXMapTable.pfnWrite(&instance.npp, &stranger, 0, 1, chunk.data()), -1);

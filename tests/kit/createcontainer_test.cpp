@@ -12,6 +12,7 @@
 #include "kit/core/ovexobjectregistry.h"
 #include "kit/core/ovexsessionmgr.h"
 #include "kit/core/ovexstream.h"
+#include "kit/core/ovexweak.h"
 #include "platform/win32/paint.h"
 #include "platform/win32/windowsurface.h"
 #include "png_region.h"
@@ -286,6 +287,58 @@ TEST_F(OpenContainers, TheRoadThroughTheShippedFrames)
     delete pageFrame;
     EXPECT_EQ(mgr->pGetAppContainer(), nullptr);
     DestroyWindow(host);
+}
+
+// A folder of two panes: a view pane of control id 500 and, after it, a tree pane whose responder is 500.
+// The tree pane's link to the view pane goes one way only.
+File TwoPaneFolder()
+{
+    constexpr int kViewPaneId = 500;
+    File panes;
+    panes.Header(6, ContainerRecord(6, 2, VIEW_TYPE_DOCKING_FRAME), "Panes");
+    folder_bytes::Record view = ObjectRecord(CID_CONTAINER);
+    view.Word(4, kViewPaneId); // control id
+    panes.Object(6, view, "View");
+    panes.Header(6, ContainerRecord(6, 0, VIEW_TYPE_ICONS), "View", kViewPaneId);
+    folder_bytes::Record tree = ObjectRecord(CID_CONTAINER);
+    tree.Word(14, kViewPaneId); // responder control id
+    panes.Object(6, tree, "Tree");
+    panes.Header(6, ContainerRecord(6, 0, VIEW_TYPE_TREE), "Tree");
+    return panes;
+}
+
+// Every link to a pane reads as nothing once the pane has died, whichever way it was made; closing the
+// folder deletes the view pane before the tree pane that names it.
+TEST_F(OpenContainers, APaneLinkedToAnotherByItsResponderIdForgetsItWhenItDies)
+{
+    HWND host = CreateWindow("static", "host", WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    for (bool viewPaneFirst : {true, false}) {
+        SCOPED_TRACE(viewPaneFirst ? "the view pane closed alone first" : "the folder closed");
+        const std::string path = Save("panes.flr", TwoPaneFolder());
+        OvexContainer* folder = mgr->CreateContainer(CID_CONTAINER, "", nullptr, host, path.c_str(), "", nullptr, 2, 2,
+                                                     0, 5, nullptr, "", 0, 0, 0, nullptr);
+        ASSERT_NE(folder, nullptr);
+        OvexContainer* view = ContainerFromObject(folder->ChildObjectFromTitle("View"));
+        OvexContainer* tree = ContainerFromObject(folder->ChildObjectFromTitle("Tree"));
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(tree, nullptr);
+        ASSERT_EQ(tree->pGetConnectedContainer(), view);
+        ASSERT_EQ(tree->pGetResponderObject(), view);
+        EXPECT_EQ(view->pGetConnectedContainer(), nullptr) << "one way only";
+        const OvexWeak<OvexContainer> treeRef(tree);
+        if (viewPaneFirst) {
+            view->bSetNeverWriteToDisk(1);
+            delete view;
+            ASSERT_TRUE(treeRef.IsLive());
+            EXPECT_EQ(tree->pGetConnectedContainer(), nullptr);
+            EXPECT_EQ(tree->pGetResponderObject(), nullptr);
+        }
+        folder->bSetNeverWriteToDisk(1);
+        delete folder;
+        EXPECT_FALSE(treeRef.IsLive());
+    }
+    DestroyWindow(host);
+    EXPECT_TRUE(Errors().empty());
 }
 
 // A container that closes itself while it is filled, as a world's reader may when it pumps messages.

@@ -368,15 +368,19 @@ TEST_F(DragDrop, TheClipboardPastesNothingWhenEmptyAndReopeningReplacesIt)
     OvexContainer* target = NewContainer();
     drag->PasteFromClipboard(target);
     EXPECT_EQ(CountChildren(target), 0);
-    OvexContainer* old = drag->pGetClipboardContainer();
+    // The new container may take the old one's address: the old one is asked for by its serial.
+    const OvexWeak<OvexContainer> old = drag->pGetClipboardContainer();
+    ASSERT_TRUE(old.IsLive());
     drag->CopyToClipboard(Child(target, "kept"));
     drag->OpenCopyPasteClipboard();
-    EXPECT_FALSE(OvexObjectRegistry::IsLive(old));
+    EXPECT_FALSE(old.IsLive());
     EXPECT_EQ(CountChildren(drag->pGetClipboardContainer()), 0);
     drag->OpenDragDropClipboard();
-    OvexContainer* dropped = drag->pGetDroppedFilesContainer();
+    const OvexWeak<OvexContainer> dropped = drag->pGetDroppedFilesContainer();
+    ASSERT_TRUE(dropped.IsLive());
     drag->OpenDragDropClipboard();
-    EXPECT_FALSE(OvexObjectRegistry::IsLive(dropped));
+    EXPECT_FALSE(dropped.IsLive());
+    EXPECT_NE(drag->pGetDroppedFilesContainer(), nullptr);
 }
 
 UINT gLastMessage = 0;

@@ -6,6 +6,7 @@
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexobjectdeathhooks.h"
 #include "kit/core/ovexobjectregistry.h"
+#include "kit/core/ovexweak.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexsessionmgr.h"
 #include "kit/core/ovexstream.h"
@@ -17,6 +18,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -391,6 +393,34 @@ TEST_F(Object, LiveObjectsResolveAndDeadOnesDoNot)
     delete object;
     EXPECT_EQ(OvexObjectRegistry::Resolve(word), nullptr);
     EXPECT_FALSE(OvexObjectRegistry::IsLive(object));
+}
+
+// The allocator of an optimised build hands a freed object's address to the next new object at once; the
+// test forces that by building both objects in the same storage.
+TEST_F(Object, AWeakReferenceToADeadObjectStaysDeadWhenANewObjectTakesItsAddress)
+{
+    alignas(OvexContainer) unsigned char storage[sizeof(OvexContainer)];
+    auto* first = new (storage) OvexContainer(CID_CONTAINER, root.get(), nullptr, &session);
+    const OvexWeak<OvexContainer> old(first);
+    const OvexWeak<OvexObject> oldAsObject(first);
+    EXPECT_EQ(old.Get(), first);
+    EXPECT_TRUE(oldAsObject.Is(first));
+    first->~OvexContainer();
+    EXPECT_EQ(old.Get(), nullptr);
+
+    auto* second = new (storage) OvexContainer(CID_CONTAINER, root.get(), nullptr, &session);
+    ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
+    EXPECT_TRUE(OvexObjectRegistry::IsLive(second)); // the address alone is fooled
+    EXPECT_EQ(old.Get(), nullptr);
+    EXPECT_FALSE(old.IsLive());
+    EXPECT_FALSE(oldAsObject.Is(second));
+    const OvexWeak<OvexContainer> fresh(second);
+    EXPECT_EQ(fresh.Get(), second);
+    second->~OvexContainer();
+    EXPECT_FALSE(fresh.IsLive());
+    // Nothing made before any object, nor a null one, is ever live.
+    EXPECT_EQ(OvexWeak<OvexObject>().Get(), nullptr);
+    EXPECT_EQ(OvexWeak<OvexObject>(nullptr).Get(), nullptr);
 }
 
 TEST_F(Object, ObjectCursorIsTheResourceManagersObjectCursor)

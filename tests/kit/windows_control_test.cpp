@@ -176,6 +176,7 @@ TEST_F(WindowsControlTest, TitleEditorOpensOverTheTitleWithTheWholeTitleSelected
     child->EditTitle();
     OvexObject* editor = resources->pGetTitleEditor();
     ASSERT_NE(editor, nullptr);
+    const OvexWeak<OvexObject> firstEditor(editor);
     EXPECT_EQ(editor->nGetControlID(), static_cast<unsigned>(IDC_TITLE_EDIT));
     EXPECT_EQ(editor->pGetResponderObject(), child);
     HWND field = editor->hwndGetObject();
@@ -195,7 +196,8 @@ TEST_F(WindowsControlTest, TitleEditorOpensOverTheTitleWithTheWholeTitleSelected
     PlacedChild* other = AddChild(parent, "Tower");
     other->rcSetTitleArea(&title);
     other->EditTitle();
-    EXPECT_FALSE(OvexObjectRegistry::IsLive(editor));
+    // The new editor may take the old one's address: the old one is asked for by its serial.
+    EXPECT_FALSE(firstEditor.IsLive());
     EXPECT_FALSE(IsWindow(field));
     ASSERT_NE(resources->pGetTitleEditor(), nullptr);
     EXPECT_EQ(resources->pGetTitleEditor()->pGetResponderObject(), other);

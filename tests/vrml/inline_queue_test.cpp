@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -347,4 +348,59 @@ TEST_F(InlineQueue, InsertedInlinesArePlacedBoxedAndAskedFor)
     EXPECT_NE(InsertInline("http://host/b/in.wrl", "", view.get(), 0, 0, 0, 0, 0, 0, 1, 1, 1, 0), nullptr);
     EXPECT_TRUE(Posted(view->window).empty());
     EXPECT_EQ(nRidVRMLInlineNode("x"), 0);
+}
+
+// The view (and with it the placeholder) is deleted by a message handled while the placeholder's state is
+// filled, which pumps messages: nothing of either is touched afterwards and the insert answers null.
+namespace {
+
+std::unique_ptr<recording::View>* gDoomedView = nullptr;
+bool gDestroyItsWindow = false;
+constexpr UINT kDeleteView = WM_USER + 37;
+
+LRESULT CALLBACK DeleterProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == kDeleteView && gDoomedView != nullptr && *gDoomedView) {
+        const HWND window = (*gDoomedView)->window;
+        gDoomedView->reset();
+        if (gDestroyItsWindow)
+            DestroyWindow(window);
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+} // namespace
+
+TEST_F(InlineQueue, AViewDeletedWhileTheInsertedPlaceholderIsFilledEndsTheInsert)
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DeleterProc;
+    wc.lpszClassName = "InlineQueueDeleter";
+    RegisterClass(&wc);
+    const HWND deleter = CreateWindowEx(0, "InlineQueueDeleter", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    for (bool withWindow : {false, true}) {
+        SCOPED_TRACE(withWindow ? "its window destroyed too" : "its window kept");
+        view = session.NewView();
+        view->window = NewWindow();
+        gDoomedView = &view;
+        gDestroyItsWindow = withWindow;
+        // The message is posted once the placeholder is made, so that the pump inside the fill handles it.
+        recording::AfterCall() = [&](const std::string& line) {
+            if (line.find("InstantiateObject(37)") != std::string::npos)
+                PostMessage(deleter, kDeleteView, 0, 0);
+        };
+        Log().clear();
+        EXPECT_EQ(InsertInline("http://host/b/in.wrl", "Inserted", view.get(), 1, 2, 3, 0, 0, 0, 4, 4, 4, 1), nullptr);
+        recording::AfterCall() = nullptr;
+        EXPECT_EQ(view, nullptr);
+        EXPECT_FALSE(Logged("SetShapeCube"));
+        EXPECT_FALSE(Logged("SetParams"));
+        // The request for the dead placeholder goes at the next scheduling.
+        QvScheduleNextRequest();
+        EXPECT_TRUE(QueuedUrls().empty());
+    }
+    gDoomedView = nullptr;
+    DestroyWindow(deleter);
+    view = session.NewView();
 }

@@ -188,12 +188,13 @@ TEST_F(ViewInstantiation, AnotherShapeFromFileReplacesTheOldOneInTheScene)
 {
     Ovex3DContainer* view = MakeReadyView();
     const int scene = rkGetSceneNumClumps(view->pGetCurrentScene());
-    Ovex3DObject* first = view->CreateShapeFromFile(WriteBox("A.RWX", 1, 1, 1).c_str());
-    ASSERT_NE(first, nullptr);
+    // The second shape may take the first one's address: the first is asked for by its serial.
+    const OvexWeak<Ovex3DObject> first = view->CreateShapeFromFile(WriteBox("A.RWX", 1, 1, 1).c_str());
+    ASSERT_TRUE(first.IsLive());
     EXPECT_EQ(rkGetSceneNumClumps(view->pGetCurrentScene()), scene + 1);
     Ovex3DObject* second = view->CreateShapeFromFile(WriteBox("B.RWX", 2, 2, 2).c_str());
     EXPECT_EQ(view->pGetOwn3DObject(), second);
-    EXPECT_FALSE(OvexObjectRegistry::IsLive(first));
+    EXPECT_FALSE(first.IsLive());
     EXPECT_EQ(rkGetSceneNumClumps(view->pGetCurrentScene()), scene + 1);
 }
 

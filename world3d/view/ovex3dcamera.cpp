@@ -36,13 +36,14 @@ OvexObject* Ovex3DCamera::Clone(OvexContainer* parent, OvexObject* after)
     return new (std::nothrow) Ovex3DCamera(this, parent, after, pGetSessionMgr());
 }
 
-Ovex3DContainer* Ovex3DCamera::pGetRenderContainer() { return pRenderContainer; }
+Ovex3DContainer* Ovex3DCamera::pGetRenderContainer() { return pRenderContainer.Get(); }
 RkCamera* Ovex3DCamera::pSetCamera(RkCamera* camera) { return pCamera = camera; }
 RkCamera* Ovex3DCamera::pGetCamera() { return pCamera; }
 
 Ovex3DContainer* Ovex3DCamera::pSetRenderContainer(Ovex3DContainer* container)
 {
-    return pRenderContainer = container;
+    pRenderContainer = container;
+    return container;
 }
 
 void Ovex3DCamera::SetViewport(int x, int y, int width, int height)
@@ -68,11 +69,10 @@ void Ovex3DCamera::VCMove(float dx, float dy, float dz)
 {
     Ovex3DVCMoveCamera(pCamera, dx, dy, dz);
     // The head light shines where the camera looks.
-    if (pRenderContainer == nullptr || !OvexObjectRegistry::IsLive(static_cast<OvexObject*>(pRenderContainer)))
+    Ovex3DContainer* view = pRenderContainer.Get();
+    if (view == nullptr || (view->lGetOptions() & VIEW3D_OPTION_HEAD_LIGHT) == 0)
         return;
-    if ((pRenderContainer->lGetOptions() & VIEW3D_OPTION_HEAD_LIGHT) == 0)
-        return;
-    if (Ovex3DLight* headLight = pRenderContainer->pGetHeadLight()) {
+    if (Ovex3DLight* headLight = view->pGetHeadLight()) {
         _Ovex3dPoint lookAt;
         GetLookAt(&lookAt);
         Ovex3DSetLightDirection(headLight->pGetLight(), lookAt.x, lookAt.y, lookAt.z);

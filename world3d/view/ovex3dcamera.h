@@ -188,7 +188,8 @@ private:
     }
 
     RkCamera* pCamera = nullptr;
-    Ovex3DContainer* pRenderContainer = nullptr;
+    // Not owned: answers null once the view has died.
+    OvexWeak<Ovex3DContainer> pRenderContainer;
     float fOrbitRadius = 0;
     float fViewWindowBase = CAMERA_VIEW_WINDOW_BASE;
     Ovex3DCameraAxis axes[CAMERA_AXES] = {};

@@ -85,7 +85,8 @@ void Ovex3DCamera::ResetMotion()
 
 void Ovex3DCamera::UpdateVelocities()
 {
-    const bool flying = pRenderContainer != nullptr && pRenderContainer->nGetNavigationMode() == NAVIGATION_FLY;
+    Ovex3DContainer* view = pRenderContainer.Get();
+    const bool flying = view != nullptr && view->nGetNavigationMode() == NAVIGATION_FLY;
     const float ticks = flying ? 10.0f : 5.0f;
     const int animation = nGetAnimationMode();
     const int acceleration = nGetAccelerationMode();
@@ -148,8 +149,9 @@ void Ovex3DCamera::UpdateVelocities()
 
 int Ovex3DCamera::StepMotion()
 {
-    Ovex3DContainer* view = pRenderContainer;
-    if (view == nullptr || !OvexObjectRegistry::IsLive(static_cast<OvexObject*>(view)))
+    const OvexWeak<Ovex3DContainer> viewRef = pRenderContainer;
+    Ovex3DContainer* view = viewRef.Get();
+    if (view == nullptr)
         return 0;
     UpdateVelocities();
     const bool shift = ShiftHeld();
@@ -175,7 +177,7 @@ int Ovex3DCamera::StepMotion()
         }
         CheckProximityContainers();
         // A proximity check may have closed the view.
-        if (!OvexObjectRegistry::IsLive(static_cast<OvexObject*>(view)))
+        if (!viewRef.IsLive())
             return 1;
         moved = 1;
     }
@@ -375,15 +377,13 @@ void Ovex3DCamera::CheckProximityContainers()
     if (cache == nullptr)
         return;
     // Collected first: a level switch may change the cache while the views are called.
-    std::vector<OvexObject*> views;
+    std::vector<OvexWeak<OvexObject>> views;
     for (OvexObject* entry = cache->pGetFirstChild(); entry != nullptr; entry = entry->pGetNextSibling()) {
         OvexObject* responder = entry->pGetResponderObject();
         views.push_back(responder != nullptr ? responder : entry);
     }
-    for (OvexObject* candidate : views) {
-        if (!OvexObjectRegistry::IsLive(candidate))
-            continue;
-        if (Ovex3DContainer* view = View3DFromObject(candidate))
+    for (const OvexWeak<OvexObject>& candidate : views) {
+        if (Ovex3DContainer* view = View3DFromObject(candidate.Get()))
             view->CheckProximity();
     }
 }

@@ -216,9 +216,9 @@ void DeleteChosen(Ovex3DContainer& view)
     OvexObject* chosen = containers != nullptr ? containers->GetChosenObject() : nullptr;
     if (chosen == nullptr || !OvexObjectRegistry::IsLive(chosen) || !InsideView(view, chosen))
         return;
-    const HWND ownWindow = view.hwndGetObject();
+    const View3DLife ownLife(&view);
     delete chosen;
-    if (View3DStillAlive(&view, ownWindow))
+    if (View3DStillAlive(ownLife))
         RenderNow(view);
 }
 
@@ -242,10 +242,10 @@ void GoToViewPointCommand(Ovex3DContainer& view, int index)
     }
     view.GoToViewPoint(viewpoint, 0);
     // The camera jumped: the level-of-detail views catch up before the picture is drawn.
-    const HWND ownWindow = view.hwndGetObject();
+    const View3DLife ownLife(&view);
     if (camera != nullptr)
         camera->CheckProximityContainers();
-    if (View3DStillAlive(&view, ownWindow))
+    if (View3DStillAlive(ownLife))
         RenderNow(view);
 }
 
@@ -392,9 +392,9 @@ bool OwnCommand(Ovex3DContainer& view, HWND hwnd, UINT msg, int id, WPARAM wPara
             ToggleOptions(view, VIEW3D_OPTION_OPTIMIZE_WINDOW);
             StoreOptions(view);
         }
-        const HWND ownWindow = view.hwndGetObject();
-        view.MessageProc(id == CMD_3D_PRESERVE_ASPECT ? ownWindow : hwnd, WM_SIZE, 0, 0);
-        if (View3DStillAlive(&view, ownWindow))
+        const View3DLife ownLife(&view);
+        view.MessageProc(id == CMD_3D_PRESERVE_ASPECT ? ownLife.window : hwnd, WM_SIZE, 0, 0);
+        if (View3DStillAlive(ownLife))
             RenderNow(view);
         return true;
     }
@@ -536,10 +536,10 @@ void* Ovex3DContainer::OpenObjectMenu(const char*, int x, int y, int)
         InsertMenu(popup, 1, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
     }
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
-    const HWND ownWindow = hwndGetObject();
+    const View3DLife ownLife(this);
     TrackPopupMenu(popup, TPM_RIGHTBUTTON, x, y, 0, owner, nullptr);
     // The viewpoint pop-up goes with the menu it was inserted into.
-    if (View3DStillAlive(this, ownWindow))
+    if (View3DStillAlive(ownLife))
         hSetViewPointMenu(nullptr);
     DestroyMenu(menu);
     return nullptr;

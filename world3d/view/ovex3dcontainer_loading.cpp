@@ -74,8 +74,6 @@ constexpr _Ovex3dPoint kGridCameraLookAt{0, 3, -200};
 // Stream file type of a model script.
 constexpr unsigned long kFileTypeModelScript = 6;
 
-bool IsAlive(const OvexObject* object) { return OvexObjectRegistry::IsLive(object); }
-
 // An attribute text of the object; URLs may be longer than paths.
 std::string TextOf(char* (OvexObject::*get)(char*, std::size_t), OvexObject* object,
                    std::size_t capacity = OBJECT_PATH_SIZE)
@@ -212,6 +210,7 @@ void Ovex3DContainer::ArrangeChildren(int, int, int, int) {}
 
 void Ovex3DContainer::LightsCamerasAction()
 {
+    const OvexWeak<Ovex3DContainer> self(this);
     OvexInstantiationMgr* factory = pGetOvexInstantiationMgr();
     for (OvexContainer** hidden : {&pLightsContainer, &pCamerasContainer, &pViewPointsContainer, &pScenesContainer}) {
         OvexContainer* old = *hidden;
@@ -261,7 +260,7 @@ void Ovex3DContainer::LightsCamerasAction()
             if (OvexContainer* barParent = ContainerFromObject(bar->pGetParentContainer()))
                 barParent->ArrangeChildren(1, 0, 0, 0);
             MessageProc(hwndGetObject(), WM_COMMAND, CMD_3D_NAVIGATION_BAR, 0);
-            if (!IsAlive(this))
+            if (!self.IsLive())
                 return;
         }
     }
@@ -282,9 +281,10 @@ void Ovex3DContainer::LightsCamerasAction()
 
 int Ovex3DContainer::FillWithPersistantObjects(OvexStream* stream)
 {
+    const OvexWeak<Ovex3DContainer> self(this);
     if (!bGetReadyToRender()) {
         LightsCamerasAction();
-        if (!IsAlive(this))
+        if (!self.IsLive())
             return 0;
     }
 
@@ -300,13 +300,13 @@ int Ovex3DContainer::FillWithPersistantObjects(OvexStream* stream)
     }
     if (isVrml) {
         Ovex3DReaderReadFile(this, file.c_str());
-        return IsAlive(this) ? 1 : 0;
+        return self.IsLive() ? 1 : 0;
     }
 
     if (OvexStream* data = stream != nullptr ? stream : pGetStream()) {
         Ovex3DReaderInitVRML(Ovex3DDataDirectory(pGetSessionMgr()).c_str());
         Ovex3DReaderReadFromMemory(this, data);
-        return IsAlive(this) ? 1 : 0;
+        return self.IsLive() ? 1 : 0;
     }
 
     // The world is fetched and arrives through the communications handler.
@@ -389,6 +389,7 @@ int Ovex3DContainer::StreamInFile(unsigned long fileType, OvexStream* stream)
 
 int Ovex3DContainer::StreamInline(OvexStream* stream, const char* url, const char* file)
 {
+    const OvexWeak<Ovex3DContainer> self(this);
     const std::string_view address = kittext::View(url);
     if (stream == nullptr && url != nullptr) {
         // Nothing comes for the URL (a local file that is missing): its requests are dropped, so that later
@@ -401,7 +402,7 @@ int Ovex3DContainer::StreamInline(OvexStream* stream, const char* url, const cha
     if (!forTheReader)
         return OvexContainer::StreamInline(stream, url, file);
     Ovex3DReaderReadInlineNode(url, stream, this, file);
-    if (!IsAlive(this))
+    if (!self.IsLive())
         return 0;
     Render(0, nullptr, nullptr);
     return 1;

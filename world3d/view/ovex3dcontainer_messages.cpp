@@ -58,29 +58,27 @@ void TrackHover(Ovex3DContainer& view, HWND hwnd, const MousePoint& m)
     OvexObject* previous = view.pGetHitObject();
     if (previous == next)
         return;
-    const HWND ownWindow = view.hwndGetObject();
-    if (previous != nullptr && OvexObjectRegistry::IsLive(previous)) {
+    const View3DLife ownLife(&view);
+    const OvexWeak<OvexObject> nextRef(next);
+    if (previous != nullptr) {
         previous->MouseLeave(hwnd, p.x, p.y, static_cast<unsigned short>(m.keys));
-        if (!View3DStillAlive(&view, ownWindow))
+        if (!View3DStillAlive(ownLife))
             return;
     }
+    next = nextRef.Get();
     view.pSetHitObject(next);
-    if (next != nullptr && OvexObjectRegistry::IsLive(next))
+    if (next != nullptr)
         next->MouseEnter(hwnd, p.x, p.y, static_cast<unsigned short>(m.keys));
 }
 
 // The 3D object that takes the mouse instead of the view: in author mode any 3D object under the mouse,
-// else only one of another class than plain 3D objects and views. A hit object that no longer lives is
-// forgotten.
+// else only one of another class than plain 3D objects and views. A hit object that no longer lives reads
+// as none.
 Ovex3DObject* MouseTaker(Ovex3DContainer& view)
 {
     OvexObject* hit = view.pGetHitObject();
     if (hit == nullptr)
         return nullptr;
-    if (!OvexObjectRegistry::IsLive(hit)) {
-        view.pSetHitObject(nullptr);
-        return nullptr;
-    }
     const unsigned int classId = hit->nGetClassID();
     if (view.nGetNavigationMode() != NAVIGATION_AUTHOR && (classId == CID_3DOBJECT || classId == CID_3DCONTAINER))
         return nullptr;
@@ -182,11 +180,11 @@ LRESULT Ovex3DContainer::MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     if (OvexContainer* handlers = pGetHandlerContainer();
         handlers != nullptr && handlers->BroadcastToChildMessageHandlers(hwnd, msg, wParam, lParam) == 0)
         return 0;
-    const HWND ownWindow = hwndGetObject();
+    const View3DLife ownLife(this);
     const bool mouse = msg >= WM_MOUSEFIRST && msg <= WM_RBUTTONDBLCLK;
     if (mouse) {
         TrackHover(*this, hwnd, MouseOf(wParam, lParam));
-        if (!View3DStillAlive(this, ownWindow))
+        if (!View3DStillAlive(ownLife))
             return 0;
     }
     switch (msg) {
@@ -198,7 +196,7 @@ LRESULT Ovex3DContainer::MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
         break;
     case WM_TIMER:
         HandleTimer(hwnd, static_cast<UINT>(wParam), reinterpret_cast<TIMERPROC>(lParam));
-        if (!View3DStillAlive(this, ownWindow))
+        if (!View3DStillAlive(ownLife))
             return 0;
         break;
     case WM_QUERYNEWPALETTE:
@@ -235,7 +233,7 @@ LRESULT Ovex3DContainer::MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
             SetFocus(hwndGetPaintWindow());
         bool taken = false;
         const LRESULT result = RouteMouse(*this, hwnd, msg, MouseOf(wParam, lParam), taken);
-        if (!View3DStillAlive(this, ownWindow))
+        if (!View3DStillAlive(ownLife))
             return 0;
         // A handler's 0 takes the message; a left button down always goes on to the container too.
         if (taken && result == 0 && msg != WM_LBUTTONDOWN)
@@ -250,7 +248,7 @@ LRESULT Ovex3DContainer::MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
         LRESULT result = 0;
         if (View3DCommand(*this, hwnd, msg, wParam, lParam, result))
             return result;
-        if (!View3DStillAlive(this, ownWindow))
+        if (!View3DStillAlive(ownLife))
             return 0;
         break;
     }

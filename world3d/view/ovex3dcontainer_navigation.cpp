@@ -159,11 +159,10 @@ void SetAnchor(Ovex3DContainer& view, POINT p)
 void ClickHitObject(Ovex3DContainer& view, HWND hwnd)
 {
     OvexObject* hit = view.pGetHitObject();
-    if (!OvexObjectRegistry::IsLive(hit)) {
-        view.pSetHitObject(nullptr);
+    if (hit == nullptr)
         return;
-    }
-    const HWND ownWindow = view.hwndGetObject();
+    const View3DLife ownLife(&view);
+    const OvexWeak<OvexObject> hitRef(hit);
     char title[2] = "";
     hit->GetTitle(title, sizeof title);
     OvexContainer* parent = hit->pGetParentContainer();
@@ -171,12 +170,12 @@ void ClickHitObject(Ovex3DContainer& view, HWND hwnd)
     if (title[0] != '\0' && frame != nullptr) {
         Ovex3DClickRecord record{hit, WM_LBUTTONUP};
         frame->MessageProc(hwnd, WM_COMMAND, CMD_OBJECT_CLICKED, reinterpret_cast<LPARAM>(&record));
-        if (!View3DStillAlive(&view, ownWindow))
+        if (!View3DStillAlive(ownLife))
             return;
     }
-    if (OvexObjectRegistry::IsLive(hit))
-        hit->Open(0, 0, 0, 0, nullptr);
-    if (View3DStillAlive(&view, ownWindow) && view.pGetHitObject() == hit && !OvexObjectRegistry::IsLive(hit))
+    if (OvexObject* live = hitRef.Get())
+        live->Open(0, 0, 0, 0, nullptr);
+    if (View3DStillAlive(ownLife) && view.pGetHitObject() == hit && !hitRef.IsLive())
         view.pSetHitObject(nullptr);
 }
 
@@ -326,10 +325,10 @@ int Ovex3DContainer::HandleLButtonUp(HWND hwnd, int x, int y, unsigned int keys)
     const bool pointClick = nGetNavigationMode() == NAVIGATION_POINT || (keys & KEYS_CONTROL) != 0;
     if (passed || !pointClick || (camera->nGetAnimationMode() & CAMERA_MOTION_ORIENT) != 0) {
         if (!passed && pGetHitObject() != nullptr) {
-            const HWND ownWindow = hwndGetObject();
+            const View3DLife ownLife(this);
             ClickHitObject(*this, hwnd);
             // The click's receivers may have deleted this view, or its camera.
-            if (!View3DStillAlive(this, ownWindow))
+            if (!View3DStillAlive(ownLife))
                 return 0;
             camera = pGetCurrentCamera();
             if (camera == nullptr)

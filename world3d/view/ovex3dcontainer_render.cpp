@@ -280,9 +280,9 @@ int Ovex3DContainer::HandleTimer(HWND, UINT, TIMERPROC)
         return 1;
     // The camera reports its move to the frame container, whose handler may run anything, this view's end
     // included: only a view still alive with its window goes on.
-    const HWND ownWindow = hwndGetObject();
+    const View3DLife ownLife(this);
     const int moved = camera->StepMotion();
-    if (!View3DStillAlive(this, ownWindow))
+    if (!View3DStillAlive(ownLife))
         return 1;
     bNeedsRender = moved;
     if (OvexTextureMgr* textures = Ovex3DGetSessionTextureMgr(pGetSessionMgr())) {

@@ -676,9 +676,10 @@ int Ovex3DContainer::Drop(OvexObject*, unsigned long, POINT*, unsigned long*)
             camera->GetPosition(&p);
             const float step = kDropDistance * fStepUnit;
             const float z = p.z < 0 ? p.z + step : p.z - step;
+            const OvexWeak<Ovex3DContainer> self(this);
             Ovex3DReaderInsertInline(name.c_str(), "", this, p.x, p.y, z, 0, 0, 0, kDropBoxSize, kDropBoxSize,
                                      kDropBoxSize, 1);
-            if (OvexObjectRegistry::IsLive(this))
+            if (self.IsLive())
                 Render(0, nullptr, nullptr);
         }
         return 0;

@@ -97,6 +97,7 @@ LRESULT Ovex3DObject::MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
     const int y = static_cast<short>(HIWORD(lParam));
     const auto keys = static_cast<unsigned int>(wParam);
     int passOn = 1;
+    const OvexWeak<Ovex3DObject> self(this);
     switch (msg) {
     case WM_MOUSEMOVE: passOn = HandleMouseMove(hwnd, x, y, keys); break;
     case WM_LBUTTONDOWN: passOn = HandleLButtonDown(hwnd, x, y, keys); break;
@@ -106,7 +107,7 @@ LRESULT Ovex3DObject::MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
     default: break;
     }
     // A handler that reported a click may have seen the object deleted by whoever received the report.
-    if (passOn == 0 || !OvexObjectRegistry::IsLive(static_cast<OvexObject*>(this)))
+    if (passOn == 0 || !self.IsLive())
         return 0;
     return OvexObject::MessageProc(hwnd, msg, wParam, lParam);
 }

@@ -251,7 +251,7 @@ void OvexChatMessageHandler::OnNotice(WPARAM kind, HGLOBAL block)
 void OvexChatMessageHandler::ShowStatus(const char* text)
 {
     OvexContainer* parent = pGetParentContainer();
-    OvexObject* responder = parent != nullptr ? OvexObjectRegistry::Resolve(parent->pGetResponderObject()) : nullptr;
+    OvexObject* responder = parent != nullptr ? parent->pGetResponderObject() : nullptr;
     OvexContainer* shown = ContainerFromObject(responder);
     if (shown == nullptr)
         return;
@@ -272,6 +272,8 @@ void OvexChatMessageHandler::AnnounceJoins(const char* text)
     const std::size_t namesPresent = std::min<std::size_t>(words.size() - 3, CHAT_JOIN_NAMES_MAX);
     const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(CountOf(words[2])), namesPresent);
     OvexContainer* session = pGetSessionContainer();
+    const OvexWeak<OvexChatMessageHandler> self(this);
+    const OvexWeak<OvexContainer> sessionRef(session);
     for (std::size_t i = 0; i < count; ++i) {
         std::string_view name = words[3 + i];
         if (!name.empty() && name.front() == '@')
@@ -281,7 +283,7 @@ void OvexChatMessageHandler::AnnounceJoins(const char* text)
         if (OvexObject* target = PlainObject(ObjectNamed(session, words[1]))) {
             Tell(target, CHAT_OBJECT_JOINED, std::string(name));
             // The world's object may have closed the session's objects, this handler among them.
-            if (!OvexObjectRegistry::IsLive(this) || !OvexObjectRegistry::IsLive(session))
+            if (!self.IsLive() || !sessionRef.IsLive())
                 return;
         }
     }
@@ -337,7 +339,7 @@ LRESULT OvexChatMessageHandler::OnCommand(WPARAM command, LPARAM lParam)
     case IDC_CHAT_EDIT:
         if (text[0] == '\0')
             break;
-        if (Ovex3DContainer* view = View3DFromObject(OvexObjectRegistry::Resolve(pGetResponderObject()))) {
+        if (Ovex3DContainer* view = View3DFromObject(pGetResponderObject())) {
             OvexObject* avatar = view->ChildObjectFromTitle(CHAT_LOCAL_AVATAR);
             if (auto* shape = dynamic_cast<Ovex3DObject*>(avatar))
                 shape->RenderTip(text, 0);
