@@ -35,9 +35,6 @@ configure_and_build() {
 case "${1:-}" in
   test)
     install_packages
-    configure_and_build build/test -DCMAKE_BUILD_TYPE=Debug -DTAZEL_SANITIZE=ON -DTAZEL_TESTS=ON
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
-    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     # Mesa's software renderer draws on the calling thread: its worker threads make the leak checker's
     # stop-the-world tracer crash at exit, and one thread renders the same pictures every run.
     export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
@@ -47,9 +44,21 @@ case "${1:-}" in
     # Mesa's software renderer even where the machine has a GPU: every machine then draws the same pictures, and
     # no GPU driver's threads run beside the tests.
     export LIBGL_ALWAYS_SOFTWARE=${LIBGL_ALWAYS_SOFTWARE:-true}
+    # The suite runs twice: with AddressSanitizer and UBSan (Debug), which catch what is touched after it dies,
+    # and optimised without them, where a freed address is handed out again at once and timing is the shipped
+    # program's.
+    configure_and_build build/test -DCMAKE_BUILD_TYPE=Debug -DTAZEL_SANITIZE=ON -DTAZEL_TESTS=ON
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     # A test whose run passed can still fail at exit when the leak checker's stop-the-world tracer crashes
     # (seldom, under load): such a test gets one more run; a real failure fails both.
-    ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 600 --repeat until-pass:2
+    status=0
+    echo "== Debug, AddressSanitizer + UBSan"
+    ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 600 --repeat until-pass:2 || status=1
+    configure_and_build build/rel -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAZEL_TESTS=ON
+    echo "== RelWithDebInfo, optimised"
+    ctest --test-dir build/rel --output-on-failure -j "$(jobs)" --timeout 600 || status=1
+    exit $status
     ;;
   view)
     [ $# -ge 2 ] || { echo "usage: $0 view WORLD.wrl [OUT.png]" >&2; exit 2; }

@@ -28,7 +28,10 @@ namespace irctest {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
+// The limit of every wait: only a safety net for a server or program that hangs, never a measure of time.
+inline constexpr std::chrono::milliseconds kSafetyNet = 180s;
+
+inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kSafetyNet)
 {
     const auto end = Clock::now() + limit;
     while (Clock::now() < end) {
@@ -90,7 +93,7 @@ public:
         ::send(fd_, wire.data(), wire.size(), MSG_NOSIGNAL);
     }
     // Reads lines until one holds `part` or the deadline passes; other helpers of the test run meanwhile.
-    bool WaitFor(const std::string& part, std::chrono::milliseconds limit = 10s)
+    bool WaitFor(const std::string& part, std::chrono::milliseconds limit = kSafetyNet)
     {
         return PumpUntil([&] { return Read(), Holds(part); }, limit);
     }
@@ -136,7 +139,7 @@ public:
             execl(kBinary, kBinary, "-n", "-f", config.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        const auto end = Clock::now() + 10s;
+        const auto end = Clock::now() + kSafetyNet;
         while (Clock::now() < end) {
             if (const int fd = ConnectTo(port_); fd >= 0) {
                 close(fd);

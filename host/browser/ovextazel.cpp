@@ -13,6 +13,9 @@
 #include "kit/core/postedtexts.h"
 #include "platform/win32/windows.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -226,6 +229,7 @@ HWND OvexTazel::OpenYurOvexContainer(const char* pathText, const char* urlText, 
             active->Show(SHOW_NORMAL, 0);
             active->SetTitle(title);
             active->SetObjectWindowText(title);
+            active->AddHistoryObject(result);
         }
         result->Show(SHOW_NORMAL, 0);
         result->nSetRestrictedOp(result->nGetRestrictedOp() | OBJECT_RESTRICT_DRAG);
@@ -289,4 +293,18 @@ unsigned long OvexTazelGetSession(char*, void* window)
     return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(browser));
 }
 
-int pTZChangeBackgroundColor() { return 0; }
+std::string BrowserDiagnosticFile()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder = tmp && *tmp == '/' ? tmp : "/tmp";
+    return folder + "/tazel-browser.txt";
+}
+
+int pTZChangeBackgroundColor()
+{
+    std::FILE* file = std::fopen(BrowserDiagnosticFile().c_str(), "w");
+    if (!file)
+        return EOF;
+    std::fprintf(file, "%lu", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(theBrowser)));
+    return std::fclose(file);
+}

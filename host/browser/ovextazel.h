@@ -5,6 +5,8 @@
 
 #include "platform/win32/wintypes.h"
 
+#include <string>
+
 class Ovex3DContainer;
 class OvexContainer;
 class OvexObject;
@@ -60,5 +62,9 @@ private:
 
 // The browser object's address for a stand-alone host, after giving it `window` as its callback window.
 unsigned long OvexTazelGetSession(char* text, void* window);
-// A diagnostic aid of earlier builds: writes nothing and answers 0.
+// A diagnostic aid: writes the process's browser-object address in decimal to BrowserDiagnosticFile() and
+// answers the result of closing it (0 when written; EOF when the file could not be written).
 int pTZChangeBackgroundColor();
+// The fixed text file pTZChangeBackgroundColor writes: "tazel-browser.txt" in the temporary folder (TMPDIR
+// when it is an absolute path, else /tmp).
+std::string BrowserDiagnosticFile();

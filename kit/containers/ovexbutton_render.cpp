@@ -135,12 +135,13 @@ void OvexButton::Position(int x, int y)
 {
     OvexContainer* parent = pGetParentContainer();
     if (x == -1 || y == -1) {
+        // An automatic place: at the left, ten pixels below the lowest of the other children.
         x = 5;
         y = 5;
         if (parent != nullptr)
             for (OvexObject* child = parent->pGetFirstChild(); child != nullptr; child = child->pGetNextSibling())
-                if (child->rcGetImageArea()->top + 10 < y)
-                    y = child->rcGetTitleArea()->bottom + 10;
+                if (child != this)
+                    y = std::max({y, child->rcGetImageArea()->bottom + 10, child->rcGetTitleArea()->bottom + 10});
     }
     RECT image = *rcGetImageArea();
     RECT title = *rcGetTitleArea();

@@ -5,6 +5,7 @@
 
 #include "kit/containers/folderstream.h"
 #include "kit/containers/ovexcontainer.h"
+#include "kit/core/handlearray.h"
 #include "kit/core/kittext.h"
 #include "kit/core/ovexfile.h"
 #include "kit/core/ovexresourcemgr.h"
@@ -140,7 +141,12 @@ int OvexContainer::StreamInFile(unsigned long, OvexStream* stream)
     nSetXRotation(r.nXRotation);
     nSetVersion(version);
     nSetYRotation(r.nYRotation);
-    nSetUseDefaultPaths(LOADED_USE_DEFAULT_PATHS);
+    // A container read from a file of the system path finds its file there; one read from a full path keeps
+    // it, so that its objects are read from the file its header came from.
+    char stored[OBJECT_PATH_SIZE] = {};
+    CopyStringHandle(nGetFileStrIndex(), stored, sizeof stored);
+    nSetUseDefaultPaths(kittext::IsDrivePath(stored) ? LOADED_USE_DEFAULT_PATHS & ~OBJECT_PATHS_FILE_IN_DEFAULT
+                                                     : LOADED_USE_DEFAULT_PATHS);
     nSetZLevel(r.nZLevel);
     nSetContainerClassFlags(r.nContainerClassFlags);
     bSetMappedToDirectory(r.cMappedToDirectory);

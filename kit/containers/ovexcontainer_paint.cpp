@@ -340,10 +340,14 @@ void OvexContainer::RenderBorderStyle(HDC hdc, const RECT& client, bool toolbar)
         SelectObject(dc, shadow);
         LineTo(dc, r.right - 1, r.bottom - 1);
         LineTo(dc, r.right - 1, 0);
-    } else if (style == 8 && resources != nullptr && !onParent) {
+    } else if (style == 8 && resources != nullptr) {
         if (HBITMAP rip = resources->hGetLeftRipBitmap()) {
+            // Down the left edge of whatever the border goes onto: the parent's client area or the own one.
+            RECT r = client;
+            if (onParent)
+                GetClientRect(parentWindow, &r);
             POINT at{-nGetHscrollPos(), 0};
-            const int visibleBottom = client.bottom;
+            const int visibleBottom = r.bottom;
             for (int y = -(nGetVscrollPos() % kLeftRipHeight); y < visibleBottom; y += kLeftRipHeight) {
                 at.y = y;
                 DrawBitmap(dc, at.x, at.y, rip, 0, 0);

@@ -9,6 +9,7 @@
 #include "kit/core/ovexfontmgr.h"
 #include "kit/core/ovexinstantiationmgr.h"
 #include "kit/core/ovexresourcemgr.h"
+#include "platform/win32/files.h"
 
 #include <array>
 #include <string>
@@ -97,8 +98,10 @@ int OvexContainer::FillWithSearchSpec(int type, const char* text, int)
         OvexFileMgr* files = pGetOvexFileMgr();
         OvexObject* prev = nullptr;
         for (unsigned drive = 0; drive < 26 && files != nullptr && factory != nullptr; ++drive) {
+            // A drive that does not exist answers DRIVE_NO_ROOT_DIR, one whose type is unknown 0: neither is
+            // listed.
             const unsigned driveType = files->OvexGetDriveType(drive);
-            if (driveType == 0)
+            if (driveType == DRIVE_UNKNOWN || driveType == DRIVE_NO_ROOT_DIR)
                 continue;
             OvexObject* object = factory->NewObject(CID_FILEDIRECTORY, "", this, prev);
             if (object == nullptr)

@@ -172,8 +172,10 @@ void OvexXImageCache::RemoveIconFromCache(const char* name, int index)
 
 void OvexXImageCache::RemoveIconFromCache(HICON icon)
 {
-    // The default icon stands for loads that failed; a node that shares its handle is not told apart here.
-    if (icon == nullptr || icon == DefaultIcon())
+    // The default icon is also the "OVEXDATA" node's icon: that node is released like any other. A failed load
+    // handed out the same shared icon without a node, so releasing one of those may end the node early; a
+    // shared icon is never destroyed with its node, and the next request loads it again.
+    if (icon == nullptr)
         return;
     for (OvexIcon* node = pFirstIcon; node != nullptr; node = node->pGetNext()) {
         if (node->hGetIcon() == icon)

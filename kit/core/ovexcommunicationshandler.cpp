@@ -352,9 +352,11 @@ void OvexStandaloneCommunicationsHandler::ResolveURL(const char* base, const cha
         if (const auto slash = text.rfind('/'); slash != std::string_view::npos)
             result = std::string(text.substr(0, slash + 1)) + relative;
     }
-    const std::size_t n = std::min(result.size(), capacity - 1);
-    std::memcpy(out, result.data(), n);
-    out[n] = '\0';
+    // A cut URL would name another resource: nothing rather than part of it, as the other resolvers answer.
+    if (result.size() < capacity)
+        std::memcpy(out, result.c_str(), result.size() + 1);
+    else
+        out[0] = '\0';
 }
 
 void OvexStandaloneCommunicationsHandler::Comm_GetURL(char* url)

@@ -45,6 +45,8 @@ constexpr UINT kErrorBox = MB_ICONERROR | MB_ABORTRETRYIGNORE;
 // Messages are cut here: a path of outside origin cannot make a box of any size.
 constexpr std::size_t kMaxMessageLength = 2048;
 constexpr int kDriveFlagAsk = 2;
+// How many times a drive that does not answer is asked for again before the answer is cancel.
+constexpr int kDriveRetries = 3;
 
 void RegisterMessageTexts()
 {
@@ -139,8 +141,10 @@ int OvexExceptionMgr::IsDriveHappy(int drive, int flags)
     if (drive < 0 || drive >= 26)
         return 2;
     const char root[] = {static_cast<char>('A' + drive), ':', '\\', '\0'};
-    while (GetFileAttributes(root) == INVALID_FILE_ATTRIBUTES) {
-        if ((flags & kDriveFlagAsk) == 0)
+    // The person is asked again a bounded number of times: a box that answers OK without anyone there (or
+    // a drive that never comes) would otherwise ask for ever.
+    for (int asked = 0; GetFileAttributes(root) == INVALID_FILE_ATTRIBUTES; ++asked) {
+        if ((flags & kDriveFlagAsk) == 0 || asked >= kDriveRetries)
             return 2;
         const int answer = ShowErrorMsg(kMsgDriveNotReady, 0, root, nullptr, nullptr, MB_OKCANCEL);
         if (answer != IDOK && answer != IDRETRY)

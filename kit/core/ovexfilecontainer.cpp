@@ -58,6 +58,20 @@ std::vector<OvexObject*> ChildrenOf(OvexContainer* container)
     return children;
 }
 
+// Whether the marked child of `source`, put into the scratch container `folder` of a dropped-on entry by
+// `operation`, is kept anywhere once the scratch container goes: only files that directory entries move or
+// copy into a directory (and new folders made from a template there) are; a folder file's container writes
+// nothing, so objects put into it would be lost.
+bool KeptByTheEntry(OvexContainer* folder, OvexContainer* source, OvexObject* child, int operation)
+{
+    if (folder->bGetMappedToDirectory() == 0)
+        return false;
+    if (operation == DRAG_OPERATION_TEMPLATE)
+        return true;
+    return (operation == DRAG_OPERATION_MOVE || operation == DRAG_OPERATION_COPY) && source->bGetMappedToDirectory() != 0
+        && (child->nGetStyle() & OBJECT_STYLE_RESERVED_40) == 0;
+}
+
 } // namespace
 
 OvexFileContainer::OvexFileContainer(unsigned int classId, OvexContainer* parent, OvexObject* after,
@@ -301,11 +315,42 @@ int OvexFileContainer::Drop(OvexObject*, unsigned long, POINT* point, unsigned l
         place.x += folder->nGetHscrollPos();
     if (place.y != -1)
         place.y += folder->nGetVscrollPos();
-    SetStyleFlagOn(OBJECT_STYLE_EXPANDABLE);
-    RequestPaint(2, 0, nullptr, nullptr);
+    // Nothing a person drags is lost: a move of objects the entry cannot keep is refused with the source left
+    // as it was, and a copy leaves out what it cannot keep; either says so.
+    const int operation = drag->nGetOperation();
+    const bool move = operation == DRAG_OPERATION_MOVE || operation == DRAG_OPERATION_FILE_MOVE;
+    bool lost = false;
+    bool kept = false;
     if (source != nullptr)
-        source->CopyMoveMarkedChildren(folder, nullptr, drag->nGetOperation(), place.x, place.y, 0, nullptr);
+        for (OvexObject* child = source->pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
+            if ((child->nGetState() & OBJECT_STATE_MARKED) == 0)
+                continue;
+            if (KeptByTheEntry(folder, source, child, operation)) {
+                kept = true;
+                continue;
+            }
+            lost = true;
+            if (!move)
+                child->SetStateFlagOff(OBJECT_STATE_MARKED);
+        }
+    OvexExceptionMgr* exceptions = pGetOvexExceptionMgr();
+    if (lost && (move || !kept)) {
+        for (OvexObject* child = source->pGetFirstChild(); child != nullptr; child = child->pGetNextSibling())
+            child->SetStateFlagOff(OBJECT_STATE_MARKED);
+        drag->nSetDragState(DRAG_STATE_IDLE);
+    } else {
+        SetStyleFlagOn(OBJECT_STYLE_EXPANDABLE);
+        RequestPaint(2, 0, nullptr, nullptr);
+        if (source != nullptr)
+            source->CopyMoveMarkedChildren(folder, nullptr, operation, place.x, place.y, 0, nullptr);
+    }
     delete folderRef.Get();
+    if (lost) {
+        const std::string text = std::string(move ? "Nothing was moved" : "Not everything was copied")
+            + ": objects cannot be kept in the folder \"" + file + "\", which holds only files.";
+        if (exceptions != nullptr)
+            exceptions->ShowErrorMsg(text.c_str());
+    }
     return 0;
 }
 

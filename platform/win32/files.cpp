@@ -809,7 +809,8 @@ UINT GetDriveType(LPCSTR root)
     if (!root)
         return DRIVE_FIXED;  // the current drive
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(root[0])));
-    return letter == 'C' && root[1] == ':' ? DRIVE_FIXED : DRIVE_NO_ROOT_DIR;
+    // C: is the only drive; one made absent by the test hook has no root either.
+    return letter == 'C' && root[1] == ':' && !win32::IsDriveAbsent('C') ? DRIVE_FIXED : DRIVE_NO_ROOT_DIR;
 }
 
 DWORD GetTempPath(DWORD capacity, LPSTR buffer)

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -82,6 +85,13 @@ TEST_F(BrowserObject, StartsAndStopsTheKitAndKeepsItsSettings)
         char path[] = "file:///c|/w/a.wrl";
         browser.OpenYurOvexContainer(path, path, nullptr, 0, 1, 1);
         EXPECT_STREQ(path, "file:///c|/w/a.wrl");
+
+        // The diagnostic aid writes the browser object's address in decimal to its file.
+        EXPECT_EQ(pTZChangeBackgroundColor(), 0);
+        std::ifstream written(BrowserDiagnosticFile());
+        std::string address;
+        std::getline(written, address);
+        EXPECT_EQ(address, std::to_string(reinterpret_cast<std::uintptr_t>(&browser)));
     }
     EXPECT_EQ(OvexTazel::pGetInstance(), nullptr);
     EXPECT_EQ(OvexTazelGetSession(nullptr, nullptr), 0u);

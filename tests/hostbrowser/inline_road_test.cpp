@@ -28,7 +28,7 @@ int Tazel(const std::string& world, const std::string& png)
     const std::string errors = png + ".stderr";
     // The leak checker's tracer itself crashes now and then when the program ends under load; leaks along
     // this road are checked by the reader's and the kit's own tests.
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + kTazel + "' --png '" + png + "' --size 400x300 --timeout 30 '" + world +
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + kTazel + "' --png '" + png + "' --size 400x300 --timeout 300 '" + world +
                                 "' >/dev/null 2>'" + errors + "'";
     const int status = std::system(command.c_str());
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

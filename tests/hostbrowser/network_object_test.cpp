@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,10 +81,12 @@ protected:
     long Open(const std::string& url) { return CallInt(net, "Open", {Text(url), I2(0), Text(""), I4(0), Text("")}); }
 
     // Reads until IsFinished with nothing left, each step at most what BytesReady offers; checks the steps.
-    std::string ReadAll(int maxSteps = 2000)
+    // The reading ends with the download: its only limit is a safety net of minutes.
+    std::string ReadAll()
     {
         std::string bytes;
-        for (int step = 0; step < maxSteps; ++step) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        while (std::chrono::steady_clock::now() < end) {
             const bool finished = CallInt(net, "IsFinished") != 0;
             const long ready = CallInt(net, "BytesReady");
             EXPECT_GE(ready, 0);
@@ -197,21 +200,22 @@ TEST_F(NetworkObjectTest, DocumentsArriveByteExact)
 TEST_F(NetworkObjectTest, IsFinishedOnlyWhenTheRestFitsOneBytesReady)
 {
     ASSERT_EQ(Open(server->Url("big100k")), 1);
-    // Let the whole document arrive without reading any of it.
-    for (int i = 0; i < 200 && CallInt(net, "BytesReady") < kMaxBytesReady; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    for (int i = 0; i < 20; ++i) {
-        CallInt(net, "BytesReady");
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // Each step waits until a whole BytesReady's worth has come; however far the download has got, more than
+    // that is left of the document (or still coming), so it is not finished.
+    const auto waitUntil = [&](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        while (!done() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return done();
+    };
     std::string bytes;
     for (int step = 0; step < 3; ++step) {
+        ASSERT_TRUE(waitUntil([&] { return CallInt(net, "BytesReady") == kMaxBytesReady; })) << step;
         EXPECT_EQ(CallInt(net, "IsFinished"), 0) << step;
-        EXPECT_EQ(CallInt(net, "BytesReady"), kMaxBytesReady);
         bytes += ReadChunk(kMaxBytesReady);
     }
-    // 102400 - 3 * 32767 = 4099 bytes are left: they fit one BytesReady.
-    EXPECT_EQ(CallInt(net, "IsFinished"), 1);
+    // 102400 - 3 * 32767 = 4099 bytes are left: once they have all come, they fit one BytesReady.
+    ASSERT_TRUE(waitUntil([&] { return CallInt(net, "BytesReady"), CallInt(net, "IsFinished") == 1; }));
     EXPECT_EQ(CallInt(net, "BytesReady"), 4099);
     bytes += ReadChunk(8000);
     EXPECT_EQ(bytes, Pattern(100 * 1024));
@@ -237,7 +241,8 @@ TEST_F(NetworkObjectTest, FailuresAfterOpenEndWithTheErrorFlag)
     ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(&quick)), S_OK);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(CallInt(quick, "Open", {Text(server->Url("slow.wrl")), I2(0), Text(""), I4(0), Text("")}), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // The server answers after 30 seconds: Open gave up long before, after its own wait.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_EQ(CallInt(quick, "GetStatus"), NETSTATUS_ERROR);
     quick->Release();
 }

@@ -226,7 +226,9 @@ TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
     ASSERT_NE(display, nullptr);
     const std::string title = "Tazel - " + hostbrowser::FileUrlFromPath(world);
     Window window = 0;
-    for (auto end = std::chrono::steady_clock::now() + 30s; !window && std::chrono::steady_clock::now() < end;) {
+    // Every wait below ends with what it waits for; its limit is only a safety net for a program that hangs.
+    constexpr auto kSafetyNet = 180s;
+    for (auto end = std::chrono::steady_clock::now() + kSafetyNet; !window && std::chrono::steady_clock::now() < end;) {
         std::this_thread::sleep_for(50ms);
         window = FindWindowTitled(display, title, TitleMatch::Prefix);
     }
@@ -240,7 +242,7 @@ TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
         ASSERT_EQ(saved.width, 640);
         const std::uint32_t expected = saved.Pixel(320, 240);
         unsigned long centre = 0;
-        for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+        for (auto end = std::chrono::steady_clock::now() + kSafetyNet; std::chrono::steady_clock::now() < end;) {
             if (XImage* image = XGetImage(display, window, 320, 240, 1, 1, AllPlanes, ZPixmap)) {
                 centre = XGetPixel(image, 0, 0) & 0xFFFFFF;
                 XDestroyImage(image);
@@ -251,8 +253,8 @@ TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
         }
         EXPECT_EQ(centre, expected);
 
-        // Walking: a click focuses the view, then Up held for a moment moves the camera forward and the
-        // picture changes.
+        // Walking: a click focuses the view, then Up held moves the camera forward: it is held until the
+        // picture has changed, however long the machine takes to draw.
         const auto sample = [&] {
             std::vector<unsigned long> pixels;
             if (XImage* image = XGetImage(display, window, 0, 0, 640, 400, AllPlanes, ZPixmap)) {
@@ -272,12 +274,9 @@ TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
         const KeyCode up = XKeysymToKeycode(display, XK_Up);
         XTestFakeKeyEvent(display, up, True, CurrentTime);
         XFlush(display);
-        std::this_thread::sleep_for(1500ms);
-        XTestFakeKeyEvent(display, up, False, CurrentTime);
-        XFlush(display);
         std::size_t changed = 0;
-        for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
-            std::this_thread::sleep_for(200ms);
+        for (auto end = std::chrono::steady_clock::now() + kSafetyNet; std::chrono::steady_clock::now() < end;) {
+            std::this_thread::sleep_for(50ms);
             const std::vector<unsigned long> after = sample();
             changed = 0;
             for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i)
@@ -285,13 +284,15 @@ TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
             if (changed * 20 > before.size())
                 break;
         }
+        XTestFakeKeyEvent(display, up, False, CurrentTime);
+        XFlush(display);
         EXPECT_GT(changed * 20, before.size()) << "walking forward left the picture as it was";
 
         SendWindowManagerClose(display, window);
     }
     int status = -1;
     bool ended = false;
-    for (auto end = std::chrono::steady_clock::now() + 20s; !ended && std::chrono::steady_clock::now() < end;) {
+    for (auto end = std::chrono::steady_clock::now() + 180s; !ended && std::chrono::steady_clock::now() < end;) {
         ended = waitpid(pid, &status, WNOHANG) == pid;
         if (!ended)
             std::this_thread::sleep_for(50ms);

@@ -134,6 +134,31 @@ TEST_F(ButtonTest, ClickPointFollowsTheParentsScrollPositions)
     delete button;
 }
 
+TEST_F(ButtonTest, AnAutomaticPlaceIsAtTheLeftBelowTheOtherChildren)
+{
+    // Alone, the button goes to (5, 5); with others it goes ten pixels below the lowest of them.
+    auto* first = Make<OvexButton>(CID_BUTTON, 1, RECT{0, 0, 40, 30});
+    first->Position(-1, -1);
+    EXPECT_EQ(first->rcGetImageArea()->left, 5);
+    EXPECT_EQ(first->rcGetImageArea()->top, 5);
+    EXPECT_EQ(first->rcGetImageArea()->bottom, 35);
+    auto* second = Make<OvexButton>(CID_BUTTON, 2, RECT{0, 0, 40, 30});
+    second->Position(-1, -1);
+    EXPECT_EQ(second->rcGetImageArea()->left, 5);
+    EXPECT_EQ(second->rcGetImageArea()->top, first->rcGetTitleArea()->bottom + 10);
+    auto* third = Make<OvexButton>(CID_BUTTON, 3, RECT{200, 100, 240, 130});
+    third->Position(-1, 7);
+    EXPECT_EQ(third->rcGetImageArea()->top, second->rcGetTitleArea()->bottom + 10);
+    EXPECT_EQ(third->rcGetTitleArea()->top, third->rcGetImageArea()->bottom);
+    // A given place is taken as it is.
+    first->Position(100, 50);
+    EXPECT_EQ(first->rcGetImageArea()->left, 100);
+    EXPECT_EQ(first->rcGetImageArea()->top, 50);
+    delete third;
+    delete second;
+    delete first;
+}
+
 TEST_F(ButtonTest, CheckBoxTogglesOnEachClickUnlessDisabled)
 {
     auto* box = Make<OvexCheckBox>(CID_CHECKBOX, 3);

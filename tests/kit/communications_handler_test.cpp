@@ -19,6 +19,7 @@
 
 #include "temp_folder.h"
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -256,11 +257,22 @@ TEST_F(CommunicationsHandlers, TheStandaloneHandlerDescribesEachFetchInARequest)
     EXPECT_EQ(log, (std::vector<std::string>{"inline http://h/world.wrl"}));
     EXPECT_NE(frame->pGetStream(), nullptr);
 
-    // Texts of any length stay whole.
+    // Each text has a buffer of 1024 bytes that callers may fill: a status is cut to 1023 characters, a URL
+    // or file name that long is not kept at all (part of it would name something else).
     OvexURLRequest request(nullptr);
+    const std::string fits = "http://h/" + std::string(1023 - 13, 'a') + ".wrl";
+    ASSERT_EQ(fits.size(), 1023u);
+    EXPECT_EQ(request.lpszURL(fits.c_str()), fits);
+    EXPECT_EQ(std::string(request.lpszURL(nullptr)), fits);
     const std::string longUrl = "http://h/" + std::string(3000, 'a') + ".wrl";
-    EXPECT_EQ(request.lpszURL(longUrl.c_str()), longUrl);
-    EXPECT_EQ(std::string(request.lpszURL(nullptr)), longUrl);
+    EXPECT_STREQ(request.lpszURL(longUrl.c_str()), "");
+    EXPECT_STREQ(request.lpszFile(longUrl.c_str()), "");
+    EXPECT_EQ(std::string(request.lpszStatus(longUrl.c_str())), longUrl.substr(0, 1023));
+    for (char* buffer : {request.lpszGetURL(), request.lpszGetFile(), request.lpszGetStatus()}) {
+        std::memset(buffer, 'x', OvexURLRequest::BUFFER_SIZE - 1);
+        buffer[OvexURLRequest::BUFFER_SIZE - 1] = '\0';
+        EXPECT_EQ(std::strlen(buffer), 1023u);
+    }
 }
 
 TEST_F(CommunicationsHandlers, StandaloneResolutionJoinsAtTheBasesLastSlash)
@@ -280,9 +292,13 @@ TEST_F(CommunicationsHandlers, StandaloneResolutionJoinsAtTheBasesLastSlash)
         handler->ResolveURL(c.base, c.relative, out, sizeof out);
         EXPECT_STREQ(out, c.expected);
     }
-    char small[8] = {};
+    // A URL that does not fit is refused whole: a cut one would name another resource.
+    char small[8] = "junk";
     handler->ResolveURL("http://h/x/y.wrl", "z.gif", small, sizeof small);
-    EXPECT_STREQ(small, "http://");
+    EXPECT_STREQ(small, "");
+    char exact[17] = "junk";
+    handler->ResolveURL("http://h/x/y.wrl", "z.gif", exact, sizeof exact);
+    EXPECT_STREQ(exact, "http://h/x/z.gif");
 }
 
 TEST(DdeResolveURL, CopiesTheHostsAnswerOnlyWhenItFits)

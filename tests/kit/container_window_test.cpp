@@ -541,6 +541,29 @@ TEST_F(ContainerWindow, BordersGoAroundTheWindowOnItsParentAndATitleBarHasItsCap
         EXPECT_EQ(pixelOfHost(c.white.x, c.white.y), RGB(255, 255, 255)) << "style " << c.borderStyle;
         delete framed;
     }
+    // 8: the rip tiled down the parent's left edge every 60 pixels.
+    {
+        RECT all{0, 0, 200, 200};
+        HDC dc = GetDC(host);
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        ReleaseDC(host, dc);
+        OvexContainer* ripped = NewContainer(2, RECT{40, 20, 140, 120}, outer);
+        ripped->nSetWindowType(WINDOW_TYPE_CHILD);
+        ripped->nSetBorderStyle(8);
+        HWND hwnd = ripped->CreateObjectWindow(host, WS_CHILD | WS_VISIBLE, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        HDC own = GetDC(hwnd);
+        ripped->RenderImageBackground(1, own, nullptr);
+        ReleaseDC(hwnd, own);
+        int ripPixels = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 20; ++x) {
+                EXPECT_EQ(pixelOfHost(x, y), pixelOfHost(x, y + 120)) << x << "," << y;
+                ripPixels += pixelOfHost(x, y) != RGB(0, 0, 0);
+            }
+        EXPECT_GT(ripPixels, 60) << "style 8 on the parent";
+        delete ripped;
+    }
     outer->hwndSetObject(nullptr);
 
     // A free tool bar draws a caption strip half a caption high, with its grey box at the left.

@@ -3,7 +3,11 @@
 #include "file_drag_session.h"
 
 #include "kit/core/kittext.h"
+#include "kit/core/ovexobjectregistry.h"
 #include "kit/core/ovexresourcemgr.h"
+
+#include <string>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,6 +17,8 @@
 namespace {
 
 using namespace file_drag;
+using folder_bytes::File;
+using folder_session::Titles;
 
 class CopyMove : public FileDragSession {};
 
@@ -265,6 +271,69 @@ TEST_F(CopyMove, ADirectoryEntryInAPlainContainerIsNotErased)
     EXPECT_EQ(plain->EraseMarkedChildren(nullptr, 0), 0);
     EXPECT_EQ(CountChildren(plain), 1);
     EXPECT_TRUE(std::filesystem::is_directory(Native("dir")));
+}
+
+TEST_F(CopyMove, ObjectsDroppedOnAFolderEntryAreNeverLost)
+{
+    // A folder file's container writes nothing: objects moved onto its entry would vanish with the container
+    // the drop reads it into. The move is refused and the source keeps them; a copy says it kept nothing.
+    File box;
+    box.Header(6, folder_bytes::ContainerRecord(6, 0), "Box");
+    const std::string boxPath = Save("box.flr", box);
+    struct Case {
+        const char* what;
+        int operation;
+        const char* said;
+    };
+    const Case cases[] = {{"move", DRAG_OPERATION_MOVE, "Nothing was moved"},
+                          {"copy", DRAG_OPERATION_COPY, "Not everything was copied"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OvexContainer* from = NewContainer();
+        OvexContainer* shelf = NewContainer();
+        auto* first = new OvexObject(CID_OBJECT, from, nullptr, mgr);
+        first->SetTitle("first");
+        auto* second = new OvexObject(CID_OBJECT, from, first, mgr);
+        second->SetTitle("second");
+        OvexObject* entry = factory->NewObject(CID_FILECONTAINER, "", shelf, nullptr);
+        entry->SetFile(boxPath.c_str());
+        Mark(first);
+        Mark(second);
+        drag->pSetSourceContainer(from);
+        drag->pSetDraggedObject(first);
+        drag->nSetOperation(c.operation);
+        const std::size_t objects = OvexObjectRegistry::Snapshot().size();
+        entry->Drop(nullptr, 0, nullptr, nullptr);
+        EXPECT_EQ(Titles(from), (std::vector<std::string>{"first", "second"}));
+        EXPECT_EQ(CountMarked(from), 0);
+        EXPECT_EQ(OvexObjectRegistry::Snapshot().size(), objects) << "no object was made and left behind";
+        const auto boxes = Errors();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find(c.said), std::string::npos) << boxes[0].text;
+        drag->DragReset();
+        delete shelf;
+        delete from;
+    }
+}
+
+TEST_F(CopyMove, ADirectoryEntryTakesTheFilesMovedOntoIt)
+{
+    OvexContainer* from = Listing("a");
+    Listing("b");
+    OvexContainer* shelf = NewContainer();
+    OvexObject* file = Entry(from, "a", "data.bin", "bytes");
+    OvexObject* entry = factory->NewObject(CID_FILEDIRECTORY, "", shelf, nullptr);
+    entry->SetFile((Path("b") + "\\").c_str());
+    entry->SetWorkingDirectory((Path("b") + "\\").c_str());
+    Mark(file);
+    drag->pSetSourceContainer(from);
+    drag->pSetDraggedObject(file);
+    drag->nSetOperation(DRAG_OPERATION_MOVE);
+    entry->Drop(nullptr, 0, nullptr, nullptr);
+    EXPECT_EQ(ReadBytes(Native("b/data.bin")), "bytes");
+    EXPECT_EQ(Names(Native("a")).count("data.bin"), 0u);
+    EXPECT_EQ(CountChildren(from), 0);
+    drag->DragReset();
 }
 
 TEST_F(CopyMove, CutAndPasteOfAFolderEntryKeepsItsFolderFile)

@@ -167,7 +167,8 @@ TEST_F(FolderFiles, AHeaderLoadsWithItsFixedDefaults)
         EXPECT_STREQ(container->GetFilter(filter, sizeof filter), "*.*");
         EXPECT_EQ(container->bGetMultipleSelection(), c.multipleSelection);
         EXPECT_EQ(container->bGetFocusable(), c.expectedFocusable);
-        EXPECT_EQ(container->nGetUseDefaultPaths(), 5);
+        // Read from a full path: images in the data path, the file where it is.
+        EXPECT_EQ(container->nGetUseDefaultPaths(), 4);
         char directory[OBJECT_PATH_SIZE] = {};
         EXPECT_EQ(std::string(container->GetWorkingDirectory(directory, sizeof directory)), Path(""));
         if (c.cascaded) {
@@ -330,6 +331,34 @@ TEST_F(FolderFiles, ChildContainersReadInlineOrFromTheirOwnFiles)
     EXPECT_EQ(Tree(top), "Top(a,Same(in same),Another,Other(in other))");
     EXPECT_TRUE(Errors().empty());
     delete top;
+}
+
+TEST_F(FolderFiles, AFileReadFromAFullPathGivesItsOwnObjectsNotThoseOfTheSystemPathsNamesake)
+{
+    File inSystemPath;
+    inSystemPath.Header(6, ContainerRecord(6, 1), "Namesake");
+    inSystemPath.Object(6, ObjectRecord(256), "system path's object");
+    Save("same.flr", inSystemPath);
+    File elsewhere;
+    elsewhere.Header(6, ContainerRecord(6, 2), "Elsewhere");
+    elsewhere.Object(6, ObjectRecord(256), "first");
+    elsewhere.Object(6, ObjectRecord(256), "second");
+    std::filesystem::create_directory(folder.path + "/elsewhere");
+    const std::string path = Save("elsewhere/same.flr", elsewhere);
+
+    OvexContainer* container = NewContainer();
+    EXPECT_EQ(Open(container, path), 0);
+    EXPECT_EQ(Tree(container), "Elsewhere(first,second)");
+    char file[OBJECT_PATH_SIZE] = {};
+    EXPECT_EQ(std::string(container->GetFile(file, sizeof file)), path);
+    // By its name alone the file is the system path's.
+    OvexContainer* byName = NewContainer();
+    EXPECT_EQ(Open(byName, "same.flr"), 0);
+    EXPECT_EQ(Tree(byName), "Namesake(system path's object)");
+    EXPECT_EQ(byName->nGetUseDefaultPaths(), 5);
+    EXPECT_TRUE(Errors().empty());
+    delete byName;
+    delete container;
 }
 
 TEST_F(FolderFiles, AContainerRecordOfANonContainerIsReadAsideAndTheStreamStaysInStep)
@@ -579,7 +608,9 @@ TEST_F(Listings, AnIncrementalListingGoesOnInSteps)
 TEST_F(FolderFiles, DrivesSortChoicesOpenFoldersAndUnknownTypes)
 {
     OvexContainer* container = NewContainer();
+    // Only drives that exist are listed: C: alone here, none while it is absent.
     EXPECT_EQ(container->FillWithSearchSpec(9, "", 0), 0);
+    EXPECT_EQ(Titles(container), std::vector<std::string>{" C"});
     ASSERT_NE(container->pGetFirstChild(), nullptr);
     OvexObject* drive = container->pGetFirstChild();
     EXPECT_EQ(drive->nGetClassID(), CID_FILEDIRECTORY);
@@ -588,6 +619,10 @@ TEST_F(FolderFiles, DrivesSortChoicesOpenFoldersAndUnknownTypes)
     EXPECT_EQ(FileOf(drive), title.substr(1) + ":\\");
     EXPECT_EQ(drive->nGetRestrictedOp() & 0xB, 0xB);
     container->DeleteChildren();
+    win32::SetDriveAbsent('C', true);
+    EXPECT_EQ(container->FillWithSearchSpec(9, "", 0), 0);
+    win32::SetDriveAbsent('C', false);
+    EXPECT_EQ(container->pGetFirstChild(), nullptr);
 
     EXPECT_EQ(container->FillWithSearchSpec(16, "", 0), 0);
     EXPECT_EQ(Titles(container),

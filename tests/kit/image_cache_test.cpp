@@ -124,6 +124,25 @@ TEST_F(KitImages, IconsAreLoadedOnceSharedWithoutRegardToCaseAndDeletedWithTheLa
     EXPECT_EQ(cache->nGetIconsRemoved(), 2);
 }
 
+TEST_F(KitImages, TheDataIconNodeSharesTheDefaultIconAndIsReleasedByItsHandle)
+{
+    HICON data = cache->AddIconToCache("OVEXDATA", 0);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data, mgr->pGetOvexResourceMgr()->hGetIcon(KitIcon::Data));
+    EXPECT_EQ(cache->AddIconToCache("ovexdata", 0), data);
+    ASSERT_NE(cache->pGetFirstIcon(), nullptr);
+    EXPECT_EQ(cache->pGetFirstIcon()->nGetAccessCount(), 2);
+    cache->RemoveIconFromCache(data);
+    ASSERT_NE(cache->pGetFirstIcon(), nullptr);
+    EXPECT_EQ(cache->pGetFirstIcon()->nGetAccessCount(), 1);
+    cache->RemoveIconFromCache(data);
+    EXPECT_EQ(cache->pGetFirstIcon(), nullptr);
+    EXPECT_EQ(cache->nGetIconsRemoved(), 1);
+    // The shared icon outlives its node.
+    EXPECT_EQ(mgr->pGetOvexResourceMgr()->hGetIcon(KitIcon::Data), data);
+    EXPECT_EQ(cache->AddIconToCache("OVEXDATA", 0), data);
+}
+
 TEST_F(KitImages, AFailingIconNameAnswersTheDefaultIconAndNeverGrowsTheCache)
 {
     HICON fallback = mgr->pGetOvexResourceMgr()->hGetIcon(KitIcon::Data);

@@ -198,6 +198,22 @@ TEST_F(Managers, DrivesThatDoNotAnswerAreReported)
     for (int drive : {-4, 26, 1000})
         EXPECT_EQ(exceptions.IsDriveHappy(drive, 2), 2) << drive;
     EXPECT_TRUE(win32::TakeMessageBoxes().empty());
+
+    // D: never answers: asked for three times at most, whether the boxes answer OK (as they do with nobody
+    // there) or retry, then the answer is cancel; a cancel ends the asking at once.
+    struct Case {
+        std::vector<int> answers;
+        std::size_t asked;
+    };
+    const Case cases[] = {{{}, 3}, {{IDRETRY, IDRETRY, IDRETRY, IDRETRY, IDRETRY}, 3}, {{IDOK, IDCANCEL}, 2}};
+    for (const Case& c : cases) {
+        win32::ScriptMessageBoxAnswers(c.answers);
+        EXPECT_EQ(exceptions.IsDriveHappy(3, 2), 2);
+        EXPECT_EQ(win32::TakeMessageBoxes().size(), c.asked);
+        win32::ResetMessageBoxes();
+    }
+    EXPECT_EQ(exceptions.IsDriveHappy(3, 0), 2);
+    EXPECT_TRUE(win32::TakeMessageBoxes().empty());
 }
 
 TEST_F(Managers, TheFinderListsADirectory)

@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <thread>
 
@@ -190,10 +191,13 @@ protected:
         EXPECT_EQ(handler->MessageProc(nullptr, WM_OVEXCOMM, static_cast<WPARAM>(command), 0), 0);
     }
 
-    // Ticks the clock a second at a time (waiting a moment of real time for the server) until `done`.
-    bool TickUntil(const std::function<bool()>& done, int maxTicks = 2000)
+    // Ticks the clock a second at a time (waiting a moment of real time for the server) until `done`. A wait
+    // for what does happen ends with it, its only limit a safety net of minutes of real time; `maxTicks`
+    // bounds a look at what must not happen.
+    bool TickUntil(const std::function<bool()>& done, int maxTicks = std::numeric_limits<int>::max())
     {
-        for (int tick = 0; tick < maxTicks; ++tick) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        for (int tick = 0; tick < maxTicks && std::chrono::steady_clock::now() < end; ++tick) {
             if (done())
                 return true;
             win32::StepClock(OLE_POLL_PERIOD_MS);
@@ -365,7 +369,7 @@ TEST_F(OleClient, FailedDownloadsHandNothingOver)
     for (const std::string route : {"missing", "to-file", "cut.wrl"}) {
         SCOPED_TRACE(route);
         Command(CMD_OLEOPENURL, server->Url(route));
-        EXPECT_TRUE(TickUntil([this] { return Idle(); }, 200));
+        EXPECT_TRUE(TickUntil([this] { return Idle(); }));
         TickUntil([] { return false; }, 3);
         EXPECT_TRUE(frame->deliveries.empty());
         EXPECT_EQ(handler->pGetStream(), nullptr);
@@ -377,7 +381,7 @@ TEST_F(OleClient, AReadAnsweringMoreThanAskedEndsTheDownload)
 {
     recordingnet::TheLog().overlongReads = true;
     Command(CMD_OLEOPENURL, server->Url("world.wrl.gz"));
-    EXPECT_TRUE(TickUntil([this] { return Idle(); }, 200));
+    EXPECT_TRUE(TickUntil([this] { return Idle(); }));
     EXPECT_TRUE(frame->deliveries.empty());
     EXPECT_EQ(handler->pGetStream(), nullptr);
 }

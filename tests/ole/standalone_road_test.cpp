@@ -29,6 +29,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -88,10 +89,12 @@ protected:
     }
 
     // Ticks the clock a poll period at a time, with a moment of real time for the server and the queue
-    // pumped, until `done`.
-    bool TickUntil(const std::function<bool()>& done, int maxTicks = 600)
+    // pumped, until `done`. A wait for what does happen ends with it, its only limit a safety net of minutes
+    // of real time; `maxTicks` bounds a look at what must not happen.
+    bool TickUntil(const std::function<bool()>& done, int maxTicks = std::numeric_limits<int>::max())
     {
-        for (int tick = 0; tick < maxTicks; ++tick) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        for (int tick = 0; tick < maxTicks && std::chrono::steady_clock::now() < end; ++tick) {
             Pump();
             if (done())
                 return true;
@@ -161,6 +164,12 @@ TEST_F(StandaloneRoad, AWorldOverHttpShowsAsItsScreenshot)
     // A remote world is no file of the view's: the view keeps only its URL, which it fetches.
     char file[OBJECT_PATH_SIZE] = "unchanged";
     EXPECT_STREQ(view->GetFile(file, sizeof file), "");
+    // The frame's history holds the opened page as its current entry.
+    ASSERT_NE(frame->pGetHistoryContainer(), nullptr);
+    OvexObject* entry = frame->pGetHistoryContainer()->pGetLastChild();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(UrlOf(entry), url);
+    EXPECT_TRUE(entry->nGetState() & OBJECT_STATE_SELECTED);
 
     // Read: the world's 3D objects are the view's children.
     const auto read = [&] {

@@ -144,7 +144,7 @@ TEST_F(ChatLibrary, RefusedStartsTellTheWindowAndOpenNothing)
              {"no host here", "lobby", "anna"}, {"127.0.0.1:1", "two words", "anna"}}) {
         Notices().clear();
         EXPECT_EQ(nStartUpIRC(window, c.server, c.channel, c.nickname), 0);
-        PumpUntil([] { return !Notices().empty(); }, 1s);
+        PumpUntil([] { return !Notices().empty(); });
         ASSERT_EQ(Notices().size(), 1u) << c.server << " " << c.nickname;
         EXPECT_EQ(Notices()[0].kind, IRC_NOTICE_ERROR);
         EXPECT_EQ(Notices()[0].text.rfind("ERROR ", 0), 0u);

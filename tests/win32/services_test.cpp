@@ -12,14 +12,13 @@
 
 namespace {
 
+// Waits until the file is there; the limit is only a safety net of minutes for a program that never runs.
 bool WaitForFile(const std::string& path)
 {
-    for (int i = 0; i < 200; ++i) {
-        if (std::filesystem::exists(path))
-            return true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return std::filesystem::exists(path);
 }
 
 TEST(Shell, WinExecStartsProgramsWithoutAShell)

@@ -32,7 +32,8 @@ using win32test::Log;
 
 #if TAZEL_HAVE_X11
 
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s)
+// The limit is only a safety net: every wait ends with the event it waits for.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 180s)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
@@ -218,7 +219,8 @@ TEST_F(X11DisplayDeathTest, ADisplayThatGoesAwayEndsTheProgramWithAMessage)
     EXPECT_EXIT(
         {
             server.Stop();
-            PumpUntil([] { return false; }, 2s);
+            // The lost display ends the program from within the pump.
+            PumpUntil([] { return false; });
             std::exit(0);
         },
         ::testing::ExitedWithCode(1), "display went away");

@@ -4,6 +4,7 @@
 
 #include "viewwindowfixture.h"
 
+#include "kit/containers/ovexbutton.h"
 #include "kit/core/classids.h"
 #include "kit/core/messageids.h"
 #include "kit/core/objectbits.h"
@@ -432,12 +433,19 @@ TEST_F(ViewCommands, TheNavigationBarIsBoundToTheViewAndShowsItsModeAndTheChatBa
 {
     auto* bar = new OvexContainer(CID_TOOLBAR, frame, nullptr, mgr);
     bar->nSetControlID(IDC_NAVIGATION_BAR);
+    // The mode buttons are one radio group, as on the frame's own bar; another radio button of the group
+    // that is checked loses its check when a mode is selected.
     std::vector<OvexObject*> modes;
     for (int id = CMD_3D_WALK; id <= CMD_3D_AUTHOR; ++id) {
-        auto* button = new OvexObject(CID_OBJECT, bar, nullptr, mgr);
+        auto* button = new OvexRadioButton(CID_RADIOBUTTON, bar, nullptr, mgr);
         button->nSetControlID(static_cast<unsigned int>(id));
+        button->nSetGroupID(1);
         modes.push_back(button);
     }
+    auto* other = new OvexRadioButton(CID_RADIOBUTTON, bar, nullptr, mgr);
+    other->nSetControlID(61010);
+    other->nSetGroupID(1);
+    other->SetStateFlagOn(OBJECT_STATE_CHECKED);
     auto* chatButton = new OvexObject(CID_OBJECT, bar, nullptr, mgr);
     chatButton->nSetControlID(IDC_CHAT_BAR);
     auto* chatBar = new OvexContainer(CID_TOOLBAR, frame, nullptr, mgr);
@@ -452,6 +460,7 @@ TEST_F(ViewCommands, TheNavigationBarIsBoundToTheViewAndShowsItsModeAndTheChatBa
     for (int mode = 0; mode < 4; ++mode)
         EXPECT_EQ((modes[static_cast<std::size_t>(mode)]->nGetState() & OBJECT_STATE_CHECKED) != 0, mode == 2) << mode;
     EXPECT_EQ(chatButton->nGetState() & OBJECT_STATE_CHECKED, 0);
+    EXPECT_EQ(other->nGetState() & OBJECT_STATE_CHECKED, 0);
 
     // 61090 hides the shown bar and clears the option, and shows it again.
     Command(CMD_3D_NAVIGATION_BAR);

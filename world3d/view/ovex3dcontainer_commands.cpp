@@ -4,6 +4,7 @@
 
 #include "world3d/view/ovex3dcommands.h"
 
+#include "kit/containers/ovexbutton.h"
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/classids.h"
 #include "kit/core/kittext.h"
@@ -560,17 +561,21 @@ void Ovex3DContainer::InitToolbar()
     navigationBar->bSetNeverWriteToDisk(1);
     navigationBar->nSetPositionMethod(POSITION_METHOD_BOTTOM_FLOAT);
 
-    // The mode buttons form one group: the current mode's is checked, the others not.
-    OvexObject* selected = nullptr;
-    for (int mode = NAVIGATION_WALK; mode <= NAVIGATION_AUTHOR; ++mode) {
-        OvexObject* button = navigationBar->ChildObjectFromControlID(static_cast<unsigned int>(CMD_3D_WALK + mode));
-        if (button == nullptr)
-            continue;
-        if (mode == nNavigationMode) {
-            button->SetStateFlagOn(OBJECT_STATE_CHECKED);
-            selected = button;
-        } else {
-            button->SetStateFlagOff(OBJECT_STATE_CHECKED);
+    // The current mode's button is selected in its radio group, which unchecks the others. A bar whose mode
+    // buttons are no radio buttons gets the same picture by setting the bits of the four mode buttons.
+    OvexObject* selected =
+        navigationBar->ChildObjectFromControlID(static_cast<unsigned int>(CMD_3D_WALK + nNavigationMode));
+    if (OvexRadioButton* radio = RadioButtonFromObject(selected)) {
+        radio->SelectInGroup();
+    } else {
+        for (int mode = NAVIGATION_WALK; mode <= NAVIGATION_AUTHOR; ++mode) {
+            OvexObject* button = navigationBar->ChildObjectFromControlID(static_cast<unsigned int>(CMD_3D_WALK + mode));
+            if (button == nullptr)
+                continue;
+            if (mode == nNavigationMode)
+                button->SetStateFlagOn(OBJECT_STATE_CHECKED);
+            else
+                button->SetStateFlagOff(OBJECT_STATE_CHECKED);
         }
     }
     if (selected != nullptr && bGetReadyToRender() != 0)
