@@ -4,6 +4,8 @@
 #                                         and no OUT.png, else saved as a PNG (OUT.png, by default tazel.png)
 #   ./tazel.sh test                       build everything with the sanitizers and run every test
 set -euo pipefail
+# WORLD and OUT.png are named from where the command is run; everything else from the script's own folder.
+caller=$PWD
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
@@ -30,6 +32,18 @@ configure_and_build() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$(jobs)"
+}
+
+# A build folder is configured once: the build itself configures it again when the build files change.
+build_viewer() {
+  local dir=$1; shift
+  [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$(jobs)" --target tazel tazel_data
+}
+
+# A path as the caller meant it: relative ones start from the caller's folder.
+from_caller() {
+  case "$1" in /*) printf '%s\n' "$1" ;; *) printf '%s\n' "$caller/$1" ;; esac
 }
 
 case "${1:-}" in
@@ -63,16 +77,18 @@ case "${1:-}" in
   view)
     [ $# -ge 2 ] || { echo "usage: $0 view WORLD.wrl [OUT.png]" >&2; exit 2; }
     install_packages
-    configure_and_build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAZEL_TESTS=OFF
+    # TAZEL_BUILD_DIR: an existing build folder to show worlds with instead of build/release.
+    dir=${TAZEL_BUILD_DIR:-build/release}
+    build_viewer "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAZEL_TESTS=OFF
     world=$2
-    # A path becomes an absolute one; a URL stays as it is.
-    case "$world" in *://*) ;; *) world=$(realpath "$world") ;; esac
+    # A path becomes an absolute one from the caller's folder; a URL stays as it is.
+    case "$world" in *://*) ;; *) world=$(realpath -m -- "$(from_caller "$world")") ;; esac
     # With a display and no picture asked for, the world opens in a window; otherwise its picture is saved.
     if [ $# -lt 3 ] && [ -n "${DISPLAY:-}" ]; then
-      exec build/release/bin/tazel "$world"
+      exec "$dir/bin/tazel" "$world"
     fi
-    out=$(realpath -m "${3:-tazel.png}")
-    exec build/release/bin/tazel --png "$out" "$world"
+    out=$(realpath -m -- "$(from_caller "${3:-tazel.png}")")
+    exec "$dir/bin/tazel" --png "$out" "$world"
     ;;
   *)
     sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'

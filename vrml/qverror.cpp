@@ -8,6 +8,7 @@
 namespace {
 
 QvErrorObserver errorObserver = nullptr;
+QvReadEndObserver readEndObserver = nullptr;
 
 void Notify(const char* format, std::va_list args, int line)
 {
@@ -42,5 +43,18 @@ QvErrorObserver QvSetErrorObserver(QvErrorObserver observer)
 {
     QvErrorObserver previous = errorObserver;
     errorObserver = observer;
+    return previous;
+}
+
+void QvPostReadEnd(int nodes)
+{
+    if (readEndObserver)
+        readEndObserver(nodes);
+}
+
+QvReadEndObserver QvSetReadEndObserver(QvReadEndObserver observer)
+{
+    QvReadEndObserver previous = readEndObserver;
+    readEndObserver = observer;
     return previous;
 }

@@ -14,3 +14,9 @@ void QvPostDebugError(const char* source, const char* format, ...) __attribute__
 using QvErrorObserver = void (*)(std::string_view message, int line);
 // Sets the observer and returns the previous one; null silences the hooks again.
 QvErrorObserver QvSetErrorObserver(QvErrorObserver observer);
+
+// The end of every parse of a world or inline: how many nodes it made (0: nothing of it will be built).
+void QvPostReadEnd(int nodes);
+using QvReadEndObserver = void (*)(int nodes);
+// Sets the observer of read ends and returns the previous one; null: nothing is told.
+QvReadEndObserver QvSetReadEndObserver(QvReadEndObserver observer);

@@ -13,6 +13,7 @@
 #include "vrml/qvbuild.h"
 #include "vrml/qvgroup.h"
 #include "vrml/qvimagefiles.h"
+#include "vrml/qverror.h"
 #include "vrml/qvinput.h"
 #include "vrml/qvrequestqueue.h"
 #include "vrml/qvshapestate.h"
@@ -161,6 +162,7 @@ void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContai
         input.container = receiver;
         input.window = state.window;
         QvReadScene(&input, &root);
+        QvPostReadEnd(input.nodeCount);
     }
     const std::unique_ptr<QvGroup> tree(root);
     // The same tree is built into every placeholder that asked for the URL.

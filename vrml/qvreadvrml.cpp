@@ -10,6 +10,7 @@
 #include "vrml/qvbuild.h"
 #include "vrml/qvgroup.h"
 #include "vrml/qvimagefiles.h"
+#include "vrml/qverror.h"
 #include "vrml/qvinput.h"
 #include "vrml/qvrequestqueue.h"
 #include "vrml/qvstate.h"
@@ -83,6 +84,7 @@ public:
             }
             // Whatever was read before an error is built.
             QvReadScene(&input, &root);
+            QvPostReadEnd(input.nodeCount);
         }
         if ((stream && !input.container) || (state.window && !IsWindow(state.window))) {
             delete root;

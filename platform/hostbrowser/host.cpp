@@ -192,6 +192,7 @@ bool Host::Open(std::string_view worldOrUrl)
     if (!started)
         return false;
     const std::string url = AsUrl(worldOrUrl);
+    report.SetWorld(std::string(worldOrUrl));
     Instance* instance = NewInstance(url);
     if (!instance)
         return false;
@@ -317,6 +318,8 @@ void Host::StartStream(Instance* instance, const std::string& url, const std::st
             return false;
         Stream* st = it->second.get();
         st->pending.append(bytes);
+        if (st->world)
+            report.WorldBytes(bytes);
         if (announced && !st->started) {
             st->np.end = announced > std::numeric_limits<std::uint32_t>::max()
                 ? 0
@@ -393,9 +396,9 @@ bool Host::PumpStream(Stream* s)
             return true;
         s->busy = false;
         if (result != NPERR_NO_ERROR) {
-            std::fprintf(stderr, "tazel: %s: the plug-in refused the stream\n", s->url.c_str());
+            const std::string line = report.FetchFailed(s->url, "the plug-in refused the stream", s->world);
             if (s->world && !worldFailure)
-                worldFailure = s->url + ": the plug-in refused the stream";
+                worldFailure = line;
             fetcher.Cancel(s->fetch);
             streams.erase(id);
             return true;
@@ -441,17 +444,31 @@ bool Host::PumpStream(Stream* s)
 void Host::FinishStream(Stream* s)
 {
     const auto id = s->id;
-    if (s->complete)
-        std::fprintf(stderr, "tazel: fetched %s (%llu bytes)\n", s->url.c_str(),
-            static_cast<unsigned long long>(s->offset));
-    else
-        std::fprintf(stderr, "tazel: %s: %s\n", s->url.c_str(), s->reason.c_str());
-    if (s->complete)
+    bool refused = false;
+    if (s->complete) {
         resolver.Remember(s->url);
-    else if (s->world && !worldFailure)
-        worldFailure = s->url + ": " + s->reason;
+        // Bytes that are no VRML 1.0 world still reach the plug-in, which builds nothing of them in silence;
+        // the host tells the person and shows no picture.
+        if (s->world) {
+            if (const auto line = report.CheckWorld(s->url)) {
+                refused = true;
+                if (!worldFailure)
+                    worldFailure = *line;
+            }
+        }
+    } else {
+        const std::string line = report.FetchFailed(s->url, s->reason, s->world);
+        if (s->world && !worldFailure)
+            worldFailure = line;
+    }
     s->busy = true;
-    pluginFuncs.destroystream(&s->instance->npp, &s->np, s->complete ? NPRES_DONE : NPRES_NETWORK_ERR);
+    {
+        // The reader's messages while the plug-in reads this document are about it.
+        const WorldReport::Reading reading(report, s->url, s->world);
+        if (refused)
+            report.MuteReading();
+        pluginFuncs.destroystream(&s->instance->npp, &s->np, s->complete ? NPRES_DONE : NPRES_NETWORK_ERR);
+    }
     streams.erase(id);
 }
 
@@ -467,6 +484,7 @@ void Host::Navigate()
     }
     const std::string url = navigations.front();
     navigations.erase(navigations.begin());
+    report.SetWorld(ShownName(url));
     DestroyInstance(old);
     if (Instance* instance = NewInstance(url))
         StartStream(instance, url, UrlScheme(url) == "file" ? "http,https,file" : "http,https", true);
@@ -488,6 +506,8 @@ LRESULT CALLBACK Host::FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         self->Navigate();
         return 0;
     case WM_DESTROY:
+        // A load's own message loop may take the quit request off the queue: the flag still ends the run.
+        self->closed = true;
         if (self->quitOnClose)
             PostQuitMessage(0);
         return 0;
@@ -578,15 +598,29 @@ RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
         }
         if (Idle()) {
             KillTimer(top, kTimeoutTimer);
-            if (!SavePluginWindow(pngPath))
-                std::fprintf(stderr, "tazel: cannot write %s\n", pngPath.c_str());
+            report.FinishParseErrors();
+            if (report.BuiltNothing()) {
+                report.NothingShown();
+                return RunResult::WorldFailed;
+            }
+            SIZE saved{};
+            if (!SavePluginWindow(pngPath, &saved)) {
+                report.CannotWrite(pngPath);
+                return RunResult::Unwritable;
+            }
+            report.Saved(pngPath, saved.cx, saved.cy);
             return RunResult::Saved;
         }
         if (timedOut) {
             for (const auto& url : Missing())
-                std::fprintf(stderr, "tazel: missing after %d s: %s\n", timeoutSeconds, url.c_str());
-            if (!SavePluginWindow(pngPath))
-                std::fprintf(stderr, "tazel: cannot write %s\n", pngPath.c_str());
+                report.Missing(url, timeoutSeconds);
+            report.FinishParseErrors();
+            SIZE saved{};
+            if (!SavePluginWindow(pngPath, &saved)) {
+                report.CannotWrite(pngPath);
+                return RunResult::Unwritable;
+            }
+            report.Saved(pngPath, saved.cx, saved.cy);
             return RunResult::TimedOut;
         }
         MSG msg;
@@ -606,9 +640,30 @@ int Host::RunInWindow()
     quitOnClose = true;
     SetWindowText(top, ("Tazel - " + WorldUrl()).c_str());
     MSG msg;
+    bool settled = false;
     for (;;) {
-        if (worldFailure)
+        if (closed || !IsWindow(top))
+            return 0;
+        if (worldFailure) {
+            ShowNews();
             return static_cast<int>(RunResult::WorldFailed);
+        }
+        // Once nothing is in flight, what went wrong is shown over the window; a world of which nothing could
+        // be built ends the program once the box is answered.
+        const bool resting = streams.empty() && fetcher.InFlight() == 0 && navigations.empty();
+        if (resting && !settled) {
+            report.FinishParseErrors();
+            if (report.BuiltNothing()) {
+                report.NothingShown();
+                ShowNews();
+                return static_cast<int>(RunResult::WorldFailed);
+            }
+        }
+        if (resting && !settled)
+            FocusView();
+        settled = resting;
+        if (resting)
+            ShowNews();
         const BOOL got = GetMessage(&msg, nullptr, 0, 0);
         if (got == 0 || got == -1 || !IsWindow(top))
             return 0;
@@ -617,7 +672,36 @@ int Host::RunInWindow()
     }
 }
 
-bool Host::SavePluginWindow(const std::string& pngPath)
+void Host::FocusView()
+{
+    HWND plugin = PluginWindow();
+    if (!plugin || !IsWindow(plugin))
+        return;
+    HWND focus = GetFocus();
+    if (focus && (focus == plugin || IsChild(plugin, focus)))
+        return;
+    // The window a first click in the middle of the picture would give the keyboard to: the view.
+    RECT client{};
+    GetClientRect(plugin, &client);
+    POINT middle{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
+    ClientToScreen(plugin, &middle);
+    HWND view = WindowFromPoint(middle);
+    if (view && (view == plugin || IsChild(plugin, view)))
+        SetFocus(view);
+}
+
+void Host::ShowNews()
+{
+    const std::vector<std::string> news = report.TakeNews();
+    if (news.empty())
+        return;
+    std::string text;
+    for (const auto& line : news)
+        text += (text.empty() ? "" : "\n") + line;
+    MessageBox(IsWindow(top) ? top : nullptr, text.c_str(), "Tazel", MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool Host::SavePluginWindow(const std::string& pngPath, SIZE* saved)
 {
     HWND hwnd = PluginWindow();
     if (!hwnd)
@@ -631,6 +715,7 @@ bool Host::SavePluginWindow(const std::string& pngPath)
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
     win32::Surface shot(std::max(1, width), std::max(1, height));
+    *saved = SIZE{std::max(1, width), std::max(1, height)};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             if (surface->Contains(origin.x + x, origin.y + y))

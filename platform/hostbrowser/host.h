@@ -5,6 +5,7 @@
 
 #include "platform/hostbrowser/fetcher.h"
 #include "platform/hostbrowser/npapi.h"
+#include "platform/hostbrowser/report.h"
 #include "platform/hostbrowser/resolver.h"
 #include "platform/win32/wintypes.h"
 
@@ -34,8 +35,9 @@ struct HostOptions {
     bool embed = false;
 };
 
-// What RunToPng answers, the program's exit codes.
-enum class RunResult : int { Saved = 0, WorldFailed = 1, TimedOut = 3 };
+// What RunToPng answers, the program's exit codes: the world could not be shown (not fetched, not a VRML 1.0
+// world, nothing of it built) and a picture that cannot be written both end in 1.
+enum class RunResult : int { Saved = 0, WorldFailed = 1, Unwritable = 1, TimedOut = 3 };
 
 class Host {
 public:
@@ -49,9 +51,11 @@ public:
     // Opens a world (a path or an absolute URL) in a new instance; false for an unusable plug-in.
     bool Open(std::string_view worldOrUrl);
     // Runs the message loop until the world is shown (saved: Saved), cannot load (WorldFailed, nothing saved)
-    // or `timeoutSeconds` pass (saved as far as it came: TimedOut).
+    // or `timeoutSeconds` pass (saved as far as it came: TimedOut); Unwritable when the picture cannot be
+    // written.
     RunResult RunToPng(const std::string& pngPath, int timeoutSeconds);
-    // Shows the world until its window is closed: 0, or 1 when the world cannot load.
+    // Shows the world until its window is closed: 0, or 1 when the world cannot load. What goes wrong is also
+    // shown in a message box over the window, which stays usable.
     int RunInWindow();
     // Dispatches messages until nothing is in flight and no posted message waits, or `maxWaitMs` of the
     // window layer's clock pass; true when it came to rest.
@@ -65,6 +69,8 @@ public:
     // The world's failure, when it could not load: its URL and the reason.
     const std::optional<std::string>& WorldFailure() const { return worldFailure; }
     const Resolver& UrlResolver() const { return resolver; }
+    // The lines told to the person about this run.
+    const WorldReport& Report() const { return report; }
     std::vector<std::string> Missing() const;
     std::size_t InstanceCount() const { return instances.size(); }
 
@@ -85,7 +91,11 @@ private:
     void FinishStream(Stream* stream);
     void PostPump();
     void Navigate();
-    bool SavePluginWindow(const std::string& pngPath);
+    bool SavePluginWindow(const std::string& pngPath, SIZE* saved);
+    // Shows what was told since the last box in a message box over the window.
+    void ShowNews();
+    // Gives the keyboard to the view under the middle of the plug-in's window, unless it is already inside.
+    void FocusView();
 
     PluginEntryPoints plugin;
     HostOptions options;
@@ -95,6 +105,7 @@ private:
     HWND top = nullptr;
     Fetcher fetcher;
     Resolver resolver;
+    WorldReport report;
     std::vector<std::unique_ptr<Instance>> instances;
     std::map<std::uint64_t, std::unique_ptr<Stream>> streams;
     std::uint64_t nextStream = 1;
@@ -105,6 +116,7 @@ private:
     bool pumpAgain = false;
     bool timedOut = false;
     bool quitOnClose = false;
+    bool closed = false;
 };
 
 } // namespace hostbrowser

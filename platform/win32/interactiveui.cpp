@@ -181,6 +181,10 @@ std::vector<Item> ItemsOf(HMENU menu)
         Item item;
         item.state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
         item.popup = GetSubMenu(menu, i);
+        // A pop-up's state word carries its item count in the high byte: only the low byte holds its flags,
+        // else a sub-menu of 8 to 15 items (0x08xx) would read as a separator.
+        if (item.popup)
+            item.state &= 0xFF;
         item.id = item.popup ? 0 : GetMenuItemID(menu, i);
         char text[256] = {};
         GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);

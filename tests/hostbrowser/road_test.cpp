@@ -2,6 +2,7 @@
 // "file:" URL and over http, and its exit codes.
 
 #include "loopback_server.h"
+#include "program_run.h"
 #include "png_region.h"
 #include "temp_folder.h"
 #include "xvfb.h"
@@ -40,27 +41,10 @@ namespace fs = std::filesystem;
 const std::string kCorpus = TAZEL_CORPUS_DIR;
 const std::string kTazel = std::string(TAZEL_BIN_DIR) + "/tazel";
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string errors;
-};
-
 // Runs the program with `args`, its standard error kept.
 ProgramRun Tazel(const std::vector<std::string>& args, const std::string& folder, const std::string& env = "")
 {
-    std::string command = env + "'" + kTazel + "'";
-    for (const auto& a : args)
-        command += " '" + a + "'";
-    const std::string errors = folder + "/stderr.txt";
-    command += " >/dev/null 2>'" + errors + "'";
-    const int status = std::system(command.c_str());
-    ProgramRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errors);
-    std::ostringstream text;
-    text << in.rdbuf();
-    run.errors = text.str();
-    return run;
+    return RunProgram(kTazel, args, folder, env);
 }
 
 TEST(Road, AWorldShowsTheSameAsAPathAFileUrlAndOverHttp)
@@ -253,8 +237,8 @@ TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
         }
         EXPECT_EQ(centre, expected);
 
-        // Walking: a click focuses the view, then Up held moves the camera forward: it is held until the
-        // picture has changed, however long the machine takes to draw.
+        // Walking: the view has the keyboard from the start (no click first), so Up held moves the camera
+        // forward; it is held until the picture has changed, however long the machine takes to draw.
         const auto sample = [&] {
             std::vector<unsigned long> pixels;
             if (XImage* image = XGetImage(display, window, 0, 0, 640, 400, AllPlanes, ZPixmap)) {
@@ -269,8 +253,6 @@ TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
         XWindowAttributes attrs{};
         XGetWindowAttributes(display, window, &attrs);
         XTestFakeMotionEvent(display, 0, attrs.x + 320, attrs.y + 100, CurrentTime);
-        XTestFakeButtonEvent(display, 1, True, CurrentTime);
-        XTestFakeButtonEvent(display, 1, False, CurrentTime);
         const KeyCode up = XKeysymToKeycode(display, XK_Up);
         XTestFakeKeyEvent(display, up, True, CurrentTime);
         XFlush(display);

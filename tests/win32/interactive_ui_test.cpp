@@ -140,4 +140,27 @@ TEST_F(InteractiveUi, PopupMenusWalkTheirItemsAndSubmenus)
     DestroyMenu(menu);
 }
 
+// A pop-up item's state word carries its item count in the high byte; whatever the count, the item stays a
+// sub-menu that opens and whose last item can be chosen.
+TEST_F(InteractiveUi, SubmenusOfAnyLengthOpen)
+{
+    HWND owner = CreateWindow(win32test::kClass, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+        nullptr, nullptr, nullptr, nullptr);
+    for (const int count : {1, 8, 15, 40}) {
+        SCOPED_TRACE(count);
+        HMENU inner = CreatePopupMenu();
+        for (int i = 0; i < count; ++i)
+            AppendMenu(inner, MF_STRING, static_cast<UINT_PTR>(300 + i), ("Item " + std::to_string(i)).c_str());
+        HMENU menu = CreatePopupMenu();
+        AppendMenu(menu, MF_STRING, 101, "One");
+        AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(inner), "&Sub");
+        // Down, Down reaches the sub-menu, Right opens it; Up wraps to its last item.
+        Use({{"TazelPopupMenu", true, [](HWND) { Press(VK_DOWN), Press(VK_DOWN), Press(VK_RIGHT); }},
+            {"TazelPopupMenu", true, [](HWND) { Press(VK_UP), Press(VK_RETURN); }}});
+        EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 20, 20, 0, owner, nullptr), 300 + count - 1);
+        EXPECT_EQ(FindWindow("TazelPopupMenu", nullptr), nullptr);
+        DestroyMenu(menu);
+    }
+}
+
 } // namespace

@@ -1,0 +1,116 @@
+// What a person sees when the world is not what the program can show: one clear line on standard error and
+// a failure exit for anything that is not a VRML 1.0 world, each parse error once with its line, failed
+// inlines and textures listed, and where the picture went.
+
+#include "program_run.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCorpus = TAZEL_CORPUS_DIR;
+const std::string kTazel = std::string(TAZEL_BIN_DIR) + "/tazel";
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Replace(std::string text, const std::string& what, const std::string& with)
+{
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+TEST(BadInput, EachGetsOneClearFirstLineAndItsExitCode)
+{
+    TempFolder folder;
+    struct Case {
+        const char* name;     // the world's file name in the folder ("" for the folder itself)
+        std::string content;  // what it holds
+        int exitCode;
+        std::string firstLine;  // "W" stands for the world as named on the command line
+        bool picture;
+    };
+    std::string many = "#VRML V1.0 ascii\nCube {}\n";
+    for (int i = 0; i < 25; ++i)
+        many += "Cube { colour " + std::to_string(i) + " }\n";
+    const std::vector<Case> cases = {
+        {"", "", 1, "tazel: W: not a VRML 1.0 world (it is a folder)", false},
+        {"empty.wrl", "", 1, "tazel: W: not a VRML 1.0 world (it is empty)", false},
+        {"notes.wrl", "hello, world\nsecond line\n", 1, "tazel: W: not a VRML 1.0 world (it starts with \"hello, world\")",
+            false},
+        {"picture.wrl", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), 1,
+            "tazel: W: not a VRML 1.0 world (it is a PNG picture)", false},
+        {"two.wrl", "#VRML V2.0 utf8\nShape { geometry Box {} }\n", 1,
+            "tazel: W: not a VRML 1.0 world (it starts with \"#VRML V2.0 utf8\")", false},
+        {"scene.x3d", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D profile=\"Interchange\"><Scene/></X3D>\n", 1,
+            "tazel: W: not a VRML 1.0 world (it is an X3D world: it starts with "
+            "\"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\")",
+            false},
+        {"two.wrl.gz", "#VRML V2.0 utf8\nShape { geometry Box {} }\n", 1,
+            "tazel: W: not a VRML 1.0 world (it starts with \"#VRML V2.0 utf8\")", false},
+        {"cut.wrl", "#VRML V1.0 ascii\nSeparator {\n  Cube { width 2 }\n  Sphere { radius", 0,
+            "W:4: Couldn't read value for field \"radius\"", true},
+        {"broken.wrl", "#VRML V1.0 ascii\n}\nCube {}\n", 1, "W:2: Extra characters ('}') found in input", false},
+        {"many.wrl", many, 0, "W:3: Unknown field \"colour\"", true},
+        {"fine.wrl", "#VRML V1.0 ascii\nCube {}\n", 0, "tazel: saved OUT (320x200)", true},
+    };
+    for (const Case& c : cases) {
+        const std::string world = c.name[0] ? folder.path + "/" + c.name : folder.path;
+        SCOPED_TRACE(world);
+        if (c.name[0]) {
+            if (fs::path(world).extension() == ".gz") {
+                WriteFile(folder.path + "/plain", c.content);
+                ASSERT_EQ(std::system(("gzip -c '" + folder.path + "/plain' > '" + world + "'").c_str()), 0);
+            } else {
+                WriteFile(world, c.content);
+            }
+        }
+        const std::string png = folder.path + "/out.png";
+        fs::remove(png);
+        const ProgramRun run = RunProgram(kTazel, {"--png", png, "--size", "320x200", world}, folder.path);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+        EXPECT_EQ(run.FirstLine(), Replace(Replace(c.firstLine, "W", world), "OUT", png)) << run.errors;
+        EXPECT_EQ(fs::exists(png), c.picture);
+    }
+
+    // At most twenty parse errors are listed, then how many more there were; none is told twice.
+    const ProgramRun many25 = RunProgram(kTazel, {"--png", folder.path + "/out.png", folder.path + "/many.wrl"},
+        folder.path);
+    EXPECT_NE(many25.errors.find("many.wrl:22: Unknown field \"colour\"\n"), std::string::npos) << many25.errors;
+    EXPECT_EQ(many25.errors.find("many.wrl:23:"), std::string::npos) << many25.errors;
+    EXPECT_NE(many25.errors.find("tazel: " + folder.path + "/many.wrl: 5 more parse errors\n"), std::string::npos)
+        << many25.errors;
+}
+
+TEST(BadInput, APictureThatCannotBeWrittenFailsAndFailedInlinesAndTexturesAreListed)
+{
+    TempFolder folder;
+    const std::string world = kCorpus + "/vrml_1/cones.wrl";
+    const ProgramRun unwritable = RunProgram(kTazel, {"--png", "/no/such/folder/out.png", world}, folder.path);
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_EQ(unwritable.FirstLine(), "tazel: cannot write /no/such/folder/out.png") << unwritable.errors;
+
+    WriteFile(folder.path + "/main.wrl", "#VRML V1.0 ascii\nWWWInline { name \"gone.wrl\" }\n"
+                                         "Texture2 { filename \"gone.png\" } Cube {}\n");
+    const std::string png = folder.path + "/main.png";
+    const ProgramRun run = RunProgram(kTazel, {"--png", png, folder.path + "/main.wrl"}, folder.path);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(fs::exists(png));
+    for (const char* gone : {"/gone.wrl: ", "/gone.png: "})
+        EXPECT_NE(run.errors.find("tazel: " + folder.path + "/main.wrl: cannot fetch " + folder.path + gone),
+            std::string::npos)
+            << run.errors;
+}
+
+} // namespace
