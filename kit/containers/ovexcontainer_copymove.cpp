@@ -22,6 +22,10 @@ namespace {
 
 constexpr int kDriveAsk = 3;
 constexpr int kDeleteSound = 4;
+// Sort type 0 keeps the children in list order.
+constexpr int kSortNone = 0;
+// A drop at (-1, -1) gives no point: the copy is placed where there is room.
+constexpr int kNoDropPoint = -1;
 
 bool IsMarked(OvexObject* object) { return (object->nGetState() & OBJECT_STATE_MARKED) != 0; }
 
@@ -93,6 +97,58 @@ void DropEmptyFolder(const OvexWeak<OvexContainer>& folderRef)
         entry->SetStateFlagOff(OBJECT_STATE_EXPANDED);
         entry->SetStyleFlagOff(OBJECT_STYLE_EXPANDABLE);
     }
+}
+
+// A copy in a tree view takes its level from the entry it follows: one deeper below an expanded entry. When
+// that places it inside a folder shown in the tree, a copy of it goes into that folder's own container, which
+// is written out; that container is the answer (null when there is none).
+OvexContainer* PlaceInTree(OvexObject* copy, OvexObject* after)
+{
+    OvexContainer* treeFolder = nullptr;
+    if (after != nullptr && (after->nGetState() & OBJECT_STATE_EXPANDED) != 0) {
+        copy->nSetTreeLevel(after->nGetTreeLevel() + 1);
+        OvexObject* below = after->pGetNextSibling();
+        if (below != nullptr && below->pGetTreeObject() != nullptr)
+            treeFolder = below->pGetTreeObject()->pGetParentContainer();
+    } else if (after != nullptr) {
+        copy->nSetTreeLevel(after->nGetTreeLevel());
+        if (after->pGetTreeObject() != nullptr)
+            treeFolder = after->pGetTreeObject()->pGetParentContainer();
+    } else {
+        copy->nSetTreeLevel(0);
+    }
+    if (treeFolder == nullptr)
+        return nullptr;
+    if (OvexObject* inFolder = copy->Clone(treeFolder, nullptr)) {
+        inFolder->nSetTreeLevel(0);
+        copy->pSetTreeObject(inFolder);
+    }
+    WriteFolder(treeFolder);
+    return treeFolder;
+}
+
+// The k-th copy dropped into an icon view at (x, y), now in the row at `row`: copies go side by side in cells from the drop point,
+// a new row when the next would pass the client's right edge. A container without a window of its own is
+// arranged instead; a drop without a point lets the copy find its own place.
+void PlaceInIconView(OvexContainer* destination, OvexObject* copy, int x, int y, int& k, int& row)
+{
+    if (destination->nGetWindowType() == WINDOW_TYPE_NONE) {
+        destination->nSetSortType(kSortNone);
+        destination->ArrangeChildren(1, 0, 0, 0);
+        return;
+    }
+    if (x == kNoDropPoint && y == kNoDropPoint) {
+        copy->Position(kNoDropPoint, kNoDropPoint);
+        return;
+    }
+    const int cellWidth = destination->nGetCellWidth();
+    int left = x + k * cellWidth;
+    if (k > 0 && left + cellWidth > destination->nGetClientWidth()) {
+        k = 0;
+        row += destination->nGetCellHeight();
+        left = x;
+    }
+    copy->Position(left, row);
 }
 
 } // namespace
@@ -222,29 +278,9 @@ int OvexContainer::CopyMoveMarkedChildren(OvexContainer* destination, OvexContai
                     copy->SetFile(target.c_str());
                 }
             }
-            if (IsTreeViewType(destination->nGetViewType())) {
-                OvexContainer* treeFolder = nullptr;
-                if (after != nullptr && (after->nGetState() & OBJECT_STATE_EXPANDED) != 0) {
-                    copy->nSetTreeLevel(after->nGetTreeLevel() + 1);
-                    OvexObject* below = after->pGetNextSibling();
-                    if (below != nullptr && below->pGetTreeObject() != nullptr)
-                        treeFolder = below->pGetTreeObject()->pGetParentContainer();
-                } else if (after != nullptr) {
-                    copy->nSetTreeLevel(after->nGetTreeLevel());
-                    if (after->pGetTreeObject() != nullptr)
-                        treeFolder = after->pGetTreeObject()->pGetParentContainer();
-                } else {
-                    copy->nSetTreeLevel(0);
-                }
-                if (treeFolder != nullptr) {
-                    if (OvexObject* inFolder = copy->Clone(treeFolder, nullptr)) {
-                        inFolder->nSetTreeLevel(0);
-                        copy->pSetTreeObject(inFolder);
-                    }
-                    WriteFolder(treeFolder);
+            if (IsTreeViewType(destination->nGetViewType()))
+                if (OvexContainer* treeFolder = PlaceInTree(copy, after))
                     folder = treeFolder;
-                }
-            }
         }
         if (parent != nullptr && IsTreeViewType(parent->nGetViewType()) && child->nGetTreeLevel() > 0
             && child->pGetTreeObject() != nullptr && IsMove(operation)) {
@@ -253,27 +289,13 @@ int OvexContainer::CopyMoveMarkedChildren(OvexContainer* destination, OvexContai
         }
         if (copy != nullptr) {
             if (destination->nGetViewType() == VIEW_TYPE_ICONS) {
-                if (destination->nGetWindowType() == WINDOW_TYPE_NONE) {
-                    destination->nSetSortType(0);
-                    destination->ArrangeChildren(1, 0, 0, 0);
-                } else if (x == -1 && y == -1) {
-                    copy->Position(-1, -1);
-                } else {
-                    const int cellWidth = destination->nGetCellWidth();
-                    int left = x + k * cellWidth;
-                    if (k > 0 && left + cellWidth > destination->nGetClientWidth()) {
-                        k = 0;
-                        row += destination->nGetCellHeight();
-                        left = x;
-                    }
-                    copy->Position(left, row);
-                }
-                copy->Paint(9, nullptr, nullptr);
+                PlaceInIconView(destination, copy, x, y, k, row);
+                copy->Paint(OBJECT_PAINT_FULL, nullptr, nullptr);
             } else {
-                destination->nSetSortType(0);
+                destination->nSetSortType(kSortNone);
                 Rearrange(destination);
                 if (!(IsMove(operation) && destination == this))
-                    destination->Paint(9, nullptr, nullptr);
+                    destination->Paint(OBJECT_PAINT_FULL, nullptr, nullptr);
             }
         }
         if (IsMove(operation)) {
@@ -285,9 +307,9 @@ int OvexContainer::CopyMoveMarkedChildren(OvexContainer* destination, OvexContai
             }
             // The container is taken before the child goes.
             lastContainer = child->pGetParentContainer();
-            child->RequestPaint(10, 0, nullptr, nullptr);
+            child->RequestPaint(OBJECT_REQUEST_IMAGE_ERASE | OBJECT_REQUEST_ERASE, 0, nullptr, nullptr);
             child->SetStateFlagOn(OBJECT_STATE_BUSY);
-            child->Paint(9, nullptr, nullptr);
+            child->Paint(OBJECT_PAINT_FULL, nullptr, nullptr);
             delete child;
             child = nullptr;
         } else {
@@ -306,7 +328,7 @@ int OvexContainer::CopyMoveMarkedChildren(OvexContainer* destination, OvexContai
         last->StreamOut(nullptr);
         if (last->nGetViewType() != VIEW_TYPE_ICONS) {
             Rearrange(last);
-            last->Paint(9, nullptr, nullptr);
+            last->Paint(OBJECT_PAINT_FULL, nullptr, nullptr);
         }
         if (last != this && containers != nullptr)
             containers->RequestResynch(last, nullptr);
@@ -376,13 +398,13 @@ int OvexContainer::EraseMarkedChildren(OvexContainer*, int keepCurrent)
             }
             lastContainer = parent;
             child->SetStateFlagOn(OBJECT_STATE_BUSY);
-            child->Paint(9, nullptr, nullptr);
+            child->Paint(OBJECT_PAINT_FULL, nullptr, nullptr);
             if (next == child)
                 next = child->pGetNextSibling();
             delete child;
             if (parent != nullptr && parent->nGetViewType() != VIEW_TYPE_ICONS) {
                 Rearrange(parent);
-                parent->Paint(9, nullptr, nullptr);
+                parent->Paint(OBJECT_PAINT_FULL, nullptr, nullptr);
             }
         }
     }

@@ -61,6 +61,9 @@ inline constexpr int OBJECT_REQUEST_NEW = 0x100;
 // On a child container of the session container: re-read it, its folder file changed elsewhere.
 inline constexpr int OBJECT_REQUEST_RESYNCH = 0x200;
 
+// The paint code of a full repaint of an object, its background erased first.
+inline constexpr unsigned int OBJECT_PAINT_FULL = 9;
+
 // Restricted-operation word: operations refused for the object.
 inline constexpr int OBJECT_RESTRICT_COPY = 0x1;
 inline constexpr int OBJECT_RESTRICT_MOVE = 0x2;

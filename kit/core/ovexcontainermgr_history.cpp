@@ -20,7 +20,6 @@ namespace {
 
 // The paths the history and resynch passes follow for a container.
 constexpr int kUseDefaultPathsHistory = 16;
-constexpr unsigned kPaintAll = 9;
 
 using objecttexts::FileOf;
 
@@ -128,7 +127,7 @@ int OvexContainerMgr::ResynchRequestedContainers()
             char title[OBJECT_TITLE_SIZE] = {};
             GetWindowText(titled, title, sizeof title);
             container->SetTitle(title);
-            container->Paint(kPaintAll, nullptr, nullptr);
+            container->Paint(OBJECT_PAINT_FULL, nullptr, nullptr);
         }
     }
     delete pResynchContainer;

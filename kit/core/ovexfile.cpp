@@ -171,7 +171,6 @@ constexpr int kBorderStyleReplacing = 1;    // a container that takes another's 
 constexpr int kBackgroundTypeTabbed = 4;    // framed around its tab strip: the replacing container keeps its own look
 constexpr int kPositionMethodOverlapped = 1;
 constexpr int kPositionMethodMdiChild = 3;
-constexpr int kPaintWhole = 9;
 
 } // namespace
 
@@ -612,7 +611,7 @@ OvexContainer* OvexFile::OpenInContainer(int method, int viewType, int showIcons
         }
         if (replacing) {
             container->ArrangeChildren(0, 0, 0, 0);
-            container->Paint(kPaintWhole, nullptr, nullptr);
+            container->Paint(OBJECT_PAINT_FULL, nullptr, nullptr);
         }
     }
 
