@@ -346,8 +346,9 @@ int OvexFileContainer::Drop(OvexObject*, unsigned long, POINT* point, unsigned l
     }
     delete folderRef.Get();
     if (lost) {
-        const std::string text = std::string(move ? "Nothing was moved" : "Not everything was copied")
-            + ": objects cannot be kept in the folder \"" + file + "\", which holds only files.";
+        const char* what = move ? "Nothing was moved" : kept ? "Not everything was copied" : "Nothing was copied";
+        const std::string text =
+            std::string(what) + ": \"" + file + "\" cannot keep objects put into it.";
         if (exceptions != nullptr)
             exceptions->ShowErrorMsg(text.c_str());
     }

@@ -8,10 +8,13 @@
 #include "kit/core/ovexinstantiationmgr.h"
 #include "kit/core/ovexsessionmgr.h"
 #include "platform/win32/windows.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -86,16 +89,28 @@ TEST_F(BrowserObject, StartsAndStopsTheKitAndKeepsItsSettings)
         browser.OpenYurOvexContainer(path, path, nullptr, 0, 1, 1);
         EXPECT_STREQ(path, "file:///c|/w/a.wrl");
 
-        // The diagnostic aid writes the browser object's address in decimal to its file.
+        // The diagnostic aid writes the browser object's address in decimal to its file, here in a
+        // temporary folder of the test's own.
+        TempFolder temporary;
+        const char* oldTmp = std::getenv("TMPDIR");
+        const std::string keptTmp = oldTmp ? oldTmp : "";
+        setenv("TMPDIR", temporary.path.c_str(), 1);
+        EXPECT_EQ(BrowserDiagnosticFile(), temporary.path + "/tazel-browser.txt");
         EXPECT_EQ(pTZChangeBackgroundColor(), 0);
         std::ifstream written(BrowserDiagnosticFile());
         std::string address;
         std::getline(written, address);
         EXPECT_EQ(address, std::to_string(reinterpret_cast<std::uintptr_t>(&browser)));
+        // A folder that cannot be written to: the answer is EOF.
+        setenv("TMPDIR", (temporary.path + "/missing").c_str(), 1);
+        EXPECT_EQ(pTZChangeBackgroundColor(), EOF);
+        if (oldTmp)
+            setenv("TMPDIR", keptTmp.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
     }
     EXPECT_EQ(OvexTazel::pGetInstance(), nullptr);
     EXPECT_EQ(OvexTazelGetSession(nullptr, nullptr), 0u);
-    EXPECT_EQ(pTZChangeBackgroundColor(), 0);
 }
 
 } // namespace

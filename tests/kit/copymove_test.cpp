@@ -286,7 +286,7 @@ TEST_F(CopyMove, ObjectsDroppedOnAFolderEntryAreNeverLost)
         const char* said;
     };
     const Case cases[] = {{"move", DRAG_OPERATION_MOVE, "Nothing was moved"},
-                          {"copy", DRAG_OPERATION_COPY, "Not everything was copied"}};
+                          {"copy", DRAG_OPERATION_COPY, "Nothing was copied"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         OvexContainer* from = NewContainer();
