@@ -15,7 +15,8 @@ using QvErrorObserver = void (*)(std::string_view message, int line);
 // Sets the observer and returns the previous one; null silences the hooks again.
 QvErrorObserver QvSetErrorObserver(QvErrorObserver observer);
 
-// The end of every parse of a world or inline: how many nodes it made (0: nothing of it will be built).
+// The end of every parse of a world or inline: how many nodes the tree it hands on to be built holds at its top
+// (0: nothing of it will be built, whatever the parse made before an error).
 void QvPostReadEnd(int nodes);
 using QvReadEndObserver = void (*)(int nodes);
 // Sets the observer of read ends and returns the previous one; null: nothing is told.

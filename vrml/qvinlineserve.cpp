@@ -162,7 +162,7 @@ void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContai
         input.container = receiver;
         input.window = state.window;
         QvReadScene(&input, &root);
-        QvPostReadEnd(input.nodeCount);
+        QvPostReadEnd(root ? root->getNumChildren() : 0);
     }
     const std::unique_ptr<QvGroup> tree(root);
     // The same tree is built into every placeholder that asked for the URL.

@@ -84,7 +84,7 @@ public:
             }
             // Whatever was read before an error is built.
             QvReadScene(&input, &root);
-            QvPostReadEnd(input.nodeCount);
+            QvPostReadEnd(root ? root->getNumChildren() : 0);
         }
         if ((stream && !input.container) || (state.window && !IsWindow(state.window))) {
             delete root;

@@ -69,7 +69,7 @@ public:
 
     // Ends the listing of parse errors with the count of those not listed.
     void FinishParseErrors();
-    // The world's parse reported errors and made no node: nothing of it can be shown.
+    // The world's parse reported errors and left no node to build: nothing of it can be shown.
     bool BuiltNothing() const { return worldParseErrors > 0 && worldReadEnded && worldNodes == 0; }
     // Prints that nothing of the world could be shown and answers the line.
     std::string NothingShown();

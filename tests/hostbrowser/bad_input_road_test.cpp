@@ -2,6 +2,7 @@
 // a failure exit for anything that is not a VRML 1.0 world, each parse error once with its line, failed
 // inlines and textures listed, and where the picture went.
 
+#include "loopback_server.h"
 #include "program_run.h"
 #include "temp_folder.h"
 
@@ -59,8 +60,12 @@ TEST(BadInput, EachGetsOneClearFirstLineAndItsExitCode)
             false},
         {"two.wrl.gz", "#VRML V2.0 utf8\nShape { geometry Box {} }\n", 1,
             "tazel: W: not a VRML 1.0 world (it starts with \"#VRML V2.0 utf8\")", false},
-        {"cut.wrl", "#VRML V1.0 ascii\nSeparator {\n  Cube { width 2 }\n  Sphere { radius", 0,
-            "W:4: Couldn't read value for field \"radius\"", true},
+        // Cut short inside a group: the group is dropped, nothing is left to show.
+        {"cut.wrl", "#VRML V1.0 ascii\nSeparator {\n  Cube { width 2 }\n  Sphere { radius", 1,
+            "W:4: Couldn't read value for field \"radius\"", false},
+        // Cut short after a whole node: that node is shown.
+        {"cutcube.wrl", "#VRML V1.0 ascii\nCube { width 2 }\nSphere { radius", 0,
+            "W:3: Couldn't read value for field \"radius\"", true},
         {"broken.wrl", "#VRML V1.0 ascii\n}\nCube {}\n", 1, "W:2: Extra characters ('}') found in input", false},
         {"many.wrl", many, 0, "W:3: Unknown field \"colour\"", true},
         {"fine.wrl", "#VRML V1.0 ascii\nCube {}\n", 0, "tazel: saved OUT (320x200)", true},
@@ -101,14 +106,18 @@ TEST(BadInput, APictureThatCannotBeWrittenFailsAndFailedInlinesAndTexturesAreLis
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_EQ(unwritable.FirstLine(), "tazel: cannot write /no/such/folder/out.png") << unwritable.errors;
 
+    // An inline and a texture the server does not have are listed under the world; the world is shown.
     WriteFile(folder.path + "/main.wrl", "#VRML V1.0 ascii\nWWWInline { name \"gone.wrl\" }\n"
                                          "Texture2 { filename \"gone.png\" } Cube {}\n");
+    LoopbackServer server(folder.path);
+    ASSERT_TRUE(server.Running());
     const std::string png = folder.path + "/main.png";
-    const ProgramRun run = RunProgram(kTazel, {"--png", png, folder.path + "/main.wrl"}, folder.path);
+    const ProgramRun run = RunProgram(kTazel, {"--png", png, server.Url("main.wrl")}, folder.path);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_TRUE(fs::exists(png));
-    for (const char* gone : {"/gone.wrl: ", "/gone.png: "})
-        EXPECT_NE(run.errors.find("tazel: " + folder.path + "/main.wrl: cannot fetch " + folder.path + gone),
+    for (const char* gone : {"gone.wrl", "gone.png"})
+        EXPECT_NE(run.errors.find("tazel: " + server.Url("main.wrl") + ": cannot fetch " + server.Url(gone) +
+                      ": HTTP status 404\n"),
             std::string::npos)
             << run.errors;
 }
