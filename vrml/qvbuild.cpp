@@ -12,6 +12,11 @@
 #include "world3d/view/ovex3dcamera.h"
 #include "world3d/view/ovex3dcontainer.h"
 #include "world3d/view/ovex3dviewpoint.h"
+#include "kit/core/ovexobjectregistry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -23,6 +28,55 @@ constexpr DWORD CADENCE_MIN_INTERVAL_MS = 100;
 constexpr float ENTRY_NEAR = 0.05f;
 constexpr float ENTRY_FAR = 20000.0f;
 constexpr float ENTRY_VIEW_ANGLE = 0.785f;
+
+// A view whose "Entry View" was framed on its world (it has no camera of its own), and where that left the
+// camera: while the camera is still there, the user has not moved, and content that arrives later (inlines)
+// frames the Entry View anew.
+struct FramedEntry {
+    Ovex3DContainer* view = nullptr;
+    Ovex3DViewPoint* viewpoint = nullptr;
+    _Ovex3dPoint position;
+    _Ovex3dPoint look;
+    _Ovex3dPoint up;
+};
+
+std::vector<FramedEntry>& FramedEntries()
+{
+    static std::vector<FramedEntry> entries;
+    return entries;
+}
+
+bool IsLive(const OvexObject* object) { return object && OvexObjectRegistry::IsLive(object); }
+
+void ForgetFramedEntry(const Ovex3DContainer* view)
+{
+    std::erase_if(FramedEntries(), [view](const FramedEntry& e) { return e.view == view || !IsLive(e.view); });
+}
+
+bool SamePoint(const _Ovex3dPoint& a, const _Ovex3dPoint& b)
+{
+    constexpr float SAME = 1e-4f;
+    return std::fabs(a.x - b.x) <= SAME && std::fabs(a.y - b.y) <= SAME && std::fabs(a.z - b.z) <= SAME;
+}
+
+// Frames the viewpoint on the view's world, goes there and notes where the camera now is.
+void FrameEntryView(Ovex3DContainer* view, Ovex3DViewPoint* viewpoint)
+{
+    view->ComputeDefaultViewPoint(viewpoint);
+    viewpoint->fSetNearClipping(ENTRY_NEAR);
+    viewpoint->fSetFarClipping(ENTRY_FAR);
+    viewpoint->fSetViewWindowBase(ENTRY_VIEW_ANGLE);
+    view->GoToViewPoint(viewpoint, 0);
+    ForgetFramedEntry(view);
+    Ovex3DCamera* camera = view->pGetCurrentCamera();
+    if (!camera)
+        return;
+    FramedEntry entry{view, viewpoint, {}, {}, {}};
+    camera->GetPosition(&entry.position);
+    camera->GetLookAt(&entry.look);
+    camera->GetLookUp(&entry.up);
+    FramedEntries().push_back(entry);
+}
 
 } // namespace
 
@@ -103,6 +157,7 @@ void QvMakeEntryView(QvState* state, int keep)
     if (!view)
         return;
     QvDeleteViewPoint(view, QV_ENTRY_VIEW);
+    ForgetFramedEntry(view);
     if (Ovex3DViewPoint* viewpoint = view->CreateViewPoint()) {
         viewpoint->SetTitle(QV_ENTRY_VIEW);
         viewpoint->nSetProjection(2);
@@ -111,14 +166,41 @@ void QvMakeEntryView(QvState* state, int keep)
         viewpoint->ptSetLookUp({0, 1, 0});
         viewpoint->ptSetOrientationAxis({0, 0, 1});
         viewpoint->fSetOrientationAngle(0);
-        if (!keep)
-            view->ComputeDefaultViewPoint(viewpoint);
-        viewpoint->fSetNearClipping(ENTRY_NEAR);
-        viewpoint->fSetFarClipping(ENTRY_FAR);
-        viewpoint->fSetViewWindowBase(ENTRY_VIEW_ANGLE);
-        view->GoToViewPoint(viewpoint, 0);
+        if (!keep) {
+            FrameEntryView(view, viewpoint);
+        } else {
+            viewpoint->fSetNearClipping(ENTRY_NEAR);
+            viewpoint->fSetFarClipping(ENTRY_FAR);
+            viewpoint->fSetViewWindowBase(ENTRY_VIEW_ANGLE);
+            view->GoToViewPoint(viewpoint, 0);
+        }
     }
     QvRedraw(state);
+}
+
+bool QvReframeEntryView(Ovex3DContainer* view)
+{
+    auto& entries = FramedEntries();
+    const auto found = std::find_if(entries.begin(), entries.end(), [view](const FramedEntry& e) { return e.view == view; });
+    if (found == entries.end())
+        return false;
+    const FramedEntry entry = *found;
+    OvexContainer* viewpoints = IsLive(view) ? view->pGetViewPointsContainer() : nullptr;
+    Ovex3DCamera* camera = viewpoints ? view->pGetCurrentCamera() : nullptr;
+    const bool current = camera && IsLive(entry.viewpoint) && viewpoints->ChildObjectFromTitle(QV_ENTRY_VIEW) == entry.viewpoint;
+    _Ovex3dPoint position, look, up;
+    if (camera) {
+        camera->GetPosition(&position);
+        camera->GetLookAt(&look);
+        camera->GetLookUp(&up);
+    }
+    // Once the user has moved (or the viewpoint went), the camera is theirs.
+    if (!current || !SamePoint(position, entry.position) || !SamePoint(look, entry.look) || !SamePoint(up, entry.up)) {
+        ForgetFramedEntry(view);
+        return false;
+    }
+    FrameEntryView(view, entry.viewpoint);
+    return true;
 }
 
 void QvBuildWorld(QvState* state, QvGroup* root, int nodeCount)

@@ -29,6 +29,10 @@ void QvRedraw(QvState* state);
 // Replaces the "Entry View" viewpoint: with `keep` at its preset, else framed on the world built so far.
 void QvMakeEntryView(QvState* state, int keep);
 
+// Frames the "Entry View" anew on the whole world when the view's world has no camera of its own and the
+// user has not moved since it was last framed (content arrived since: inlines); true when it did.
+bool QvReframeEntryView(Ovex3DContainer* view);
+
 // Deletes the first viewpoint of the view titled `title` (any case); true when one was deleted.
 bool QvDeleteViewPoint(Ovex3DContainer* view, const char* title);
 

@@ -19,6 +19,72 @@ std::string_view Trimmed(const char* text)
     return s;
 }
 
+bool StartsNumber(int c) { return qvchar::is(c, qvchar::DIGIT) || c == '-' || c == '+' || c == '.'; }
+
+// Takes characters up to the closing character that matches the opening one just taken, with strings
+// and comments read whole.
+void SkipBracketed(QvInput* in, char open, char close)
+{
+    int depth = 1;
+    char c;
+    while (depth > 0 && in->read(c)) {
+        if (c == '"') {
+            in->putBack(c);
+            QvString text;
+            in->read(text);
+        } else if (c == open) {
+            ++depth;
+        } else if (c == close) {
+            --depth;
+        }
+    }
+}
+
+// Takes the value of a field the node does not have: a bracketed list, a string, a run of numbers, or a
+// word (with further words joined by '|'). A word followed by an opening brace starts a node, not a value,
+// and is left to be read.
+void SkipUnknownValue(QvInput* in)
+{
+    if (!in->skipWhiteSpace())
+        return;
+    const int first = in->peek();
+    if (first == '[' || first == '(') {
+        in->next();
+        SkipBracketed(in, static_cast<char>(first), first == '[' ? ']' : ')');
+    } else if (first == '"') {
+        QvString text;
+        in->read(text);
+    } else if (StartsNumber(first)) {
+        while (StartsNumber(in->peek())) {
+            for (int c = in->peek(); c >= 0 && !qvchar::is(c, qvchar::WHITE) && std::string_view("{}[]\"#,").find(static_cast<char>(c)) == std::string_view::npos; c = in->peek())
+                in->next();
+            if (in->peek() == ',')
+                in->next();
+            if (!in->skipWhiteSpace())
+                return;
+        }
+    } else if (qvchar::is(first, qvchar::IDSTART)) {
+        QvName word;
+        in->read(word, true);
+        while (in->skipWhiteSpace() && in->peek() == '|') {
+            in->next();
+            in->read(word, true);
+        }
+        if (in->peek() == '{')
+            in->putBack(word.view());
+    }
+}
+
+// In a group, a name that starts a child node rather than naming a field: a reference, a definition, or a
+// type name followed by its opening brace.
+bool StartsChild(QvInput* in, const QvName& name)
+{
+    const std::string_view word = name.view();
+    if (word == "DEF" || word == "USE" || word == "NULL")
+        return true;
+    return in->skipWhiteSpace() && in->peek() == '{';
+}
+
 } // namespace
 
 // ---- QvField ----
@@ -205,7 +271,7 @@ int QvFieldData::findField(const QvName& name) const
 
 bool QvFieldData::read(QvInput* in, QvNode* node, bool unknownIsError) const
 {
-    if (fields.getLength() == 0)
+    if (fields.getLength() == 0 && unknownIsError)
         return true;
     for (;;) {
         QvName name;
@@ -221,9 +287,14 @@ bool QvFieldData::read(QvInput* in, QvNode* node, bool unknownIsError) const
             QvPostReadError(in, "Unknown field \"%s\"", name.getString());
             return false;
         }
-        // A group's field list ends at the first name that is not a field: it starts the first child.
-        in->putBack(name.view());
-        return true;
+        // A group's field list ends at its first child. Any other name is a field this group does not
+        // have: it and its value are passed over, as other readers do, and the fields and children go on.
+        if (StartsChild(in, name)) {
+            in->putBack(name.view());
+            return true;
+        }
+        QvPostReadError(in, "Unknown field \"%s\"", name.getString());
+        SkipUnknownValue(in);
     }
 }
 

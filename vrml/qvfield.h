@@ -112,7 +112,8 @@ public:
     int findField(const QvName& name) const;
 
     // Reads a node's field list. A name that is not a field fails the read when `unknownIsError`; otherwise
-    // (groups) it is put back to be read as the first child node.
+    // (groups) a name that starts a node is put back to be read as the first child, and any other is
+    // reported and passed over with its value.
     bool read(QvInput* in, QvNode* node, bool unknownIsError = true) const;
 
 private:

@@ -198,6 +198,8 @@ void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContai
         SendToTarget(*request, CMD_INLINEEND);
     }
     state.container = receiverRef.IsLive() && (!state.window || IsWindow(state.window)) ? receiver : nullptr;
+    if (tree && state.container && QvReframeEntryView(state.container))
+        state.container->Render(0, nullptr, nullptr);
 }
 
 void ServeSound(OvexStream* stream, std::string_view url, const char* fileName)

@@ -35,6 +35,22 @@ bool QvMaterialColour(const QvMaterial& material, float colour[3]);
 // Calls the transformations from `element` (the newest) to the oldest on the object.
 void QvApplyTransforms(QvElement* element, Ovex3DObject* object, _Ovex3dState* record, QvState* state);
 void QvApplyTextureTransforms(QvElement* element, Ovex3DObject* object, _Ovex3dState* record, QvState* state);
+
+// A placement as 4 x 4 numbers: points are rows, so a point p goes to p x m and the translation is the
+// fourth row.
+struct QvMatrix {
+    float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+};
+// Axes shorter than this (sum of the absolute components) turn nothing, as in the 3D objects.
+inline constexpr float QV_MIN_AXIS_LENGTH = 0.05f;
+// A right-handed turn by `angle` radians about the axis; the identity for an axis too short.
+QvMatrix QvRotationMatrix(const float axis[3], float angle);
+// a x b: b acts after a.
+QvMatrix QvMultiply(const QvMatrix& a, const QvMatrix& b);
+// The transformations in effect as the one matrix a shape built now would be placed by; false (and the
+// identity) when none of them places anything.
+bool QvCurrentTransform(const QvState& state, QvMatrix& matrix);
+
 void QvSetParamsAndTitle(Ovex3DObject* object, const char* params, const char* title);
 
 // Parts of a cone or a cylinder from the node's `parts` bits.

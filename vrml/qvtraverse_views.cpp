@@ -13,6 +13,7 @@
 #include "world3d/view/ovex3dviewpoint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -26,7 +27,8 @@ constexpr int LIGHT_DIRECTIONAL = 1;
 struct CameraValues {
     int projection = PROJECTION_PERSPECTIVE;
     _Ovex3dPoint position;
-    _Ovex3dPoint lookAt;
+    _Ovex3dPoint lookAt; // the direction the camera looks in before its orientation turns it
+    _Ovex3dPoint lookUp{0, 1, 0};
     _Ovex3dRotation orientation;
     bool clipping = false;
     float nearDistance = 0;
@@ -39,7 +41,7 @@ void Apply(Ovex3DViewPoint* viewpoint, const CameraValues& v)
     viewpoint->nSetProjection(v.projection);
     viewpoint->ptSetPosition(v.position);
     viewpoint->ptSetLookAt(v.lookAt);
-    viewpoint->ptSetLookUp({0, 1, 0});
+    viewpoint->ptSetLookUp(v.lookUp);
     viewpoint->ptSetOrientationAxis({v.orientation.x, v.orientation.y, v.orientation.z});
     viewpoint->fSetOrientationAngle(v.orientation.angle);
     if (v.clipping) {
@@ -69,12 +71,51 @@ void GoTo(QvState* state, Ovex3DViewPoint* viewpoint, bool redraw)
         QvRedraw(state);
 }
 
+_Ovex3dRotation Orientation(const QvSFRotation& r) { return {r.axis[0], r.axis[1], r.axis[2], r.angle}; }
+
+_Ovex3dPoint TransformVector(const QvMatrix& m, const _Ovex3dPoint& v, float w)
+{
+    return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + w * m.m[3][0],
+            v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + w * m.m[3][1],
+            v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2] + w * m.m[3][2]};
+}
+
+bool IsFinite(const _Ovex3dPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+float Length(const _Ovex3dPoint& p) { return std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z); }
+
+// A camera is placed by the transformations above it, as shapes are: its position goes through the matrix,
+// and its look and up directions, turned by its orientation first, through the matrix's linear part. The
+// viewpoint then holds the placed directions and no orientation of its own. A matrix that flattens the
+// directions (a scale of 0) or makes no finite numbers leaves the camera as written.
+void PlaceByTransforms(const QvState& state, CameraValues& v)
+{
+    QvMatrix placement;
+    if (!QvCurrentTransform(state, placement))
+        return;
+    const float axis[3] = {v.orientation.x, v.orientation.y, v.orientation.z};
+    const QvMatrix turned = QvMultiply(QvRotationMatrix(axis, v.orientation.angle), placement);
+    const _Ovex3dPoint position = TransformVector(placement, v.position, 1);
+    const _Ovex3dPoint look = TransformVector(turned, v.lookAt, 0);
+    const _Ovex3dPoint up = TransformVector(turned, {0, 1, 0}, 0);
+    if (!IsFinite(position) || !IsFinite(look) || !IsFinite(up) || !(Length(look) > 1e-6f) || !(Length(up) > 1e-6f))
+        return;
+    const _Ovex3dPoint across{look.y * up.z - look.z * up.y, look.z * up.x - look.x * up.z, look.x * up.y - look.y * up.x};
+    if (!(Length(across) > 1e-6f * Length(look) * Length(up)))
+        return;
+    v.position = position;
+    v.lookAt = look;
+    v.lookUp = up;
+    v.orientation = {0, 0, 1, 0};
+}
+
 // Cameras of a world (never of inline content): outside a "Cameras" switch each replaces "Entry View";
 // inside one, each becomes a named viewpoint and the chosen one is where the view starts.
-void BuildCamera(QvNode* node, QvState* state, int elementType, const CameraValues& values)
+void BuildCamera(QvNode* node, QvState* state, int elementType, CameraValues values)
 {
     if (!QvBuildStep(state, true) || state->inlineMode || !QvNodeIsFinite(*node))
         return;
+    PlaceByTransforms(*state, values);
     state->addElement(QV_STACK_CAMERA, new QvElement(node, elementType));
     Ovex3DContainer* view = state->container;
     const bool perspective = values.projection == PROJECTION_PERSPECTIVE;
@@ -97,8 +138,6 @@ void BuildCamera(QvNode* node, QvState* state, int elementType, const CameraValu
     ++state->cameraIndex;
 }
 
-_Ovex3dRotation Orientation(const QvSFRotation& r) { return {r.axis[0], r.axis[1], r.axis[2], r.angle}; }
-
 // Pushes a light's element; false when the node builds nothing.
 bool PushLight(QvNode* node, QvState* state, int type)
 {
@@ -116,7 +155,10 @@ void QvPerspectiveCamera::traverse(QvState* state)
     v.projection = PROJECTION_PERSPECTIVE;
     v.position = {position.value[0], position.value[1], position.value[2]};
     const float z = position.value[2];
-    v.lookAt = {0, 0, std::min(-z, z - focalDistance.value)};
+    // The camera looks along -z; a focal distance of 0 or less with the camera at or behind 0 would give no
+    // direction at all.
+    const float ahead = std::min(-z, z - focalDistance.value);
+    v.lookAt = {0, 0, ahead < 0 ? ahead : -1.0f};
     v.orientation = Orientation(orientation);
     v.clipping = true;
     v.nearDistance = nearDistance.value;
@@ -130,7 +172,8 @@ void QvOrthographicCamera::traverse(QvState* state)
     CameraValues v;
     v.projection = PROJECTION_PARALLEL;
     v.position = {position.value[0], position.value[1], position.value[2]};
-    v.lookAt = {position.value[0], position.value[1], position.value[2] - focalDistance.value};
+    // A direction, as for every viewpoint: the camera looks along -z wherever it stands.
+    v.lookAt = {0, 0, focalDistance.value > 0 ? -focalDistance.value : -1.0f};
     v.orientation = Orientation(orientation);
     BuildCamera(this, state, QvElement::QV_ELEMENT_ORTHOGRAPHIC, v);
 }

@@ -125,9 +125,19 @@ TEST_F(SceneBuilder, CamerasOutsideAndInsideACamerasSwitch)
          {"A", "B"}, "GoToViewPoint(B proj=2 pos=0 0 2"},
         {"DEF cameras Switch { whichChild -3 DEF A PerspectiveCamera { position 0 0 1 } DEF B PerspectiveCamera { position 0 0 2 } }",
          {"A", "B"}, "GoToViewPoint(A proj=2 pos=0 0 1"},
+        // An orthographic camera's look-at is a direction like every viewpoint's: along -z wherever it stands.
         {"DEF Cameras Switch { whichChild 0 DEF O OrthographicCamera { position 1 2 3 focalDistance 5 } }",
-         {"Entry View", "O"}, "GoToViewPoint(O proj=1 pos=1 2 3 at=1 2 -2"},
-        {"OrthographicCamera { position 1 2 3 focalDistance 5 }", {"Entry View"}, "GoToViewPoint(Entry View proj=1 pos=1 2 3 at=1 2 -2"},
+         {"Entry View", "O"}, "GoToViewPoint(O proj=1 pos=1 2 3 at=0 0 -5"},
+        {"OrthographicCamera { position 1 2 3 focalDistance 5 }", {"Entry View"}, "GoToViewPoint(Entry View proj=1 pos=1 2 3 at=0 0 -5"},
+        {"OrthographicCamera { position 0 0 10 }", {"Entry View"}, "GoToViewPoint(Entry View proj=1 pos=0 0 10 at=0 0 -5"},
+        // Placed by the transformations above: the position moves, the directions turn (and the viewpoint
+        // keeps no orientation of its own).
+        {"Separator { Translation { translation 1 2 3 } PerspectiveCamera { position 0 0 5 } }", {"Entry View"},
+         "GoToViewPoint(Entry View proj=2 pos=1 2 8 at=0 0 -5 "},
+        {"Scale { scaleFactor 2 2 2 } PerspectiveCamera { position 0 0 5 }", {"Entry View"},
+         "GoToViewPoint(Entry View proj=2 pos=0 0 10 at=0 0 -10"},
+        {"DEF Cameras Switch { whichChild 0 Separator { MatrixTransform { matrix 1 0 0 0 0 1 0 0 0 0 1 0 4 0 0 1 } "
+         "DEF M OrthographicCamera { position 0 0 10 } } }", {"Entry View", "M"}, "GoToViewPoint(M proj=1 pos=4 0 10 at=0 0 -5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.world);

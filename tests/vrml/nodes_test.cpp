@@ -235,10 +235,13 @@ TEST(VrmlNodeTypes, ClassTablesAreSharedAndFreedWithTheLastInstance)
 
 TEST(VrmlNodeTypes, DerivedTypesOwnOnlyTheirFields)
 {
-    // whichChild is no Blinker field: it ends the field list and is then taken for a child node's type.
-    ParsedWorld blinker("Blinker { speed 5 whichChild 0 }");
-    EXPECT_FALSE(blinker.ok);
-    EXPECT_EQ(blinker.count(), 0);
+    // whichChild is no Blinker field: it is reported and passed over with its value.
+    ParsedWorld blinker("Blinker { speed 5 whichChild 0 Cube { } }");
+    ASSERT_TRUE(blinker.ok);
+    ASSERT_EQ(blinker.count(), 1);
+    EXPECT_EQ(blinker.as<QvBlinker>(0)->speed.value, 5.0f);
+    EXPECT_EQ(blinker.as<QvBlinker>(0)->getNumChildren(), 1);
+    EXPECT_TRUE(blinker.said("Unknown field \"whichChild\""));
     // rotation is no Rotor field: the rest of the body is skipped and the node kept.
     ParsedWorld rotor("Rotor { speed 5 rotation 1 0 0 1 on FALSE } Cube { }");
     ASSERT_TRUE(rotor.ok);

@@ -188,6 +188,8 @@ public:
     virtual RkScene* pGetCurrentScene();
     virtual Ovex3DScene* pSetCurrentScene(Ovex3DScene* scene);
     virtual Ovex3DScene* pGetCurrentSceneObject();
+    // The view's own scene: null for a nested view, which draws in its parent's.
+    Ovex3DScene* pGetOwnSceneObject() const { return pCurrentScene; }
     virtual Ovex3DLight* CreateLight(unsigned long type, float x, float y, float z, float brightness);
     virtual Ovex3DLight* CreateHeadLight();
     virtual void DeleteHeadLight();

@@ -123,6 +123,15 @@ void Ovex3DObject::AttachShape()
     Ovex3DContainer* view = View3DFromObject(pGetParentContainer());
     if (view == nullptr)
         return;
+    Ovex3DObject* own = view->pGetOwn3DObject();
+    RkClump* ownNode = own != nullptr && own != this && own->pGetShape() != nullptr ? own->pGetShape()->pGetNode() : nullptr;
+    // A nested view (a level of detail, an inline's placeholder) has no scene of its own: what is built in
+    // it hangs under its own node, so it is shown, hidden and placed with the view. Only a view without a
+    // node of its own lends it its parent's scene.
+    if (view->pGetOwnSceneObject() == nullptr && ownNode != nullptr) {
+        Ovex3DShapeAddChild(ownNode, node);
+        return;
+    }
     RkScene* scene = view->pGetCurrentScene();
     char file[OBJECT_PATH_SIZE] = {};
     GetFile(file, sizeof file);
@@ -130,11 +139,8 @@ void Ovex3DObject::AttachShape()
         Ovex3DAddShapeToScene(scene, node);
         return;
     }
-    if (file[0] != '\0')
-        return;
-    Ovex3DObject* own = view->pGetOwn3DObject();
-    if (own != nullptr && own != this && own->pGetShape() != nullptr && own->pGetShape()->pGetNode() != nullptr)
-        Ovex3DShapeAddChild(own->pGetShape()->pGetNode(), node);
+    if (file[0] == '\0' && ownNode != nullptr)
+        Ovex3DShapeAddChild(ownNode, node);
 }
 
 void Ovex3DObject::DestroyShape()

@@ -1,0 +1,177 @@
+// Small worlds of our own (tests/vrml/worlds/) read into a real view: where their cameras stand and look,
+// what a level of detail and an inline show, and how a world without a camera is framed once its inlines
+// have arrived, all judged by the colours the window shows in a few regions.
+
+#include "real_view.h"
+#include "vrml/qverror.h"
+#include "world3d/view/ovex3dcamera.h"
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string World(const char* name) { return std::string(TAZEL_SOURCE_DIR) + "/tests/vrml/worlds/" + name; }
+
+// A region of the picture as fractions of its width and height.
+struct Region {
+    float left, top, right, bottom;
+};
+constexpr Region MIDDLE{0.47f, 0.45f, 0.53f, 0.55f};
+constexpr Region LEFT_HALF{0.0f, 0.0f, 0.5f, 1.0f};
+constexpr Region RIGHT_HALF{0.5f, 0.0f, 1.0f, 1.0f};
+
+// How many pixels of the region are of the colour class (strong enough to stand out from the background).
+int CountOf(const picture::Image& image, Region r, picture::Colour colour)
+{
+    const std::uint32_t background = picture::Summarise(image).background;
+    int count = 0;
+    for (int y = static_cast<int>(r.top * image.height); y < static_cast<int>(r.bottom * image.height); ++y)
+        for (int x = static_cast<int>(r.left * image.width); x < static_cast<int>(r.right * image.width); ++x) {
+            const std::uint32_t p = image.at(x, y);
+            if (picture::Distance(p, background) > picture::FOREGROUND_LEVELS && picture::ClassOf(p) == colour)
+                ++count;
+        }
+    return count;
+}
+
+int Area(const picture::Image& image, Region r)
+{
+    return static_cast<int>((r.right - r.left) * image.width) * static_cast<int>((r.bottom - r.top) * image.height);
+}
+
+class WorldPictures : public RealView {
+protected:
+    void SetUp() override
+    {
+        RealView::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        previous = QvSetErrorObserver([](std::string_view message, int line) {
+            Said().push_back(std::string(message) + " @" + std::to_string(line));
+        });
+        Said().clear();
+    }
+    void TearDown() override
+    {
+        QvSetErrorObserver(previous);
+        RealView::TearDown();
+    }
+
+    static std::vector<std::string>& Said()
+    {
+        static std::vector<std::string> said;
+        return said;
+    }
+
+    // Reads the world, answers its requests and returns what the window shows (saved beside the build, to
+    // look at).
+    picture::Image Show(const char* name)
+    {
+        nReadVrmlFile(view, World(name).c_str());
+        ServeRequests();
+        const picture::Image shown = Shown();
+        const std::filesystem::path saved = std::filesystem::current_path() / "world-pictures" / (std::string(name) + ".png");
+        std::filesystem::create_directories(saved.parent_path());
+        Surface().SavePng(saved.string());
+        return shown;
+    }
+
+    QvErrorObserver previous = nullptr;
+};
+
+struct CameraWorld {
+    const char* world;
+};
+
+void PrintTo(const CameraWorld& c, std::ostream* out) { *out << c.world; }
+
+class CameraPictures : public WorldPictures, public ::testing::WithParamInterface<CameraWorld> {};
+
+} // namespace
+
+// A camera stands and looks where the transformations above it put it, as a shape would, and looks along its
+// orientation's -z wherever it stands: the middle of the picture is the green cube. Unplaced, the camera would
+// see the red cube at the origin (or, looking away, nothing).
+TEST_P(CameraPictures, TheCameraSeesTheGreenCube)
+{
+    const picture::Image shown = Show(GetParam().world);
+    EXPECT_GT(CountOf(shown, MIDDLE, picture::Colour::Green), Area(shown, MIDDLE) * 3 / 4);
+    EXPECT_EQ(CountOf(shown, MIDDLE, picture::Colour::Red), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Worlds, CameraPictures,
+                         ::testing::Values(CameraWorld{"camera_translation.wrl"}, CameraWorld{"camera_rotation.wrl"},
+                                           CameraWorld{"camera_transform.wrl"}, CameraWorld{"camera_matrix.wrl"},
+                                           CameraWorld{"camera_switch.wrl"}, CameraWorld{"camera_orthographic_placed.wrl"},
+                                           CameraWorld{"camera_orthographic_far.wrl"},
+                                           CameraWorld{"camera_orthographic_aside.wrl"}),
+                         [](const auto& info) {
+                             std::string name = info.param.world;
+                             name = name.substr(0, name.find('.'));
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+// Fields a group does not have (and one of an inline) are passed over, each reported once with its name and
+// line; an extension node described by its fields is an empty node; everything after them is built: the
+// green cube left and the blue one right.
+TEST_F(WorldPictures, UnknownFieldsOfGroupsArePassedOverAndTheWorldGoesOn)
+{
+    const picture::Image shown = Show("unknown_field_in_group.wrl");
+    EXPECT_GT(CountOf(shown, LEFT_HALF, picture::Colour::Green), 1000);
+    EXPECT_GT(CountOf(shown, RIGHT_HALF, picture::Colour::Blue), 1000);
+    const std::vector<std::string> expected = {"Unknown field \"someField\" @5", "Unknown field \"otherField\" @6",
+                                               "Unknown field \"wordField\" @6", "Unknown field \"stringField\" @6",
+                                               "Unknown field \"someField\" @7"};
+    EXPECT_EQ(Said(), expected);
+}
+
+// A level of detail seen from near shows its first level only; the second, larger one would fill the
+// surroundings of the middle with red.
+TEST_F(WorldPictures, ALevelOfDetailShowsOneLevel)
+{
+    const picture::Image shown = Show("lod_levels.wrl");
+    EXPECT_GT(CountOf(shown, MIDDLE, picture::Colour::Green), Area(shown, MIDDLE) * 3 / 4);
+    EXPECT_EQ(CountOf(shown, {0.0f, 0.0f, 1.0f, 1.0f}, picture::Colour::Red), 0);
+}
+
+// An inline's content follows the transformations of its placeholder: the green cube stands right of the
+// middle, and the middle shows nothing.
+TEST_F(WorldPictures, InlineContentFollowsThePlaceholdersTransformations)
+{
+    const picture::Image shown = Show("inline_placed.wrl");
+    EXPECT_EQ(CountOf(shown, MIDDLE, picture::Colour::Green), 0);
+    EXPECT_GT(CountOf(shown, RIGHT_HALF, picture::Colour::Green), 1000);
+}
+
+// Without a camera, the world is framed anew on everything once the inline has arrived: both of its cubes are
+// in the picture (framed on the placeholder box alone, neither is).
+TEST_F(WorldPictures, AWorldWithoutACameraIsFramedOnItsInlinesOnceTheyArrive)
+{
+    const picture::Image shown = Show("inline_only.wrl");
+    EXPECT_GT(CountOf(shown, LEFT_HALF, picture::Colour::Green), 200);
+    EXPECT_GT(CountOf(shown, RIGHT_HALF, picture::Colour::Blue), 200);
+}
+
+// The camera stays where it is when the inlines arrive: the world's own camera, and a camera the user moved.
+TEST_F(WorldPictures, ACameraOfTheWorldOrOfTheUserIsNeverFramedAnew)
+{
+    if (!CanRender())
+        GTEST_SKIP() << "no camera";
+    Show("inline_only_with_camera.wrl");
+    _Ovex3dPoint position;
+    view->pGetCurrentCamera()->GetPosition(&position);
+    EXPECT_FLOAT_EQ(position.z, 2.5f);
+
+    nReadVrmlFile(view, World("inline_only.wrl").c_str());
+    Ovex3DCamera* camera = view->pGetCurrentCamera();
+    camera->SetPosition(0, 0, 4);
+    ServeRequests();
+    camera->GetPosition(&position);
+    EXPECT_FLOAT_EQ(position.z, 4.0f);
+}
