@@ -69,7 +69,7 @@ bool KeptByTheEntry(OvexContainer* folder, OvexContainer* source, OvexObject* ch
     if (operation == DRAG_OPERATION_TEMPLATE)
         return true;
     return (operation == DRAG_OPERATION_MOVE || operation == DRAG_OPERATION_COPY) && source->bGetMappedToDirectory() != 0
-        && (child->nGetStyle() & OBJECT_STYLE_RESERVED_40) == 0;
+        && (child->nGetStyle() & OBJECT_STYLE_FOLDER_ENTRY) == 0;
 }
 
 } // namespace
