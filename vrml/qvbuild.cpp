@@ -12,12 +12,15 @@
 #include "world3d/view/ovex3dcontainer.h"
 #include "world3d/view/ovex3dviewpoint.h"
 
+#include <algorithm>
+
 namespace {
 
 // Shapes drawn one by one at the start of a build, and the spacing of the redraws after them.
 constexpr unsigned CADENCE_FIRST_SHAPES = 10;
 constexpr unsigned CADENCE_EVERY = 10;
 constexpr DWORD CADENCE_MIN_INTERVAL_MS = 100;
+constexpr DWORD CADENCE_COST_FACTOR = 4;
 
 constexpr float ENTRY_NEAR = 0.05f;
 constexpr float ENTRY_FAR = 20000.0f;
@@ -67,12 +70,17 @@ void QvRedrawCadence(QvState* state)
         return;
     const unsigned count = ++state->shapeCount;
     if (count >= CADENCE_FIRST_SHAPES) {
-        // Every tenth shape alone would redraw a big world quadratically often: also wait for the clock.
-        if (count % CADENCE_EVERY != 0 || GetTickCount() - state->lastRedrawTime < CADENCE_MIN_INTERVAL_MS)
+        // Every tenth shape alone would redraw a big world quadratically often: also wait for the clock, at
+        // least a few times as long as the last redraw took, so that redraws of a growing scene keep to a
+        // bounded share of the build.
+        const DWORD wait = std::max<DWORD>(CADENCE_MIN_INTERVAL_MS, CADENCE_COST_FACTOR * state->lastRedrawCost);
+        if (count % CADENCE_EVERY != 0 || GetTickCount() - state->lastRedrawTime < wait)
             return;
     }
+    const DWORD start = GetTickCount();
     QvRedraw(state);
     state->lastRedrawTime = GetTickCount();
+    state->lastRedrawCost = state->lastRedrawTime - start;
 }
 
 bool QvDeleteViewPoint(Ovex3DContainer* view, const char* title)

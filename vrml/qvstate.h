@@ -109,6 +109,7 @@ public:
     QvElement** stacks = nullptr;
     // Window-layer time of the last cadence redraw, for the pacing of big worlds.
     std::uint32_t lastRedrawTime = 0;
+    std::uint32_t lastRedrawCost = 0; // milliseconds the last progressive redraw took
     // The URL of the content being built: relative names (anchors, inlines, textures) resolve against it.
     std::string baseUrl;
 };
