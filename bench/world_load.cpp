@@ -10,9 +10,9 @@
 #include "platform/win32/backend.h"
 #include "platform/win32/surface.h"
 #include "platform/win32/x11backend.h"
-#include "tests/xvfb.h"
 
 #include "worldgen.h"
+#include "xserver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,9 +100,9 @@ const std::optional<hostbrowser::PluginEntryPoints>& Plugin()
 }
 
 // The benchmark's own X server, started on first use.
-Xvfb& Server()
+std::unique_ptr<Xvfb>& Server()
 {
-    static Xvfb server;
+    static std::unique_ptr<Xvfb> server;
     return server;
 }
 
@@ -119,7 +119,7 @@ void Load(benchmark::State& state, const std::string& name, bool window)
     }
     if (window) {
         std::string error;
-        auto backend = Server().name().empty() ? nullptr : win32::OpenX11Display(Server().name().c_str(), &error);
+        auto backend = benchx::OwnX11Display(Server(), &error);
         if (!backend) {
             state.SkipWithError(("no X server: " + error).c_str());
             return;

@@ -1,7 +1,7 @@
 // Presenting frames through the X11 display against rendering them: a 640 x 480 frame of about 20 000 lit
 // triangles rendered by the rendering kit, and the same-sized window surface put on an X server: an Xvfb
 // of the benchmark's own on a display number it picks itself, so that no shared server (nor a display
-// number another program holds) can make it fail; $DISPLAY when Xvfb is not installed.
+// number another program holds) can make it fail.
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +12,8 @@
 #include "platform/win32/windows.h"
 #include "platform/win32/windowsurface.h"
 #include "platform/win32/x11backend.h"
-#include "tests/xvfb.h"
+
+#include "xserver.h"
 
 namespace {
 
@@ -50,9 +51,9 @@ LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return De
 
 void BM_Present640x480(benchmark::State& state)
 {
-    static Xvfb server;
+    static std::unique_ptr<Xvfb> server;
     std::string error;
-    auto backend = win32::OpenX11Display(server.name().empty() ? nullptr : server.name().c_str(), &error);
+    auto backend = benchx::OwnX11Display(server, &error);
     if (!backend) {
         state.SkipWithError(error.c_str());
         return;

@@ -21,6 +21,8 @@ constexpr unsigned CADENCE_FIRST_SHAPES = 10;
 constexpr unsigned CADENCE_EVERY = 10;
 constexpr DWORD CADENCE_MIN_INTERVAL_MS = 100;
 constexpr DWORD CADENCE_COST_FACTOR = 4;
+// The least time between two message pumps of a build that let timers through.
+constexpr DWORD PUMP_TIMER_INTERVAL_MS = 50;
 
 constexpr float ENTRY_NEAR = 0.05f;
 constexpr float ENTRY_FAR = 20000.0f;
@@ -30,7 +32,16 @@ constexpr float ENTRY_VIEW_ANGLE = 0.785f;
 
 int QvPumpMessages(QvState* state)
 {
-    if (!QvDispatchWaitingMessages(state->window, true) && state->container)
+    // The view's timers walk all its children, which a big world has tens of thousands of: a build that
+    // let them through after every node would be quadratic. Between their turns their ticks are dropped;
+    // they come again.
+    const DWORD now = GetTickCount();
+    const bool timers = !state->timersPumped || now - state->lastTimerPump >= PUMP_TIMER_INTERVAL_MS;
+    if (timers) {
+        state->timersPumped = true;
+        state->lastTimerPump = now;
+    }
+    if (!QvDispatchWaitingMessages(state->window, timers) && state->container)
         state->container = nullptr;
     return state->container ? 1 : 0;
 }
