@@ -6,11 +6,15 @@
 //   Load        the whole load through FillWithPersistantObjects(stream) plus the first frame, when a reader
 //               has registered its nReadVrmlFromMemory;
 //   Render      the unchanged view again, beside KitFrame, the kit's own frame of the same scene and camera;
-//   IdleTick    one timer tick with nothing moving (its "renders" counter must stay 0).
+//   IdleTick    one timer tick with nothing moving (its "renders" counter must stay 0);
+//   Terrain_Walk...  frames while walking over a 200 x 200 terrain of quads read from a file, textured (one
+//               image over the whole terrain) and plain: the textured frame should cost at most 1.2 times
+//               the plain one.
 
 #include "kit/core/classids.h"
 #include "kit/core/ovexkit.h"
 #include "kit/core/ovexsessionmgr.h"
+#include "platform/win32/surface.h"
 #include "platform/win32/windows.h"
 #include "world3d/view/ovex3d.h"
 #include "world3d/view/ovex3dcamera.h"
@@ -24,9 +28,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <numbers>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -151,7 +160,11 @@ void BuildSeparators(ViewRig& rig)
         object->Rotate(&turn, OVEX3D_COMBINE_POST, 0);
         object->Translate(&move, OVEX3D_COMBINE_POST, 0);
     }
-    rig.LookAt(2500, 0, -1250, 2500, 1500, 3000);
+    // The shapes lie along a line from (0, 0, 0) to (10000, 0, -5000): the camera looks at its middle from
+    // the side, far enough for the whole line to fill the view's width, with the far plane behind its ends.
+    rig.LookAt(5000, 0, -2500, 5000 + 0.447f * 9000, 0.3f * 9000, -2500 + 0.894f * 9000);
+    rig.view->pGetCurrentCamera()->SetNearClipping(1);
+    rig.view->pGetCurrentCamera()->SetFarClipping(40000);
 }
 
 using Builder = void (*)(ViewRig&);
@@ -254,6 +267,61 @@ void IdleTick(benchmark::State& state, Builder build)
     state.counters["renders"] = static_cast<double>(rig.view->renders);
 }
 
+// A terrain world written to a file once (the textured one beside its image), loaded by the reader from
+// the file as a page's world is.
+const std::string& TerrainFile(bool textured)
+{
+    static const std::string folder = [] {
+        const std::string f = (std::filesystem::temp_directory_path() / ("tazel-bench-terrain-" + std::to_string(::getpid()))).string();
+        std::filesystem::create_directories(f);
+        win32::Surface image(256, 256);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const std::uint32_t v = 120 + static_cast<std::uint32_t>(((x * 7) ^ (y * 13)) & 63);
+                image.SetPixel(x, y, (v << 16) | ((v * 3 / 4) << 8) | (v / 2));
+            }
+        image.SavePng(f + "/terrain.png");
+        std::ofstream(f + "/textured.wrl", std::ios::binary) << worldgen::Terrain(200, "terrain.png");
+        std::ofstream(f + "/plain.wrl", std::ios::binary) << worldgen::Terrain(200);
+        std::atexit([] { std::filesystem::remove_all(folder); });
+        return f;
+    }();
+    static const std::string texturedFile = folder + "/textured.wrl", plainFile = folder + "/plain.wrl";
+    return textured ? texturedFile : plainFile;
+}
+
+// Frames while walking over the terrain: every frame the camera steps forward along the world's z axis,
+// 0.5 units, over 100 steps and back again.
+void WalkTerrain(benchmark::State& state, bool textured)
+{
+    auto read = Ovex3DGetReaderEntryPoints().nReadVrmlFile;
+    if (read == nullptr) {
+        state.SkipWithError("no reader has registered nReadVrmlFile");
+        return;
+    }
+    ViewRig rig;
+    if (!rig.Ready()) {
+        state.SkipWithError("the view's set-up made no camera or scene");
+        return;
+    }
+    read(rig.view, TerrainFile(textured).c_str());
+    Ovex3DCamera* camera = rig.view->pGetCurrentCamera();
+    _Ovex3dPoint start{};
+    camera->GetPosition(&start);
+    HDC dc = GetDC(rig.window);
+    int step = 0;
+    for (auto _ : state) {
+        const int along = step < 100 ? step : 200 - step;
+        step = (step + 1) % 200;
+        camera->SetPosition(start.x, start.y, start.z - 0.5f * static_cast<float>(along));
+        rig.view->Render(0, dc, nullptr);
+    }
+    ReleaseDC(rig.window, dc);
+}
+
+void BM_Terrain_WalkTextured(benchmark::State& state) { WalkTerrain(state, true); }
+void BM_Terrain_WalkPlain(benchmark::State& state) { WalkTerrain(state, false); }
+
 void BM_FaceSet_Parse(benchmark::State& state) { Parse(state, FaceSetWorld()); }
 void BM_FaceSet_Build(benchmark::State& state) { Build(state, BuildFaceSet); }
 void BM_FaceSet_Load(benchmark::State& state) { Load(state, FaceSetWorld()); }
@@ -281,5 +349,7 @@ BENCHMARK(BM_Separators_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Separators_Render)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Separators_KitFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Separators_IdleTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Terrain_WalkTextured)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Terrain_WalkPlain)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

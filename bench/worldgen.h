@@ -8,6 +8,7 @@
 #include "vrml/qvinput.h"
 #include "vrml/qvnode.h"
 
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -90,6 +91,46 @@ inline std::string ManySeparators(int count, std::vector<SmallObject>* data = nu
             data->push_back(object);
     }
     return world + "}\n";
+}
+
+// A terrain like a rover's landing site: a `side` x `side` grid of quads over a gently rolling height field,
+// one IndexedFaceSet. With `textureFile` every corner carries a texture coordinate (the image spread once over
+// the whole grid) and a Texture2 names the file; without, the same faces in one material.
+inline std::string Terrain(int side, const std::string& textureFile = {})
+{
+    std::string world = "#VRML V1.0 ascii\n# A terrain of " + std::to_string(side) + " x " + std::to_string(side) +
+                        " quads\nSeparator {\n"
+                        "  PerspectiveCamera { position 0 " + Fixed(0.4f * side) + " " + Fixed(0.8f * side) +
+                        " orientation 1 0 0 -0.4636 }\n"
+                        "  ShapeHints { vertexOrdering COUNTERCLOCKWISE shapeType SOLID }\n"
+                        "  Material { diffuseColor 0.8 0.6 0.45 }\n";
+    if (!textureFile.empty())
+        world += "  Texture2 { filename \"" + textureFile + "\" }\n";
+    const int n = side + 1;
+    world += "  Coordinate3 { point [\n";
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            const float height = 0.6f * std::sin(x * 0.11f) * std::cos(z * 0.07f) + 0.25f * std::sin((x + z) * 0.31f);
+            world += "    " + Fixed(static_cast<float>(x) - side / 2.0f) + " " + Fixed(height) + " " +
+                     Fixed(static_cast<float>(z) - side / 2.0f) + ",\n";
+        }
+    world += "  ] }\n";
+    if (!textureFile.empty()) {
+        world += "  TextureCoordinate2 { point [\n";
+        for (int z = 0; z < n; ++z)
+            for (int x = 0; x < n; ++x)
+                world += "    " + Fixed(static_cast<float>(x) / side) + " " + Fixed(static_cast<float>(z) / side) + ",\n";
+        world += "  ] }\n";
+    }
+    world += "  IndexedFaceSet { coordIndex [\n";
+    for (int z = 0; z < side; ++z)
+        for (int x = 0; x < side; ++x) {
+            const int a = z * n + x;
+            world += "    " + std::to_string(a) + ", " + std::to_string(a + n) + ", " + std::to_string(a + n + 1) + ", " +
+                     std::to_string(a + 1) + ", -1,\n";
+        }
+    world += "  ] }\n}\n";
+    return world;
 }
 
 // Parses the world on `stream` with the VRML reader's parser and frees what it read; false when it did

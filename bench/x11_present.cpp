@@ -1,6 +1,7 @@
 // Presenting frames through the X11 display against rendering them: a 640 x 480 frame of about 20 000 lit
-// triangles rendered by the rendering kit, and the same-sized window surface put on an X server. Run it
-// with an X server, e.g. `xvfb-run -s "-screen 0 1024x768x24" build/release/bin/bench_x11_present`.
+// triangles rendered by the rendering kit, and the same-sized window surface put on an X server: an Xvfb
+// of the benchmark's own on a display number it picks itself, so that no shared server (nor a display
+// number another program holds) can make it fail.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,8 @@
 #include "platform/win32/windows.h"
 #include "platform/win32/windowsurface.h"
 #include "platform/win32/x11backend.h"
+
+#include "xserver.h"
 
 namespace {
 
@@ -48,8 +51,9 @@ LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return De
 
 void BM_Present640x480(benchmark::State& state)
 {
+    static std::unique_ptr<Xvfb> server;
     std::string error;
-    auto backend = win32::OpenX11Display(nullptr, &error);
+    auto backend = benchx::OwnX11Display(server, &error);
     if (!backend) {
         state.SkipWithError(error.c_str());
         return;

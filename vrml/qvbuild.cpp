@@ -24,6 +24,9 @@ namespace {
 constexpr unsigned CADENCE_FIRST_SHAPES = 10;
 constexpr unsigned CADENCE_EVERY = 10;
 constexpr DWORD CADENCE_MIN_INTERVAL_MS = 100;
+constexpr DWORD CADENCE_COST_FACTOR = 4;
+// The least time between two message pumps of a build that let timers through.
+constexpr DWORD PUMP_TIMER_INTERVAL_MS = 50;
 
 constexpr float ENTRY_NEAR = 0.05f;
 constexpr float ENTRY_FAR = 20000.0f;
@@ -84,7 +87,16 @@ int QvPumpMessages(QvState* state)
 {
     // The view is asked for by its serial after the pump: a view without a window of its own may die too.
     const OvexWeak<Ovex3DContainer> container(state->container);
-    if (!QvDispatchWaitingMessages(state->window, true) || !container.IsLive())
+    // The view's timers walk all its children, which a big world has tens of thousands of: a build that
+    // let them through after every node would be quadratic. Between their turns their ticks are dropped;
+    // they come again.
+    const DWORD now = GetTickCount();
+    const bool timers = !state->timersPumped || now - state->lastTimerPump >= PUMP_TIMER_INTERVAL_MS;
+    if (timers) {
+        state->timersPumped = true;
+        state->lastTimerPump = now;
+    }
+    if (!QvDispatchWaitingMessages(state->window, timers) || !container.IsLive())
         state->container = nullptr;
     return state->container ? 1 : 0;
 }
@@ -124,12 +136,17 @@ void QvRedrawCadence(QvState* state)
         return;
     const unsigned count = ++state->shapeCount;
     if (count >= CADENCE_FIRST_SHAPES) {
-        // Every tenth shape alone would redraw a big world quadratically often: also wait for the clock.
-        if (count % CADENCE_EVERY != 0 || GetTickCount() - state->lastRedrawTime < CADENCE_MIN_INTERVAL_MS)
+        // Every tenth shape alone would redraw a big world quadratically often: also wait for the clock, at
+        // least a few times as long as the last redraw took, so that redraws of a growing scene keep to a
+        // bounded share of the build.
+        const DWORD wait = std::max<DWORD>(CADENCE_MIN_INTERVAL_MS, CADENCE_COST_FACTOR * state->lastRedrawCost);
+        if (count % CADENCE_EVERY != 0 || GetTickCount() - state->lastRedrawTime < wait)
             return;
     }
+    const DWORD start = GetTickCount();
     QvRedraw(state);
     state->lastRedrawTime = GetTickCount();
+    state->lastRedrawCost = state->lastRedrawTime - start;
 }
 
 bool QvDeleteViewPoint(Ovex3DContainer* view, const char* title)

@@ -109,6 +109,10 @@ public:
     QvElement** stacks = nullptr;
     // Window-layer time of the last cadence redraw, for the pacing of big worlds.
     std::uint32_t lastRedrawTime = 0;
+    std::uint32_t lastRedrawCost = 0; // milliseconds the last progressive redraw took
+    // Window-layer time the build last let timers through its message pumps.
+    std::uint32_t lastTimerPump = 0;
+    bool timersPumped = false;
     // The URL of the content being built: relative names (anchors, inlines, textures) resolve against it.
     std::string baseUrl;
 };

@@ -6,6 +6,9 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 inline constexpr unsigned STREAM_FILE = 3;
@@ -116,7 +119,21 @@ public:
     unsigned long ulGetInitialSize() const { return initialSize; }
 
 private:
-    std::vector<unsigned char> buffer;
+    // Bytes the block grows by are left as they are: a world of megabytes is written over them at once,
+    // and nothing past the length is ever read (a seek never passes it).
+    template <class T> struct UninitialisedAllocator : std::allocator<T> {
+        template <class U> struct rebind {
+            using other = UninitialisedAllocator<U>;
+        };
+        UninitialisedAllocator() = default;
+        template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+        template <class U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+        template <class U, class... Args> void construct(U* at, Args&&... args)
+        {
+            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+        }
+    };
+    std::vector<unsigned char, UninitialisedAllocator<unsigned char>> buffer;
     unsigned long initialSize = 0;
     unsigned long position = 0;
     unsigned long length = 0;

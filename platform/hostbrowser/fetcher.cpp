@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -60,6 +61,9 @@ struct Fetcher::Transfer {
         curl_off_t length = -1;
         if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
             t->announced = static_cast<std::uint64_t>(length);
+        // A file, whose length is known for sure, is gathered in one block of its size, not grown by copies.
+        if (t->scheme == "file" && t->waiting.empty() && t->announced > t->received)
+            t->waiting.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(t->announced - t->received, kMaxFetchBytes)));
         t->waiting.append(bytes, n);
         t->received += n;
         return n;

@@ -26,7 +26,8 @@ struct FetchRequest {
 // server announced, 0 when unknown) and answers false to abort the fetch; `end` comes exactly once, with the
 // reason of a failure (empty when every byte of a 2xx answer arrived).
 struct FetchSink {
-    std::function<bool(std::string_view bytes, std::uint64_t announced)> data;
+    // The bytes that arrived; the sink may take them (move from `bytes`) rather than copy them.
+    std::function<bool(std::string& bytes, std::uint64_t announced)> data;
     std::function<void(bool complete, const std::string& reason, std::uint64_t bytes)> end;
 };
 

@@ -312,14 +312,18 @@ void Host::StartStream(Instance* instance, const std::string& url, const std::st
     const auto id = s->id;
     streams.emplace(id, std::move(owned));
     FetchSink sink;
-    sink.data = [this, id](std::string_view bytes, std::uint64_t announced) {
+    sink.data = [this, id](std::string& bytes, std::uint64_t announced) {
         auto it = streams.find(id);
         if (it == streams.end())
             return false;
         Stream* st = it->second.get();
-        st->pending.append(bytes);
         if (st->world)
             report.WorldBytes(bytes);
+        // A world that arrives at once (a file) is taken over, not copied.
+        if (st->pending.empty())
+            st->pending.swap(bytes);
+        else
+            st->pending.append(bytes);
         if (announced && !st->started) {
             st->np.end = announced > std::numeric_limits<std::uint32_t>::max()
                 ? 0

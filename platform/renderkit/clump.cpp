@@ -34,8 +34,7 @@ void UnlinkFromScene(RkClump* clump)
 {
     if (!clump->scene)
         return;
-    std::erase(clump->scene->clumps, clump);
-    clump->scene = nullptr;
+    RemoveSceneRoot(clump);
 }
 
 RkClump* NewClump()

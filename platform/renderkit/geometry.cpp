@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "platform/renderkit/rkobjects.h"
 
@@ -261,10 +263,65 @@ RkMaterial* rkGetPolygonMaterial(const RkPolygon* polygon)
     return rk::CheckedPolygon(polygon) ? rk::MaterialOf(polygon) : nullptr;
 }
 
+namespace rk {
+namespace {
+
+// A walk over a clump's polygons and the polygons whose material it asked to change. A change made to every
+// polygon of a clump (a texture, a transparency) gives each polygon that shares a material a copy of it;
+// at the end of the walk the copies that came out alike are one material again, so that the clump keeps
+// one material per look rather than one per polygon.
+struct WalkChanges {
+    RkClump* clump = nullptr;
+    std::vector<int> polygons;
+};
+
+WalkChanges* activeWalk = nullptr;
+
+bool SameLook(const RkMaterial& a, const RkMaterial& b)
+{
+    return a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b && a.ambient == b.ambient &&
+           a.diffuse == b.diffuse && a.specular == b.specular && a.opacity == b.opacity && a.geometry == b.geometry &&
+           a.lightSampling == b.lightSampling && a.texture == b.texture && a.textureModes == b.textureModes;
+}
+
+// Merges the walk's changed materials held by one polygon only (nothing else can tell them apart) into the
+// first alike one. A few looks are remembered: a walk that gives every polygon a look of its own stays as
+// it is.
+void MergeAlikeMaterials(const WalkChanges& changes)
+{
+    constexpr std::size_t kMaxLooks = 8;
+    RkClump* clump = changes.clump;
+    std::vector<RkMaterial*> looks;
+    for (int index : changes.polygons) {
+        if (index < 0 || index >= PolygonCount(clump))
+            continue;
+        RkMaterial*& held = clump->materials[index];
+        if (held->refs != 1)
+            continue;
+        const auto alike = std::find_if(looks.begin(), looks.end(), [&](const RkMaterial* m) { return SameLook(*m, *held); });
+        if (alike == looks.end()) {
+            if (looks.size() < kMaxLooks)
+                looks.push_back(held);
+            continue;
+        }
+        if (*alike == held)
+            continue;
+        (*alike)->refs++;
+        ReleaseMaterial(held);
+        held = *alike;
+        clump->drawDirty = true;
+    }
+}
+
+} // namespace
+} // namespace rk
+
 RkMaterial* rkGetPolygonMaterialForChange(RkPolygon* polygon)
 {
     if (!rk::CheckedPolygon(polygon))
         return nullptr;
+    if (rk::activeWalk != nullptr && rk::activeWalk->clump == polygon->clump)
+        rk::activeWalk->polygons.push_back(polygon->index);
     RkMaterial*& material = rk::MaterialOf(polygon);
     if (material->refs > 1) {
         RkMaterial* copy = rkCopyMaterial(material);
@@ -304,9 +361,16 @@ template <class F> RkClump* Walk(RkClump* clump, bool haveFunction, F&& call)
         return nullptr;
     if (!haveFunction)
         return rk::Fail(RkError::NullArgument);
+    rk::WalkChanges changes;
+    changes.clump = clump;
+    rk::WalkChanges* outer = std::exchange(rk::activeWalk, &changes);
     for (int i = 0; i < rk::PolygonCount(clump); ++i)
         if (!call(rk::PolygonHandle(clump, i)))
             break;
+    rk::activeWalk = outer;
+    // The function may have destroyed the clump.
+    if (!changes.polygons.empty() && rk::Checked(clump))
+        rk::MergeAlikeMaterials(changes);
     return clump;
 }
 

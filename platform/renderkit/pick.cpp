@@ -120,7 +120,7 @@ RkScene* rkPickScene(RkScene* scene, int x, int y, const RkCamera* camera, RkPic
     if (camera->projection == RkProjection::Parallel)
         tMin = 0;
     rk::Hit best;
-    for (RkClump* clump : scene->clumps)
+    for (RkClump* clump : rk::SceneRoots(scene))
         rk::PickClump(clump, camera, ray, tMin, tMax, best);
     if (!best.clump)
         return scene;

@@ -288,12 +288,40 @@ private:
 };
 
 // Calls f with the number of every face of the group, in order.
-template <class F> void ForEachFaceOf(const Grouping& grouping, std::size_t faces, std::uint32_t group, F&& f)
-{
-    for (std::uint32_t face = 0; face < faces; ++face)
-        if (grouping.groupOf.empty() ? group == 0 : grouping.groupOf[face] == group)
-            f(face);
-}
+// The faces of every group, each group's in ascending order, sorted out in one pass over the faces: a mesh
+// whose every polygon has a material of its own has as many groups as faces.
+struct FacesByGroup {
+    std::vector<std::uint32_t> first; // per group, and one past the last: where its faces start in `faces`
+    std::vector<std::uint32_t> faces;
+
+    FacesByGroup(const Grouping& grouping, std::size_t faceCount)
+    {
+        const std::size_t groups = grouping.sampling.size();
+        first.assign(groups + 1, 0);
+        if (grouping.groupOf.empty()) {
+            first.assign(groups + 1, static_cast<std::uint32_t>(faceCount));
+            if (groups > 0)
+                first[0] = 0;
+            faces.resize(faceCount);
+            for (std::uint32_t f = 0; f < faceCount; ++f)
+                faces[f] = f;
+            return;
+        }
+        for (std::uint32_t group : grouping.groupOf)
+            ++first[group + 1];
+        for (std::size_t g = 0; g < groups; ++g)
+            first[g + 1] += first[g];
+        faces.resize(faceCount);
+        std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
+        for (std::uint32_t f = 0; f < faceCount; ++f)
+            faces[next[grouping.groupOf[f]]++] = f;
+    }
+    template <class F> void ForEach(std::uint32_t group, F&& f) const
+    {
+        for (std::uint32_t i = first[group]; i < first[group + 1]; ++i)
+            f(faces[i]);
+    }
+};
 
 // Fills the layout's buffers with the mesh's faces, group after group.
 void FillLayout(GlLayout& layout, const Mesh& mesh)
@@ -301,12 +329,13 @@ void FillLayout(GlLayout& layout, const Mesh& mesh)
     const Grouping& grouping = layout.grouping;
     const std::size_t faces = mesh.faces.size();
     const auto groups = static_cast<std::uint32_t>(grouping.sampling.size());
+    const FacesByGroup byGroup(grouping, faces);
     // Room for the most the buffers can need, taken once: a large mesh would otherwise briefly hold its
     // buffers up to twice over while they grow.
     std::size_t vertexRoom = 0, indexRoom = 0;
     for (std::uint32_t group = 0; group < groups; ++group) {
         std::size_t corners = 0;
-        ForEachFaceOf(grouping, faces, group, [&](std::uint32_t f) {
+        byGroup.ForEach(group, [&](std::uint32_t f) {
             corners += mesh.faces[f].count;
             indexRoom += 3 * (mesh.faces[f].count - 2);
         });
@@ -332,9 +361,10 @@ void FillLayout(GlLayout& layout, const Mesh& mesh)
             const bool sharing = SharesVertices(geometry, lightSampling);
             const bool outlines = geometry == RkGeometrySampling::Wireframe;
             const bool facet = lightSampling == RkLightSampling::Facet;
-            if (sharing)
+            // Every entry is kNone between groups: a group resets only the vertices it numbered.
+            if (sharing && shared.empty())
                 shared.assign(mesh.vertices.size(), kNone);
-            ForEachFaceOf(grouping, faces, group, [&](std::uint32_t f) {
+            byGroup.ForEach(group, [&](std::uint32_t f) {
                 const Face& face = mesh.faces[f];
                 const int* corner = mesh.corners.data() + face.first;
                 if (sharing) {
@@ -365,6 +395,12 @@ void FillLayout(GlLayout& layout, const Mesh& mesh)
                     range.loopCount.push_back(face.count);
                 }
             });
+            if (sharing)
+                byGroup.ForEach(group, [&](std::uint32_t f) {
+                    const Face& face = mesh.faces[f];
+                    for (int i = 0; i < face.count; ++i)
+                        shared[mesh.corners[face.first + i]] = kNone;
+                });
             range.vertexCount = static_cast<GLsizei>(vertices.size() / kFloatsPerVertex) - range.firstVertex;
             range.indexCount = static_cast<GLsizei>(indices.Written() - range.firstIndex);
         }

@@ -213,6 +213,7 @@ struct RkClump {
     RkClump* next = nullptr;
     RkClump* prev = nullptr;
     RkScene* scene = nullptr;        // set on a root that is in a scene
+    std::size_t sceneSlot = 0;       // its place in the scene's list of roots
 
     RkMatrix matrix;
     RkMatrix joint;
@@ -247,7 +248,10 @@ struct RkLight {
 };
 
 struct RkScene {
-    std::vector<RkClump*> clumps;    // roots, in the order added
+    // Roots, in the order added. A root taken out leaves a hole (null) for constant-time removal; holes are
+    // closed up before the list is next read (rk::SceneRoots).
+    std::vector<RkClump*> clumps;
+    std::size_t holes = 0;
     std::vector<RkLight*> lights;
     float ambient = 0.3f;
 };
@@ -316,6 +320,11 @@ RkMaterial* NewDefaultMaterial();
 RkCamera* CameraInUpdate();
 // Draws clump trees through the camera in update, lit by the scene's lights (none without a scene).
 int RenderClumps(const std::vector<RkClump*>& roots, const RkScene* scene);
+// Adds a root to the end of the scene's list; takes one out of it in constant time.
+void AddSceneRoot(RkScene* scene, RkClump* clump);
+void RemoveSceneRoot(RkClump* clump);
+// The scene's roots in the order added, without holes.
+const std::vector<RkClump*>& SceneRoots(RkScene* scene);
 
 // The kit's state while open.
 bool IsOpen();

@@ -20,6 +20,42 @@ void LeaveScene(RkLight* light)
 }
 
 } // namespace
+
+void AddSceneRoot(RkScene* scene, RkClump* clump)
+{
+    clump->scene = scene;
+    clump->sceneSlot = scene->clumps.size();
+    scene->clumps.push_back(clump);
+}
+
+void RemoveSceneRoot(RkClump* clump)
+{
+    RkScene* scene = clump->scene;
+    clump->scene = nullptr;
+    if (!scene)
+        return;
+    if (clump->sceneSlot < scene->clumps.size() && scene->clumps[clump->sceneSlot] == clump) {
+        scene->clumps[clump->sceneSlot] = nullptr;
+        // Trailing holes go at once, so that taking roots out from the back leaves none.
+        ++scene->holes;
+        while (!scene->clumps.empty() && scene->clumps.back() == nullptr) {
+            scene->clumps.pop_back();
+            --scene->holes;
+        }
+    }
+}
+
+const std::vector<RkClump*>& SceneRoots(RkScene* scene)
+{
+    if (scene->holes != 0) {
+        std::erase(scene->clumps, nullptr);
+        for (std::size_t i = 0; i < scene->clumps.size(); ++i)
+            scene->clumps[i]->sceneSlot = i;
+        scene->holes = 0;
+    }
+    return scene->clumps;
+}
+
 } // namespace rk
 
 RkScene* rkCreateScene()
@@ -33,8 +69,8 @@ int rkDestroyScene(RkScene* scene)
 {
     if (!rk::Checked(scene))
         return 0;
-    while (!scene->clumps.empty())
-        rkDestroyClump(scene->clumps.back());
+    while (!rk::SceneRoots(scene).empty())
+        rkDestroyClump(rk::SceneRoots(scene).back());
     while (!scene->lights.empty())
         rkDestroyLight(scene->lights.back());
     rk::Unregister(scene);
@@ -49,8 +85,7 @@ RkScene* rkAddClumpToScene(RkScene* scene, RkClump* clump)
     if (clump->scene == scene && !clump->parent)
         return scene;
     rk::DetachClump(clump);
-    clump->scene = scene;
-    scene->clumps.push_back(clump);
+    rk::AddSceneRoot(scene, clump);
     return scene;
 }
 
@@ -60,8 +95,7 @@ RkClump* rkRemoveClumpFromScene(RkClump* clump)
         return nullptr;
     if (!clump->scene)
         return rk::Fail(RkError::NotInScene);
-    std::erase(clump->scene->clumps, clump);
-    clump->scene = nullptr;
+    rk::RemoveSceneRoot(clump);
     return clump;
 }
 
@@ -89,7 +123,7 @@ RkLight* rkRemoveLightFromScene(RkLight* light)
 
 int rkGetSceneNumClumps(const RkScene* scene)
 {
-    return rk::Checked(scene) ? static_cast<int>(scene->clumps.size()) : 0;
+    return rk::Checked(scene) ? static_cast<int>(scene->clumps.size() - scene->holes) : 0;
 }
 
 RkScene* rkForAllClumpsInScene(RkScene* scene, RkClumpFunc f)
@@ -98,7 +132,7 @@ RkScene* rkForAllClumpsInScene(RkScene* scene, RkClumpFunc f)
         return nullptr;
     if (!f)
         return rk::Fail(RkError::NullArgument);
-    std::vector<RkClump*> clumps = scene->clumps; // the function may take clumps out
+    std::vector<RkClump*> clumps = rk::SceneRoots(scene); // the function may take clumps out
     for (RkClump* clump : clumps)
         if (rk::IsLive(clump, rk::Kind::Clump) && clump->scene == scene && !f(clump))
             break;
@@ -111,7 +145,7 @@ RkScene* rkForAllClumpsInScenePointer(RkScene* scene, RkClumpFuncPointer f, void
         return nullptr;
     if (!f)
         return rk::Fail(RkError::NullArgument);
-    std::vector<RkClump*> clumps = scene->clumps;
+    std::vector<RkClump*> clumps = rk::SceneRoots(scene);
     for (RkClump* clump : clumps)
         if (rk::IsLive(clump, rk::Kind::Clump) && clump->scene == scene && !f(clump, pointer))
             break;
@@ -134,7 +168,7 @@ int rkRenderScene(RkScene* scene)
 {
     if (!rk::Checked(scene))
         return 0;
-    return rk::RenderClumps(scene->clumps, scene);
+    return rk::RenderClumps(rk::SceneRoots(scene), scene);
 }
 
 int rkRenderClump(RkClump* clump)

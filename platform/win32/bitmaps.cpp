@@ -197,6 +197,8 @@ BOOL Blt(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int s
     const std::uint8_t r = RopIndex(rop);
     Target t = TargetOf(*d);
     const POINT p = ToPixel(*d, t, x, y);
+    if (t.Valid())
+        NoteDrawn(*d, t, p.x, p.y, w, h);
     if (!RopUsesSource(r)) {
         if (t.Valid())
             Transfer(*d, t, p.x, p.y, w, h, nullptr, 0, 0, 0, 0, r);
@@ -451,6 +453,7 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int sx, int sy, i
     Target t = TargetOf(*d);
     if (t.Valid()) {
         const POINT p = ToPixel(*d, t, x, y);
+        NoteDrawn(*d, t, p.x, p.y, width, height);
         const bool plainCopy = rop == SRCCOPY && width == swidth && height == sheight;
         if (!plainCopy || !FastCopy(t, p.x, p.y, width, height, src.view, sx, top))
             Transfer(*d, t, p.x, p.y, width, height, &src, sx, top, swidth, sheight, RopIndex(rop));
@@ -481,6 +484,7 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sx, i
     Target t = TargetOf(*d);
     if (t.Valid()) {
         const POINT p = ToPixel(*d, t, x, y);
+        NoteDrawn(*d, t, p.x, p.y, w, h);
         if (!FastCopy(t, p.x, p.y, w, h, src.view, sx, top))
             Transfer(*d, t, p.x, p.y, w, h, &src, sx, top, w, h, RopIndex(SRCCOPY));
     }

@@ -129,6 +129,27 @@ Target TargetOf(Dc& dc)
     return t;
 }
 
+void NoteDrawn(Dc& dc, const Target& target, RECT pixels)
+{
+    if (!IntersectRects(&pixels, pixels, target.bounds))
+        return;
+    RECT& d = dc.drawn;
+    if (d.right <= d.left || d.bottom <= d.top) {
+        d = pixels;
+        return;
+    }
+    d = RECT{std::min(d.left, pixels.left), std::min(d.top, pixels.top), std::max(d.right, pixels.right),
+        std::max(d.bottom, pixels.bottom)};
+}
+
+void NoteDrawn(Dc& dc, const Target& target, int x, int y, int w, int h)
+{
+    const long long x2 = static_cast<long long>(x) + w, y2 = static_cast<long long>(y) + h;
+    auto clamp = [](long long v) { return static_cast<LONG>(std::clamp(v, -(1LL << 30), 1LL << 30)); };
+    NoteDrawn(dc, target, RECT{clamp(std::min<long long>(x, x2)), clamp(std::min<long long>(y, y2)),
+        clamp(std::max<long long>(x, x2)), clamp(std::max<long long>(y, y2))});
+}
+
 Target TargetOf(HDC handle)
 {
     Dc* dc = FindDc(handle);
@@ -215,11 +236,10 @@ int ReleaseDC(HWND, HDC dc)
     Dc* d = FindDc(dc);
     if (!d || d->kind == DcKind::Memory || d->kind == DcKind::Paint)
         return 0;
-    // What was drawn outside painting (a 3D view's frame on its timer) reaches the display now: the
-    // window's visible client area, the only part such a context can touch.
-    RECT visible;
-    if (d->kind == DcKind::Window && win32::VisibleClientRectInSurface(d->window, &visible) && !IsRectEmpty(&visible))
-        win32::CurrentBackend().SurfacePainted(win32::detail::TopLevelOf(d->window), visible);
+    // What was drawn outside painting (a 3D view's frame on its timer, a gauge's new cells) reaches the
+    // display now: only the rectangle drawn through this context, and nothing when nothing was drawn.
+    if (d->kind == DcKind::Window && !IsRectEmpty(&d->drawn))
+        win32::CurrentBackend().SurfacePainted(win32::detail::TopLevelOf(d->window), d->drawn);
     return RemoveDc(dc) ? 1 : 0;
 }
 

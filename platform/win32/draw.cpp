@@ -253,12 +253,17 @@ struct Drawing {
     explicit operator bool() const { return dc && target.Valid(); }
 };
 
-Drawing Begin(HDC handle)
+// The context's target, ready to draw on. Unless `pixelsNoted` (the caller notes the exact pixels it draws),
+// the whole target counts as drawn.
+Drawing Begin(HDC handle, bool pixelsNoted = false)
 {
     Drawing d;
     d.dc = FindDc(handle);
-    if (d.dc)
+    if (d.dc) {
         d.target = TargetOf(*d.dc);
+        if (!pixelsNoted && d.target.Valid())
+            NoteDrawn(*d.dc, d.target, d.target.bounds);
+    }
     return d;
 }
 
@@ -305,6 +310,7 @@ BOOL LineTo(HDC dc, int x, int y)
     Target t = TargetOf(*d);
     if (!t.Valid())
         return TRUE;
+    NoteDrawn(*d, t, t.bounds);
     const Pen& pen = SelectedPen(*d);
     PenStroke stroke(t.bounds);
     int step = 0;
@@ -478,19 +484,20 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color)
 {
-    Drawing d = Begin(dc);
+    Drawing d = Begin(dc, true);
     if (!d)
         return 0xFFFFFFFF;
     const POINT p = ToPixel(*d.dc, d.target, x, y);
     if (!d.target.Inside(p.x, p.y))
         return 0xFFFFFFFF;
+    NoteDrawn(*d.dc, d.target, p.x, p.y, 1, 1);
     d.target.view.Set(p.x, p.y, RgbFromColorRef(color));
     return ColorRefFromRgb(d.target.view.Get(p.x, p.y));
 }
 
 COLORREF GetPixel(HDC dc, int x, int y)
 {
-    Drawing d = Begin(dc);
+    Drawing d = Begin(dc, true);
     if (!d)
         return 0xFFFFFFFF;
     const POINT p = ToPixel(*d.dc, d.target, x, y);
@@ -504,9 +511,11 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     const Brush* b = Find<Brush>(BrushArgument(brush));
     if (!rect || !b || !FindDc(dc))
         return 0;
-    Drawing d = Begin(dc);
-    if (d)
+    Drawing d = Begin(dc, true);
+    if (d) {
+        NoteDrawn(*d.dc, d.target, PixelRect(d, *rect));
         FillPixels(*d.dc, d.target, PixelRect(d, *rect), *b, RopIndex(PATCOPY));
+    }
     return 1;
 }
 
@@ -515,12 +524,13 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush)
     const Brush* b = Find<Brush>(BrushArgument(brush));
     if (!rect || !b || !FindDc(dc))
         return 0;
-    Drawing d = Begin(dc);
+    Drawing d = Begin(dc, true);
     if (!d)
         return 1;
     const RECT r = PixelRect(d, *rect);
     if (r.right <= r.left || r.bottom <= r.top)
         return 1;
+    NoteDrawn(*d.dc, d.target, r);
     const std::uint8_t rop = RopIndex(PATCOPY);
     FillPixels(*d.dc, d.target, RECT{r.left, r.top, r.right, r.top + 1}, *b, rop);
     FillPixels(*d.dc, d.target, RECT{r.left, r.bottom - 1, r.right, r.bottom}, *b, rop);
@@ -533,9 +543,11 @@ BOOL InvertRect(HDC dc, const RECT* rect)
 {
     if (!rect || !FindDc(dc))
         return FALSE;
-    Drawing d = Begin(dc);
-    if (d)
+    Drawing d = Begin(dc, true);
+    if (d) {
+        NoteDrawn(*d.dc, d.target, PixelRect(d, *rect));
         FillPixels(*d.dc, d.target, PixelRect(d, *rect), SelectedBrush(*d.dc), RopIndex(DSTINVERT));
+    }
     return TRUE;
 }
 

@@ -146,6 +146,9 @@ struct Dc {
     HWND window = nullptr;
     DcState state;
     std::vector<DcState> saved;
+    // The pixels of the target drawn on since the context was taken (surface coordinates; empty when
+    // nothing was): what ReleaseDC puts on the display for a window's context.
+    RECT drawn{};
 };
 
 Dc* FindDc(HDC dc);
@@ -173,6 +176,12 @@ struct Target {
 };
 Target TargetOf(HDC dc);
 Target TargetOf(Dc& dc);
+
+// Notes that `pixels` (target coordinates) of the context's target may have changed: the part inside the
+// target's bounds joins the context's drawn rectangle.
+void NoteDrawn(Dc& dc, const Target& target, RECT pixels);
+// The same for a rectangle of `w` x `h` pixels at (x, y); a negative side extends to the left or up.
+void NoteDrawn(Dc& dc, const Target& target, int x, int y, int w, int h);
 
 // Logical point to pixel coordinates of the target.
 POINT ToPixel(const Dc& dc, const Target& target, int x, int y);

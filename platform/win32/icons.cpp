@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -50,9 +51,17 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& nativePath)
     std::ifstream in(nativePath, std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::vector<std::uint8_t> bytes(kMaxResourceBytes);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    // Only what the file holds, up to the limit: every start loads dozens of small resources.
+    std::vector<std::uint8_t> bytes;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(nativePath, error);
+    if (!error)
+        bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, kMaxResourceBytes)));
+    char chunk[16384];
+    while (bytes.size() < kMaxResourceBytes && in) {
+        in.read(chunk, static_cast<std::streamsize>(std::min(sizeof chunk, kMaxResourceBytes - bytes.size())));
+        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+    }
     return bytes;
 }
 
@@ -333,6 +342,7 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon)
     if (!t.Valid())
         return TRUE;
     const POINT origin = ToPixel(*d, t, x, y);
+    NoteDrawn(*d, t, origin.x, origin.y, i->width, i->height);
     for (int row = 0; row < i->height; ++row)
         for (int col = 0; col < i->width; ++col) {
             const int px = origin.x + col, py = origin.y + row;

@@ -120,6 +120,8 @@ void DrawRun(const Target& t, RealizedFont& font, const LOGFONT& logFont, Rgb co
 void Output(Dc& dc, int x, int y, std::string_view text, const RECT* opaqueBox, const RECT* clipBox, int underlineAt = -1)
 {
     Target t = TargetOf(dc);
+    if (t.Valid())
+        NoteDrawn(dc, t, t.bounds);
     RealizedFont& font = FontOf(dc);
     const TEXTMETRIC& m = font.Metrics();
     const int width = font.Width(text);

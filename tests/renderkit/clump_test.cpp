@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -335,6 +336,94 @@ TEST_F(ClumpTest, PolygonWalksStopOnNull)
     }, 1);
     EXPECT_EQ(2, seen);
     rkDestroyClump(c);
+}
+
+// A change walked over every polygon of a clump that share one material leaves one changed material, not a
+// copy per polygon; a walk whose change differs per polygon keeps each polygon's own result, and a material
+// something else also holds is never merged away.
+TEST_F(ClumpTest, AChangeWalkedOverSharedPolygonsMakesOneCopy)
+{
+    constexpr int kPolygons = 50;
+    RkClump* c = rkCreateClump(3, kPolygons);
+    for (int i = 0; i < 3; ++i)
+        rkAddVertex(c, static_cast<float>(i), static_cast<float>(i * i), 0);
+    const int v[] = {1, 2, 3};
+    for (int i = 0; i < kPolygons; ++i)
+        rkAddPolygon(c, 3, v);
+    RkMaterial* shared = rkGetCurrentMaterial();
+    auto distinct = [&] {
+        std::vector<RkMaterial*> seen;
+        for (int i = 0; i < kPolygons; ++i) {
+            RkMaterial* m = rkGetPolygonMaterial(rkGetClumpPolygon(c, i));
+            if (std::find(seen.begin(), seen.end(), m) == seen.end())
+                seen.push_back(m);
+        }
+        return seen;
+    };
+
+    rkForAllPolygonsFloat(c, [](RkPolygon* p, float opacity) -> RkPolygon* {
+        rkSetMaterialOpacity(rkGetPolygonMaterialForChange(p), opacity);
+        return p;
+    }, 0.5f);
+    std::vector<RkMaterial*> after = distinct();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NE(after[0], shared);
+    EXPECT_FLOAT_EQ(rkGetMaterialOpacity(after[0]), 0.5f);
+    EXPECT_FLOAT_EQ(rkGetMaterialOpacity(shared), 1.0f); // the current material is left as it was
+
+    // A change that depends on the polygon: each keeps its own value.
+    static int next;
+    next = 0;
+    rkForAllPolygons(c, [](RkPolygon* p) -> RkPolygon* {
+        rkSetMaterialColor(rkGetPolygonMaterialForChange(p), static_cast<float>(next++ % 3) / 2, 0, 0);
+        return p;
+    });
+    after = distinct();
+    EXPECT_EQ(after.size(), 3u);
+    for (int i = 0; i < kPolygons; ++i) {
+        const float red = rkGetMaterialColor(rkGetPolygonMaterial(rkGetClumpPolygon(c, i))).r;
+        EXPECT_TRUE(red == 0 || red == 0.5f || red == 1) << red;
+    }
+
+    // A material held outside the clump keeps its identity through a walk.
+    RkMaterial* held = rkAddMaterialReference(rkGetPolygonMaterial(rkGetClumpPolygon(c, 0)));
+    rkForAllPolygonsFloat(c, [](RkPolygon* p, float) -> RkPolygon* {
+        rkGetPolygonMaterialForChange(p);
+        return p;
+    }, 0);
+    rkSetMaterialOpacity(held, 0.25f);
+    for (int i : {0, 3, kPolygons - 2})
+        EXPECT_FLOAT_EQ(rkGetMaterialOpacity(rkGetPolygonMaterial(rkGetClumpPolygon(c, i))), 0.5f) << i;
+    rkDestroyMaterial(held);
+    rkDestroyClump(c);
+}
+
+// Roots leave a scene in constant time and the others keep their order: the count, the walk over the scene
+// and adding again all see the roots still in it, in the order they were added.
+TEST_F(ClumpTest, RootsLeaveAScenePromptlyAndTheRestKeepTheirOrder)
+{
+    RkScene* scene = rkCreateScene();
+    std::vector<RkClump*> roots;
+    for (int i = 0; i < 8; ++i) {
+        roots.push_back(Triangle());
+        rkSetClumpTag(roots.back(), i);
+        rkAddClumpToScene(scene, roots.back());
+    }
+    rkRemoveClumpFromScene(roots[2]);
+    rkDestroyClump(roots[5]);
+    rkRemoveClumpFromScene(roots[7]);
+    rkAddClumpToScene(scene, roots[2]);
+    EXPECT_EQ(rkGetSceneNumClumps(scene), 6);
+    static std::vector<int> order;
+    order.clear();
+    rkForAllClumpsInScene(scene, [](RkClump* clump) -> RkClump* {
+        order.push_back(rkGetClumpTag(clump));
+        return clump;
+    });
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 3, 4, 6, 2}));
+    EXPECT_EQ(rkGetClumpScene(roots[7]), nullptr);
+    rkDestroyClump(roots[7]);
+    rkDestroyScene(scene); // destroys the roots still in it
 }
 
 TEST_F(ClumpTest, FreeListsHandOutAndTakeBackTheirOwnBlocks)

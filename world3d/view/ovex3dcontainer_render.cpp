@@ -513,6 +513,13 @@ void Ovex3DContainer::RenderStatusGuage(unsigned int, HDC dc, RECT*)
 {
     if (bGetDisplayStatus(VIEW3D_GAUGE_PARSE) == 0 && bGetDisplayStatus(VIEW3D_GAUGE_BUILD) == 0)
         return;
+    // Called for every node of a load: the window is touched only when a cell is due.
+    bool due = false;
+    for (int gauge = 0; gauge < VIEW3D_GAUGES && !due; ++gauge)
+        due = bGetDisplayStatus(gauge) != 0 &&
+              View3DGaugeCells(lGetStatusCurrent(gauge), lGetStatusMax(gauge), nGaugeStepCount) > lGaugeStepsDrawn[gauge];
+    if (!due)
+        return;
     BorrowedDc target(hwndGetPaintWindow(), dc);
     if (target.Get() == nullptr)
         return;

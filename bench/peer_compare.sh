@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Load + first frame to a picture, side by side with a peer browser: `tazel --png` against
+# `view3dscene --screenshot 0` (Debian's view3dscene; it needs an X server, so an Xvfb of its own is
+# started), on the generated worlds of bench_world_load and on any worlds named after them. The two
+# programs take turns, ROUNDS times per world; the median of each is printed in milliseconds, with their
+# ratio. Both draw with Mesa's software renderer, 640 x 480.
+#   bench/peer_compare.sh BUILD_DIR [ROUNDS] [WORLD.wrl ...]
+set -euo pipefail
+build=${1:?usage: peer_compare.sh BUILD_DIR [ROUNDS] [WORLD ...]}
+rounds=${2:-3}
+shift $(( $# >= 2 ? 2 : 1 ))
+export LIBGL_ALWAYS_SOFTWARE=true MESA_SHADER_CACHE_DISABLE=true
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$build/bin/bench_world_load" --write-worlds "$work/worlds"
+worlds=("$work"/worlds/*.wrl "$@")
+
+peer=$(command -v view3dscene || true)
+if [ -n "$peer" ]; then
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    export DISPLAY=:$(head -1 "$work/display")
+fi
+
+# Milliseconds the command took.
+timed() {
+    local start end
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1 || true
+    end=$(date +%s%N)
+    echo $(( (end - start) / 1000000 ))
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+printf '%-28s %10s %12s %7s\n' world tazel_ms view3dscene_ms ratio
+for world in "${worlds[@]}"; do
+    : >"$work/t"; : >"$work/p"
+    for _ in $(seq "$rounds"); do
+        timed "$build/bin/tazel" --png "$work/tazel.png" "$world" >>"$work/t"
+        [ -n "$peer" ] && timed "$peer" "$world" --geometry 640x480 --screenshot 0 "$work/peer.png" >>"$work/p"
+    done
+    t=$(median <"$work/t")
+    if [ -n "$peer" ]; then
+        p=$(median <"$work/p")
+        printf '%-28s %10d %12d %7.2f\n' "$(basename "$world")" "$t" "$p" "$(echo "$t / $p" | bc -l)"
+    else
+        printf '%-28s %10d %12s %7s\n' "$(basename "$world")" "$t" "-" "-"
+    fi
+done
