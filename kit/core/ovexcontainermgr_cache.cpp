@@ -131,6 +131,19 @@ void OvexContainerMgr::ForgetCached(OvexObject* dying)
         pCacheRoot = nullptr;
         return;
     }
-    if ((dying->nGetState() & OBJECT_STATE_CACHED) != 0)
-        DeleteObjectFromCache(dying);
+    if ((dying->nGetState() & OBJECT_STATE_CACHED) == 0 || pCacheRoot == nullptr)
+        return;
+    // An entry's link to its object reads as null once the object has died, as the dying one already does
+    // here: every entry is made with a live object and goes when it is removed, so an entry whose object reads
+    // as null names the dying object.
+    for (OvexObject* kind = pCacheRoot->pGetFirstChild(); kind != nullptr; kind = kind->pGetNextSibling()) {
+        OvexContainer* container = ContainerFromObject(kind);
+        OvexObject* next = nullptr;
+        for (OvexObject* entry = container != nullptr ? container->pGetFirstChild() : nullptr; entry != nullptr;
+             entry = next) {
+            next = entry->pGetNextSibling();
+            if (entry->pGetResponderObject() == nullptr)
+                delete entry;
+        }
+    }
 }

@@ -393,7 +393,7 @@ TEST_F(InlineQueue, AViewDeletedWhileTheInsertedPlaceholderIsFilledEndsTheInsert
         Log().clear();
         EXPECT_EQ(InsertInline("http://host/b/in.wrl", "Inserted", view.get(), 1, 2, 3, 0, 0, 0, 4, 4, 4, 1), nullptr);
         recording::AfterCall() = nullptr;
-        EXPECT_EQ(view, nullptr);
+        EXPECT_EQ(view.get(), nullptr);
         EXPECT_FALSE(Logged("SetShapeCube"));
         EXPECT_FALSE(Logged("SetParams"));
         // The request for the dead placeholder goes at the next scheduling.
