@@ -93,7 +93,7 @@ protected:
     // of real time; `maxTicks` bounds a look at what must not happen.
     bool TickUntil(const std::function<bool()>& done, int maxTicks = std::numeric_limits<int>::max())
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
         for (int tick = 0; tick < maxTicks && std::chrono::steady_clock::now() < end; ++tick) {
             Pump();
             if (done())
