@@ -136,7 +136,8 @@ TEST_F(ButtonTest, ClickPointFollowsTheParentsScrollPositions)
 
 TEST_F(ButtonTest, AnAutomaticPlaceIsAtTheLeftBelowTheOtherChildren)
 {
-    // Alone, the button goes to (5, 5); with others it goes ten pixels below the lowest of them.
+    // Alone, the button goes to (5, 5); with others it goes ten pixels below the lowest of them. Image and
+    // title both move with their top-left corners to the place.
     auto* first = Make<OvexButton>(CID_BUTTON, 1, RECT{0, 0, 40, 30});
     first->Position(-1, -1);
     EXPECT_EQ(first->rcGetImageArea()->left, 5);
@@ -145,11 +146,12 @@ TEST_F(ButtonTest, AnAutomaticPlaceIsAtTheLeftBelowTheOtherChildren)
     auto* second = Make<OvexButton>(CID_BUTTON, 2, RECT{0, 0, 40, 30});
     second->Position(-1, -1);
     EXPECT_EQ(second->rcGetImageArea()->left, 5);
-    EXPECT_EQ(second->rcGetImageArea()->top, first->rcGetTitleArea()->bottom + 10);
+    EXPECT_EQ(second->rcGetImageArea()->top, 45);
+    EXPECT_EQ(second->rcGetTitleArea()->top, 45);
     auto* third = Make<OvexButton>(CID_BUTTON, 3, RECT{200, 100, 240, 130});
     third->Position(-1, 7);
-    EXPECT_EQ(third->rcGetImageArea()->top, second->rcGetTitleArea()->bottom + 10);
-    EXPECT_EQ(third->rcGetTitleArea()->top, third->rcGetImageArea()->bottom);
+    EXPECT_EQ(third->rcGetImageArea()->left, 5);
+    EXPECT_EQ(third->rcGetImageArea()->top, 85);
     // A given place is taken as it is.
     first->Position(100, 50);
     EXPECT_EQ(first->rcGetImageArea()->left, 100);

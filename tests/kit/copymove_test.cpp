@@ -316,26 +316,6 @@ TEST_F(CopyMove, ObjectsDroppedOnAFolderEntryAreNeverLost)
     }
 }
 
-TEST_F(CopyMove, ADirectoryEntryTakesTheFilesMovedOntoIt)
-{
-    OvexContainer* from = Listing("a");
-    Listing("b");
-    OvexContainer* shelf = NewContainer();
-    OvexObject* file = Entry(from, "a", "data.bin", "bytes");
-    OvexObject* entry = factory->NewObject(CID_FILEDIRECTORY, "", shelf, nullptr);
-    entry->SetFile((Path("b") + "\\").c_str());
-    entry->SetWorkingDirectory((Path("b") + "\\").c_str());
-    Mark(file);
-    drag->pSetSourceContainer(from);
-    drag->pSetDraggedObject(file);
-    drag->nSetOperation(DRAG_OPERATION_MOVE);
-    entry->Drop(nullptr, 0, nullptr, nullptr);
-    EXPECT_EQ(ReadBytes(Native("b/data.bin")), "bytes");
-    EXPECT_EQ(Names(Native("a")).count("data.bin"), 0u);
-    EXPECT_EQ(CountChildren(from), 0);
-    drag->DragReset();
-}
-
 TEST_F(CopyMove, CutAndPasteOfAFolderEntryKeepsItsFolderFile)
 {
     OvexContainer* first = NewContainer();

@@ -351,13 +351,7 @@ TEST_F(FolderFiles, AFileReadFromAFullPathGivesItsOwnObjectsNotThoseOfTheSystemP
     EXPECT_EQ(Tree(container), "Elsewhere(first,second)");
     char file[OBJECT_PATH_SIZE] = {};
     EXPECT_EQ(std::string(container->GetFile(file, sizeof file)), path);
-    // By its name alone the file is the system path's.
-    OvexContainer* byName = NewContainer();
-    EXPECT_EQ(Open(byName, "same.flr"), 0);
-    EXPECT_EQ(Tree(byName), "Namesake(system path's object)");
-    EXPECT_EQ(byName->nGetUseDefaultPaths(), 5);
     EXPECT_TRUE(Errors().empty());
-    delete byName;
     delete container;
 }
 

@@ -15,6 +15,7 @@
 #include "kit/core/ovexrequestmgr.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexsessionmgr.h"
+#include "platform/win32/paths.h"
 #include "platform/win32/windows.h"
 #include "temp_folder.h"
 
@@ -199,21 +200,23 @@ TEST_F(Managers, DrivesThatDoNotAnswerAreReported)
         EXPECT_EQ(exceptions.IsDriveHappy(drive, 2), 2) << drive;
     EXPECT_TRUE(win32::TakeMessageBoxes().empty());
 
-    // D: never answers: asked for three times at most, whether the boxes answer OK (as they do with nobody
+    // C: made absent never answers: asked for three times at most, whether the boxes answer OK (as they do with nobody
     // there) or retry, then the answer is cancel; a cancel ends the asking at once.
     struct Case {
         std::vector<int> answers;
         std::size_t asked;
     };
     const Case cases[] = {{{}, 3}, {{IDRETRY, IDRETRY, IDRETRY, IDRETRY, IDRETRY}, 3}, {{IDOK, IDCANCEL}, 2}};
+    win32::SetDriveAbsent('C', true);
     for (const Case& c : cases) {
         win32::ScriptMessageBoxAnswers(c.answers);
-        EXPECT_EQ(exceptions.IsDriveHappy(3, 2), 2);
+        EXPECT_EQ(exceptions.IsDriveHappy(2, 2), 2);
         EXPECT_EQ(win32::TakeMessageBoxes().size(), c.asked);
         win32::ResetMessageBoxes();
     }
-    EXPECT_EQ(exceptions.IsDriveHappy(3, 0), 2);
+    EXPECT_EQ(exceptions.IsDriveHappy(2, 0), 2);
     EXPECT_TRUE(win32::TakeMessageBoxes().empty());
+    win32::SetDriveAbsent('C', false);
 }
 
 TEST_F(Managers, TheFinderListsADirectory)
