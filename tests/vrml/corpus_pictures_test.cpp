@@ -40,19 +40,24 @@ constexpr const char* BACKGROUND_NODE = "Background is none of the 46 node types
 constexpr const char* FOG_NODE = "Fog and Background are none of the 46 node types";
 constexpr const char* COLOURED_LIGHTS = "its coloured PointLight and SpotLight make no light: only a DirectionalLight makes one";
 constexpr const char* LIT_TEXTURES = "the reference lights its textures, darkening them to grey; ours shows a texture's own colours, unlit";
+// The castle worlds behind a sky or in fog: their castle comes by an inline that adds coloured PointLights.
+constexpr const char* SKY_OVER_CASTLE = "Background is none of the 46 node types; and in the cells, the castle's coloured PointLights make "
+                                        "no light and the reference lights its textures, darkening them, where ours shows them unlit";
+constexpr const char* FOG_OVER_CASTLE = "Fog and Background are none of the 46 node types; and in the cells, the castle's coloured PointLights "
+                                        "make no light and the reference lights its textures, darkening them, where ours shows them unlit";
 constexpr const char* TEXT_AS_BOXES = "the reference draws every glyph as a box filled with the texture; our glyphs are letter strokes, too thin to fill a cell";
 
 const Row SCREENSHOTS[] = {
-    {"background/vrml_1/background_alpha_tex.wrl", false, false, false, BACKGROUND_NODE},
-    {"background/vrml_1/background_colors.wrl", false, false, false, BACKGROUND_NODE},
+    {"background/vrml_1/background_alpha_tex.wrl", false, true, false, SKY_OVER_CASTLE},
+    {"background/vrml_1/background_colors.wrl", false, true, false, SKY_OVER_CASTLE},
     {"background/vrml_1/background_one_color.wrl", false, true, false, BACKGROUND_NODE},
-    {"background/vrml_1/background_texture1.wrl", false, false, false, BACKGROUND_NODE},
-    {"background/vrml_1/background_texture2.wrl", false, false, false, BACKGROUND_NODE},
+    {"background/vrml_1/background_texture1.wrl", false, true, false, SKY_OVER_CASTLE},
+    {"background/vrml_1/background_texture2.wrl", false, true, false, SKY_OVER_CASTLE},
     {"background/vrml_1/empty_with_background.wrl", false, false, false, BACKGROUND_NODE},
     {"background/vrml_1/empty_with_background_ortho.wrl", false, false, false, BACKGROUND_NODE},
-    {"fog/vrml_1/fog_exponential.wrl", false, false, false, FOG_NODE},
-    {"fog/vrml_1/fog_linear.wrl", false, false, false, FOG_NODE},
-    {"fog/vrml_1/fog_linear_locally_disabled.wrl", false, false, false, FOG_NODE},
+    {"fog/vrml_1/fog_exponential.wrl", false, true, false, FOG_OVER_CASTLE},
+    {"fog/vrml_1/fog_linear.wrl", false, true, false, FOG_OVER_CASTLE},
+    {"fog/vrml_1/fog_linear_locally_disabled.wrl", false, true, false, FOG_OVER_CASTLE},
     {"fog/vrml_1/fog_points.wrl", true, true, false, FOG_NODE},
     {"lights_materials/vrml_1/lights.wrl", true, true, false, COLOURED_LIGHTS},
     {"lights_materials/vrml_1/material_per_face_problematic_on_nvidia_gf_5200.wrl"},
