@@ -235,8 +235,8 @@ TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
         }
         EXPECT_EQ(centre, expected);
 
-        // Walking: the view has the keyboard from the start (no click first), so Up held for a moment moves
-        // the camera forward and the picture changes. The pointer rests over the window, which gets the keys.
+        // Walking: a click focuses the view, then Up held for a moment moves the camera forward and the
+        // picture changes.
         const auto sample = [&] {
             std::vector<unsigned long> pixels;
             if (XImage* image = XGetImage(display, window, 0, 0, 640, 400, AllPlanes, ZPixmap)) {
@@ -251,6 +251,8 @@ TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
         XWindowAttributes attrs{};
         XGetWindowAttributes(display, window, &attrs);
         XTestFakeMotionEvent(display, 0, attrs.x + 320, attrs.y + 100, CurrentTime);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
         const KeyCode up = XKeysymToKeycode(display, XK_Up);
         XTestFakeKeyEvent(display, up, True, CurrentTime);
         XFlush(display);
