@@ -237,8 +237,8 @@ TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
         }
         EXPECT_EQ(centre, expected);
 
-        // Walking: the view has the keyboard from the start (no click first), so Up held moves the camera
-        // forward; it is held until the picture has changed, however long the machine takes to draw.
+        // Walking: a click focuses the view, then Up held moves the camera forward: it is held until the
+        // picture has changed, however long the machine takes to draw.
         const auto sample = [&] {
             std::vector<unsigned long> pixels;
             if (XImage* image = XGetImage(display, window, 0, 0, 640, 400, AllPlanes, ZPixmap)) {
@@ -253,6 +253,8 @@ TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
         XWindowAttributes attrs{};
         XGetWindowAttributes(display, window, &attrs);
         XTestFakeMotionEvent(display, 0, attrs.x + 320, attrs.y + 100, CurrentTime);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
         const KeyCode up = XKeysymToKeycode(display, XK_Up);
         XTestFakeKeyEvent(display, up, True, CurrentTime);
         XFlush(display);
