@@ -8,6 +8,8 @@
 #include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexstream.h"
 #include "outside/gzip/ovxgzip.h"
+#include "platform/win32/paint.h"
+#include "platform/win32/timers.h"
 #include "platform/win32/window.h"
 #include "vrml/ovxvrml.h"
 #include "vrml/qvbuild.h"
@@ -25,6 +27,7 @@
 #include "world3d/view/ovex3dviewpoint.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -146,6 +149,50 @@ void ServeTexture(const QvUrlRecord& request, OvexObject* inner, const char* fil
         object->TextureMe(file, request.GetURL(), 0, 0);
 }
 
+// The redraw pace of serves. Deliveries to one view go on with one cadence, as the shapes of one load do:
+// thousands of deliveries (or thousands of placeholders of one) must not draw the whole view thousands of
+// times. A draw the pace holds back is left to the view's next paint, which comes when the queue calms.
+constexpr std::uint32_t SERVE_REDRAW_MS = 100;
+
+struct ServeCadence {
+    const void* view = nullptr;
+    unsigned shapeCount = 0;
+    std::uint32_t lastRedrawTime = 0;
+};
+
+ServeCadence& Cadence()
+{
+    static ServeCadence cadence;
+    return cadence;
+}
+
+// Takes up the cadence of the receiver's earlier serves; the first serve of a view starts a new one.
+void ContinueCadence(QvState& state, const Ovex3DContainer* receiver)
+{
+    const ServeCadence& cadence = Cadence();
+    if (cadence.view != receiver)
+        return;
+    state.shapeCount = cadence.shapeCount;
+    state.lastRedrawTime = cadence.lastRedrawTime;
+}
+
+void KeepCadence(const QvState& state, const Ovex3DContainer* receiver)
+{
+    Cadence() = {receiver, state.shapeCount, state.lastRedrawTime};
+}
+
+// The draw that ends a serve: now when the view's first serve or the pace allows it, else at the next paint.
+void DrawServedView(QvState& state, Ovex3DContainer* receiver)
+{
+    const bool first = Cadence().view != receiver;
+    if (first || GetTickCount() - state.lastRedrawTime >= SERVE_REDRAW_MS) {
+        receiver->Render(0, nullptr, nullptr);
+        state.lastRedrawTime = GetTickCount();
+    } else if (HWND window = receiver->hwndGetPaintWindow(); window && IsWindow(window)) {
+        InvalidateRect(window, nullptr, FALSE);
+    }
+}
+
 // Every request for `url` ends: its target hears the end of the inline and the record goes.
 void DropRequests(std::string_view url)
 {
@@ -162,13 +209,21 @@ void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContai
     }
     QvNode::init();
     QvGroup* root = nullptr;
-    if (stream) {
+    // A world is known by its header, also inside gzip: anything else (a model script, an error page, data
+    // that inflates past the limit) builds nothing.
+    const bool world = stream && (stream->uGetFileType() == FILETYPE_VRML || stream->uGetFileType() == FILETYPE_INVENTOR);
+    if (world) {
         input.setStream(stream);
         input.container = receiver;
         input.window = state.window;
         QvReadScene(&input, &root);
     }
     const std::unique_ptr<QvGroup> tree(root);
+    if (!tree) {
+        // Nothing to build: the requests end and their placeholders keep their boxes.
+        DropRequests(url);
+        return;
+    }
     // The same tree is built into every placeholder that asked for the URL.
     while (std::unique_ptr<QvUrlRecord> request = TakeRequest(url)) {
         if (!IsLive(receiver) || (state.window && !IsWindow(state.window)))
@@ -193,10 +248,14 @@ void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContai
                 inner->DestroyShape();
             }
         }
-        if (tree && state.container) {
+        if (state.container) {
             tree->traverse(&state);
-            if (IsLive(receiver) && (!state.window || IsWindow(state.window)))
-                receiver->Render(0, nullptr, nullptr);
+            // The view is drawn at the build's cadence (the first few at once, then as time passes), not after
+            // every placeholder: thousands of placeholders of one URL would redraw it thousands of times.
+            if (IsLive(receiver) && (!state.window || IsWindow(state.window))) {
+                state.container = receiver;
+                QvRedrawCadence(&state);
+            }
         }
         delete anchor;
         SendToTarget(*request, CMD_INLINEEND);
@@ -256,6 +315,7 @@ extern "C" int nReadVRMLInlineNode(const char* url, OvexStream* stream, OvexObje
     state.window = receiver->hwndGetPaintWindow();
     state.inlineMode = 1;
     state.baseUrl = url;
+    ContinueCadence(state, receiver);
     QvInput input;
     stream->Seek(0, 0);
     const unsigned type = stream->uGetFileType();
@@ -271,8 +331,10 @@ extern "C" int nReadVRMLInlineNode(const char* url, OvexStream* stream, OvexObje
         // Neither a world, a sound nor an image (an error page, a newer VRML): the placeholders keep their box.
         DropRequests(url);
     }
-    if (IsLive(receiver) && (!state.window || IsWindow(state.window)))
-        receiver->Render(0, nullptr, nullptr);
+    if (IsLive(receiver) && (!state.window || IsWindow(state.window))) {
+        DrawServedView(state, receiver);
+        KeepCadence(state, receiver);
+    }
     QvScheduleNextRequest();
     return 0;
 }

@@ -32,6 +32,10 @@ struct HostOptions {
     int width = 640;
     int height = 480;
     bool embed = false;
+    // A time-out that comes while the plug-in is inside a call of the host's (a long build dispatching
+    // messages) ends the process there, with the picture saved as far as it came: the call may not return
+    // for minutes. Without it, the run ends once the call returns.
+    bool endProcessOnTimeOut = false;
 };
 
 // What RunToPng answers, the program's exit codes.
@@ -86,6 +90,9 @@ private:
     void PostPump();
     void Navigate();
     bool SavePluginWindow(const std::string& pngPath);
+    bool InsidePluginCall() const;
+    void ReportTimeOut();
+    void EndTimedOutRun();
 
     PluginEntryPoints plugin;
     HostOptions options;
@@ -104,6 +111,9 @@ private:
     bool pumping = false;
     bool pumpAgain = false;
     bool timedOut = false;
+    std::uint64_t deadlineMs = 0;
+    std::string runPng;
+    int runTimeoutSeconds = 0;
     bool quitOnClose = false;
 };
 
