@@ -32,6 +32,8 @@ namespace fs = std::filesystem;
 struct Run {
     int code = -1;
     double seconds = 0;
+    // Processor time of the run (user and system): on a loaded machine the wall-clock time says little.
+    double cpu = 0;
     long peakKb = 0;
 };
 
@@ -61,6 +63,8 @@ Run Tazel(const std::string& world, const std::string& png, int timeout, const s
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.peakKb = usage.ru_maxrss;
+    run.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return run;
 }
 
@@ -96,7 +100,8 @@ int Same(int count)
     std::ofstream(folder.path / "one.wrl") << "#VRML V1.0 ascii\nCube { width 0.5 height 0.5 depth 0.5 }\n";
     const Run run = Tazel((folder.path / "main.wrl").string(), (folder.path / "out.png").string(), 600,
         (folder.path / "errors.txt").string());
-    std::printf("same %d: %.2f s, exit %d, peak %ld MB\n", count, run.seconds, run.code, run.peakKb / 1024);
+    std::printf("same %d: %.2f s (%.2f s of processor), exit %d, peak %ld MB\n", count, run.seconds, run.cpu, run.code,
+        run.peakKb / 1024);
     return run.code;
 }
 
@@ -113,8 +118,9 @@ int Distinct(int count, int timeout)
     const Run run = Tazel(server.Url("main.wrl"), (folder.path / "out.png").string(), timeout,
         (folder.path / "errors.txt").string());
     const long asked = Lines(log) - 1;
-    std::printf("distinct %d, --timeout %d: %.2f s, exit %d (%s), %ld inlines asked for (%.0f a second), peak %ld MB\n",
-        count, timeout, run.seconds, run.code, run.code == 3 ? "timed out" : run.code == 0 ? "all served" : "failed",
+    std::printf("distinct %d, --timeout %d: %.2f s (%.2f s of processor), exit %d (%s), %ld inlines asked for "
+                "(%.0f a second), peak %ld MB\n",
+        count, timeout, run.seconds, run.cpu, run.code, run.code == 3 ? "timed out" : run.code == 0 ? "all served" : "failed",
         asked, asked / run.seconds, run.peakKb / 1024);
     return 0;
 }
@@ -145,8 +151,8 @@ int Gzip(int mebibytes)
         gzwrite(out, comment.data(), static_cast<unsigned>(comment.size()));
     gzclose(out);
     const Run run = Tazel(world, (folder.path / "out.png").string(), 600, (folder.path / "errors.txt").string());
-    std::printf("gzip world of %d MiB inflated (%ld KB packed): %.2f s, exit %d, peak %ld MB\n", mebibytes,
-        static_cast<long>(fs::file_size(world) / 1024), run.seconds, run.code, run.peakKb / 1024);
+    std::printf("gzip world of %d MiB inflated (%ld KB packed): %.2f s (%.2f s of processor), exit %d, peak %ld MB\n",
+        mebibytes, static_cast<long>(fs::file_size(world) / 1024), run.seconds, run.cpu, run.code, run.peakKb / 1024);
     return 0;
 }
 
