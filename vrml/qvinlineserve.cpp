@@ -4,6 +4,7 @@
 #include "kit/core/classids.h"
 #include "kit/core/kittext.h"
 #include "kit/core/messageids.h"
+#include "kit/core/ovexobjectdeathhooks.h"
 #include "kit/core/ovexobjectregistry.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexstream.h"
@@ -160,9 +161,14 @@ struct ServeCadence {
     std::uint32_t lastRedrawTime = 0;
 };
 
+// The cadence forgets its view when the view dies: a new view at the same address starts afresh.
 ServeCadence& Cadence()
 {
     static ServeCadence cadence;
+    static const OvexObjectDeathHook forget([](OvexObject* dying) {
+        if (static_cast<const void*>(dying) == cadence.view)
+            cadence = {};
+    });
     return cadence;
 }
 
@@ -170,7 +176,7 @@ ServeCadence& Cadence()
 void ContinueCadence(QvState& state, const Ovex3DContainer* receiver)
 {
     const ServeCadence& cadence = Cadence();
-    if (cadence.view != receiver)
+    if (cadence.view != static_cast<const OvexObject*>(receiver))
         return;
     state.shapeCount = cadence.shapeCount;
     state.lastRedrawTime = cadence.lastRedrawTime;
@@ -178,13 +184,13 @@ void ContinueCadence(QvState& state, const Ovex3DContainer* receiver)
 
 void KeepCadence(const QvState& state, const Ovex3DContainer* receiver)
 {
-    Cadence() = {receiver, state.shapeCount, state.lastRedrawTime};
+    Cadence() = {static_cast<const OvexObject*>(receiver), state.shapeCount, state.lastRedrawTime};
 }
 
 // The draw that ends a serve: now when the view's first serve or the pace allows it, else at the next paint.
 void DrawServedView(QvState& state, Ovex3DContainer* receiver)
 {
-    const bool first = Cadence().view != receiver;
+    const bool first = Cadence().view != static_cast<const OvexObject*>(receiver);
     if (first || GetTickCount() - state.lastRedrawTime >= SERVE_REDRAW_MS) {
         receiver->Render(0, nullptr, nullptr);
         state.lastRedrawTime = GetTickCount();
