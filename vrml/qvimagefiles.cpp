@@ -81,7 +81,14 @@ void QvUseImageFile(std::string_view url, OvexObject* user)
     ++files.userCount[std::string(url)];
 }
 
-std::string QvNewFetchedFile(std::string_view stem, std::string_view extension) { return NewFile(stem, extension); }
+std::string QvNewFetchedFile(std::string_view stem, std::string_view extension)
+{
+    // Known by its path, so that it can go with its users as the world's own images do.
+    std::string path = NewFile(stem, extension);
+    if (!path.empty())
+        Files().written[path] = path;
+    return path;
+}
 
 std::string QvWriteImageFile(int width, int height, int components, const unsigned char* pixels)
 {

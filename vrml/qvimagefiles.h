@@ -10,8 +10,9 @@
 // URL; empty when nothing could be written (an empty image, or no folder).
 std::string QvWriteImageFile(int width, int height, int components, const unsigned char* pixels);
 
-// Notes that `user` (a view or placeholder) shows the image file this reader wrote for `url`; the file is
-// removed when the last of its users dies. Nothing for any other URL or without a user.
+// Notes that `user` (a view or placeholder) shows the image file this reader wrote for `url` (or the fetched
+// file of that path); the file is removed when the last of its users dies. Nothing for any other URL or
+// without a user.
 class OvexObject;
 void QvUseImageFile(std::string_view url, OvexObject* user);
 

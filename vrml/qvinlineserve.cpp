@@ -274,8 +274,10 @@ void ServeSound(OvexStream* stream, std::string_view url, const char* fileName)
     const bool wave = kittext::ContainsAny(kittext::View(fileName), {".wav", ".WAV"});
     const std::string file = CopyToNewFile(stream, wave ? "wavfet" : "midfet", wave ? ".wav" : ".mid");
     while (std::unique_ptr<QvUrlRecord> request = TakeRequest(url)) {
-        if (OvexObject* target = LiveTarget(*request))
+        if (OvexObject* target = LiveTarget(*request)) {
             target->SetSoundFile(file.c_str());
+            QvUseImageFile(file, target);
+        }
         if (OvexObject* inner = LiveInner(*request))
             inner->SetSoundFile(file.c_str());
     }
@@ -296,6 +298,8 @@ void ServeImage(OvexStream* stream, Ovex3DContainer* receiver, const char* url, 
         }
         // The target may have gone while it heard the beginning.
         if (!file.empty() && IsLive(inner) && LiveTarget(*request)) {
+            // A fetched copy stays while an object that shows it lives.
+            QvUseImageFile(file, LiveTarget(*request));
             if (request->sprite)
                 ServeSprite(*request, inner, file.c_str());
             else if (request->background)

@@ -294,6 +294,10 @@ TEST_F(InlineQueue, RemoteImagesGoToFilesOfTheirOwnAndLocalOnesAreUsedWhereTheyL
     Deliver("file:///pics/three.gif", "GIF89a-three", "file:///pics/three.gif");
     EXPECT_EQ(FileOf("obj3.TextureMe"), "C:\\pics\\three.gif");
     EXPECT_TRUE(QueuedUrls().empty());
+    // The copies go with the view that shows them; a file that was read where it lies stays.
+    view.reset();
+    EXPECT_FALSE(fs::exists(one));
+    EXPECT_FALSE(fs::exists(two));
 }
 
 TEST_F(InlineQueue, SpritesAndBackgroundImagesGoToTheirPlaceholderAndCamera)
