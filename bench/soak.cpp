@@ -1,6 +1,7 @@
 // A long session of the real plug-in in this process: the frame is asked (CMD_OPENURL, as a click on an
-// anchor asks) for corpus worlds again and again, in turns of a host navigation over http, a host navigation
-// to a file and a read of a file within the same instance. Prints the resident memory every N loads, and the
+// anchor asks) for corpus worlds again and again, one in three over http from a server on 127.0.0.1, the
+// others as "file:" URLs. (The plug-in's frame hands a "file:" URL to the host as well, so every load is a
+// host navigation: a new instance that reads its world, the old one torn down.) Prints the resident memory every N loads, and the
 // descriptors and private files left at the end. A session that stays flat holds, after the 100th load,
 // within 30 MB of what it held then, and leaves no files or descriptors behind.
 // usage: bench_soak [LOADS=3000] [EVERY=100]
@@ -111,7 +112,7 @@ int main(int argc, char** argv)
         std::printf("loads  resident MB  malloc in use MB  descriptors  private files\n");
         for (int i = 1; i <= loads; ++i) {
             const std::string& world = worlds[static_cast<std::size_t>(i) % worlds.size()];
-            // Turns: a navigation over http, a navigation to a file, a read of a file in the same instance.
+            // One load in three over http, the others from files.
             const std::string url = i % 3 == 0 ? server.Url(world) : "file://" + (corpus / world).string();
             HWND frame = GetWindow(host.PluginWindow(), GW_CHILD);
             if (!frame || !ovexkit::PostTextMessage(frame, WM_OVEXCOMM, CMD_OPENURL, url, nullptr)) {
