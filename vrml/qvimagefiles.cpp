@@ -6,16 +6,26 @@
 #include "vrml/qvurl.h"
 #include "world3d/view/ovexprivatefolder.h"
 
+#include "kit/core/ovexobjectdeathhooks.h"
+
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <system_error>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
 struct ImageFiles {
-    std::string parent;
     std::unique_ptr<OvexPrivateFolder> folder;
     unsigned next = 0;
     std::map<std::string, std::string, std::less<>> written;  // "file:" URL -> local path
+    // How many users each written image has, and the images of each user (once per use).
+    std::map<std::string, std::size_t, std::less<>> userCount;
+    std::unordered_map<const OvexObject*, std::vector<std::string>> usedBy;
+    std::unique_ptr<OvexObjectDeathHook> deathHook;
 };
 
 ImageFiles& Files()
@@ -24,11 +34,27 @@ ImageFiles& Files()
     return files;
 }
 
-} // namespace
-
-void QvSetImageFolderParent(std::string_view directory) { Files().parent = directory; }
-
-namespace {
+// A user died: each image it used loses it, and an image left without users goes with its file.
+void ForgetUser(OvexObject* dying)
+{
+    ImageFiles& files = Files();
+    const auto used = files.usedBy.find(dying);
+    if (used == files.usedBy.end())
+        return;
+    const std::vector<std::string> urls = std::move(used->second);
+    files.usedBy.erase(used);
+    for (const std::string& url : urls) {
+        const auto count = files.userCount.find(url);
+        if (count == files.userCount.end() || --count->second != 0)
+            continue;
+        files.userCount.erase(count);
+        if (const auto it = files.written.find(url); it != files.written.end()) {
+            std::error_code ignored;
+            std::filesystem::remove(it->second, ignored);
+            files.written.erase(it);
+        }
+    }
+}
 
 // The path of a new file named `stem`, a fresh number and `extension` in the folder (made when needed).
 std::string NewFile(std::string_view stem, std::string_view extension)
@@ -36,12 +62,33 @@ std::string NewFile(std::string_view stem, std::string_view extension)
     ImageFiles& files = Files();
     if (!files.folder)
         files.folder = std::make_unique<OvexPrivateFolder>("tazel-images-");
-    return files.folder->FilePath(files.parent, std::string(stem) + std::to_string(++files.next) + std::string(extension));
+    return files.folder->FilePath(std::string(stem) + std::to_string(++files.next) + std::string(extension));
 }
 
 } // namespace
 
-std::string QvNewFetchedFile(std::string_view stem, std::string_view extension) { return NewFile(stem, extension); }
+void QvUseImageFile(std::string_view url, OvexObject* user)
+{
+    ImageFiles& files = Files();
+    if (!user || files.written.find(url) == files.written.end())
+        return;
+    if (!files.deathHook)
+        files.deathHook = std::make_unique<OvexObjectDeathHook>(&ForgetUser);
+    std::vector<std::string>& urls = files.usedBy[user];
+    if (std::find(urls.begin(), urls.end(), url) != urls.end())
+        return;
+    urls.emplace_back(url);
+    ++files.userCount[std::string(url)];
+}
+
+std::string QvNewFetchedFile(std::string_view stem, std::string_view extension)
+{
+    // Known by its path, so that it can go with its users as the world's own images do.
+    std::string path = NewFile(stem, extension);
+    if (!path.empty())
+        Files().written[path] = path;
+    return path;
+}
 
 std::string QvWriteImageFile(int width, int height, int components, const unsigned char* pixels)
 {
@@ -64,6 +111,10 @@ std::string QvWrittenImagePath(std::string_view url)
 
 void QvRemoveImageFiles()
 {
-    Files().folder.reset();
-    Files().written.clear();
+    ImageFiles& files = Files();
+    files.folder.reset();
+    files.written.clear();
+    files.userCount.clear();
+    files.usedBy.clear();
+    files.deathHook.reset();
 }

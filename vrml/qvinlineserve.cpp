@@ -4,10 +4,14 @@
 #include "kit/core/classids.h"
 #include "kit/core/kittext.h"
 #include "kit/core/messageids.h"
+#include "kit/core/ovexobjectdeathhooks.h"
+#include "kit/core/ovexobjectregistry.h"
 #include "kit/core/ovexweak.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexstream.h"
 #include "outside/gzip/ovxgzip.h"
+#include "platform/win32/paint.h"
+#include "platform/win32/timers.h"
 #include "platform/win32/window.h"
 #include "vrml/ovxvrml.h"
 #include "vrml/qvbuild.h"
@@ -26,6 +30,7 @@
 #include "world3d/view/ovex3dviewpoint.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -140,6 +145,55 @@ void ServeTexture(const QvUrlRecord& request, OvexObject* inner, const char* fil
         object->TextureMe(file, request.GetURL(), 0, 0);
 }
 
+// The redraw pace of serves. Deliveries to one view go on with one cadence, as the shapes of one load do:
+// thousands of deliveries (or thousands of placeholders of one) must not draw the whole view thousands of
+// times. A draw the pace holds back is left to the view's next paint, which comes when the queue calms.
+constexpr std::uint32_t SERVE_REDRAW_MS = 100;
+
+struct ServeCadence {
+    const void* view = nullptr;
+    unsigned shapeCount = 0;
+    std::uint32_t lastRedrawTime = 0;
+};
+
+// The cadence forgets its view when the view dies: a new view at the same address starts afresh.
+ServeCadence& Cadence()
+{
+    static ServeCadence cadence;
+    static const OvexObjectDeathHook forget([](OvexObject* dying) {
+        if (static_cast<const void*>(dying) == cadence.view)
+            cadence = {};
+    });
+    return cadence;
+}
+
+// Takes up the cadence of the receiver's earlier serves; the first serve of a view starts a new one.
+void ContinueCadence(QvState& state, const Ovex3DContainer* receiver)
+{
+    const ServeCadence& cadence = Cadence();
+    if (cadence.view != static_cast<const OvexObject*>(receiver))
+        return;
+    state.shapeCount = cadence.shapeCount;
+    state.lastRedrawTime = cadence.lastRedrawTime;
+}
+
+void KeepCadence(const QvState& state, const Ovex3DContainer* receiver)
+{
+    Cadence() = {static_cast<const OvexObject*>(receiver), state.shapeCount, state.lastRedrawTime};
+}
+
+// The draw that ends a serve: now when the view's first serve or the pace allows it, else at the next paint.
+void DrawServedView(QvState& state, Ovex3DContainer* receiver)
+{
+    const bool first = Cadence().view != static_cast<const OvexObject*>(receiver);
+    if (first || GetTickCount() - state.lastRedrawTime >= SERVE_REDRAW_MS) {
+        receiver->Render(0, nullptr, nullptr);
+        state.lastRedrawTime = GetTickCount();
+    } else if (HWND window = receiver->hwndGetPaintWindow(); window && IsWindow(window)) {
+        InvalidateRect(window, nullptr, FALSE);
+    }
+}
+
 // Every request for `url` ends: its target hears the end of the inline and the record goes.
 void DropRequests(std::string_view url)
 {
@@ -157,7 +211,10 @@ void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContai
     }
     QvNode::init();
     QvGroup* root = nullptr;
-    if (stream) {
+    // A world is known by its header, also inside gzip: anything else (a model script, an error page, data
+    // that inflates past the limit) builds nothing.
+    const bool world = stream && (stream->uGetFileType() == FILETYPE_VRML || stream->uGetFileType() == FILETYPE_INVENTOR);
+    if (world) {
         input.setStream(stream);
         input.container = receiver;
         input.window = state.window;
@@ -165,6 +222,11 @@ void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContai
         QvPostReadEnd(root ? root->getNumChildren() : 0);
     }
     const std::unique_ptr<QvGroup> tree(root);
+    if (!tree) {
+        // Nothing to build: the requests end and their placeholders keep their boxes.
+        DropRequests(url);
+        return;
+    }
     // The same tree is built into every placeholder that asked for the URL.
     while (std::unique_ptr<QvUrlRecord> request = TakeRequest(url)) {
         if (!receiverRef.IsLive() || (state.window && !IsWindow(state.window)))
@@ -189,10 +251,14 @@ void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContai
                 inner->DestroyShape();
             }
         }
-        if (tree && state.container) {
+        if (state.container) {
             tree->traverse(&state);
-            if (receiverRef.IsLive() && (!state.window || IsWindow(state.window)))
-                receiver->Render(0, nullptr, nullptr);
+            // The view is drawn at the build's cadence (the first few at once, then as time passes), not after
+            // every placeholder: thousands of placeholders of one URL would redraw it thousands of times.
+            if (receiverRef.IsLive() && (!state.window || IsWindow(state.window))) {
+                state.container = receiver;
+                QvRedrawCadence(&state);
+            }
         }
         delete anchor;
         SendToTarget(*request, CMD_INLINEEND);
@@ -207,8 +273,10 @@ void ServeSound(OvexStream* stream, std::string_view url, const char* fileName)
     const bool wave = kittext::ContainsAny(kittext::View(fileName), {".wav", ".WAV"});
     const std::string file = CopyToNewFile(stream, wave ? "wavfet" : "midfet", wave ? ".wav" : ".mid");
     while (std::unique_ptr<QvUrlRecord> request = TakeRequest(url)) {
-        if (OvexObject* target = LiveTarget(*request))
+        if (OvexObject* target = LiveTarget(*request)) {
             target->SetSoundFile(file.c_str());
+            QvUseImageFile(file, target);
+        }
         if (OvexObject* inner = LiveInner(*request))
             inner->SetSoundFile(file.c_str());
     }
@@ -229,6 +297,8 @@ void ServeImage(OvexStream* stream, Ovex3DContainer* receiver, const char* url, 
         }
         // The target may have gone while it heard the beginning.
         if (!file.empty() && inner.IsLive() && LiveTarget(*request)) {
+            // A fetched copy stays while an object that shows it lives.
+            QvUseImageFile(file, LiveTarget(*request));
             if (request->sprite)
                 ServeSprite(*request, inner.Get(), file.c_str());
             else if (request->background)
@@ -255,6 +325,7 @@ extern "C" int nReadVRMLInlineNode(const char* url, OvexStream* stream, OvexObje
     state.window = receiver->hwndGetPaintWindow();
     state.inlineMode = 1;
     state.baseUrl = url;
+    ContinueCadence(state, receiver);
     QvInput input;
     stream->Seek(0, 0);
     const unsigned type = stream->uGetFileType();
@@ -270,8 +341,10 @@ extern "C" int nReadVRMLInlineNode(const char* url, OvexStream* stream, OvexObje
         // Neither a world, a sound nor an image (an error page, a newer VRML): the placeholders keep their box.
         DropRequests(url);
     }
-    if (receiverRef.IsLive() && (!state.window || IsWindow(state.window)))
-        receiver->Render(0, nullptr, nullptr);
+    if (receiverRef.IsLive() && (!state.window || IsWindow(state.window))) {
+        DrawServedView(state, receiver);
+        KeepCadence(state, receiver);
+    }
     QvScheduleNextRequest();
     return 0;
 }

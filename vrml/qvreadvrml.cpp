@@ -8,6 +8,7 @@
 #include "platform/win32/paint.h"
 #include "platform/win32/window.h"
 #include "vrml/qvbuild.h"
+#include "vrml/qverror.h"
 #include "vrml/qvgroup.h"
 #include "vrml/qvimagefiles.h"
 #include "vrml/qverror.h"
@@ -36,15 +37,23 @@ void ShowParseProgress(QvInput& input)
     input.container->RenderStatusGuage(0, nullptr, nullptr);
 }
 
+// What the view's status says when a gzip world cannot be unpacked: nothing of it is built.
+constexpr char QV_GZIP_REFUSED[] = "The world's gzip data is corrupt or unpacks to more than 256 MiB: nothing was built.";
+
 // The stream the parser reads: a gzip stream is decompressed first (null when it cannot be; the world is
 // then empty). `decompressed` keeps a stream made here.
-OvexStream* StreamToParse(OvexStream* stream, std::unique_ptr<OvexStream>& decompressed)
+OvexStream* StreamToParse(OvexStream* stream, std::unique_ptr<OvexStream>& decompressed, Ovex3DContainer* view)
 {
     if (!stream)
         return nullptr;
     if (stream->uGetFileType() != FILETYPE_GZIP)
         return stream;
     decompressed.reset(nGzipUncompressFromMemory(stream));
+    if (!decompressed) {
+        QvPostReadError(nullptr, "%s", QV_GZIP_REFUSED);
+        if (view)
+            view->SetStatusInfo(QV_GZIP_REFUSED);
+    }
     return decompressed.get();
 }
 
@@ -134,9 +143,9 @@ std::string BaseUrlOf(Ovex3DContainer* view)
 
 extern "C" int InitVRML(const char* dataPath)
 {
+    // The reader's files go to a private folder of the user's runtime directory, never into the data path.
+    (void)dataPath;
     QvMakeRequestQueue();
-    if (dataPath && *dataPath)
-        QvSetImageFolderParent(dataPath);
     return 1;
 }
 
@@ -156,7 +165,7 @@ extern "C" int nReadVrmlFile(Ovex3DContainer* container, const char* fileName)
     auto file = std::make_unique<OvexStreamFile>(STREAM_FILE);
     const bool opened = fileName && file->Open(fileName, 0, 0) != 0;
     std::unique_ptr<OvexStream> decompressed;
-    OvexStream* stream = opened ? StreamToParse(file.get(), decompressed) : nullptr;
+    OvexStream* stream = opened ? StreamToParse(file.get(), decompressed, container) : nullptr;
     if (load.Parse(stream))
         load.Build();
     if (!load.state.cameraSeen)
@@ -185,7 +194,7 @@ extern "C" int nReadVrmlFromMemory(Ovex3DContainer* container, OvexStream* strea
     if (ownStream)
         container->pSetStream(nullptr);
     std::unique_ptr<OvexStream> decompressed;
-    const bool alive = load.Parse(StreamToParse(stream, decompressed));
+    const bool alive = load.Parse(StreamToParse(stream, decompressed, container));
     if (ownStream) {
         if (alive)
             container->pSetStream(stream);

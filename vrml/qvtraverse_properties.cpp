@@ -5,6 +5,7 @@
 #include "vrml/qvnodes.h"
 #include "vrml/qvshapestate.h"
 #include "vrml/qvstate.h"
+#include "world3d/view/ovex3dcontainer.h"
 
 namespace {
 
@@ -78,4 +79,6 @@ void QvTexture2::traverse(QvState* state)
         if (!url.empty())
             filename.value = url.c_str();
     }
+    // The file stays while a view built with it lives.
+    QvUseImageFile(filename.value.view(), state->container);
 }

@@ -247,9 +247,25 @@ void OvexNetscapeCommunicationsHandler::Comm_GetURL(char* url, int inlineFetch)
 {
     bInlinePending = inlineFetch;
     // A handler that was never given the host's services has nobody to ask.
-    if (!url || !*url || !pNetscapeFuncs || !pNetscapeFuncs->geturl || !pNPInstance)
+    const bool canAsk = url && *url && pNetscapeFuncs && pNetscapeFuncs->geturl && pNPInstance;
+    const NPError result = canAsk ? pNetscapeFuncs->geturl(pNPInstance, url, inlineFetch ? nullptr : "_current")
+                                  : NPERR_GENERIC_ERROR;
+    if (result != NPERR_NO_ERROR && inlineFetch)
+        EndRefusedInline();
+}
+
+void OvexNetscapeCommunicationsHandler::EndRefusedInline()
+{
+    // No stream will come for a request the host refused (a local file asked for by a remote world, a URL
+    // it cannot read): the request ends now as failed, so that the next one is asked for.
+    bInlinePending = 0;
+    OvexContainer* parent = pGetParentContainer();
+    OvexContainer* view = parent ? parent->pGetViewContainer() : nullptr;
+    if (!view)
         return;
-    pNetscapeFuncs->geturl(pNPInstance, url, inlineFetch ? nullptr : "_current");
+    const std::string requested = WorkingDirectoryOf(this);
+    if (!requested.empty())
+        view->StreamInline(nullptr, requested.c_str(), UrlOf(this).c_str());
 }
 
 void OvexNetscapeCommunicationsHandler::RequestDone(LPARAM lParam)

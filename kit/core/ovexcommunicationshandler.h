@@ -64,6 +64,7 @@ public:
 
 private:
     void RequestDone(LPARAM lParam);
+    void EndRefusedInline();
 };
 
 class OvexStandaloneCommunicationsHandler : public OvexCommunicationsHandler {

@@ -1,6 +1,7 @@
 #include "kit/core/ovexobjectdeathhooks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -11,7 +12,8 @@ struct Entry {
     OvexObjectDeathHooks::Hook hook;
 };
 
-// Never destroyed: objects may still die while the process's statics are torn down.
+// Never destroyed: objects may still die while the process's statics are torn down. Kept in token order
+// (tokens only grow), so that an entry is found again by a binary search.
 std::vector<Entry>& Hooks()
 {
     static auto* hooks = new std::vector<Entry>;
@@ -19,34 +21,48 @@ std::vector<Entry>& Hooks()
 }
 
 int lastToken = 0;
+// Counts the changes of the list: a notification looks its place up again only after one.
+std::uint64_t changes = 0;
+
+std::vector<Entry>::iterator After(std::vector<Entry>& hooks, int token)
+{
+    return std::upper_bound(hooks.begin(), hooks.end(), token, [](int t, const Entry& e) { return t < e.token; });
+}
 
 } // namespace
 
 int OvexObjectDeathHooks::Register(Hook hook)
 {
     Hooks().push_back({++lastToken, std::move(hook)});
+    ++changes;
     return lastToken;
 }
 
 void OvexObjectDeathHooks::Unregister(int token)
 {
     auto& hooks = Hooks();
-    hooks.erase(std::remove_if(hooks.begin(), hooks.end(), [token](const Entry& e) { return e.token == token; }),
-                hooks.end());
+    const auto it = std::lower_bound(hooks.begin(), hooks.end(), token,
+                                     [](const Entry& e, int t) { return e.token < t; });
+    if (it != hooks.end() && it->token == token) {
+        hooks.erase(it);
+        ++changes;
+    }
 }
 
 void OvexObjectDeathHooks::NotifyDying(OvexObject* dying)
 {
-    // A hook may change the list: walk a copy of the tokens and look each one up again before calling it.
-    std::vector<int> tokens;
-    for (const Entry& entry : Hooks())
-        tokens.push_back(entry.token);
-    for (int token : tokens) {
-        auto& hooks = Hooks();
-        auto it = std::find_if(hooks.begin(), hooks.end(), [token](const Entry& e) { return e.token == token; });
-        if (it == hooks.end())
-            continue;
-        Hook hook = it->hook;
+    // Every hook registered before the call, once, in order; one that was unregistered meanwhile is not
+    // called. A view of many thousand placeholders has as many hooks and dies object by object: the walk
+    // must stay linear in the hooks.
+    const int newest = lastToken;
+    auto& hooks = Hooks();
+    std::size_t next = 0;
+    while (next < hooks.size() && hooks[next].token <= newest) {
+        const int token = hooks[next].token;
+        const std::uint64_t before = changes;
+        // A copy: the hook may unregister itself (or others) while it runs.
+        const Hook hook = hooks[next].hook;
         hook(dying);
+        next = changes == before ? next + 1 : static_cast<std::size_t>(After(hooks, token) - hooks.begin());
     }
 }

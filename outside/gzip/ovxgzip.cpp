@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -30,8 +31,9 @@ public:
     z_stream z{};
 };
 
-// Inflates every member of the input into `out`; false on any error or when the limit is passed.
-bool Inflate(OvexStream& in, OvexStream& out, std::uint64_t limit)
+// Inflates every member of the input, handing the bytes to `out` (null: they are only counted) and adding
+// their number to `total`; false on any error or when the limit is passed.
+bool Inflate(OvexStream& in, OvexStream* out, std::uint64_t limit, std::uint64_t& total)
 {
     Inflater inflater;
     if (!inflater.ok)
@@ -39,7 +41,7 @@ bool Inflate(OvexStream& in, OvexStream& out, std::uint64_t limit)
     z_stream& z = inflater.z;
     std::array<unsigned char, CHUNK_BYTES> input;
     std::array<unsigned char, CHUNK_BYTES> output;
-    std::uint64_t total = 0;
+    total = 0;
     bool inMember = true;
     bool endOfInput = false;
     for (;;) {
@@ -73,7 +75,7 @@ bool Inflate(OvexStream& in, OvexStream& out, std::uint64_t limit)
         total += produced;
         if (total > limit)
             return false;
-        if (produced && out.StreamOut(output.data(), produced) != produced)
+        if (produced && out && out->StreamOut(output.data(), produced) != produced)
             return false;
         if (status == Z_STREAM_END) {
             inMember = false;
@@ -98,8 +100,18 @@ OvexStream* GzipUncompressWithLimit(OvexStream* compressed, std::uint64_t maxOut
 {
     if (!compressed)
         return nullptr;
-    auto plain = std::make_unique<OvexStreamHugeMemory>();
-    if (!Inflate(*compressed, *plain, maxOutputBytes))
+    // Two passes: the first only counts, so that data inflating past the limit is refused without holding
+    // any of it, and the second fills a block of the exact size (a growing block would need up to three times
+    // the data while it is copied to a bigger one).
+    const long start = compressed->Tell();
+    std::uint64_t size = 0;
+    if (!Inflate(*compressed, nullptr, maxOutputBytes, size) || compressed->Seek(start, 0) != 0)
+        return nullptr;
+    if (size > std::numeric_limits<unsigned long>::max())
+        return nullptr;
+    auto plain = std::make_unique<OvexStreamHugeMemory>(STREAM_HUGEMEMORY, static_cast<unsigned long>(size));
+    std::uint64_t again = 0;
+    if (!Inflate(*compressed, plain.get(), size, again) || again != size)
         return nullptr;
     plain->Seek(0, 0);
     return plain.release();

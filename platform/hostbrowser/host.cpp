@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include <dlfcn.h>
@@ -24,6 +25,9 @@ constexpr UINT_PTR kRetryTimer = 2;
 constexpr UINT_PTR kNavigateTimer = 3;
 // How long the host waits before offering bytes again to a plug-in that is not ready for them.
 constexpr UINT kRetryMs = 20;
+// The time-out timer ticks this often and each tick compares the clock with the deadline, so that a tick a
+// plug-in's message pump did not dispatch delays the end by no more than this.
+constexpr UINT kDeadlineTickMs = 200;
 constexpr char kVrmlType[] = "x-world/x-vrml";
 
 // The host's services are plain functions of the plug-in interface: they reach the one host of the process.
@@ -523,8 +527,13 @@ LRESULT CALLBACK Host::FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
             KillTimer(hwnd, kNavigateTimer);
             self->Navigate();
         } else if (wParam == kTimeoutTimer) {
+            if (win32::CurrentClock().NowMs() < self->deadlineMs)
+                return 0;
             KillTimer(hwnd, kTimeoutTimer);
             self->timedOut = true;
+            // Reached from a plug-in's own message pump: its call may go on for minutes, so the run ends here.
+            if (self->options.endProcessOnTimeOut && self->InsidePluginCall())
+                self->EndTimedOutRun();
         }
         return 0;
     case WM_SIZE:
@@ -594,7 +603,10 @@ bool Host::RunUntilIdle(std::uint64_t maxWaitMs)
 RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
 {
     timedOut = false;
-    SetTimer(top, kTimeoutTimer, static_cast<UINT>(std::max(1, timeoutSeconds)) * 1000u, nullptr);
+    runPng = pngPath;
+    runTimeoutSeconds = timeoutSeconds;
+    deadlineMs = win32::CurrentClock().NowMs() + static_cast<std::uint64_t>(std::max(1, timeoutSeconds)) * 1000u;
+    SetTimer(top, kTimeoutTimer, kDeadlineTickMs, nullptr);
     for (;;) {
         if (worldFailure) {
             KillTimer(top, kTimeoutTimer);
@@ -616,15 +628,8 @@ RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
             return RunResult::Saved;
         }
         if (timedOut) {
-            for (const auto& url : Missing())
-                report.Missing(url, timeoutSeconds);
-            report.FinishParseErrors();
-            SIZE saved{};
-            if (!SavePluginWindow(pngPath, &saved)) {
-                report.CannotWrite(pngPath);
+            if (!ReportTimeOut())
                 return RunResult::Unwritable;
-            }
-            report.Saved(pngPath, saved.cx, saved.cy);
             return RunResult::TimedOut;
         }
         MSG msg;
@@ -637,6 +642,42 @@ RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
+}
+
+bool Host::ReportTimeOut()
+{
+    for (const auto& url : Missing())
+        report.Missing(url, runTimeoutSeconds);
+    report.FinishParseErrors();
+    SIZE saved{};
+    if (!SavePluginWindow(runPng, &saved)) {
+        report.CannotWrite(runPng);
+        return false;
+    }
+    report.Saved(runPng, saved.cx, saved.cy);
+    return true;
+}
+
+bool Host::InsidePluginCall() const
+{
+    if (pumping)
+        return true;
+    for (const auto& instance : instances)
+        if (instance->busy)
+            return true;
+    for (const auto& [id, s] : streams)
+        if (s->busy)
+            return true;
+    return false;
+}
+
+void Host::EndTimedOutRun()
+{
+    ReportTimeOut();
+    std::fflush(nullptr);
+    // Only the handlers registered for a quick exit run (the plug-in's private folders are removed by one):
+    // the plug-in is still inside its call, and tearing down its objects under it is not safe.
+    std::quick_exit(static_cast<int>(RunResult::TimedOut));
 }
 
 int Host::RunInWindow()

@@ -33,6 +33,10 @@ struct HostOptions {
     int width = 640;
     int height = 480;
     bool embed = false;
+    // A time-out that comes while the plug-in is inside a call of the host's (a long build dispatching
+    // messages) ends the process there, with the picture saved as far as it came: the call may not return
+    // for minutes. Without it, the run ends once the call returns.
+    bool endProcessOnTimeOut = false;
 };
 
 // What RunToPng answers, the program's exit codes: the world could not be shown (not fetched, not a VRML 1.0
@@ -96,6 +100,10 @@ private:
     void ShowNews();
     // Gives the keyboard to the view under the middle of the plug-in's window, unless it is already inside.
     void FocusView();
+    bool InsidePluginCall() const;
+    // Names what is missing and saves the picture as far as it came; false when it cannot be written.
+    bool ReportTimeOut();
+    void EndTimedOutRun();
 
     PluginEntryPoints plugin;
     HostOptions options;
@@ -115,6 +123,9 @@ private:
     bool pumping = false;
     bool pumpAgain = false;
     bool timedOut = false;
+    std::uint64_t deadlineMs = 0;
+    std::string runPng;
+    int runTimeoutSeconds = 0;
     bool quitOnClose = false;
     bool closed = false;
 };

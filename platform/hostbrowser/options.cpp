@@ -94,7 +94,9 @@ int RunHost(const std::vector<std::string>& args, const std::string& pluginPath)
     }
     // The host's automation object serves browsers that fetch outside the plug-in.
     const NetworkObjectRegistration network;
-    Host host(*plugin, HostOptions{line->width, line->height, line->embed});
+    HostOptions hostOptions{line->width, line->height, line->embed};
+    hostOptions.endProcessOnTimeOut = true;
+    Host host(*plugin, hostOptions);
     if (!host.Start(&error)) {
         std::fprintf(stderr, "tazel: %s\n", error.c_str());
         return 1;

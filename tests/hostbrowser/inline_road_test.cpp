@@ -121,3 +121,26 @@ TEST_F(InlineRoad, AMissingInlineStallsNothingAndNoWorldAsksForItselfWithoutEnd)
     EXPECT_GE(Count(asked, "/self.wrl"), 2);
     EXPECT_LE(Count(asked, "/self.wrl"), 9);
 }
+
+TEST_F(InlineRoad, NoAnswerStallsTheQueueWhateverItsFateAndLaterRequestsArrive)
+{
+    // In the order the queue asks: a URL the host cannot read (refused inside its geturl), a local file a
+    // remote world may not reach, a 404, a cut answer, a model script, an error page named ".cgi", a world
+    // named ".iv", then the world that must still come, the inline it names (no extension) and a texture.
+    WriteWorld("main.wrl", "WWWInline { name \"http://bad host/x.wrl\" bboxSize 1 1 1 } "
+                           "WWWInline { name \"file:///C|/etc/passwd.wrl\" } WWWInline { name \"missing.wrl\" } "
+                           "WWWInline { name \"cut.wrl\" } WWWInline { name \"model.rwx\" } "
+                           "WWWInline { name \"page.cgi\" } WWWInline { name \"thing.iv\" } "
+                           "WWWInline { name \"later.wrl\" } Texture2 { filename \"gone.png\" } Cube {}");
+    std::ofstream(fs::path(folder.path) / "model.rwx") << "modelbegin\nclumpbegin\nblock 1 1 1\nclumpend\nmodelend\n";
+    std::ofstream(fs::path(folder.path) / "page.cgi") << "<html><body>no world here</body></html>\n";
+    WriteWorld("thing.iv", "Cone {}");
+    WriteWorld("later.wrl", "Sphere {} WWWInline { name \"last\" }");
+    WriteWorld("last", "Cylinder {}");
+    Serve(folder.path);
+    EXPECT_EQ(Tazel(server->Url("main.wrl"), folder.path + "/main.png"), 0);
+    const std::vector<std::string> asked = Requests(log);
+    for (const char* path : {"/missing.wrl", "/cut.wrl", "/model.rwx", "/page.cgi", "/thing.iv", "/later.wrl", "/last",
+                             "/gone.png"})
+        EXPECT_EQ(Count(asked, path), 1) << path;
+}

@@ -8,6 +8,8 @@
 #include "vrml_reading.h"
 #include "world3d/view/ovex3dreader.h"
 
+#include "world3d/view/ovexprivatefolder.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -288,6 +290,42 @@ TEST_F(SceneBuilder, InlineImagesBecomeOneFilePerNodeAndEmptyImagesNone)
     EXPECT_TRUE(std::filesystem::exists(path));
     UnInitVRML();
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(SceneBuilder, AnInlineImageFileGoesWithTheLastViewBuiltWithIt)
+{
+    InitVRML(nullptr);
+    const std::string body = "Texture2 { image 1 1 1 0xFF } Cube {}";
+    const auto pathOf = [](const std::string& line) {
+        const std::size_t at = line.find("texture=file://") + std::string("texture=file://").size();
+        return line.substr(at, line.find(' ', at) - at);
+    };
+    Read(body);
+    ASSERT_EQ(Matching("texture=file://").size(), 1u);
+    const std::string first = pathOf(Matching("texture=file://")[0]);
+    // Not beside the program: in a private folder of the runtime directory.
+    EXPECT_EQ(std::filesystem::path(first).parent_path().parent_path(), OvexPrivateFolder::Parent());
+    EXPECT_TRUE(std::filesystem::exists(first));
+    // Each load writes its own file; a view keeps the files of its loads until it dies.
+    Log().clear();
+    Read(body);
+    const std::string second = pathOf(Matching("texture=file://").at(0));
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(std::filesystem::exists(first));
+    auto other = session.NewView();
+    Log().clear();
+    {
+        auto stream = vrmltest::MemoryStream(std::string(vrmltest::HEADER) + body);
+        nReadVrmlFromMemory(other.get(), stream.get());
+    }
+    const std::string third = pathOf(Matching("texture=file://").at(0));
+    view.reset();
+    EXPECT_FALSE(std::filesystem::exists(first));
+    EXPECT_FALSE(std::filesystem::exists(second));
+    EXPECT_TRUE(std::filesystem::exists(third));
+    other.reset();
+    EXPECT_FALSE(std::filesystem::exists(third));
+    UnInitVRML();
 }
 
 TEST_F(SceneBuilder, GroupsScopeMaterialsAndTransformsAsTheyShould)

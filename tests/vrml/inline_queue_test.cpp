@@ -11,6 +11,7 @@
 #include "world3d/view/ovex3dreader.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -55,6 +56,22 @@ std::string FileOf(std::string_view call)
     const std::string& line = lines.front();
     const std::size_t open = line.find('(') + 1;
     return line.substr(open, line.find_first_of(",)", open) - open);
+}
+
+// `text` as one gzip member.
+std::string Gzip(const std::string& text)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, text.size()) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
 }
 
 std::string Contents(const std::string& path)
@@ -204,6 +221,42 @@ TEST_F(InlineQueue, AnswersThatAreNoWorldSoundOrImageEndTheirRequestsAndKeepTheB
     EXPECT_TRUE(QueuedUrls().empty());
 }
 
+TEST_F(InlineQueue, WhatIsAskedForAsAWorldIsReadByItsContentAndAnythingElseEndsItsRequests)
+{
+    const std::string world = std::string(vrmltest::HEADER) + "Cube { width 7 }";
+    struct Case {
+        const char* name;
+        std::string data;
+        bool built;
+    };
+    const Case cases[] = {
+        {"in.cgi", world, true},
+        {"in.iv", Gzip(world), true},
+        {"noextension", world, true},
+        {"model.rwx", "modelbegin\nclumpbegin\nblock 1 1 1\nclumpend\nmodelend\n", false},
+        {"zipped.rwx", Gzip("modelbegin\nmodelend\n"), false},
+        {"broken.wrl", std::string("\x1f\x8b\x08\x00 not gzip at all", 24), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string url = std::string("http://host/a/") + c.name;
+        Read(std::string("WWWInline { name \"") + c.name + "\" bboxSize 2 2 2 } Texture2 { filename \"later.gif\" } Cube {}");
+        ASSERT_EQ(Posted(view->window), std::vector<std::string>{url});
+        Log().clear();
+        Deliver(url, c.data);
+        // Built or not, every request for the URL ended and the next one is asked for.
+        EXPECT_EQ(Matching(".InlineEnd(" + url + ")").size(), 1u);
+        EXPECT_EQ(Logged("SetShapeCube(7 "), c.built);
+        // A placeholder that got nothing keeps its box.
+        if (!c.built) {
+            EXPECT_FALSE(Logged("DestroyShape"));
+        }
+        EXPECT_EQ(Posted(view->window), std::vector<std::string>{"http://host/a/later.gif"});
+        nRidVRMLInlineNode("http://host/a/later.gif");
+        EXPECT_TRUE(QueuedUrls().empty());
+    }
+}
+
 TEST_F(InlineQueue, SoundsGetNoBoxAndTheirFileGoesToBothObjectsUntilTheSessionEnds)
 {
     Read("WWWInline { name \"bell.wav\" }");
@@ -242,6 +295,10 @@ TEST_F(InlineQueue, RemoteImagesGoToFilesOfTheirOwnAndLocalOnesAreUsedWhereTheyL
     Deliver("file:///pics/three.gif", "GIF89a-three", "file:///pics/three.gif");
     EXPECT_EQ(FileOf("obj3.TextureMe"), "C:\\pics\\three.gif");
     EXPECT_TRUE(QueuedUrls().empty());
+    // The copies go with the view that shows them; a file that was read where it lies stays.
+    view.reset();
+    EXPECT_FALSE(fs::exists(one));
+    EXPECT_FALSE(fs::exists(two));
 }
 
 TEST_F(InlineQueue, SpritesAndBackgroundImagesGoToTheirPlaceholderAndCamera)

@@ -92,8 +92,8 @@ TEST_F(TextureMgrTest, EveryFormatGivesATextureOfItsImageSize)
         EXPECT_EQ(c.masked, !texture->mask.empty());
         EXPECT_EQ(0, LeftOver()) << "a temporary file outlived its conversion";
     }
-    // The conversions write into a folder of their own inside the data directory.
-    EXPECT_EQ(data.Path(), textures->ConversionFolder().Folder().parent_path());
+    // The conversions write into a folder of their own in the runtime directory, never beside the program.
+    EXPECT_EQ(OvexPrivateFolder::Parent(), textures->ConversionFolder().Folder().parent_path());
 }
 
 TEST_F(TextureMgrTest, TheGifMaskHidesItsTransparentColour)

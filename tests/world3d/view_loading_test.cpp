@@ -11,6 +11,8 @@
 #include "platform/win32/messages.h"
 #include "platform/win32/metrics.h"
 
+#include "world3d/view/ovexprivatefolder.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -449,12 +451,13 @@ TEST_F(ViewStreams, WorldsOfEveryKindGoToTheReaderOthersToTheContainer)
     }
 }
 
-// The files in the private script folders of the data directory and of the temporary folder (the fall-back).
+// The files in the private script folders of the data directory (where they must not be) and of the
+// runtime directory.
 std::set<std::filesystem::path> ScriptFiles(const std::filesystem::path& data)
 {
     std::set<std::filesystem::path> files;
     std::error_code error;
-    for (const auto& parent : {data, std::filesystem::temp_directory_path(error)}) {
+    for (const auto& parent : {data, OvexPrivateFolder::Parent()}) {
         for (const auto& folder : std::filesystem::directory_iterator(parent, error)) {
             if (!folder.path().filename().string().starts_with("tazel-scripts-"))
                 continue;
@@ -509,7 +512,10 @@ TEST_F(ViewStreams, InlineDataForTheReaderIsRecognisedWhateverTheCase)
     const Case cases[] = {
         {"http://h/a.wrl", true, true},  {"http://h/a.WRZ", true, true},   {"http://h/Song.Mid", true, true},
         {"http://h/ding.wav", true, true}, {"http://h/wall.gif", true, true}, {"http://h/a.Wrl", true, true},
-        {"http://h/page.html", true, false}, {"http://h/a.wrl", false, false},
+        {"http://h/a.wrl", false, false},
+        // Whatever the name says, delivered data goes to the reader, which asked for it: it reads a world by its
+        // content and ends the requests of anything else, so that none waits for ever.
+        {"http://h/page.html", true, true}, {"http://h/model.rwx", true, true}, {"http://h/cgi-bin/world", true, true},
     };
     Ovex3DContainer* view = MakeReadyView();
     for (const Case& c : cases) {

@@ -20,7 +20,9 @@
 #include "kit/core/postedtexts.h"
 #include "platform/win32/menus.h"
 #include "platform/win32/metrics.h"
+#include "platform/win32/paint.h"
 #include "platform/win32/paths.h"
+#include "platform/win32/window.h"
 #include "world3d/modelling/shapereader.h"
 #include "world3d/view/ovex3d.h"
 #include "world3d/view/ovex3dcamera.h"
@@ -97,12 +99,12 @@ OvexPrivateFolder& ScriptFolder()
     return folder;
 }
 
-std::string FreshScriptPath(const std::string& dataDirectory)
+std::string FreshScriptPath()
 {
     static std::atomic<unsigned> counter{0};
     char name[32];
     std::snprintf(name, sizeof name, "stream%u.rwx", ++counter);
-    return ScriptFolder().FilePath(dataDirectory, name);
+    return ScriptFolder().FilePath(name);
 }
 
 // Copies the rest of `stream` into the native file `path`; false when it could not be written whole.
@@ -364,7 +366,7 @@ int Ovex3DContainer::StreamInFile(unsigned long fileType, OvexStream* stream)
     // A script from the network: its own fresh file, read with the names inside it confined, then removed.
     if (stream == nullptr)
         return 0;
-    const std::string path = FreshScriptPath(Ovex3DDataDirectory(pGetSessionMgr()));
+    const std::string path = FreshScriptPath();
     const bool written = !path.empty() && WriteStreamToFile(stream, path);
     RkClump* clump = written ? mdlReadShapeFile(win32::WindowsPath(path), ShapeTrust::Network) : nullptr;
     if (!path.empty()) {
@@ -390,21 +392,23 @@ int Ovex3DContainer::StreamInFile(unsigned long fileType, OvexStream* stream)
 int Ovex3DContainer::StreamInline(OvexStream* stream, const char* url, const char* file)
 {
     const OvexWeak<Ovex3DContainer> self(this);
-    const std::string_view address = kittext::View(url);
-    if (stream == nullptr && url != nullptr) {
-        // Nothing comes for the URL (a local file that is missing): its requests are dropped, so that later
-        // ones are still asked for.
+    if (url == nullptr)
+        return OvexContainer::StreamInline(stream, url, file);
+    if (stream == nullptr) {
+        // Nothing comes for the URL (a local file that is missing, a request the host refused): its requests
+        // are dropped, so that later ones are still asked for.
         Ovex3DReaderRidInlineNode(url);
         return 0;
     }
-    const bool forTheReader = url != nullptr && stream != nullptr
-        && (kittext::ContainsAnyNoCase(address, {".WRL", ".WRZ", ".WAV", ".MID"}) || IsImageFormatSupported(url));
-    if (!forTheReader)
-        return OvexContainer::StreamInline(stream, url, file);
+    // Whatever its name says (".rwx", ".cgi", ".iv", no type at all), what was delivered goes to the reader:
+    // it asked for the URL, reads a world by its content and ends the requests of anything it cannot use.
+    // Kept from it, the requests would wait for ever and nothing after them would be asked for.
     Ovex3DReaderReadInlineNode(url, stream, this, file);
     if (!self.IsLive())
         return 0;
-    Render(0, nullptr, nullptr);
+    // The reader drew the view at its own pace; whatever it held back shows at the next paint.
+    if (HWND window = hwndGetPaintWindow(); window != nullptr && IsWindow(window))
+        InvalidateRect(window, nullptr, FALSE);
     return 1;
 }
 

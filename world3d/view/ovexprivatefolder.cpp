@@ -1,10 +1,93 @@
 #include "world3d/view/ovexprivatefolder.h"
 
-#include "platform/win32/paths.h"
-
-#include <stdlib.h>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <mutex>
+#include <set>
 #include <system_error>
 #include <vector>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Every folder made and not yet removed: a quick exit (the host ending a run from inside a call) removes
+// them, since no owner's destructor runs then.
+struct LiveFolders {
+    std::mutex lock;
+    std::set<std::filesystem::path> folders;
+};
+
+LiveFolders& Live()
+{
+    // Never destroyed: a quick exit may come after the static objects are gone.
+    static LiveFolders* live = new LiveFolders;
+    return *live;
+}
+
+void RemoveLiveFolders()
+{
+    LiveFolders& live = Live();
+    std::lock_guard guard(live.lock);
+    for (const auto& folder : live.folders) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    live.folders.clear();
+}
+
+void Track(const std::filesystem::path& folder)
+{
+    static const bool registered = [] { return at_quick_exit(&RemoveLiveFolders) == 0; }();
+    (void)registered;
+    LiveFolders& live = Live();
+    std::lock_guard guard(live.lock);
+    live.folders.insert(folder);
+}
+
+void Untrack(const std::filesystem::path& folder)
+{
+    LiveFolders& live = Live();
+    std::lock_guard guard(live.lock);
+    live.folders.erase(folder);
+}
+
+// A usable parent: an absolute path of an existing directory this user may write to.
+bool Usable(const char* directory)
+{
+    return directory && directory[0] == '/' && access(directory, W_OK | X_OK) == 0
+        && std::filesystem::is_directory(directory);
+}
+
+// Removes folders "<prefix><pid>-XXXXXX" in `parent` that belong to this user and whose process is gone. A
+// process id that is in use again keeps its folder: it might be that process's own.
+void RemoveStaleFolders(const std::filesystem::path& parent, const std::string& prefix)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(parent, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix))
+            continue;
+        const std::string_view rest = std::string_view(name).substr(prefix.size());
+        long pid = 0;
+        const auto [end, failure] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+        if (failure != std::errc() || end == rest.data() || *end != '-' || pid <= 0 || pid == getpid())
+            continue;
+        struct stat info {};
+        if (lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
+            continue;
+        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        std::error_code ignored;
+        std::filesystem::remove_all(entry.path(), ignored);
+    }
+}
+
+} // namespace
 
 OvexPrivateFolder::~OvexPrivateFolder()
 {
@@ -12,17 +95,21 @@ OvexPrivateFolder::~OvexPrivateFolder()
         return;
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
+    Untrack(folder);
 }
 
-std::string OvexPrivateFolder::FilePath(std::string_view parent, std::string_view name)
+std::filesystem::path OvexPrivateFolder::Parent()
 {
-    if (folder.empty()) {
-        std::error_code error;
-        const bool made = (!parent.empty() && MakeIn(win32::NativePath(parent)))
-            || MakeIn(std::filesystem::temp_directory_path(error));
-        if (!made)
-            return {};
-    }
+    for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"})
+        if (const char* directory = std::getenv(variable); Usable(directory))
+            return directory;
+    return "/tmp";
+}
+
+std::string OvexPrivateFolder::FilePath(std::string_view name)
+{
+    if (folder.empty() && !MakeIn(Parent()))
+        return {};
     return (folder / name).string();
 }
 
@@ -31,11 +118,13 @@ bool OvexPrivateFolder::MakeIn(const std::filesystem::path& parent)
 {
     if (parent.empty())
         return false;
-    const std::string pattern = (parent / (prefix + "XXXXXX")).string();
+    RemoveStaleFolders(parent, prefix);
+    const std::string pattern = (parent / (prefix + std::to_string(getpid()) + "-XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!mkdtemp(name.data()))
         return false;
     folder = name.data();
+    Track(folder);
     return true;
 }

@@ -188,7 +188,7 @@ RkTexture* OvexTextureMgr::LoadGif(const std::string& source)
 // converter runs (the converters also leave nothing behind when they fail).
 std::string OvexTextureMgr::TemporaryFile(const char* name)
 {
-    std::string path = conversions.FilePath(Ovex3DDataDirectory(pGetSessionMgr()), name);
+    std::string path = conversions.FilePath(name);
     RemoveFile(path);
     return path;
 }

@@ -55,5 +55,5 @@ private:
     std::array<RkTexture*, OVEX_TEXTURE_SLOTS> textures{};
     std::array<int, OVEX_TEXTURE_SLOTS> references{};
     std::array<int, OVEX_TEXTURE_SLOTS> names{};
-    OvexPrivateFolder conversions{"texconv-"};
+    OvexPrivateFolder conversions{"tazel-texconv-"};
 };

@@ -1,0 +1,176 @@
+// Timed runs of `tazel` (beside this program) on generated worlds that ask for many inlines:
+//   same N       N placeholders of one inline world, read from files: the time of the whole run
+//   distinct N   N placeholders of N different inline worlds over http from a server on 127.0.0.1, with
+//                --timeout T: the time, how many were asked for, and whether the run ended by its time-out
+//   timeout N T  N placeholders of one inline whose build takes longer than T seconds: the run must end
+//                within a second of T
+//   gzip MiB     a gzip world that inflates to MiB mebibytes of comments: the time and the peak memory
+// usage: bench_inline_scale same 10000 | distinct 10000 10 | timeout 20000 2 | gzip 1024
+
+#include "tests/hostbrowser/loopback_server.h"
+
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+    int code = -1;
+    double seconds = 0;
+    // Processor time of the run (user and system): on a loaded machine the wall-clock time says little.
+    double cpu = 0;
+    long peakKb = 0;
+};
+
+// Runs tazel on `world` saving `png`; standard error goes to `errors`.
+Run Tazel(const std::string& world, const std::string& png, int timeout, const std::string& errors)
+{
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const std::string tazel = (self.parent_path() / "tazel").string();
+    std::vector<std::string> args = {tazel, "--png", png, "--size", "400x300", "--timeout", std::to_string(timeout), world};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    Run run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, tazel.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+        return run;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakKb = usage.ru_maxrss;
+    run.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return run;
+}
+
+struct Folder {
+    Folder() : path(fs::temp_directory_path() / ("tazel-bench-inlines-" + std::to_string(getpid()))) { fs::create_directories(path); }
+    ~Folder() { fs::remove_all(path); }
+    fs::path path;
+};
+
+void WriteInlines(const fs::path& file, int count, bool distinct)
+{
+    std::ofstream out(file);
+    out << "#VRML V1.0 ascii\nSeparator {\n";
+    for (int i = 0; i < count; ++i)
+        out << "Separator { Translation { translation " << i % 100 << " " << i / 100 << " 0 } WWWInline { name \""
+            << (distinct ? "in" + std::to_string(i) + ".wrl" : std::string("one.wrl")) << "\" } }\n";
+    out << "}\n";
+}
+
+long Lines(const std::string& file)
+{
+    std::ifstream in(file);
+    long n = 0;
+    for (std::string line; std::getline(in, line);)
+        ++n;
+    return n;
+}
+
+int Same(int count)
+{
+    Folder folder;
+    WriteInlines(folder.path / "main.wrl", count, false);
+    std::ofstream(folder.path / "one.wrl") << "#VRML V1.0 ascii\nCube { width 0.5 height 0.5 depth 0.5 }\n";
+    const Run run = Tazel((folder.path / "main.wrl").string(), (folder.path / "out.png").string(), 600,
+        (folder.path / "errors.txt").string());
+    std::printf("same %d: %.2f s (%.2f s of processor), exit %d, peak %ld MB\n", count, run.seconds, run.cpu, run.code,
+        run.peakKb / 1024);
+    return run.code;
+}
+
+int Distinct(int count, int timeout)
+{
+    Folder folder;
+    WriteInlines(folder.path / "main.wrl", count, true);
+    for (int i = 0; i < count; ++i)
+        std::ofstream(folder.path / ("in" + std::to_string(i) + ".wrl")) << "#VRML V1.0 ascii\nCube {}\n";
+    const std::string log = (folder.path / "requests.txt").string();
+    LoopbackServer server(folder.path.string(), "", "", log);
+    if (!server.Running())
+        return 1;
+    const Run run = Tazel(server.Url("main.wrl"), (folder.path / "out.png").string(), timeout,
+        (folder.path / "errors.txt").string());
+    const long asked = Lines(log) - 1;
+    std::printf("distinct %d, --timeout %d: %.2f s (%.2f s of processor), exit %d (%s), %ld inlines asked for "
+                "(%.0f a second), peak %ld MB\n",
+        count, timeout, run.seconds, run.cpu, run.code, run.code == 3 ? "timed out" : run.code == 0 ? "all served" : "failed",
+        asked, asked / run.seconds, run.peakKb / 1024);
+    return 0;
+}
+
+int Timeout(int count, int timeout)
+{
+    Folder folder;
+    WriteInlines(folder.path / "main.wrl", count, false);
+    // A heavier inline: each placeholder builds a few hundred faces.
+    std::ofstream(folder.path / "one.wrl") << "#VRML V1.0 ascii\nSeparator { Sphere {} Cone {} Cylinder {} Cube {} }\n";
+    const Run run = Tazel((folder.path / "main.wrl").string(), (folder.path / "out.png").string(), timeout,
+        (folder.path / "errors.txt").string());
+    std::printf("timeout %d placeholders, --timeout %d: %.2f s (%.2f s past), exit %d\n", count, timeout, run.seconds,
+        run.seconds - timeout, run.code);
+    return run.seconds <= timeout + 1.0 ? 0 : 1;
+}
+
+int Gzip(int mebibytes)
+{
+    Folder folder;
+    const std::string world = (folder.path / "bomb.wrz").string();
+    gzFile out = gzopen(world.c_str(), "wb9");
+    gzputs(out, "#VRML V1.0 ascii\nCube {}\n");
+    std::string comment(1 << 20, ' ');
+    comment.front() = '#';
+    comment.back() = '\n';
+    for (int i = 0; i < mebibytes; ++i)
+        gzwrite(out, comment.data(), static_cast<unsigned>(comment.size()));
+    gzclose(out);
+    const Run run = Tazel(world, (folder.path / "out.png").string(), 600, (folder.path / "errors.txt").string());
+    std::printf("gzip world of %d MiB inflated (%ld KB packed): %.2f s (%.2f s of processor), exit %d, peak %ld MB\n",
+        mebibytes, static_cast<long>(fs::file_size(world) / 1024), run.seconds, run.cpu, run.code, run.peakKb / 1024);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string what = argc > 1 ? argv[1] : "same";
+    const int n = argc > 2 ? std::atoi(argv[2]) : 10000;
+    const int t = argc > 3 ? std::atoi(argv[3]) : 10;
+    if (what == "same")
+        return Same(n);
+    if (what == "distinct")
+        return Distinct(n, t);
+    if (what == "timeout")
+        return Timeout(n, t);
+    if (what == "gzip")
+        return Gzip(argc > 2 ? n : 1024);
+    std::fprintf(stderr, "usage: %s same N | distinct N T | timeout N T | gzip MiB\n", argv[0]);
+    return 2;
+}

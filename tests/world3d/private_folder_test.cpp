@@ -1,0 +1,141 @@
+// The private folders of a session: where they are made, who may enter them, and that none outlives its
+// process: removed by its owner, by a quick exit, or by the next process that makes one of the same kind.
+
+#include "temp_folder.h"
+#include "world3d/view/ovexprivatefolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets an environment variable (or unsets it, with no value) for the test's duration.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, std::optional<std::string> value) : name(name)
+    {
+        if (const char* old = std::getenv(name))
+            saved = old;
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedVariable()
+    {
+        if (saved)
+            ::setenv(name, saved->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> saved;
+};
+
+// The folders in `parent` whose names begin with `prefix`.
+int FoldersOf(const fs::path& parent, const std::string& prefix)
+{
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(parent))
+        n += entry.path().filename().string().starts_with(prefix);
+    return n;
+}
+
+// The id of a process that has ended.
+pid_t DeadProcess()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+} // namespace
+
+TEST(PrivateFolder, IsMadeForThisUserAloneInTheRuntimeDirectoryElseTheTemporaryOne)
+{
+    TempFolder runtime;
+    TempFolder temporary;
+    struct Case {
+        const char* name;
+        std::optional<std::string> runtimeDir;
+        std::optional<std::string> tmpDir;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"runtime directory", runtime.path, temporary.path, runtime.path},
+        {"no runtime directory", std::nullopt, temporary.path, temporary.path},
+        {"a relative runtime directory", std::string("relative"), temporary.path, temporary.path},
+        {"a runtime directory that is gone", runtime.path + "/gone", temporary.path, temporary.path},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedVariable xdg("XDG_RUNTIME_DIR", c.runtimeDir);
+        ScopedVariable tmp("TMPDIR", c.tmpDir);
+        fs::path made;
+        {
+            OvexPrivateFolder folder("tazel-probe-");
+            const std::string file = folder.FilePath("x.bmp");
+            ASSERT_FALSE(file.empty());
+            made = folder.Folder();
+            EXPECT_EQ(made.parent_path(), fs::path(c.expected));
+            EXPECT_EQ(fs::path(file).parent_path(), made);
+            EXPECT_TRUE(made.filename().string().starts_with("tazel-probe-" + std::to_string(getpid()) + "-"));
+            EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all);
+        }
+        EXPECT_FALSE(fs::exists(made));
+    }
+}
+
+TEST(PrivateFolder, FoldersOfDeadProcessesGoWhenANewOneIsMadeAndOthersStay)
+{
+    TempFolder parent;
+    ScopedVariable xdg("XDG_RUNTIME_DIR", parent.path);
+    const fs::path root(parent.path);
+    const fs::path stale = root / ("tazel-probe-" + std::to_string(DeadProcess()) + "-aB3dEf");
+    const fs::path living = root / ("tazel-probe-" + std::to_string(getppid()) + "-aB3dEf");
+    const fs::path otherKind = root / ("tazel-other-" + std::to_string(DeadProcess()) + "-aB3dEf");
+    const fs::path notOurs = root / "tazel-probe-x-aB3dEf";
+    for (const fs::path& folder : {stale, living, otherKind, notOurs}) {
+        fs::create_directories(folder);
+        std::ofstream(folder / "left.bmp") << "x";
+    }
+    OvexPrivateFolder folder("tazel-probe-");
+    ASSERT_FALSE(folder.FilePath("x").empty());
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(living / "left.bmp"));
+    EXPECT_TRUE(fs::exists(otherKind / "left.bmp"));
+    EXPECT_TRUE(fs::exists(notOurs / "left.bmp"));
+}
+
+TEST(PrivateFolder, AQuickExitRemovesTheFoldersOfItsProcess)
+{
+    TempFolder parent;
+    ScopedVariable xdg("XDG_RUNTIME_DIR", parent.path);
+    const pid_t child = fork();
+    if (child == 0) {
+        // No destructor runs in a quick exit: the folders go all the same.
+        auto* folder = new OvexPrivateFolder("tazel-probe-");
+        const std::string file = folder->FilePath("x.bmp");
+        std::ofstream(file) << "x";
+        std::quick_exit(file.empty() ? 1 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(FoldersOf(parent.path, "tazel-probe-"), 0);
+}
