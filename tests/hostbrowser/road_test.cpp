@@ -2,6 +2,7 @@
 // "file:" URL and over http, and its exit codes.
 
 #include "loopback_server.h"
+#include "tazel_program.h"
 #include "png_region.h"
 #include "temp_folder.h"
 #include "xvfb.h"
@@ -38,30 +39,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kCorpus = TAZEL_CORPUS_DIR;
-const std::string kTazel = std::string(TAZEL_BIN_DIR) + "/tazel";
-
-struct ProgramRun {
-    int exitCode = -1;
-    std::string errors;
-};
-
-// Runs the program with `args`, its standard error kept.
-ProgramRun Tazel(const std::vector<std::string>& args, const std::string& folder, const std::string& env = "")
-{
-    std::string command = env + "'" + kTazel + "'";
-    for (const auto& a : args)
-        command += " '" + a + "'";
-    const std::string errors = folder + "/stderr.txt";
-    command += " >/dev/null 2>'" + errors + "'";
-    const int status = std::system(command.c_str());
-    ProgramRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errors);
-    std::ostringstream text;
-    text << in.rdbuf();
-    run.errors = text.str();
-    return run;
-}
+} // namespace
 
 TEST(Road, AWorldShowsTheSameAsAPathAFileUrlAndOverHttp)
 {
