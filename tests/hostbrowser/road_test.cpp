@@ -39,7 +39,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kCorpus = TAZEL_CORPUS_DIR;
-} // namespace
 
 TEST(Road, AWorldShowsTheSameAsAPathAFileUrlAndOverHttp)
 {

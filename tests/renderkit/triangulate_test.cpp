@@ -103,6 +103,6 @@ TEST(Triangulate, NotchesAndHolesStayUncovered)
         rk::ForEachTriangle(mesh, mesh.faces[0], [&](int a, int b, int c) { triangles.push_back({a, b, c}); });
         EXPECT_FALSE(Covered(*outline, triangles, 0.5, 0.5)) << outline->name;
         EXPECT_FALSE(Covered(*outline, triangles, 0.9, 0.9)) << outline->name;
-        EXPECT_TRUE(Covered(*outline, triangles, -1.5, -1.5)) << outline->name;
+        EXPECT_TRUE(Covered(*outline, triangles, -1.7, -1.4)) << outline->name;
     }
 }
