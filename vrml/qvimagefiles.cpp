@@ -3,6 +3,7 @@
 #include "vrml/qvimagefiles.h"
 
 #include "imagecodecs/image/ovximage.h"
+#include "outside/png/ovxpng.h"
 #include "vrml/qvurl.h"
 #include "world3d/view/ovexprivatefolder.h"
 
@@ -94,8 +95,13 @@ std::string QvWriteImageFile(int width, int height, int components, const unsign
 {
     if (!pixels || width <= 0 || height <= 0)
         return {};
-    const std::string path = NewFile("SFIMAGE", ".BMP");
-    if (path.empty() || Texture2Bmp(path.c_str(), width, height, components, pixels) != 0)
+    // An image with alpha (two or four components) goes into a PNG file, which keeps it; others into a BMP.
+    const bool alpha = components == 2 || components == 4;
+    const std::string path = NewFile("SFIMAGE", alpha ? ".PNG" : ".BMP");
+    if (path.empty())
+        return {};
+    if (alpha ? WriteImagePng(path.c_str(), width, height, components, pixels) != OUTSIDE_CONVERT_OK
+              : Texture2Bmp(path.c_str(), width, height, components, pixels) != 0)
         return {};
     std::string url = QvFileUrl(path);
     Files().written[url] = path;

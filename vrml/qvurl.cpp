@@ -90,6 +90,10 @@ bool QvHasScheme(std::string_view text)
 
 std::string QvResolveUrl(std::string_view base, std::string_view reference)
 {
+    // Authored worlds write "//../textures/x.png" and "//./x.png" for relative names: "." and ".." name no
+    // host, so such a reference is the relative path after its two slashes, as other browsers take it.
+    if (reference.starts_with("//./") || reference.starts_with("//../"))
+        reference.remove_prefix(2);
     if (QvHasScheme(reference) || !QvHasScheme(base))
         return std::string(reference);
     const UrlParts b = Split(base);

@@ -19,6 +19,8 @@
 #include "platform/win32/shell.h"
 #include "platform/win32/window.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -216,9 +218,12 @@ int OvexContainer::RetrieveURL(const char* urlText)
         OvexStreamFile stream(STREAM_FILE);
         if (stream.Open(file.c_str(), 0, 0) != 0)
             view->StreamInline(&stream, url.c_str(), file.c_str());
-        else
-            // A file that is missing stalls no later request: the view hears that nothing comes.
+        else {
+            // A file that is missing stalls no later request: the view hears that nothing comes. It is told
+            // on standard error as a failed fetch from the web is, under the program's name.
+            std::fprintf(stderr, "%s: %s: no such file\n", program_invocation_short_name, url.c_str());
             view->StreamInline(nullptr, url.c_str(), file.c_str());
+        }
         return 0;
     }
 

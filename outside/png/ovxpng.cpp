@@ -7,7 +7,9 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <png.h>
@@ -38,10 +40,11 @@ public:
     png_infop info = nullptr;
 };
 
-// Decodes the image into top-down rows of blue, green, red, each padded to an even length. Kept free of
-// objects with destructors: libpng's errors jump out of it.
+// Decodes the image into top-down rows of blue, green, red and alpha (255 where the file gives none). Kept
+// free of objects with destructors: libpng's errors jump out of it. `transparent` tells whether the file has
+// an alpha channel or a transparent colour.
 bool DecodeRows(PngReader& reader, std::FILE* file, std::vector<unsigned char>& rows,
-                std::vector<png_bytep>& pointers, png_uint_32& width, png_uint_32& height)
+                std::vector<png_bytep>& pointers, png_uint_32& width, png_uint_32& height, bool& transparent)
 {
     png_structp png = reader.png;
     png_infop info = reader.info;
@@ -54,32 +57,35 @@ bool DecodeRows(PngReader& reader, std::FILE* file, std::vector<unsigned char>& 
     height = png_get_image_height(png, info);
     if (!imagecodecs::ImageSizeAllowed(width, height))
         return false;
-    png_set_expand(png);
+    transparent = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 ||
+                  png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    png_set_expand(png); // palettes, low bit depths and a transparent colour to 8-bit samples and alpha
     png_set_strip_16(png);
-    png_set_strip_alpha(png);
     png_set_gray_to_rgb(png);
     png_set_bgr(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != std::size_t{3} * width)
+    if (png_get_rowbytes(png, info) != std::size_t{4} * width)
         return false;
-    const std::size_t stride = imagecodecs::SunRasterRowBytes(width);
-    rows.assign(stride * height, 0);
+    rows.assign(std::size_t{4} * width * height, 0);
     pointers.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
-        pointers[y] = rows.data() + y * stride;
+        pointers[y] = rows.data() + std::size_t{4} * width * y;
     png_read_image(png, pointers.data());
     png_read_end(png, nullptr);
     return true;
 }
 
-} // namespace
+struct Decoded {
+    std::vector<unsigned char> rows; // blue, green, red, alpha
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    bool transparent = false;
+};
 
-int ConvertPngToRas(const char* pngPath, const char* rasterPath)
+int Decode(const char* pngPath, Decoded& image)
 {
-    if (!rasterPath)
-        return OUTSIDE_CONVERT_CANNOT_WRITE;
-    imagecodecs::ImageOutputFile out(rasterPath);
     if (!pngPath)
         return OUTSIDE_CONVERT_CANNOT_OPEN;
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(win32::NativePath(pngPath).c_str(), "rb"));
@@ -89,16 +95,96 @@ int ConvertPngToRas(const char* pngPath, const char* rasterPath)
     if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
         png_sig_cmp(signature, 0, sizeof signature) != 0)
         return OUTSIDE_CONVERT_BAD_IMAGE;
-    std::vector<unsigned char> rows;
     std::vector<png_bytep> pointers;
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    {
-        PngReader reader;
-        if (!reader.info || !DecodeRows(reader, file.get(), rows, pointers, width, height))
-            return OUTSIDE_CONVERT_BAD_IMAGE;
+    PngReader reader;
+    if (!reader.info ||
+        !DecodeRows(reader, file.get(), image.rows, pointers, image.width, image.height, image.transparent))
+        return OUTSIDE_CONVERT_BAD_IMAGE;
+    return OUTSIDE_CONVERT_OK;
+}
+
+// Writes a 24-bit Sun raster of the decoded pixels, each made by `pixel(bgra, out)`.
+template <class Pixel> bool WriteRaster(imagecodecs::ImageOutputFile& out, const Decoded& image, Pixel&& pixel)
+{
+    if (!out.Write(imagecodecs::SunRasterHeader24(image.width, image.height)))
+        return false;
+    std::vector<unsigned char> row(imagecodecs::SunRasterRowBytes(image.width), 0);
+    for (png_uint_32 y = 0; y < image.height; ++y) {
+        const unsigned char* in = image.rows.data() + std::size_t{4} * image.width * y;
+        for (png_uint_32 x = 0; x < image.width; ++x)
+            pixel(in + 4 * x, row.data() + 3 * x);
+        if (!out.Write(row))
+            return false;
     }
-    if (!out.Write(imagecodecs::SunRasterHeader24(width, height)) || !out.Write(rows) || !out.Commit())
+    return true;
+}
+
+void Colour(const unsigned char* bgra, unsigned char* out) { std::copy(bgra, bgra + 3, out); }
+
+// A pixel less than half opaque is masked (black); any other is drawn (white).
+void Opacity(const unsigned char* bgra, unsigned char* out) { std::fill(out, out + 3, bgra[3] >= 128 ? 0xFF : 0); }
+
+} // namespace
+
+int ConvertPngToRas(const char* pngPath, const char* rasterPath)
+{
+    return ConvertPngToRasAndMask(pngPath, rasterPath, nullptr, nullptr);
+}
+
+int ConvertPngToRasAndMask(const char* pngPath, const char* rasterPath, const char* maskPath, char* hasMask)
+{
+    if (hasMask)
+        *hasMask = 0;
+    if (!rasterPath)
+        return OUTSIDE_CONVERT_CANNOT_WRITE;
+    imagecodecs::ImageOutputFile out(rasterPath);
+    std::optional<imagecodecs::ImageOutputFile> mask;
+    if (maskPath)
+        mask.emplace(maskPath); // an earlier conversion's mask goes at once
+    Decoded image;
+    if (const int decoded = Decode(pngPath, image); decoded != OUTSIDE_CONVERT_OK)
+        return decoded;
+    const bool masked = mask && image.transparent;
+    if (!WriteRaster(out, image, Colour) || (masked && !WriteRaster(*mask, image, Opacity)) || !out.Commit())
+        return OUTSIDE_CONVERT_CANNOT_WRITE;
+    if (masked) {
+        if (!mask->Commit()) {
+            std::remove(win32::NativePath(rasterPath).c_str());
+            return OUTSIDE_CONVERT_CANNOT_WRITE;
+        }
+        if (hasMask)
+            *hasMask = 1;
+    }
+    return OUTSIDE_CONVERT_OK;
+}
+
+int WriteImagePng(const char* pngPath, int width, int height, int components, const unsigned char* pixels)
+{
+    if (!pngPath)
+        return OUTSIDE_CONVERT_CANNOT_WRITE;
+    imagecodecs::ImageOutputFile out(pngPath);
+    if (!pixels || width <= 0 || height <= 0 || components < 1 || components > 4 ||
+        !imagecodecs::ImageSizeAllowed(static_cast<png_uint_32>(width), static_cast<png_uint_32>(height)))
+        return OUTSIDE_CONVERT_BAD_IMAGE;
+    if (!out.IsOpen())
+        return OUTSIDE_CONVERT_CANNOT_WRITE;
+    static constexpr png_uint_32 kFormats[] = {PNG_FORMAT_GRAY, PNG_FORMAT_GA, PNG_FORMAT_RGB, PNG_FORMAT_RGBA};
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = kFormats[components - 1];
+    // A negative stride: the rows lie bottom row first.
+    const auto stride = -static_cast<png_int_32>(width * components);
+    std::vector<unsigned char> encoded;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, stride, nullptr) || size == 0)
+        return OUTSIDE_CONVERT_BAD_IMAGE;
+    encoded.resize(size);
+    if (!png_image_write_to_memory(&image, encoded.data(), &size, 0, pixels, stride, nullptr))
+        return OUTSIDE_CONVERT_BAD_IMAGE;
+    encoded.resize(size);
+    if (!out.Write(encoded) || !out.Commit())
         return OUTSIDE_CONVERT_CANNOT_WRITE;
     return OUTSIDE_CONVERT_OK;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The outside PNG library: a PNG file written as a Sun raster file.
+// The outside PNG library: a PNG file written as a Sun raster file, and its transparency as a mask file.
 
 #include "outside/outsideconvert.h"
 
@@ -8,3 +8,13 @@
 // kit's form or be Linux paths. OUTSIDE_CONVERT_OK, or a negative code; after a failure no file is left at
 // the raster path.
 int ConvertPngToRas(const char* pngPath, const char* rasterPath);
+
+// As ConvertPngToRas; when the image has transparency (an alpha channel or a transparent colour) and a mask
+// path is given, also writes the mask as a 24-bit Sun raster: black where a pixel is less than half opaque,
+// white elsewhere, and sets *hasMask to 1 (else 0). After a failure neither file is left.
+int ConvertPngToRasAndMask(const char* pngPath, const char* rasterPath, const char* maskPath, char* hasMask);
+
+// Writes an image held in a world (rows bottom row first; 1 to 4 bytes a pixel: grey, grey and alpha, red
+// green blue, red green blue alpha) as a PNG file, keeping its alpha. OUTSIDE_CONVERT_OK, or a negative code
+// with no file left.
+int WriteImagePng(const char* pngPath, int width, int height, int components, const unsigned char* pixels);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/renderkit/rkobjects.h"
+#include "platform/renderkit/triangulate.h"
 
 namespace rk {
 namespace {
@@ -68,14 +69,12 @@ void PickClump(RkClump* clump, const RkCamera* camera, const Ray& worldRay, floa
                 const Face& face = mesh.faces[polygon];
                 if (!(Dot(FaceNormal(mesh, face), ray.direction) < 0))
                     continue;
-                const RkV3d& a = mesh.vertices[mesh.corners[face.first]].position;
-                for (int i = 1; i + 1 < face.count; ++i) {
-                    const RkV3d& b = mesh.vertices[mesh.corners[face.first + i]].position;
-                    const RkV3d& c = mesh.vertices[mesh.corners[face.first + i + 1]].position;
-                    float t = Intersect(ray, a, b, c);
+                auto at = [&](int corner) { return mesh.vertices[mesh.corners[face.first + corner]].position; };
+                ForEachTriangle(mesh, face, [&](int a, int b, int c) {
+                    float t = Intersect(ray, at(a), at(b), at(c));
                     if (t >= tMin && t <= tMax && t < best.t)
                         best = {t, clump, polygon};
-                }
+                });
             }
         }
     }

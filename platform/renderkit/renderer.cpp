@@ -1,5 +1,5 @@
 // Drawing with OpenGL 2.1 fixed function: a camera's frame buffer, its update bracket, clumps as vertex
-// buffers grouped by material, lights, textures, blending of translucent materials, and reading the image
+// buffers grouped by material (polygons split into triangles by triangulate.cpp), lights, textures, blending of translucent materials, and reading the image
 // back.
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 
 #include "platform/renderkit/glcontext.h"
 #include "platform/renderkit/rkobjects.h"
+#include "platform/renderkit/triangulate.h"
 
 // After the Win32 types: the GL headers leave their calling-convention words alone when already defined.
 #define GL_GLEXT_PROTOTYPES 1
@@ -377,8 +378,9 @@ void FillLayout(GlLayout& layout, const Mesh& mesh)
                         }
                         numbers[i] = number;
                     }
-                    for (int i = 1; i + 1 < face.count; ++i)
-                        indices.Triangle(numbers[0], numbers[i], numbers[i + 1]);
+                    ForEachTriangle(mesh, face, [&](int a, int b, int c) {
+                        indices.Triangle(numbers[a], numbers[b], numbers[c]);
+                    });
                     return;
                 }
                 GLuint base = static_cast<GLuint>(vertices.size() / kFloatsPerVertex);
@@ -388,8 +390,9 @@ void FillLayout(GlLayout& layout, const Mesh& mesh)
                     const RkV3d& normal = facet && Length(faceNormal) > 0 ? faceNormal : smooth;
                     AppendVertex(vertices, mesh.vertices[corner[i]], normal);
                 }
-                for (int i = 1; i + 1 < face.count; ++i)
-                    indices.Triangle(base, base + i, base + i + 1);
+                ForEachTriangle(mesh, face, [&](int a, int b, int c) {
+                    indices.Triangle(base + a, base + b, base + c);
+                });
                 if (outlines) {
                     range.loopFirst.push_back(static_cast<GLint>(base));
                     range.loopCount.push_back(face.count);

@@ -1,5 +1,9 @@
 #include "platform/win32/backend.h"
 
+#include "platform/win32/window.h"
+
+#include <algorithm>
+
 #include <cerrno>
 #include <utility>
 #include <thread>
@@ -20,6 +24,17 @@ bool HeadlessBackend::WaitForEvents(std::span<pollfd> fds, int timeoutMs)
         ready = ::poll(fds.data(), fds.size(), timeoutMs);
     } while (ready < 0 && errno == EINTR);
     return true;
+}
+
+void HeadlessBackend::Cover(HWND hwnd)
+{
+    // The largest side the screen grows to: the largest picture the rendering kit makes.
+    constexpr LONG kLargest = 8192;
+    RECT rect{};
+    if (!GetWindowRect(hwnd, &rect))
+        return;
+    screen.cx = std::max(screen.cx, std::min(rect.right - rect.left, kLargest));
+    screen.cy = std::max(screen.cy, std::min(rect.bottom - rect.top, kLargest));
 }
 
 namespace {

@@ -36,13 +36,19 @@ public:
     virtual bool Interactive() const { return false; }
 };
 
+// A screen of no device: 1024 x 768, grown to hold the largest top-level window there has been, so that
+// whatever is sized from the screen (a 3D view's back buffer) covers every window's pixels.
 class HeadlessBackend final : public DisplayBackend {
 public:
     explicit HeadlessBackend(SIZE screen = {1024, 768}) : screen(screen) {}
     SIZE ScreenSize() const override { return screen; }
+    void TopLevelCreated(HWND hwnd) override { Cover(hwnd); }
+    void TopLevelChanged(HWND hwnd) override { Cover(hwnd); }
     bool WaitForEvents(std::span<pollfd> fds, int timeoutMs) override;
 
 private:
+    void Cover(HWND hwnd);
+
     SIZE screen;
 };
 

@@ -18,7 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kCorpus = TAZEL_CORPUS_DIR;
-const std::string kTazel = std::string(TAZEL_BIN_DIR) + "/tazel";
 
 void WriteFile(const std::string& path, const std::string& text)
 {

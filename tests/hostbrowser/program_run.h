@@ -35,3 +35,11 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
     run.errors = text.str();
     return run;
 }
+
+inline const std::string kTazel = std::string(TAZEL_BIN_DIR) + "/tazel";
+
+// Runs the `tazel` program beside the tests with `args`, its standard error kept.
+inline ProgramRun Tazel(const std::vector<std::string>& args, const std::string& folder, const std::string& env = "")
+{
+    return RunProgram(kTazel, args, folder, env);
+}

@@ -39,13 +39,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kCorpus = TAZEL_CORPUS_DIR;
-const std::string kTazel = std::string(TAZEL_BIN_DIR) + "/tazel";
-
-// Runs the program with `args`, its standard error kept.
-ProgramRun Tazel(const std::vector<std::string>& args, const std::string& folder, const std::string& env = "")
-{
-    return RunProgram(kTazel, args, folder, env);
-}
 
 TEST(Road, AWorldShowsTheSameAsAPathAFileUrlAndOverHttp)
 {

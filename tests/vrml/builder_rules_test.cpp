@@ -295,6 +295,9 @@ TEST(QvUrl, ResolvesReferencesAgainstTheBase)
         {"http://h", "d.wrl", "http://h/d.wrl"},
         {"http://h/a/c.wrl", "../../../d.wrl", "http://h/d.wrl"},
         {"file:///w/x/c.wrl", "t.jpg", "file:///w/x/t.jpg"},
+        // "." and ".." after two slashes name no host: authored worlds mean a relative name.
+        {"file:///w/x/c.wrl", "//../textures/t.png", "file:///w/textures/t.png"},
+        {"http://h/a/b/c.wrl", "//./t.png", "http://h/a/b/t.png"},
         {"", "t.jpg", "t.jpg"},
         {"C:\\w\\c.wrl", "t.jpg", "t.jpg"},
     };

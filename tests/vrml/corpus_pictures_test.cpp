@@ -68,7 +68,7 @@ const Row SCREENSHOTS[] = {
     {"lights_materials/vrml_1/transparent_materials.wrl"},
     {"text/vrml_1/text.wrl"},
     {"text/vrml_1/text_textured.wrl", true, true, false, TEXT_AS_BOXES},
-    {"texturing_advanced/vrml_1/inlined_pixel_textures.wrl"},
+    {"texturing_advanced/vrml_1/inlined_pixel_textures.wrl", true, true, false, "the reference draws its images of two and four components opaque; ours leaves out their clear texels, as its comments ask"},
     {"vrml_engine_doc_simple_examples/group_1.wrl"},
     {"vrml_engine_doc_simple_examples/leaking.wrl"},
     {"vrml_engine_doc_simple_examples/material_state.wrl"},

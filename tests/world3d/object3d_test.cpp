@@ -14,7 +14,9 @@
 #include "platform/win32/menus.h"
 #include "platform/win32/resources.h"
 #include "world3d/view/ovex3d.h"
+#include "world3d/view/ovex3dcamera.h"
 #include "world3d/view/ovex3dobject.h"
+#include "world3d/view/ovex3dsettings.h"
 #include "world3d/view/ovex3dshape.h"
 #include "world3d/view/ovexballoon.h"
 
@@ -224,6 +226,33 @@ TEST_F(Objects3D, TipsNameTheObjectAndOneTipReplacesTheLast)
     EXPECT_EQ(view->pGetTipBalloon(), nullptr);
     bare->RenderTip("Hello", 0);
     EXPECT_NE(view->pGetTipBalloon(), nullptr);
+}
+
+// With "Optimize Window Size" the viewport sits inside margins; a tip still sits over its object, not a
+// margin's width beside it.
+TEST_F(Objects3D, ATipSitsOnItsObjectInsideTheViewportsMargins)
+{
+    view = NewView(1000, 600); // margins of 100 around an 800 x 400 viewport
+    view->lSetOptionsOn(VIEW3D_OPTION_OPTIMIZE_WINDOW);
+    view->LightsCamerasAction();
+    view->SizeViewport();
+    ASSERT_NE(view->pGetCurrentCamera(), nullptr);
+    RkCamera* camera = view->pGetCurrentCamera()->pGetCamera();
+    ASSERT_NE(camera, nullptr);
+    Ovex3DSetCameraPosition(camera, 0, 0, 5);
+    Ovex3DPointCamera(camera, 0, 0, 0);
+    Ovex3DObject* cube = NewCube("Gate", "http://example.org/gate.wrl");
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE(Ovex3DGetShapeViewportRect(cube->pGetShape()->pGetClump(), camera, &x, &y, &width, &height));
+    cube->RenderTip("Gate", 0);
+    OvexBalloon* tip = view->pGetTipBalloon();
+    ASSERT_NE(tip, nullptr);
+    const POINT at = tip->ptGetAnchor();
+    EXPECT_NEAR(at.x, 500, 2) << "the cube is in the middle of the window";
+    EXPECT_GE(at.x, x);
+    EXPECT_LT(at.x, x + width);
+    EXPECT_GE(at.y, y);
+    EXPECT_LT(at.y, y + height);
 }
 
 TEST_F(Objects3D, OpeningPostsEachObjectsOwnLink)

@@ -244,7 +244,7 @@ void Ovex3DObject::RenderTip(const char* text, int flags)
     int x = 0, y = 0, width = 0, height = 0;
     if ((flags & BALLOON_LABEL_MASK) == 0 && clump != nullptr && camera != nullptr && camera->pGetCamera() != nullptr &&
         Ovex3DGetShapeViewportRect(clump, camera->pGetCamera(), &x, &y, &width, &height))
-        anchor = {view->nGetLeftMargin() + x + width / 2, view->nGetTopMargin() + y + kTipDrop};
+        anchor = {x + width / 2, y + kTipDrop}; // the rectangle lies in the window: the viewport's margins are in it
     tip->SetAnchor(anchor.x, anchor.y);
     Repaint(view->hwndGetPaintWindow());
 }

@@ -128,8 +128,12 @@ RkTexture* OvexTextureMgr::LoadTexture(const char* file)
     if (!file || !*file)
         return nullptr;
     const std::string_view name(file);
-    if (Names(name, {".gif", ".GIF"}))
-        return LoadGif(ConverterSource(file));
+    if (Names(name, {".gif", ".GIF"})) {
+        return LoadMasked(OVEX_TEXCONV_BMP, [source = ConverterSource(file)](const std::string& image,
+                                                                           const std::string& mask, char* hasMask) {
+            return CreateBitmapAndMask(source.c_str(), 0, 0, 0, 0, 0, image.c_str(), mask.c_str(), hasMask) != 0;
+        });
+    }
     if (Names(name, {".bmp", ".BMP", ".ras", ".RAS"}))
         return Ovex3DReadTexture(file);
     if (Names(name, {".jpg", ".JPG"})) {
@@ -138,8 +142,9 @@ RkTexture* OvexTextureMgr::LoadTexture(const char* file)
         });
     }
     if (Names(name, {".png", ".PNG"})) {
-        return LoadConverted(OVEX_TEXCONV_PNG, [source = ConverterSource(file)](const std::string& output) {
-            return ConvertPngToRas(source.c_str(), output.c_str()) == OUTSIDE_CONVERT_OK;
+        return LoadMasked(OVEX_TEXCONV_PNG, [source = ConverterSource(file)](const std::string& image,
+                                                                           const std::string& mask, char* hasMask) {
+            return ConvertPngToRasAndMask(source.c_str(), image.c_str(), mask.c_str(), hasMask) == OUTSIDE_CONVERT_OK;
         });
     }
     if (Names(name, {".rgb", ".RGB"})) {
@@ -161,16 +166,15 @@ RkTexture* OvexTextureMgr::LoadConverted(const char* output, Convert&& convert)
     return texture;
 }
 
-RkTexture* OvexTextureMgr::LoadGif(const std::string& source)
+template <typename Convert>
+RkTexture* OvexTextureMgr::LoadMasked(const char* output, Convert&& convert)
 {
-    const std::string image = TemporaryFile(OVEX_TEXCONV_BMP);
+    const std::string image = TemporaryFile(output);
     const std::string mask = TemporaryFile(OVEX_TEXCONV_MASK);
     if (image.empty() || mask.empty())
         return nullptr;
     char hasMask = 0;
-    RkTexture* texture = nullptr;
-    if (CreateBitmapAndMask(source.c_str(), 0, 0, 0, 0, 0, image.c_str(), mask.c_str(), &hasMask))
-        texture = Ovex3DReadTexture(image.c_str());
+    RkTexture* texture = convert(image, mask, &hasMask) ? Ovex3DReadTexture(image.c_str()) : nullptr;
     if (texture && hasMask == 1) {
         // The texture keeps a copy of the mask.
         RkRaster* maskRaster = Ovex3DReadMaskRaster(mask.c_str());

@@ -16,7 +16,7 @@ inline constexpr int OVEX_TEXTURE_SLOTS = 1000;
 
 // Names of the conversion outputs.
 inline constexpr const char* OVEX_TEXCONV_BMP = "texconv.bmp";   // GIF and JPEG image
-inline constexpr const char* OVEX_TEXCONV_MASK = "texconvm.bmp"; // GIF transparency mask
+inline constexpr const char* OVEX_TEXCONV_MASK = "texconvm.bmp"; // GIF and PNG transparency mask
 inline constexpr const char* OVEX_TEXCONV_PNG = "turkey.ras";    // PNG image
 inline constexpr const char* OVEX_TEXCONV_RGB = "texconv.ras";   // SGI image
 
@@ -45,7 +45,11 @@ private:
     int FreeSlot() const;
     // The file's texture by its extension; null for other names and failed conversions.
     RkTexture* LoadTexture(const char* file);
-    RkTexture* LoadGif(const std::string& source);
+    // Converts into the temporary image file `output` and the mask file with `convert(image, mask, &hasMask)`
+    // and reads both: the texture's texels where the mask is black are not drawn. Both files are gone
+    // afterwards.
+    template <typename Convert>
+    RkTexture* LoadMasked(const char* output, Convert&& convert);
     // Converts `source` into the temporary file `output` with `convert` and reads that; the file is gone
     // afterwards whatever happened.
     template <typename Convert>
