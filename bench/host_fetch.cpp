@@ -1,8 +1,8 @@
 // The stand-in host delivering a 10 MB world to a plug-in that only counts the bytes: from a path, and over
 // http from a server on 127.0.0.1. The world over http should arrive within 1.2 times its time from a path.
 
-#include "platform/hostbrowser/host.h"
-#include "tests/hostbrowser/loopback_server.h"
+#include "browserhost/host.h"
+#include "tests/browserhost/loopback_server.h"
 
 #include <benchmark/benchmark.h>
 
@@ -79,7 +79,7 @@ void Deliver(benchmark::State& state, const std::string& world)
     for (auto _ : state) {
         received = 0;
         completed = 0;
-        hostbrowser::Host host({&GetEntryPoints, &Init, &Shutdown}, {});
+        browserhost::Host host({&GetEntryPoints, &Init, &Shutdown}, {});
         std::string error;
         if (!host.Start(&error) || !host.Open(world) || !host.RunUntilIdle(60000) || completed != 1) {
             state.SkipWithError("the world did not arrive");

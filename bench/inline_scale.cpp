@@ -7,7 +7,7 @@
 //   gzip MiB     a gzip world that inflates to MiB mebibytes of comments: the time and the peak memory
 // usage: bench_inline_scale same 10000 | distinct 10000 10 | timeout 20000 2 | gzip 1024
 
-#include "tests/hostbrowser/loopback_server.h"
+#include "tests/browserhost/loopback_server.h"
 
 #include <zlib.h>
 

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/renderkit/renderkit.h"
-#include "world3d/view/ovex3d.h"
+#include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dshape.h"
 
 #include <vector>

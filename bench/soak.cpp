@@ -6,11 +6,11 @@
 // within 30 MB of what it held then, and leaves no files or descriptors behind.
 // usage: bench_soak [LOADS=3000] [EVERY=100]
 
-#include "tests/hostbrowser/loopback_server.h"
+#include "tests/browserhost/loopback_server.h"
 
 #include "kit/core/messageids.h"
 #include "kit/core/postedtexts.h"
-#include "platform/hostbrowser/host.h"
+#include "browserhost/host.h"
 #include "platform/win32/windows.h"
 #include "world3d/view/ovexprivatefolder.h"
 
@@ -93,7 +93,7 @@ int main(int argc, char** argv)
         return 1;
     const fs::path self = fs::read_symlink("/proc/self/exe");
     std::string error;
-    const auto plugin = hostbrowser::LoadPluginLibrary((self.parent_path() / "npovx.so").string(), &error);
+    const auto plugin = browserhost::LoadPluginLibrary((self.parent_path() / "npovx.so").string(), &error);
     if (!plugin) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
@@ -102,7 +102,7 @@ int main(int argc, char** argv)
     long files = 0;
     long descriptorsAtEnd = 0;
     {
-        hostbrowser::Host host(*plugin, hostbrowser::HostOptions{320, 240, false});
+        browserhost::Host host(*plugin, browserhost::HostOptions{320, 240, false});
         if (!host.Start(&error) || !host.Open("file://" + (corpus / worlds[0]).string()) || !host.RunUntilIdle(kWaitMs)) {
             std::fprintf(stderr, "the first world did not load: %s\n", error.c_str());
             return 1;

@@ -16,7 +16,7 @@
 #include "kit/core/ovexsessionmgr.h"
 #include "platform/win32/surface.h"
 #include "platform/win32/windows.h"
-#include "world3d/view/ovex3d.h"
+#include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dcamera.h"
 #include "world3d/view/ovex3dcontainer.h"
 #include "world3d/view/ovex3dextensionmgr.h"

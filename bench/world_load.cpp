@@ -6,7 +6,7 @@
 // ratios. Run with --benchmark_filter to pick worlds; TAZEL_BENCH_WORLD=PATH adds one more world ("File");
 // `--write-worlds FOLDER` writes the worlds for bench/peer_compare.sh and does nothing else.
 
-#include "platform/hostbrowser/host.h"
+#include "browserhost/host.h"
 #include "platform/win32/backend.h"
 #include "platform/win32/surface.h"
 #include "platform/win32/x11backend.h"
@@ -90,11 +90,11 @@ WorldFolder& Worlds()
     return worlds;
 }
 
-const std::optional<hostbrowser::PluginEntryPoints>& Plugin()
+const std::optional<browserhost::PluginEntryPoints>& Plugin()
 {
-    static const std::optional<hostbrowser::PluginEntryPoints> plugin = [] {
+    static const std::optional<browserhost::PluginEntryPoints> plugin = [] {
         std::string error;
-        return hostbrowser::LoadPluginLibrary(std::string(TAZEL_BIN_DIR) + "/npovx.so", &error);
+        return browserhost::LoadPluginLibrary(std::string(TAZEL_BIN_DIR) + "/npovx.so", &error);
     }();
     return plugin;
 }
@@ -127,10 +127,10 @@ void Load(benchmark::State& state, const std::string& name, bool window)
         win32::SetDisplayBackend(std::move(backend));
     }
     for (auto _ : state) {
-        hostbrowser::Host host(*Plugin(), hostbrowser::HostOptions{640, 480, false});
+        browserhost::Host host(*Plugin(), browserhost::HostOptions{640, 480, false});
         std::string error;
         if (!host.Start(&error) || !host.Open(path) ||
-            host.RunToPng(Worlds().Picture(), 600) != hostbrowser::RunResult::Saved) {
+            host.RunToPng(Worlds().Picture(), 600) != browserhost::RunResult::Saved) {
             state.SkipWithError("the world was not shown");
             break;
         }

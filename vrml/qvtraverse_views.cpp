@@ -6,7 +6,7 @@
 #include "vrml/qvnodes.h"
 #include "vrml/qvshapestate.h"
 #include "vrml/qvstate.h"
-#include "world3d/view/ovex3d.h"
+#include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dcamera.h"
 #include "world3d/view/ovex3dcontainer.h"
 #include "world3d/view/ovex3dlight.h"

@@ -1,7 +1,7 @@
 // GIF and BMP images to device bitmaps, device bitmaps to BMP files and palettes, and transparency masks of
 // device bitmaps.
 
-#include "imagecodecs/formats/outputfile.h"
+#include "imagecodecs/outputfile.h"
 #include "imagecodecs/image/ovexbmpimage.h"
 #include "imagecodecs/image/ovexgifimage.h"
 #include "imagecodecs/image/ovximage.h"

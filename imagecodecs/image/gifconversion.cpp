@@ -1,7 +1,7 @@
 // GIF files become the BMP files, and mask files, that the rendering kit loads as textures.
 
-#include "imagecodecs/formats/byteorder.h"
-#include "imagecodecs/formats/outputfile.h"
+#include "interfaces/imageformats/byteorder.h"
+#include "imagecodecs/outputfile.h"
 #include "imagecodecs/image/ovexgifimage.h"
 #include "imagecodecs/image/ovximage.h"
 

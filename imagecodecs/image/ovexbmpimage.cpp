@@ -1,6 +1,6 @@
 #include "imagecodecs/image/ovexbmpimage.h"
 
-#include "imagecodecs/formats/bmpformat.h"
+#include "interfaces/imageformats/bmpformat.h"
 #include "imagecodecs/image/streamread.h"
 #include "kit/core/ovexstream.h"
 

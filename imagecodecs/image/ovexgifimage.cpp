@@ -1,7 +1,7 @@
 #include "imagecodecs/image/ovexgifimage.h"
 
-#include "imagecodecs/formats/byteorder.h"
-#include "imagecodecs/formats/imagelimits.h"
+#include "interfaces/imageformats/byteorder.h"
+#include "interfaces/imageformats/imagelimits.h"
 #include "imagecodecs/image/streamread.h"
 #include "kit/core/ovexstream.h"
 

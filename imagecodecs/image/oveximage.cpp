@@ -1,8 +1,8 @@
 #include "imagecodecs/image/oveximage.h"
 
-#include "imagecodecs/formats/bmpformat.h"
-#include "imagecodecs/formats/imagelimits.h"
-#include "imagecodecs/formats/outputfile.h"
+#include "interfaces/imageformats/bmpformat.h"
+#include "interfaces/imageformats/imagelimits.h"
+#include "imagecodecs/outputfile.h"
 
 #include <algorithm>
 #include <span>

@@ -3,7 +3,7 @@
 
 #include "imagecodecs/image/oveximage.h"
 
-#include "imagecodecs/formats/bmpformat.h"
+#include "interfaces/imageformats/bmpformat.h"
 #include "imagecodecs/image/ovximage.h"
 #include "platform/win32/bitmaps.h"
 #include "platform/win32/gdiscope.h"

@@ -1,9 +1,9 @@
 // Texture pixels, as a VRML Texture2 node carries them, written as files the rendering kit loads.
 
-#include "imagecodecs/formats/bmpformat.h"
-#include "imagecodecs/formats/imagelimits.h"
-#include "imagecodecs/formats/outputfile.h"
-#include "imagecodecs/formats/sunraster.h"
+#include "interfaces/imageformats/bmpformat.h"
+#include "interfaces/imageformats/imagelimits.h"
+#include "imagecodecs/outputfile.h"
+#include "interfaces/imageformats/sunraster.h"
 #include "imagecodecs/image/ovximage.h"
 #include "platform/win32/paths.h"
 

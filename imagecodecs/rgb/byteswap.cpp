@@ -2,7 +2,7 @@
 
 #include "imagecodecs/rgb/sgiimage.h"
 
-#include "imagecodecs/formats/byteorder.h"
+#include "interfaces/imageformats/byteorder.h"
 
 void cvtshorts(unsigned short* buffer, long byteCount)
 {

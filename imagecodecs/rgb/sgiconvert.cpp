@@ -1,9 +1,9 @@
 // SGI images converted into the 24-bit Sun raster and BMP files the rendering kit loads.
 
-#include "imagecodecs/formats/bmpformat.h"
-#include "imagecodecs/formats/imagelimits.h"
-#include "imagecodecs/formats/outputfile.h"
-#include "imagecodecs/formats/sunraster.h"
+#include "interfaces/imageformats/bmpformat.h"
+#include "interfaces/imageformats/imagelimits.h"
+#include "imagecodecs/outputfile.h"
+#include "interfaces/imageformats/sunraster.h"
 #include "imagecodecs/rgb/sgiimage.h"
 
 #include <algorithm>

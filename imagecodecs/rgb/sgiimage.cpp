@@ -2,8 +2,8 @@
 
 #include "imagecodecs/rgb/sgiimage.h"
 
-#include "imagecodecs/formats/byteorder.h"
-#include "imagecodecs/formats/imagelimits.h"
+#include "interfaces/imageformats/byteorder.h"
+#include "interfaces/imageformats/imagelimits.h"
 #include "platform/win32/paths.h"
 
 #include <algorithm>

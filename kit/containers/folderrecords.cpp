@@ -2,7 +2,7 @@
 
 #include "kit/containers/folderrecords.h"
 
-#include "imagecodecs/formats/byteorder.h"
+#include "interfaces/imageformats/byteorder.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "kit/containers/oveximage.h"
 
-#include "imagecodecs/formats/bmpformat.h"
+#include "interfaces/imageformats/bmpformat.h"
 #include "platform/win32/bitmaps.h"
 #include "platform/win32/files.h"
 #include "platform/win32/gdiobjects.h"

@@ -5,7 +5,7 @@
 // each fetch to a helper program as an OvexURLRequest.
 
 #include "kit/core/ovexmessagehandler.h"
-#include "platform/hostbrowser/npapi.h"
+#include "interfaces/npapi.h"
 
 #include <cstddef>
 

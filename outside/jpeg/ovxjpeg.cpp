@@ -1,8 +1,8 @@
 #include "outside/jpeg/ovxjpeg.h"
 
-#include "imagecodecs/formats/bmpformat.h"
-#include "imagecodecs/formats/imagelimits.h"
-#include "imagecodecs/formats/outputfile.h"
+#include "interfaces/imageformats/bmpformat.h"
+#include "interfaces/imageformats/imagelimits.h"
+#include "imagecodecs/outputfile.h"
 #include "platform/win32/paths.h"
 
 #include <csetjmp>

@@ -1,8 +1,8 @@
 #include "outside/png/ovxpng.h"
 
-#include "imagecodecs/formats/imagelimits.h"
-#include "imagecodecs/formats/outputfile.h"
-#include "imagecodecs/formats/sunraster.h"
+#include "interfaces/imageformats/imagelimits.h"
+#include "imagecodecs/outputfile.h"
+#include "interfaces/imageformats/sunraster.h"
 #include "platform/win32/paths.h"
 
 #include <csetjmp>

@@ -3,9 +3,9 @@
 
 #include "platform/renderkit/rasterfile.h"
 
-#include "imagecodecs/formats/byteorder.h"
-#include "imagecodecs/formats/imagelimits.h"
-#include "imagecodecs/formats/sunraster.h"
+#include "interfaces/imageformats/byteorder.h"
+#include "interfaces/imageformats/imagelimits.h"
+#include "interfaces/imageformats/sunraster.h"
 
 #include <fstream>
 #include <vector>

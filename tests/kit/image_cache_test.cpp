@@ -1,7 +1,7 @@
 // The kit's bitmaps and icons: the session's image cache, the bitmap loader's checks of BMP files and the
 // exported drawing functions.
 
-#include "imagecodecs/formats/bmpformat.h"
+#include "interfaces/imageformats/bmpformat.h"
 #include "kit/containers/kitbitmaps.h"
 #include "kit/containers/oveximagecache.h"
 #include "kit/core/ovexkit.h"

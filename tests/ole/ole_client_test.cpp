@@ -6,11 +6,11 @@
 #include "file_bytes.h"
 #include "recording_network.h"
 
-#include "hostbrowser/loopback_server.h"
+#include "browserhost/loopback_server.h"
 #include "temp_folder.h"
 
-#include "host/ole/ovexolemgr.h"
-#include "host/ole/ovexolenetscapehandler.h"
+#include "plugin/ole/ovexolemgr.h"
+#include "plugin/ole/ovexolenetscapehandler.h"
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/classids.h"
 #include "kit/core/messageids.h"

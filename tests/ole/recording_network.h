@@ -3,7 +3,7 @@
 // object; it can be told to answer a Read with more than was asked for. Registered under the real ProgID, so
 // the client makes it in the real one's place.
 
-#include "platform/hostbrowser/networkobject.h"
+#include "browserhost/networkobject.h"
 #include "platform/ole/comobject.h"
 #include "platform/ole/ole.h"
 
@@ -77,7 +77,7 @@ public:
     HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override
     {
         void* inner = nullptr;
-        const HRESULT hr = CoCreateInstance(hostbrowser::CLSID_NetworkObject, outer, CLSCTX_ALL, IID_IDispatch, &inner);
+        const HRESULT hr = CoCreateInstance(browserhost::CLSID_NetworkObject, outer, CLSCTX_ALL, IID_IDispatch, &inner);
         if (FAILED(hr))
             return hr;
         auto* network = new Network(static_cast<IDispatch*>(inner));
@@ -96,19 +96,19 @@ private:
 inline DWORD Register()
 {
     TheLog() = Log{};
-    hostbrowser::RegisterNetworkObject();
+    browserhost::RegisterNetworkObject();
     auto* factory = new Factory;
     DWORD cookie = 0;
     CoRegisterClassObject(CLSID_Recording, factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie);
     factory->Release();
-    win32::RegisterProgID(hostbrowser::kNetworkProgID, CLSID_Recording);
+    win32::RegisterProgID(browserhost::kNetworkProgID, CLSID_Recording);
     return cookie;
 }
 
 inline void Revoke(DWORD cookie)
 {
     CoRevokeClassObject(cookie);
-    hostbrowser::RevokeNetworkObject();
+    browserhost::RevokeNetworkObject();
 }
 
 } // namespace recordingnet

@@ -4,18 +4,18 @@
 // ticked by hand until the view has read the world; its surface, saved as a picture, must agree with the
 // world's screenshot as the plug-in road's check of the same world finds it.
 
-#include "hostbrowser/loopback_server.h"
+#include "browserhost/loopback_server.h"
 #include "png_region.h"
 #include "temp_folder.h"
 #include "vrml/picture_compare.h"
 
-#include "host/browser/ovextazel.h"
-#include "host/ole/ovexolenetscapehandler.h"
+#include "plugin/browser/ovextazel.h"
+#include "plugin/ole/ovexolenetscapehandler.h"
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/classids.h"
 #include "kit/core/ovexsessionmgr.h"
 #include "kit/core/postedtexts.h"
-#include "platform/hostbrowser/networkobject.h"
+#include "browserhost/networkobject.h"
 #include "platform/win32/mdi.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/surface.h"
@@ -74,7 +74,7 @@ protected:
             application, nullptr, nullptr, &client);
         ASSERT_NE(application, nullptr);
         ASSERT_NE(mdiClient, nullptr);
-        network = std::make_unique<hostbrowser::NetworkObjectRegistration>();
+        network = std::make_unique<browserhost::NetworkObjectRegistration>();
         browser = std::make_unique<OvexTazel>();
         ASSERT_EQ(browser->Init(nullptr, application, mdiClient, nullptr, ini.c_str(), nullptr, 0), 1);
         ASSERT_EQ(browser->nGetCommType(), 1);
@@ -130,7 +130,7 @@ protected:
     std::unique_ptr<win32::ScopedManualClock> clock;
     HWND application = nullptr;
     HWND mdiClient = nullptr;
-    std::unique_ptr<hostbrowser::NetworkObjectRegistration> network;
+    std::unique_ptr<browserhost::NetworkObjectRegistration> network;
     std::unique_ptr<OvexTazel> browser;
 };
 

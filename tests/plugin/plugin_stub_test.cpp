@@ -1,7 +1,7 @@
 #include "fakemap/fakemap.h"
 #include "temp_folder.h"
 
-#include "platform/hostbrowser/npapi.h"
+#include "interfaces/npapi.h"
 #include "platform/win32/messagebox.h"
 #include "platform/win32/registry.h"
 

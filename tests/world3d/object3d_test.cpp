@@ -13,7 +13,7 @@
 #include "platform/win32/input.h"
 #include "platform/win32/menus.h"
 #include "platform/win32/resources.h"
-#include "world3d/view/ovex3d.h"
+#include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dcamera.h"
 #include "world3d/view/ovex3dobject.h"
 #include "world3d/view/ovex3dsettings.h"

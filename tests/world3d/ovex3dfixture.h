@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/renderkit/renderkit.h"
-#include "world3d/view/ovex3d.h"
+#include "world3d/interface/ovex3d.h"
 
 #include <cmath>
 #include <vector>

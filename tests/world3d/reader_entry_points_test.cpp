@@ -3,7 +3,7 @@
 
 #include "recordingreader.h"
 
-#include "world3d/view/ovex3d.h"
+#include "world3d/interface/ovex3d.h"
 
 #include <gtest/gtest.h>
 

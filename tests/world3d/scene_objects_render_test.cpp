@@ -9,7 +9,7 @@
 #include "platform/renderkit/renderkit.h"
 #include "platform/win32/dc.h"
 #include "platform/win32/windowsurface.h"
-#include "world3d/view/ovex3d.h"
+#include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dcamera.h"
 #include "world3d/view/ovex3dlight.h"
 #include "world3d/view/ovex3dobject.h"

@@ -6,7 +6,7 @@
 
 #include "kit/core/ovexdragdropmgr.h"
 #include "kit/core/ovexresourcemgr.h"
-#include "world3d/view/ovex3d.h"
+#include "world3d/interface/ovex3d.h"
 
 #include <gtest/gtest.h>
 

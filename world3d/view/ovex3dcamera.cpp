@@ -4,7 +4,7 @@
 
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexobjectregistry.h"
-#include "world3d/view/ovex3d.h"
+#include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dcontainer.h"
 #include "world3d/view/ovex3dlight.h"
 

@@ -24,7 +24,7 @@
 #include "platform/win32/paths.h"
 #include "platform/win32/window.h"
 #include "world3d/modelling/shapereader.h"
-#include "world3d/view/ovex3d.h"
+#include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dcamera.h"
 #include "world3d/view/ovex3dlight.h"
 #include "world3d/view/ovex3dobject.h"

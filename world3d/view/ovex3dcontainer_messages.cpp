@@ -10,7 +10,7 @@
 #include "kit/core/ovexobjectregistry.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "platform/win32/windows.h"
-#include "world3d/view/ovex3d.h"
+#include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dcamera.h"
 #include "world3d/view/ovex3dcommands.h"
 #include "world3d/view/ovex3dobject.h"

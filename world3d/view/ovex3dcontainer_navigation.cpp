@@ -7,7 +7,7 @@
 #include "kit/core/messageids.h"
 #include "kit/core/ovexobjectregistry.h"
 #include "platform/win32/windows.h"
-#include "world3d/view/ovex3d.h"
+#include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dcamera.h"
 #include "world3d/view/ovex3dobject.h"
 #include "world3d/view/view3dalive.h"

@@ -12,7 +12,7 @@
 #include "kit/core/handlearray.h"
 #include "platform/renderkit/renderkit.h"
 #include "platform/win32/windows.h"
-#include "world3d/view/ovex3d.h"
+#include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dcamera.h"
 #include "world3d/view/ovex3dextensionmgr.h"
 #include "world3d/view/ovex3dlight.h"

@@ -14,7 +14,7 @@
 #include "kit/core/ovexresourcemgr.h"
 #include "platform/renderkit/renderkit.h"
 #include "platform/win32/gdiobjects.h"
-#include "world3d/view/ovex3d.h"
+#include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dcamera.h"
 #include "world3d/view/ovex3dlight.h"
 #include "world3d/view/ovex3dobject.h"

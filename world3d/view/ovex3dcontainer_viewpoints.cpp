@@ -11,7 +11,7 @@
 #include "kit/core/ovexinstantiationmgr.h"
 #include "kit/core/ovexmultimediamgr.h"
 #include "platform/win32/menus.h"
-#include "world3d/view/ovex3d.h"
+#include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dcamera.h"
 #include "world3d/view/ovex3dcommands.h"
 #include "world3d/view/ovex3dviewpoint.h"

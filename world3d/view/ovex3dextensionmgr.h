@@ -6,7 +6,7 @@
 
 #include "kit/core/ovexextensionmgr.h"
 #include "platform/win32/wintypes.h"
-#include "world3d/view/ovex3d.h"
+#include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dcontainer.h"
 
 #include <cstddef>

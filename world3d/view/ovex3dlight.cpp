@@ -2,7 +2,7 @@
 
 #include "world3d/view/ovex3dlight.h"
 
-#include "world3d/view/ovex3d.h"
+#include "world3d/interface/ovex3d.h"
 
 #include <new>
 

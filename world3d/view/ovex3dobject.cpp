@@ -6,7 +6,7 @@
 #include "world3d/view/ovex3dboxfigures.h"
 
 #include "kit/core/objectbits.h"
-#include "world3d/view/ovex3d.h"
+#include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dcontainer.h"
 #include "world3d/view/ovex3dsettings.h"
 #include "world3d/view/ovex3dshape.h"

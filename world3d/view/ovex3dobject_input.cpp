@@ -19,7 +19,7 @@
 #include "platform/win32/paint.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/window.h"
-#include "world3d/view/ovex3d.h"
+#include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dcamera.h"
 #include "world3d/view/ovex3dcontainer.h"
 #include "world3d/view/ovex3dextensionmgr.h"

@@ -2,7 +2,7 @@
 
 #include "kit/core/objectbits.h"
 #include "kit/core/ovexsessionmgr.h"
-#include "world3d/view/ovex3d.h"
+#include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dextensionmgr.h"
 #include "world3d/view/ovextexturemgr.h"
 

@@ -4,7 +4,7 @@
 #include "world3d/view/ovex3dshape.h"
 
 #include "kit/core/handlearray.h"
-#include "world3d/view/ovex3d.h"
+#include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dmapping.h"
 #include "world3d/view/ovex3dsettings.h"
 

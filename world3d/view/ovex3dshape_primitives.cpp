@@ -3,7 +3,7 @@
 
 #include "world3d/view/ovex3dshape.h"
 
-#include "world3d/view/ovex3d.h"
+#include "world3d/interface/ovex3d.h"
 
 #include <algorithm>
 #include <array>

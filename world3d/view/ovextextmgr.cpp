@@ -3,7 +3,7 @@
 #include "world3d/view/ovextextmgr.h"
 
 #include "kit/core/ovexstream.h"
-#include "world3d/view/ovex3d.h"
+#include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dsettings.h"
 
 #include <algorithm>

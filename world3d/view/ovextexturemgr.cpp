@@ -9,7 +9,7 @@
 #include "outside/jpeg/ovxjpeg.h"
 #include "outside/png/ovxpng.h"
 #include "world3d/modelling/shapepath.h"
-#include "world3d/view/ovex3d.h"
+#include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dsettings.h"
 
 #include <algorithm>

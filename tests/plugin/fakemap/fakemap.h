@@ -1,7 +1,7 @@
 #pragma once
 // What the fake function-table library records of the stub's calls; tests find it with dlsym("FakeMapLog").
 
-#include "host/map/qxmaptable.h"
+#include "plugin/map/qxmaptable.h"
 
 #include <string>
 #include <vector>

@@ -1,0 +1,317 @@
+#include "browserhost/fetcher.h"
+
+#include "browserhost/curlsetup.h"
+#include "browserhost/urls.h"
+#include "platform/win32/windows.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
+namespace browserhost {
+
+namespace {
+
+constexpr char kWindowClass[] = "TazelFetcher";
+constexpr UINT kSocketMessage = WM_USER + 1;
+constexpr UINT kKickMessage = WM_USER + 2;
+constexpr UINT_PTR kCurlTimer = 1;
+
+bool SchemeAllowed(const std::string& scheme, const std::string& schemes)
+{
+    std::stringstream list(schemes);
+    for (std::string item; std::getline(list, item, ',');)
+        if (item == scheme)
+            return true;
+    return false;
+}
+
+} // namespace
+
+struct Fetcher::Transfer {
+    Id id = 0;
+    std::string url;
+    std::string scheme;
+    CURL* easy = nullptr;
+    FetchSink sink;
+    std::string waiting;
+    std::uint64_t announced = 0;
+    std::uint64_t received = 0;
+    bool done = false;
+    CURLcode result = CURLE_OK;
+    std::string reason;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    static std::size_t Write(char* bytes, std::size_t size, std::size_t count, void* self)
+    {
+        auto* t = static_cast<Transfer*>(self);
+        const std::size_t n = size * count;
+        long status = 0;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        if ((t->scheme == "http" || t->scheme == "https") && (status < 200 || status > 299)) {
+            t->reason = "HTTP status " + std::to_string(status);
+            return 0;
+        }
+        if (t->received + n > kMaxFetchBytes) {
+            t->reason = "larger than 256 MiB";
+            return 0;
+        }
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
+            t->announced = static_cast<std::uint64_t>(length);
+        // A file, whose length is known for sure, is gathered in one block of its size, not grown by copies.
+        if (t->scheme == "file" && t->waiting.empty() && t->announced > t->received)
+            t->waiting.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(t->announced - t->received, kMaxFetchBytes)));
+        t->waiting.append(bytes, n);
+        t->received += n;
+        return n;
+    }
+
+    // The reason the fetch did not deliver the whole document, empty when it did.
+    std::string FailureReason() const
+    {
+        if (!reason.empty())
+            return reason;
+        if (result != CURLE_OK)
+            return errorText[0] ? errorText : curl_easy_strerror(result);
+        if (scheme == "http" || scheme == "https") {
+            long status = 0;
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            if (status < 200 || status > 299)
+                return "HTTP status " + std::to_string(status);
+        }
+        if (announced && received != announced)
+            return "cut short at " + std::to_string(received) + " of " + std::to_string(announced) + " bytes";
+        return {};
+    }
+};
+
+Fetcher::Fetcher()
+{
+    InitCurlOnce();
+    static const bool registered = [] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = &Fetcher::WindowProc;
+        wc.lpszClassName = kWindowClass;
+        return RegisterClass(&wc) != 0;
+    }();
+    (void)registered;
+    window = CreateWindow(kWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, this);
+    SetWindowLongPtr(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    CURLM* m = curl_multi_init();
+    multi = m;
+    curl_multi_setopt(m, CURLMOPT_SOCKETFUNCTION, &Fetcher::SocketCallback);
+    curl_multi_setopt(m, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(m, CURLMOPT_TIMERFUNCTION, &Fetcher::TimerCallback);
+    curl_multi_setopt(m, CURLMOPT_TIMERDATA, this);
+}
+
+Fetcher::~Fetcher()
+{
+    auto* m = static_cast<CURLM*>(multi);
+    for (auto& [id, t] : transfers) {
+        if (t->easy) {
+            curl_multi_remove_handle(m, t->easy);
+            curl_easy_cleanup(t->easy);
+        }
+    }
+    transfers.clear();
+    curl_multi_cleanup(m);
+    for (auto& [socket, wants] : socketWants)
+        WSAAsyncSelect(static_cast<SOCKET>(socket), window, 0, 0);
+    if (IsWindow(window)) {
+        SetWindowLongPtr(window, GWLP_USERDATA, 0);
+        DestroyWindow(window);
+    }
+}
+
+Fetcher::Id Fetcher::Start(FetchRequest request, FetchSink sink)
+{
+    auto t = std::make_unique<Transfer>();
+    t->id = nextId++;
+    t->url = request.url;
+    t->scheme = UrlScheme(request.url);
+    t->sink = std::move(sink);
+    const Id id = t->id;
+    if (!SchemeAllowed(t->scheme, request.schemes)) {
+        t->done = true;
+        t->reason = t->scheme.empty() ? "not an absolute URL" : "refused scheme \"" + t->scheme + "\"";
+        transfers.emplace(id, std::move(t));
+        PostKick();
+        return id;
+    }
+    CURL* easy = curl_easy_init();
+    t->easy = easy;
+    ConfigureWebTransfer(easy, t->url, request.schemes);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::Write);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
+    Transfer* raw = t.get();
+    transfers.emplace(id, std::move(t));
+    if (curl_multi_add_handle(static_cast<CURLM*>(multi), easy) != CURLM_OK) {
+        curl_easy_cleanup(easy);
+        raw->easy = nullptr;
+        raw->done = true;
+        raw->reason = "cannot start the fetch";
+        PostKick();
+    }
+    return id;
+}
+
+void Fetcher::Cancel(Id id)
+{
+    auto it = transfers.find(id);
+    if (it == transfers.end())
+        return;
+    auto t = std::move(it->second);
+    transfers.erase(it);
+    if (t->easy) {
+        curl_multi_remove_handle(static_cast<CURLM*>(multi), t->easy);
+        curl_easy_cleanup(t->easy);
+    }
+}
+
+std::vector<std::string> Fetcher::InFlightUrls() const
+{
+    std::vector<std::string> urls;
+    for (const auto& [id, t] : transfers)
+        urls.push_back(t->url);
+    return urls;
+}
+
+LRESULT CALLBACK Fetcher::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = reinterpret_cast<Fetcher*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    switch (msg) {
+    case kSocketMessage:
+        self->OnSocket(static_cast<std::intptr_t>(wParam), WSAGETSELECTEVENT(lParam) | (WSAGETSELECTERROR(lParam) ? 0x10000 : 0));
+        return 0;
+    case WM_TIMER:
+        if (wParam == kCurlTimer) {
+            KillTimer(hwnd, kCurlTimer);
+            self->OnTimeout();
+        }
+        return 0;
+    case kKickMessage:
+        self->kickPosted = false;
+        self->HandOver();
+        return 0;
+    default:
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+int Fetcher::SocketCallback(void*, std::intptr_t socket, int what, void* selfPtr, void*)
+{
+    auto* self = static_cast<Fetcher*>(selfPtr);
+    if (what == CURL_POLL_REMOVE) {
+        WSAAsyncSelect(static_cast<SOCKET>(socket), self->window, 0, 0);
+        self->socketWants.erase(socket);
+        return 0;
+    }
+    long events = FD_CLOSE;
+    if (what & CURL_POLL_IN)
+        events |= FD_READ;
+    if (what & CURL_POLL_OUT)
+        events |= FD_WRITE | FD_CONNECT;
+    self->socketWants[socket] = what;
+    WSAAsyncSelect(static_cast<SOCKET>(socket), self->window, kSocketMessage, events);
+    return 0;
+}
+
+int Fetcher::TimerCallback(void*, long timeoutMs, void* selfPtr)
+{
+    auto* self = static_cast<Fetcher*>(selfPtr);
+    if (timeoutMs < 0)
+        KillTimer(self->window, kCurlTimer);
+    else
+        SetTimer(self->window, kCurlTimer, static_cast<UINT>(timeoutMs), nullptr);
+    return 0;
+}
+
+void Fetcher::OnSocket(std::intptr_t socket, long event)
+{
+    int mask = 0;
+    if (event & (FD_READ | FD_CLOSE | FD_ACCEPT))
+        mask |= CURL_CSELECT_IN;
+    if (event & (FD_WRITE | FD_CONNECT))
+        mask |= CURL_CSELECT_OUT;
+    if (event & 0x10000)
+        mask |= CURL_CSELECT_ERR;
+    int running = 0;
+    curl_multi_socket_action(static_cast<CURLM*>(multi), static_cast<curl_socket_t>(socket), mask, &running);
+    // The socket layer reports a readable or writable socket once per notice; watching it afresh makes the
+    // next poll report what is still there, so libcurl hears of data it left unread.
+    if (auto it = socketWants.find(socket); it != socketWants.end())
+        SocketCallback(nullptr, socket, it->second, this, nullptr);
+    AfterAction();
+}
+
+void Fetcher::OnTimeout()
+{
+    int running = 0;
+    curl_multi_socket_action(static_cast<CURLM*>(multi), CURL_SOCKET_TIMEOUT, 0, &running);
+    AfterAction();
+}
+
+void Fetcher::AfterAction()
+{
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(static_cast<CURLM*>(multi), &left)) {
+        if (msg->msg != CURLMSG_DONE)
+            continue;
+        Transfer* t = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+        if (t) {
+            t->done = true;
+            t->result = msg->data.result;
+        }
+    }
+    HandOver();
+}
+
+void Fetcher::HandOver()
+{
+    std::vector<Id> ids;
+    for (const auto& [id, t] : transfers)
+        ids.push_back(id);
+    for (const Id id : ids) {
+        auto it = transfers.find(id);
+        if (it == transfers.end())
+            continue;
+        Transfer* t = it->second.get();
+        if (!t->waiting.empty()) {
+            std::string bytes;
+            bytes.swap(t->waiting);
+            const bool wanted = !t->sink.data || t->sink.data(bytes, t->announced);
+            if (!wanted) {
+                Cancel(id);
+                continue;
+            }
+            it = transfers.find(id);
+            if (it == transfers.end())
+                continue;
+        }
+        if (!t->done)
+            continue;
+        const std::string reason = t->FailureReason();
+        const std::uint64_t received = t->received;
+        auto sink = std::move(t->sink);
+        Cancel(id);
+        if (sink.end)
+            sink.end(reason.empty(), reason, received);
+    }
+}
+
+void Fetcher::PostKick()
+{
+    if (!kickPosted && IsWindow(window))
+        kickPosted = PostMessage(window, kKickMessage, 0, 0) != FALSE;
+}
+
+} // namespace browserhost

@@ -1,0 +1,771 @@
+#include "browserhost/host.h"
+
+#include "browserhost/urls.h"
+#include "platform/win32/windows.h"
+#include "platform/win32/windowsurface.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace browserhost {
+
+namespace {
+
+constexpr char kFrameClass[] = "TazelHostFrame";
+constexpr char kPluginClass[] = "TazelPluginWindow";
+constexpr UINT kPumpMessage = WM_USER + 10;
+constexpr UINT kNavigateMessage = WM_USER + 11;
+constexpr UINT_PTR kTimeoutTimer = 1;
+constexpr UINT_PTR kRetryTimer = 2;
+constexpr UINT_PTR kNavigateTimer = 3;
+// How long the host waits before offering bytes again to a plug-in that is not ready for them.
+constexpr UINT kRetryMs = 20;
+// The time-out timer ticks this often and each tick compares the clock with the deadline, so that a tick a
+// plug-in's message pump did not dispatch delays the end by no more than this.
+constexpr UINT kDeadlineTickMs = 200;
+constexpr char kVrmlType[] = "x-world/x-vrml";
+
+// The host's services are plain functions of the plug-in interface: they reach the one host of the process.
+Host* theHost = nullptr;
+
+NPError HostGetUrl(NPP npp, const char* url, const char* target)
+{
+    return theHost ? theHost->GetUrl(npp, url, target) : NPERR_GENERIC_ERROR;
+}
+
+NPError HostPostUrl(NPP, const char*, const char*, std::uint32_t, const char*, NPBool) { return NPERR_GENERIC_ERROR; }
+NPError HostRequestRead(NPStream*, void*) { return NPERR_GENERIC_ERROR; }
+NPError HostNewStream(NPP, NPMIMEType, const char*, NPStream**) { return NPERR_GENERIC_ERROR; }
+std::int32_t HostWrite(NPP, NPStream*, std::int32_t, void*) { return -1; }
+NPError HostDestroyStream(NPP, NPStream*, NPReason) { return NPERR_GENERIC_ERROR; }
+void HostStatus(NPP, const char*) {}
+const char* HostUserAgent(NPP) { return nullptr; }
+void* HostMemAlloc(std::uint32_t) { return nullptr; }
+void HostMemFree(void*) {}
+std::uint32_t HostMemFlush(std::uint32_t) { return 0; }
+void HostReloadPlugins(NPBool) {}
+
+void RegisterHostClasses(WNDPROC frameProc)
+{
+    static const bool registered = [frameProc] {
+        WNDCLASS frame{};
+        frame.lpfnWndProc = frameProc;
+        frame.lpszClassName = kFrameClass;
+        frame.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
+        WNDCLASS child{};
+        child.lpfnWndProc = &DefWindowProc;
+        child.lpszClassName = kPluginClass;
+        child.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
+        return RegisterClass(&frame) != 0 && RegisterClass(&child) != 0;
+    }();
+    (void)registered;
+}
+
+std::string AsUrl(std::string_view worldOrUrl)
+{
+    return HasScheme(worldOrUrl) ? std::string(worldOrUrl) : FileUrlFromPath(worldOrUrl);
+}
+
+} // namespace
+
+std::optional<PluginEntryPoints> LoadPluginLibrary(const std::string& path, std::string* error)
+{
+    if (path.empty() || path.front() != '/') {
+        if (error)
+            *error = "the plug-in must be given by absolute path: " + path;
+        return std::nullopt;
+    }
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        if (error)
+            *error = dlerror();
+        return std::nullopt;
+    }
+    PluginEntryPoints entries;
+    entries.getEntryPoints = reinterpret_cast<NP_GetEntryPointsFunc>(dlsym(handle, "NP_GetEntryPoints"));
+    entries.init = reinterpret_cast<NP_PluginInitFunc>(dlsym(handle, "NP_PluginInit"));
+    entries.shutdown = reinterpret_cast<NP_PluginShutdownFunc>(dlsym(handle, "NP_PluginShutdown"));
+    if (!entries.getEntryPoints || !entries.init || !entries.shutdown) {
+        if (error)
+            *error = path + " lacks the plug-in entry points";
+        dlclose(handle);
+        return std::nullopt;
+    }
+    return entries;
+}
+
+struct Host::Instance {
+    NPP_t npp;
+    NPWindow window;
+    HWND hwnd = nullptr;
+    std::string worldUrl;
+    std::uint16_t mode = NP_FULL;
+    bool created = false;
+    bool dying = false;
+    int busy = 0;
+};
+
+struct Host::Stream {
+    std::uint64_t id = 0;
+    Instance* instance = nullptr;
+    std::string url;
+    NPStream np;
+    Fetcher::Id fetch = 0;
+    std::string pending;
+    std::uint64_t offset = 0;
+    bool started = false;
+    bool ended = false;
+    bool complete = false;
+    bool busy = false;
+    bool world = false;
+    std::string reason;
+};
+
+Host::Host(PluginEntryPoints pluginEntries, HostOptions hostOptions) : plugin(pluginEntries), options(hostOptions)
+{
+    theHost = this;
+    RegisterHostClasses(&Host::FrameProc);
+    top = CreateWindowEx(0, kFrameClass, "Tazel", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+        std::max(1, options.width), std::max(1, options.height), nullptr, nullptr, nullptr, nullptr);
+    SetWindowLongPtr(top, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+Host::~Host()
+{
+    while (!instances.empty())
+        DestroyInstance(instances.back().get());
+    if (started && plugin.shutdown)
+        plugin.shutdown();
+    if (IsWindow(top)) {
+        SetWindowLongPtr(top, GWLP_USERDATA, 0);
+        DestroyWindow(top);
+    }
+    if (theHost == this)
+        theHost = nullptr;
+}
+
+bool Host::Start(std::string* error)
+{
+    if (!plugin.getEntryPoints || !plugin.init) {
+        if (error)
+            *error = "no plug-in";
+        return false;
+    }
+    pluginFuncs = NPPluginFuncs{};
+    pluginFuncs.size = sizeof pluginFuncs;
+    pluginFuncs.version = (NP_VERSION_MAJOR << 8) | NP_VERSION_MINOR;
+    const NPError entryResult = plugin.getEntryPoints(&pluginFuncs);
+    hostFuncs = NPNetscapeFuncs{};
+    hostFuncs.size = sizeof hostFuncs;
+    hostFuncs.version = (NP_VERSION_MAJOR << 8) | NP_VERSION_MINOR;
+    hostFuncs.geturl = &HostGetUrl;
+    hostFuncs.posturl = &HostPostUrl;
+    hostFuncs.requestread = &HostRequestRead;
+    hostFuncs.newstream = &HostNewStream;
+    hostFuncs.write = &HostWrite;
+    hostFuncs.destroystream = &HostDestroyStream;
+    hostFuncs.status = &HostStatus;
+    hostFuncs.uagent = &HostUserAgent;
+    hostFuncs.memalloc = &HostMemAlloc;
+    hostFuncs.memfree = &HostMemFree;
+    hostFuncs.memflush = &HostMemFlush;
+    hostFuncs.reloadplugins = &HostReloadPlugins;
+    if (entryResult != NPERR_NO_ERROR || !pluginFuncs.newp || !pluginFuncs.destroy || !pluginFuncs.setwindow ||
+        !pluginFuncs.newstream || !pluginFuncs.destroystream || !pluginFuncs.writeready || !pluginFuncs.write) {
+        if (error)
+            *error = "the plug-in gave no usable entry points";
+        return false;
+    }
+    const NPError initResult = plugin.init(&hostFuncs);
+    if (initResult != NPERR_NO_ERROR) {
+        if (error)
+            *error = "the plug-in failed to start (error " + std::to_string(initResult) + ")";
+        return false;
+    }
+    started = true;
+    return true;
+}
+
+bool Host::Open(std::string_view worldOrUrl)
+{
+    if (!started)
+        return false;
+    const std::string url = AsUrl(worldOrUrl);
+    report.SetWorld(std::string(worldOrUrl));
+    Instance* instance = NewInstance(url);
+    if (!instance)
+        return false;
+    StartStream(instance, url, "http,https,file", true);
+    return true;
+}
+
+Host::Instance* Host::NewInstance(const std::string& worldUrl)
+{
+    auto owned = std::make_unique<Instance>();
+    Instance* instance = owned.get();
+    instance->worldUrl = worldUrl;
+    instance->mode = options.embed ? NP_EMBED : NP_FULL;
+    instance->npp.ndata = instance;
+    RECT client{};
+    GetClientRect(top, &client);
+    instance->hwnd = CreateWindowEx(0, kPluginClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+        0, 0, client.right - client.left, client.bottom - client.top, top, nullptr, nullptr, nullptr);
+    instances.push_back(std::move(owned));
+    char type[] = "x-world/x-vrml";
+    ++instance->busy;
+    const NPError result = pluginFuncs.newp(type, &instance->npp, instance->mode, 0, nullptr, nullptr, nullptr);
+    --instance->busy;
+    if (result != NPERR_NO_ERROR) {
+        std::fprintf(stderr, "tazel: the plug-in refused an instance for %s (error %d)\n", worldUrl.c_str(), result);
+        DestroyWindow(instance->hwnd);
+        instances.pop_back();
+        return nullptr;
+    }
+    instance->created = true;
+    instance->window.window = instance->hwnd;
+    instance->window.x = 0;
+    instance->window.y = 0;
+    instance->window.width = static_cast<std::uint32_t>(client.right - client.left);
+    instance->window.height = static_cast<std::uint32_t>(client.bottom - client.top);
+    instance->window.clipRect = NPRect{0, 0, static_cast<std::uint16_t>(instance->window.height),
+        static_cast<std::uint16_t>(instance->window.width)};
+    ++instance->busy;
+    pluginFuncs.setwindow(&instance->npp, &instance->window);
+    --instance->busy;
+    return instance;
+}
+
+void Host::DestroyInstance(Instance* instance)
+{
+    // From here on the plug-in's requests for this instance are refused: nothing may outlive it.
+    instance->dying = true;
+    std::vector<std::uint64_t> ids;
+    for (const auto& [id, s] : streams)
+        if (s->instance == instance)
+            ids.push_back(id);
+    for (const auto id : ids) {
+        auto it = streams.find(id);
+        if (it == streams.end())
+            continue;
+        Stream* s = it->second.get();
+        fetcher.Cancel(s->fetch);
+        if (s->started && !s->busy) {
+            s->busy = true;
+            pluginFuncs.destroystream(&instance->npp, &s->np, NPRES_USER_BREAK);
+        }
+        streams.erase(id);
+    }
+    if (instance->created) {
+        NPSavedData* saved = nullptr;
+        pluginFuncs.destroy(&instance->npp, &saved);
+    }
+    if (IsWindow(instance->hwnd))
+        DestroyWindow(instance->hwnd);
+    auto it = std::find_if(instances.begin(), instances.end(), [&](const auto& i) { return i.get() == instance; });
+    if (it != instances.end())
+        instances.erase(it);
+}
+
+Host::Instance* Host::FindInstance(NPP npp) const
+{
+    for (const auto& i : instances)
+        if (&i->npp == npp)
+            return i.get();
+    return nullptr;
+}
+
+NPError Host::GetUrl(NPP npp, const char* url, const char* target)
+{
+    Instance* instance = FindInstance(npp);
+    if (!instance || instance->dying)
+        return NPERR_INVALID_INSTANCE_ERROR;
+    if (!url || !*url)
+        return NPERR_INVALID_URL;
+    const auto absolute = ResolveUrl(instance->worldUrl, url);
+    if (!absolute)
+        return NPERR_INVALID_URL;
+    if (target) {
+        // Every named target is this host's one window: the page there is replaced by a new instance.
+        std::printf("navigate: %s\n", absolute->c_str());
+        std::fflush(stdout);
+        navigations.push_back(*absolute);
+        PostMessage(top, kNavigateMessage, 0, 0);
+        return NPERR_NO_ERROR;
+    }
+    // A remote world may not reach into local files; a local one may.
+    const bool local = UrlScheme(instance->worldUrl) == "file";
+    StartStream(instance, *absolute, local ? "http,https,file" : "http,https", false);
+    return NPERR_NO_ERROR;
+}
+
+void Host::StartStream(Instance* instance, const std::string& url, const std::string& schemes, bool world)
+{
+    auto owned = std::make_unique<Stream>();
+    Stream* s = owned.get();
+    s->id = nextStream++;
+    s->instance = instance;
+    s->url = url;
+    s->world = world;
+    s->np.ndata = s;
+    s->np.url = s->url.c_str();
+    const auto id = s->id;
+    streams.emplace(id, std::move(owned));
+    FetchSink sink;
+    sink.data = [this, id](std::string& bytes, std::uint64_t announced) {
+        auto it = streams.find(id);
+        if (it == streams.end())
+            return false;
+        Stream* st = it->second.get();
+        if (st->world)
+            report.WorldBytes(bytes);
+        // A world that arrives at once (a file) is taken over, not copied.
+        if (st->pending.empty())
+            st->pending.swap(bytes);
+        else
+            st->pending.append(bytes);
+        if (announced && !st->started) {
+            st->np.end = announced > std::numeric_limits<std::uint32_t>::max()
+                ? 0
+                : static_cast<std::uint32_t>(announced);
+        }
+        PostPump();
+        return true;
+    };
+    sink.end = [this, id](bool complete, const std::string& reason, std::uint64_t) {
+        auto it = streams.find(id);
+        if (it == streams.end())
+            return;
+        Stream* st = it->second.get();
+        st->fetch = 0;
+        if (!st->ended) {
+            st->ended = true;
+            st->complete = complete;
+            st->reason = reason;
+        }
+        PostPump();
+    };
+    s->fetch = fetcher.Start(FetchRequest{url, schemes}, std::move(sink));
+}
+
+void Host::PostPump()
+{
+    if (!pumpPosted && IsWindow(top))
+        pumpPosted = PostMessage(top, kPumpMessage, 0, 0) != FALSE;
+}
+
+void Host::Pump()
+{
+    if (pumping) {
+        // A plug-in call below us is dispatching messages: the outer pass looks again once it returns. Posting
+        // again here would feed a nested message loop forever.
+        pumpAgain = true;
+        return;
+    }
+    pumping = true;
+    bool retry = false;
+    do {
+        pumpAgain = false;
+        retry = false;
+        std::vector<std::uint64_t> ids;
+        for (const auto& [id, s] : streams)
+            ids.push_back(id);
+        for (const auto id : ids) {
+            auto it = streams.find(id);
+            if (it == streams.end() || it->second->busy)
+                continue;
+            retry |= !PumpStream(it->second.get());
+        }
+    } while (pumpAgain);
+    pumping = false;
+    if (retry)
+        SetTimer(top, kRetryTimer, kRetryMs, nullptr);
+}
+
+// Offers the stream's waiting bytes and its end to the plug-in; false when the plug-in was not ready for all.
+bool Host::PumpStream(Stream* s)
+{
+    const auto id = s->id;
+    NPP npp = &s->instance->npp;
+    auto alive = [&] { return streams.count(id) != 0; };
+    if (!s->started) {
+        if (s->pending.empty() && !s->ended)
+            return true;
+        std::uint16_t type = NP_NORMAL;
+        char mime[sizeof kVrmlType];
+        std::copy(std::begin(kVrmlType), std::end(kVrmlType), mime);
+        s->busy = true;
+        const NPError result = pluginFuncs.newstream(npp, mime, &s->np, 0, &type);
+        if (!alive())
+            return true;
+        s->busy = false;
+        if (result != NPERR_NO_ERROR) {
+            const std::string line = report.FetchFailed(s->url, "the plug-in refused the stream", s->world);
+            if (s->world && !worldFailure)
+                worldFailure = line;
+            fetcher.Cancel(s->fetch);
+            streams.erase(id);
+            return true;
+        }
+        s->started = true;
+    }
+    while (!s->pending.empty() && !(s->ended && !s->complete)) {
+        s->busy = true;
+        const std::int32_t ready = pluginFuncs.writeready(npp, &s->np);
+        if (!alive())
+            return true;
+        s->busy = false;
+        if (ready <= 0)
+            return false;
+        const auto count = static_cast<std::int32_t>(
+            std::min<std::size_t>({s->pending.size(), static_cast<std::size_t>(ready),
+                static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())}));
+        s->busy = true;
+        const std::int32_t written = pluginFuncs.write(npp, &s->np, static_cast<std::int32_t>(s->offset), count,
+            s->pending.data());
+        if (!alive())
+            return true;
+        s->busy = false;
+        if (written < 0) {
+            fetcher.Cancel(s->fetch);
+            s->fetch = 0;
+            s->ended = true;
+            s->complete = false;
+            s->reason = "the plug-in refused the data";
+            break;
+        }
+        if (written == 0)
+            return false;
+        const auto taken = std::min<std::size_t>(static_cast<std::size_t>(written), static_cast<std::size_t>(count));
+        s->pending.erase(0, taken);
+        s->offset += taken;
+    }
+    if (s->ended)
+        FinishStream(s);
+    return true;
+}
+
+void Host::FinishStream(Stream* s)
+{
+    const auto id = s->id;
+    bool refused = false;
+    if (s->complete) {
+        resolver.Remember(s->url);
+        // Bytes that are no VRML 1.0 world still reach the plug-in, which builds nothing of them in silence;
+        // the host tells the person and shows no picture.
+        if (s->world) {
+            if (const auto line = report.CheckWorld(s->url)) {
+                refused = true;
+                if (!worldFailure)
+                    worldFailure = *line;
+            }
+        }
+    } else {
+        const std::string line = report.FetchFailed(s->url, s->reason, s->world);
+        if (s->world && !worldFailure)
+            worldFailure = line;
+    }
+    s->busy = true;
+    {
+        // The reader's messages while the plug-in reads this document are about it.
+        const WorldReport::Reading reading(report, s->url, s->world);
+        if (refused)
+            report.MuteReading();
+        pluginFuncs.destroystream(&s->instance->npp, &s->np, s->complete ? NPRES_DONE : NPRES_NETWORK_ERR);
+    }
+    streams.erase(id);
+}
+
+void Host::Navigate()
+{
+    if (navigations.empty() || instances.empty())
+        return;
+    Instance* old = instances.back().get();
+    if (old->busy || pumping) {
+        // The old instance is still inside a call: try again shortly rather than feed a nested loop.
+        SetTimer(top, kNavigateTimer, kRetryMs, nullptr);
+        return;
+    }
+    const std::string url = navigations.front();
+    navigations.erase(navigations.begin());
+    report.SetWorld(ShownName(url));
+    DestroyInstance(old);
+    if (Instance* instance = NewInstance(url))
+        StartStream(instance, url, UrlScheme(url) == "file" ? "http,https,file" : "http,https", true);
+    if (!navigations.empty())
+        PostMessage(top, kNavigateMessage, 0, 0);
+}
+
+LRESULT CALLBACK Host::FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = reinterpret_cast<Host*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    switch (msg) {
+    case kPumpMessage:
+        self->pumpPosted = false;
+        self->Pump();
+        return 0;
+    case kNavigateMessage:
+        self->Navigate();
+        return 0;
+    case WM_DESTROY:
+        // A load's own message loop may take the quit request off the queue: the flag still ends the run.
+        self->closed = true;
+        if (self->quitOnClose)
+            PostQuitMessage(0);
+        return 0;
+    case WM_TIMER:
+        if (wParam == kRetryTimer) {
+            KillTimer(hwnd, kRetryTimer);
+            self->Pump();
+        } else if (wParam == kNavigateTimer) {
+            KillTimer(hwnd, kNavigateTimer);
+            self->Navigate();
+        } else if (wParam == kTimeoutTimer) {
+            if (win32::CurrentClock().NowMs() < self->deadlineMs)
+                return 0;
+            KillTimer(hwnd, kTimeoutTimer);
+            self->timedOut = true;
+            // Reached from a plug-in's own message pump: its call may go on for minutes, so the run ends here.
+            if (self->options.endProcessOnTimeOut && self->InsidePluginCall())
+                self->EndTimedOutRun();
+        }
+        return 0;
+    case WM_SIZE:
+        for (const auto& instance : self->instances) {
+            instance->window.width = LOWORD(lParam);
+            instance->window.height = HIWORD(lParam);
+            MoveWindow(instance->hwnd, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+            if (instance->created)
+                self->pluginFuncs.setwindow(&instance->npp, &instance->window);
+        }
+        return 0;
+    default:
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+bool Host::Idle() const
+{
+    return streams.empty() && fetcher.InFlight() == 0 && navigations.empty() &&
+        (GetQueueStatus(QS_POSTMESSAGE | QS_INPUT) & 0xFFFF) == 0;
+}
+
+std::vector<std::string> Host::Missing() const
+{
+    std::vector<std::string> missing;
+    for (const auto& [id, s] : streams)
+        missing.push_back(s->url);
+    for (const auto& url : navigations)
+        missing.push_back(url);
+    return missing;
+}
+
+HWND Host::PluginWindow() const
+{
+    return instances.empty() ? nullptr : instances.back()->hwnd;
+}
+
+std::string Host::WorldUrl() const
+{
+    return instances.empty() ? std::string() : instances.back()->worldUrl;
+}
+
+bool Host::RunUntilIdle(std::uint64_t maxWaitMs)
+{
+    const auto& clock = win32::CurrentClock();
+    const auto deadline = clock.NowMs() + maxWaitMs;
+    while (!Idle()) {
+        if (clock.NowMs() >= deadline)
+            return false;
+        MSG msg;
+        if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                return false;
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+            continue;
+        }
+        if (!clock.AdvancesByItself()) {
+            win32::StepClock(10);
+            continue;
+        }
+        ::usleep(1000);
+    }
+    return true;
+}
+
+RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
+{
+    timedOut = false;
+    runPng = pngPath;
+    runTimeoutSeconds = timeoutSeconds;
+    deadlineMs = win32::CurrentClock().NowMs() + static_cast<std::uint64_t>(std::max(1, timeoutSeconds)) * 1000u;
+    SetTimer(top, kTimeoutTimer, kDeadlineTickMs, nullptr);
+    for (;;) {
+        if (worldFailure) {
+            KillTimer(top, kTimeoutTimer);
+            return RunResult::WorldFailed;
+        }
+        if (Idle()) {
+            KillTimer(top, kTimeoutTimer);
+            report.FinishParseErrors();
+            if (report.BuiltNothing()) {
+                report.NothingShown();
+                return RunResult::WorldFailed;
+            }
+            SIZE saved{};
+            if (!SavePluginWindow(pngPath, &saved)) {
+                report.CannotWrite(pngPath);
+                return RunResult::Unwritable;
+            }
+            report.Saved(pngPath, saved.cx, saved.cy);
+            return RunResult::Saved;
+        }
+        if (timedOut) {
+            if (!ReportTimeOut())
+                return RunResult::Unwritable;
+            return RunResult::TimedOut;
+        }
+        MSG msg;
+        const BOOL got = GetMessage(&msg, nullptr, 0, 0);
+        if (got == 0 || got == -1) {
+            // A quit request, or nothing that could ever arrive: show what there is.
+            timedOut = true;
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+}
+
+bool Host::ReportTimeOut()
+{
+    for (const auto& url : Missing())
+        report.Missing(url, runTimeoutSeconds);
+    report.FinishParseErrors();
+    SIZE saved{};
+    if (!SavePluginWindow(runPng, &saved)) {
+        report.CannotWrite(runPng);
+        return false;
+    }
+    report.Saved(runPng, saved.cx, saved.cy);
+    return true;
+}
+
+bool Host::InsidePluginCall() const
+{
+    if (pumping)
+        return true;
+    for (const auto& instance : instances)
+        if (instance->busy)
+            return true;
+    for (const auto& [id, s] : streams)
+        if (s->busy)
+            return true;
+    return false;
+}
+
+void Host::EndTimedOutRun()
+{
+    ReportTimeOut();
+    std::fflush(nullptr);
+    // Only the handlers registered for a quick exit run (the plug-in's private folders are removed by one):
+    // the plug-in is still inside its call, and tearing down its objects under it is not safe.
+    std::quick_exit(static_cast<int>(RunResult::TimedOut));
+}
+
+int Host::RunInWindow()
+{
+    quitOnClose = true;
+    SetWindowText(top, ("Tazel - " + WorldUrl()).c_str());
+    MSG msg;
+    bool settled = false;
+    for (;;) {
+        if (closed || !IsWindow(top))
+            return 0;
+        if (worldFailure) {
+            ShowNews();
+            return static_cast<int>(RunResult::WorldFailed);
+        }
+        // Once nothing is in flight, what went wrong is shown over the window; a world of which nothing could
+        // be built ends the program once the box is answered.
+        const bool resting = streams.empty() && fetcher.InFlight() == 0 && navigations.empty();
+        if (resting && !settled) {
+            report.FinishParseErrors();
+            if (report.BuiltNothing()) {
+                report.NothingShown();
+                ShowNews();
+                return static_cast<int>(RunResult::WorldFailed);
+            }
+        }
+        if (resting && !settled)
+            FocusView();
+        settled = resting;
+        if (resting)
+            ShowNews();
+        const BOOL got = GetMessage(&msg, nullptr, 0, 0);
+        if (got == 0 || got == -1 || !IsWindow(top))
+            return 0;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+}
+
+void Host::FocusView()
+{
+    HWND plugin = PluginWindow();
+    if (!plugin || !IsWindow(plugin))
+        return;
+    HWND focus = GetFocus();
+    if (focus && (focus == plugin || IsChild(plugin, focus)))
+        return;
+    // The window a first click in the middle of the picture would give the keyboard to: the view.
+    RECT client{};
+    GetClientRect(plugin, &client);
+    POINT middle{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
+    ClientToScreen(plugin, &middle);
+    HWND view = WindowFromPoint(middle);
+    if (view && (view == plugin || IsChild(plugin, view)))
+        SetFocus(view);
+}
+
+void Host::ShowNews()
+{
+    const std::vector<std::string> news = report.TakeNews();
+    if (news.empty())
+        return;
+    std::string text;
+    for (const auto& line : news)
+        text += (text.empty() ? "" : "\n") + line;
+    MessageBox(IsWindow(top) ? top : nullptr, text.c_str(), "Tazel", MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool Host::SavePluginWindow(const std::string& pngPath, SIZE* saved)
+{
+    HWND hwnd = PluginWindow();
+    if (!hwnd)
+        hwnd = top;
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const win32::Surface* surface = win32::SurfaceOfWindow(hwnd);
+    POINT origin{};
+    RECT client{};
+    if (!surface || !win32::ClientOriginInSurface(hwnd, &origin) || !GetClientRect(hwnd, &client))
+        return false;
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    win32::Surface shot(std::max(1, width), std::max(1, height));
+    *saved = SIZE{std::max(1, width), std::max(1, height)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (surface->Contains(origin.x + x, origin.y + y))
+                shot.SetPixel(x, y, surface->Pixel(origin.x + x, origin.y + y));
+    return shot.SavePng(pngPath);
+}
+
+} // namespace browserhost

@@ -1,0 +1,133 @@
+#pragma once
+// The stand-in host browser: it loads a plug-in, gives each instance a child window of its top-level window,
+// streams worlds into it, serves the plug-in's URL requests from the message loop, resolves URLs for it
+// through its DDE service and saves what the plug-in window shows as a PNG.
+
+#include "browserhost/fetcher.h"
+#include "interfaces/npapi.h"
+#include "browserhost/report.h"
+#include "browserhost/resolver.h"
+#include "platform/win32/wintypes.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace browserhost {
+
+// The three exports of a plug-in library.
+struct PluginEntryPoints {
+    NP_GetEntryPointsFunc getEntryPoints = nullptr;
+    NP_PluginInitFunc init = nullptr;
+    NP_PluginShutdownFunc shutdown = nullptr;
+};
+
+// Loads a plug-in library by absolute path and finds its exports; the handle stays loaded for the process.
+std::optional<PluginEntryPoints> LoadPluginLibrary(const std::string& path, std::string* error);
+
+struct HostOptions {
+    int width = 640;
+    int height = 480;
+    bool embed = false;
+    // A time-out that comes while the plug-in is inside a call of the host's (a long build dispatching
+    // messages) ends the process there, with the picture saved as far as it came: the call may not return
+    // for minutes. Without it, the run ends once the call returns.
+    bool endProcessOnTimeOut = false;
+};
+
+// What RunToPng answers, the program's exit codes: the world could not be shown (not fetched, not a VRML 1.0
+// world, nothing of it built) and a picture that cannot be written both end in 1.
+enum class RunResult : int { Saved = 0, WorldFailed = 1, Unwritable = 1, TimedOut = 3 };
+
+class Host {
+public:
+    Host(PluginEntryPoints plugin, HostOptions options);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Hands the plug-in its entry points and the host's services; false (with the reason) when it is unusable.
+    bool Start(std::string* error);
+    // Opens a world (a path or an absolute URL) in a new instance; false for an unusable plug-in.
+    bool Open(std::string_view worldOrUrl);
+    // Runs the message loop until the world is shown (saved: Saved), cannot load (WorldFailed, nothing saved)
+    // or `timeoutSeconds` pass (saved as far as it came: TimedOut); Unwritable when the picture cannot be
+    // written.
+    RunResult RunToPng(const std::string& pngPath, int timeoutSeconds);
+    // Shows the world until its window is closed: 0, or 1 when the world cannot load. What goes wrong is also
+    // shown in a message box over the window, which stays usable.
+    int RunInWindow();
+    // Dispatches messages until nothing is in flight and no posted message waits, or `maxWaitMs` of the
+    // window layer's clock pass; true when it came to rest.
+    bool RunUntilIdle(std::uint64_t maxWaitMs);
+    bool Idle() const;
+
+    // The window of the newest instance, and its world's URL.
+    HWND PluginWindow() const;
+    std::string WorldUrl() const;
+    HWND TopWindow() const { return top; }
+    // The world's failure, when it could not load: its URL and the reason.
+    const std::optional<std::string>& WorldFailure() const { return worldFailure; }
+    const Resolver& UrlResolver() const { return resolver; }
+    // The lines told to the person about this run.
+    const WorldReport& Report() const { return report; }
+    std::vector<std::string> Missing() const;
+    std::size_t InstanceCount() const { return instances.size(); }
+
+    struct Instance;
+    struct Stream;
+
+    // The host's geturl service for a plug-in instance.
+    NPError GetUrl(NPP npp, const char* url, const char* target);
+
+private:
+    static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    Instance* NewInstance(const std::string& worldUrl);
+    void DestroyInstance(Instance* instance);
+    Instance* FindInstance(NPP npp) const;
+    void StartStream(Instance* instance, const std::string& url, const std::string& schemes, bool world);
+    void Pump();
+    bool PumpStream(Stream* stream);
+    void FinishStream(Stream* stream);
+    void PostPump();
+    void Navigate();
+    bool SavePluginWindow(const std::string& pngPath, SIZE* saved);
+    // Shows what was told since the last box in a message box over the window.
+    void ShowNews();
+    // Gives the keyboard to the view under the middle of the plug-in's window, unless it is already inside.
+    void FocusView();
+    bool InsidePluginCall() const;
+    // Names what is missing and saves the picture as far as it came; false when it cannot be written.
+    bool ReportTimeOut();
+    void EndTimedOutRun();
+
+    PluginEntryPoints plugin;
+    HostOptions options;
+    NPPluginFuncs pluginFuncs;
+    NPNetscapeFuncs hostFuncs;
+    bool started = false;
+    HWND top = nullptr;
+    Fetcher fetcher;
+    Resolver resolver;
+    WorldReport report;
+    std::vector<std::unique_ptr<Instance>> instances;
+    std::map<std::uint64_t, std::unique_ptr<Stream>> streams;
+    std::uint64_t nextStream = 1;
+    std::vector<std::string> navigations;
+    std::optional<std::string> worldFailure;
+    bool pumpPosted = false;
+    bool pumping = false;
+    bool pumpAgain = false;
+    bool timedOut = false;
+    std::uint64_t deadlineMs = 0;
+    std::string runPng;
+    int runTimeoutSeconds = 0;
+    bool quitOnClose = false;
+    bool closed = false;
+};
+
+} // namespace browserhost

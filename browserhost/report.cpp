@@ -1,0 +1,277 @@
+#include "browserhost/report.h"
+
+#include "vrml/qverror.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+#include <zlib.h>
+
+namespace browserhost {
+
+namespace {
+
+// Only this much of the world's start is kept, enough to find its first line after gzip is undone.
+constexpr std::size_t kKeptBytes = 64 * 1024;
+constexpr std::size_t kUnpackedBytes = 512;
+// The first line is quoted up to this many characters.
+constexpr std::size_t kQuotedChars = 60;
+
+WorldReport* active = nullptr;
+
+bool StartsWith(std::string_view text, std::string_view start)
+{
+    return text.substr(0, start.size()) == start;
+}
+
+std::string Hex(std::string_view bytes)
+{
+    std::string text;
+    char byte[4];
+    for (const char c : bytes.substr(0, 8)) {
+        std::snprintf(byte, sizeof byte, "%s%02X", text.empty() ? "" : " ", static_cast<unsigned char>(c));
+        text += byte;
+    }
+    return text;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::optional<std::string> NotAVrml1World(std::string_view bytes)
+{
+    if (bytes.empty())
+        return "it is empty";
+    if (StartsWith(bytes, "#VRML V1.0") || StartsWith(bytes, "#Inventor V1.0"))
+        return std::nullopt;
+    struct Signature {
+        std::string_view start;
+        const char* what;
+    };
+    static constexpr Signature kPictures[] = {{"\x89PNG", "it is a PNG picture"}, {"\xFF\xD8\xFF", "it is a JPEG picture"},
+        {"GIF8", "it is a GIF picture"}, {"BM", "it is a BMP picture"}};
+    for (const auto& s : kPictures)
+        if (StartsWith(bytes, s.start))
+            return std::string(s.what);
+    std::string_view first = bytes.substr(0, bytes.find_first_of("\r\n"));
+    // A UTF-8 byte order mark is no part of what a person reads.
+    if (StartsWith(first, "\xEF\xBB\xBF"))
+        first.remove_prefix(3);
+    const bool text = std::all_of(first.begin(), first.end(),
+        [](char c) { return c == '\t' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F); });
+    if (!text)
+        return "it starts with the bytes " + Hex(bytes);
+    std::string quoted(first.substr(0, kQuotedChars));
+    while (!quoted.empty() && (quoted.back() == ' ' || quoted.back() == '\t'))
+        quoted.pop_back();
+    if (first.size() > kQuotedChars)
+        quoted += "...";
+    const std::string_view head = bytes.substr(0, 1024);
+    const bool x3d = StartsWith(first, "#X3D") || head.find("<X3D") != std::string_view::npos;
+    if (quoted.empty())
+        return std::string(x3d ? "it is an X3D world: " : "") + "its first line is empty";
+    return std::string(x3d ? "it is an X3D world: " : "") + "it starts with \"" + quoted + "\"";
+}
+
+std::optional<std::string> UnpackedStart(std::string_view bytes, std::size_t limit)
+{
+    const bool gzip = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x1F &&
+        (static_cast<unsigned char>(bytes[1]) == 0x8B || static_cast<unsigned char>(bytes[1]) == 0x9E);
+    if (!gzip)
+        return std::string(bytes.substr(0, limit));
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 32) != Z_OK)
+        return std::nullopt;
+    std::string out(limit, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(std::min<std::size_t>(bytes.size(), kKeptBytes));
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const int result = inflate(&z, Z_SYNC_FLUSH);
+    const std::size_t made = out.size() - z.avail_out;
+    inflateEnd(&z);
+    if (made == 0 && result != Z_STREAM_END)
+        return std::nullopt;
+    out.resize(made);
+    return out;
+}
+
+std::optional<std::string> PathOfFileUrl(std::string_view url)
+{
+    if (url.size() < 5 || !std::equal(url.begin(), url.begin() + 5, "file:",
+                              [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+        return std::nullopt;
+    std::string_view rest = url.substr(5);
+    if (StartsWith(rest, "//")) {
+        rest.remove_prefix(2);
+        if (StartsWith(rest, "localhost"))
+            rest.remove_prefix(9);
+        if (!StartsWith(rest, "/"))
+            return std::nullopt;  // another host's file
+    }
+    std::string path;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 && HexValue(rest[i + 2]) >= 0) {
+            path += static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2]));
+            i += 2;
+        } else if (rest[i] == '?' || rest[i] == '#') {
+            break;
+        } else {
+            path += rest[i];
+        }
+    }
+    return path;
+}
+
+std::string ShownName(std::string_view url)
+{
+    const auto path = PathOfFileUrl(url);
+    return path ? *path : std::string(url);
+}
+
+WorldReport::WorldReport()
+{
+    active = this;
+    previousObserver = reinterpret_cast<void*>(QvSetErrorObserver(&WorldReport::OnReadError));
+    previousEndObserver = reinterpret_cast<void*>(QvSetReadEndObserver(&WorldReport::OnReadEnd));
+}
+
+WorldReport::~WorldReport()
+{
+    QvSetErrorObserver(reinterpret_cast<QvErrorObserver>(previousObserver));
+    QvSetReadEndObserver(reinterpret_cast<QvReadEndObserver>(previousEndObserver));
+    if (active == this)
+        active = nullptr;
+}
+
+std::string WorldReport::Print(std::string text, bool named)
+{
+    std::fprintf(stderr, "%s%s\n", named ? "tazel: " : "", text.c_str());
+    std::fflush(stderr);
+    lines.push_back(text);
+    return text;
+}
+
+void WorldReport::WorldBytes(std::string_view bytes)
+{
+    if (worldStart.size() < kKeptBytes)
+        worldStart.append(bytes.substr(0, kKeptBytes - worldStart.size()));
+}
+
+std::optional<std::string> WorldReport::CheckWorld(const std::string& url)
+{
+    std::optional<std::string> why;
+    std::error_code error;
+    if (const auto path = PathOfFileUrl(url); path && std::filesystem::is_directory(*path, error)) {
+        why = "it is a folder";
+    } else if (const auto start = UnpackedStart(worldStart, kUnpackedBytes)) {
+        why = NotAVrml1World(*start);
+    } else {
+        why = "it is gzip-compressed but cannot be unpacked";
+    }
+    worldStart.clear();
+    worldStart.shrink_to_fit();
+    if (!why)
+        return std::nullopt;
+    return Print(world + ": not a VRML 1.0 world (" + *why + ")");
+}
+
+std::string WorldReport::FetchFailed(const std::string& url, const std::string& reason, bool isWorld)
+{
+    if (isWorld)
+        return Print(world + ": " + reason);
+    return Print(world + ": cannot fetch " + ShownName(url) + ": " + reason);
+}
+
+WorldReport::Reading::Reading(WorldReport& r, const std::string& url, bool world)
+    : report(r), previousSource(r.source), previousWorld(r.sourceIsWorld), previousMuted(r.muted)
+{
+    report.source = world ? report.world : ShownName(url);
+    report.sourceIsWorld = world;
+    report.muted = false;
+}
+
+WorldReport::Reading::~Reading()
+{
+    report.source = previousSource;
+    report.sourceIsWorld = previousWorld;
+    report.muted = previousMuted;
+}
+
+void WorldReport::OnReadError(std::string_view message, int line)
+{
+    WorldReport* self = active;
+    // Messages without a line are the name registry's consistency notes, nothing a person can act on.
+    if (!self || self->muted || line <= 0)
+        return;
+    const std::string& name = self->source.empty() ? self->world : self->source;
+    std::string text = name + ":" + std::to_string(line) + ": " + std::string(message);
+    // The reader may come back to one place more than once: each error is told once.
+    if (std::find(self->seen.begin(), self->seen.end(), text) != self->seen.end())
+        return;
+    self->seen.push_back(text);
+    if (self->source.empty() || self->sourceIsWorld)
+        ++self->worldParseErrors;
+    if (++self->parseErrors <= kListedParseErrors)
+        self->Print(std::move(text), false);
+}
+
+void WorldReport::OnReadEnd(int nodes)
+{
+    WorldReport* self = active;
+    if (!self || self->muted || !(self->source.empty() || self->sourceIsWorld) || self->worldReadEnded)
+        return;
+    self->worldReadEnded = true;
+    self->worldNodes = nodes;
+}
+
+void WorldReport::FinishParseErrors()
+{
+    if (parseErrors > kListedParseErrors) {
+        const int more = parseErrors - kListedParseErrors;
+        Print(world + ": " + std::to_string(more) + " more parse error" + (more == 1 ? "" : "s"));
+    }
+    parseErrors = std::min(parseErrors, kListedParseErrors);
+}
+
+std::string WorldReport::NothingShown()
+{
+    return Print(world + ": nothing in it could be shown");
+}
+
+void WorldReport::Saved(const std::string& png, int width, int height)
+{
+    Print("saved " + png + " (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+}
+
+std::string WorldReport::CannotWrite(const std::string& png)
+{
+    return Print("cannot write " + png);
+}
+
+void WorldReport::Missing(const std::string& url, int seconds)
+{
+    Print("missing after " + std::to_string(seconds) + " s: " + ShownName(url));
+}
+
+std::vector<std::string> WorldReport::TakeNews()
+{
+    std::vector<std::string> news(lines.begin() + static_cast<std::ptrdiff_t>(std::min(shown, lines.size())),
+        lines.end());
+    shown = lines.size();
+    return news;
+}
+
+} // namespace browserhost

@@ -1,0 +1,107 @@
+#pragma once
+// What the host tells a person about the world it shows, one line each on standard error: bytes fetched as a
+// world that are not a VRML 1.0 world, the reader's parse errors (through its error observer), inlines and
+// textures that could not be fetched, and where the picture went. The lines are also kept for the window's
+// message box. This is the one place such lines are printed.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace browserhost {
+
+// Why `firstBytes` (the start of a world, gzip already undone) are not a VRML 1.0 world, in the words shown
+// after "not a VRML 1.0 world": `it starts with "#VRML V2.0 utf8"`, `it is empty`...; nothing when they are.
+std::optional<std::string> NotAVrml1World(std::string_view firstBytes);
+
+// The start of `bytes` with a gzip wrapping undone (at most `limit` bytes); `bytes` as they are when they are not
+// gzip-compressed; nothing when they claim to be but cannot be unpacked.
+std::optional<std::string> UnpackedStart(std::string_view bytes, std::size_t limit);
+
+// The local path of a "file:" URL, else nothing.
+std::optional<std::string> PathOfFileUrl(std::string_view url);
+
+// How a URL is named to a person: a "file:" URL as its path, any other as it is.
+std::string ShownName(std::string_view url);
+
+class WorldReport {
+public:
+    // At most this many parse errors are listed; the rest are counted.
+    static constexpr int kListedParseErrors = 20;
+
+    // Becomes the reader's error observer for its lifetime (one report at a time).
+    WorldReport();
+    ~WorldReport();
+    WorldReport(const WorldReport&) = delete;
+    WorldReport& operator=(const WorldReport&) = delete;
+
+    // The world as the person named it.
+    void SetWorld(std::string name) { world = std::move(name); }
+    const std::string& World() const { return world; }
+
+    // Bytes of the world as they arrive: only its start is kept.
+    void WorldBytes(std::string_view bytes);
+    // The world's fetch of `url` ended with every byte: prints and answers the failure line when it is not a
+    // VRML 1.0 world.
+    std::optional<std::string> CheckWorld(const std::string& url);
+    // A fetch that ended without its document: the world's (the line is answered as its failure) or an
+    // inline's or texture's (listed).
+    std::string FetchFailed(const std::string& url, const std::string& reason, bool world);
+
+    // While one lives, the reader's messages belong to the document fetched from `url`.
+    class Reading {
+    public:
+        Reading(WorldReport& report, const std::string& url, bool world);
+        ~Reading();
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+
+    private:
+        WorldReport& report;
+        std::string previousSource;
+        bool previousWorld;
+        bool previousMuted;
+    };
+    // The reader's messages about the document being read are not shown (it was already refused).
+    void MuteReading() { muted = true; }
+
+    // Ends the listing of parse errors with the count of those not listed.
+    void FinishParseErrors();
+    // The world's parse reported errors and left no node to build: nothing of it can be shown.
+    bool BuiltNothing() const { return worldParseErrors > 0 && worldReadEnded && worldNodes == 0; }
+    // Prints that nothing of the world could be shown and answers the line.
+    std::string NothingShown();
+    void Saved(const std::string& png, int width, int height);
+    std::string CannotWrite(const std::string& png);
+    void Missing(const std::string& url, int seconds);
+
+    // Lines printed since the last call (what a message box has not shown yet).
+    std::vector<std::string> TakeNews();
+    // Every line printed.
+    const std::vector<std::string>& Lines() const { return lines; }
+
+private:
+    static void OnReadError(std::string_view message, int line);
+    static void OnReadEnd(int nodes);
+    // Prints a line, after "tazel: " unless it names its place itself (a parse error's "WORLD:LINE:").
+    std::string Print(std::string text, bool named = true);
+
+    std::string world;
+    std::string worldStart;
+    std::string source;
+    bool sourceIsWorld = true;
+    bool muted = false;
+    std::vector<std::string> seen;
+    int parseErrors = 0;
+    int worldParseErrors = 0;
+    bool worldReadEnded = false;
+    int worldNodes = 0;
+    std::vector<std::string> lines;
+    std::size_t shown = 0;
+    void* previousObserver = nullptr;
+    void* previousEndObserver = nullptr;
+};
+
+} // namespace browserhost

@@ -1,0 +1,98 @@
+#include "browserhost/urls.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <filesystem>
+#include <memory>
+
+namespace browserhost {
+
+namespace {
+
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
+
+constexpr unsigned kParseFlags = CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE;
+
+} // namespace
+
+std::optional<std::string> ResolveUrl(std::string_view base, std::string_view relative)
+{
+    UrlHandle url(curl_url());
+    if (!url)
+        return std::nullopt;
+    const std::string baseText(base);
+    const std::string relativeText(relative);
+    if (curl_url_set(url.get(), CURLUPART_URL, baseText.c_str(), kParseFlags) != CURLUE_OK)
+        return std::nullopt;
+    // References of only a fragment or a query keep the base's path, which libcurl would drop.
+    if (relative.empty() || relative.front() == '#' || relative.front() == '?') {
+        char* text = nullptr;
+        if (curl_url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK || !text)
+            return std::nullopt;
+        std::string result(text);
+        curl_free(text);
+        const auto cut = result.find_first_of(relative.empty() || relative.front() == '#' ? "#" : "?#");
+        return result.substr(0, cut) + relativeText;
+    }
+    // Setting a relative reference on a parsed URL resolves it against that URL.
+    if (curl_url_set(url.get(), CURLUPART_URL, relativeText.c_str(), kParseFlags) != CURLUE_OK)
+        return std::nullopt;
+    char* text = nullptr;
+    if (curl_url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK || !text)
+        return std::nullopt;
+    std::string result(text);
+    curl_free(text);
+    return result;
+}
+
+std::string UrlScheme(std::string_view url)
+{
+    if (!HasScheme(url))
+        return {};
+    std::string scheme(url.substr(0, url.find(':')));
+    for (char& c : scheme)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme;
+}
+
+bool HasScheme(std::string_view text)
+{
+    const auto colon = text.find(':');
+    // One letter before the colon is a drive, not a scheme.
+    if (colon == std::string_view::npos || colon < 2 || !std::isalpha(static_cast<unsigned char>(text[0])))
+        return false;
+    for (std::size_t i = 1; i < colon; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    return true;
+}
+
+std::string FileUrlFromPath(std::string_view path)
+{
+    std::error_code error;
+    auto absolute = std::filesystem::absolute(std::filesystem::path(std::string(path)), error);
+    if (error)
+        absolute = std::filesystem::path(std::string(path));
+    const std::string native = absolute.lexically_normal().string();
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const char ch : native) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~')
+            url += ch;
+        else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 15];
+        }
+    }
+    return url;
+}
+
+} // namespace browserhost

@@ -1,0 +1,21 @@
+#pragma once
+// URL helpers of the stand-in host: RFC 3986 resolution, schemes, and "file:" URLs for local paths.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace browserhost {
+
+// The absolute URL of `relative` against `base` (RFC 3986, "file:" bases too); nothing when either cannot
+// be parsed.
+std::optional<std::string> ResolveUrl(std::string_view base, std::string_view relative);
+// The URL's scheme in lower case ("http", "file"), empty when it has none.
+std::string UrlScheme(std::string_view url);
+// Whether the text starts with a scheme and a colon (an absolute URL rather than a path).
+bool HasScheme(std::string_view text);
+// The "file:" URL of a local path (made absolute against the current directory, bytes outside the unreserved
+// set percent-encoded).
+std::string FileUrlFromPath(std::string_view path);
+
+} // namespace browserhost

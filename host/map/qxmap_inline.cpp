@@ -1,8 +1,0 @@
-#include "host/map/qxmap.h"
-
-#include "world3d/view/ovex3dreader.h"
-
-void QxMapDropPendingInline(const char* workingDirectory)
-{
-    Ovex3DReaderRidInlineNode(workingDirectory);
-}

@@ -1,0 +1,353 @@
+#include "file_bytes.h"
+#include "loopback_server.h"
+#include "recording_plugin.h"
+#include "temp_folder.h"
+
+#include "browserhost/host.h"
+#include "browserhost/options.h"
+#include "browserhost/urls.h"
+#include "platform/win32/windows.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using recording::Plugin;
+
+const std::string kCorpus = TAZEL_CORPUS_DIR;
+constexpr std::uint64_t kWaitMs = 20000;
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Plugin() = recording::State{};
+        host = std::make_unique<browserhost::Host>(recording::Entries(), browserhost::HostOptions{320, 200, false});
+        std::string error;
+        ASSERT_TRUE(host->Start(&error)) << error;
+    }
+    void TearDown() override { host.reset(); }
+
+    // Opens a world and waits until the host is at rest; the instance of the world is the last one made.
+    NPP OpenAndSettle(const std::string& world)
+    {
+        EXPECT_TRUE(host->Open(world));
+        EXPECT_TRUE(host->RunUntilIdle(kWaitMs));
+        return Plugin().instances.empty() ? nullptr : Plugin().instances.back();
+    }
+
+    // Asks for a URL the way the plug-in does and waits for its stream to end.
+    const recording::StreamRecord& Fetch(NPP instance, const std::string& url)
+    {
+        const std::size_t before = Plugin().streams.size();
+        EXPECT_EQ(recording::GetUrl(instance, url.c_str(), nullptr), NPERR_NO_ERROR);
+        EXPECT_EQ(Plugin().streams.size(), before) << "a stream arrived inside the call";
+        EXPECT_TRUE(host->RunUntilIdle(kWaitMs));
+        EXPECT_EQ(Plugin().streams.size(), before + 1);
+        static recording::StreamRecord none;
+        return Plugin().streams.size() > before ? Plugin().streams[before] : none;
+    }
+
+    std::unique_ptr<browserhost::Host> host;
+};
+
+TEST_F(HostTest, AWorldFromAPathArrivesAsAnAbsoluteFileStreamInItsWindow)
+{
+    const std::string path = kCorpus + "/vrml_1/cones.wrl";
+    OpenAndSettle(path);
+    ASSERT_EQ(Plugin().streams.size(), 1u);
+    const auto& s = Plugin().streams[0];
+    EXPECT_EQ(s.url, browserhost::FileUrlFromPath(path));
+    EXPECT_EQ(s.url.rfind("file:///", 0), 0u);
+    EXPECT_EQ(s.bytes, ReadFile(path));
+    EXPECT_TRUE(s.destroyed);
+    EXPECT_EQ(s.reason, NPRES_DONE);
+    EXPECT_EQ((std::vector<std::string>{"new", "setwindow", "newstream", "destroystream"}), Plugin().calls);
+    EXPECT_EQ(Plugin().modes, (std::vector<std::uint16_t>{NP_FULL}));
+    EXPECT_EQ(Plugin().lastWindow.window, host->PluginWindow());
+    EXPECT_EQ(Plugin().lastWindow.width, 320u);
+    EXPECT_EQ(Plugin().lastWindow.height, 200u);
+}
+
+TEST_F(HostTest, StreamsOverHttpArriveAfterTheRequestReturnedByteForByte)
+{
+    LoopbackServer server(kCorpus);
+    ASSERT_TRUE(server.Running());
+    NPP instance = OpenAndSettle(server.Url("vrml_1/cones.wrl"));
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(Plugin().streams.size(), 1u);
+    EXPECT_EQ(Plugin().streams[0].reason, NPRES_DONE);
+
+    for (const char* file : {"vrml_1/concave.wrl", "castle/old/textures/waterwall.jpg",
+             "vrml_1/cones_gzip_compressed.wrl.gz"}) {
+        SCOPED_TRACE(file);
+        const auto& s = Fetch(instance, server.Url(file));
+        const std::string expected = ReadFile(kCorpus + "/" + file);
+        EXPECT_EQ(s.reason, NPRES_DONE);
+        EXPECT_EQ(s.end, expected.size());
+        EXPECT_EQ(s.bytes, expected);
+        EXPECT_FALSE(Plugin().streamDuringGetUrl);
+    }
+}
+
+TEST_F(HostTest, WritesStayWithinWhatThePluginIsReadyForAndCarryTheirOffsets)
+{
+    Plugin().writeReady = 100;
+    LoopbackServer server(kCorpus);
+    ASSERT_TRUE(server.Running());
+    OpenAndSettle(server.Url("vrml_1/flat_triangles_octree_test.wrl"));
+    ASSERT_EQ(Plugin().streams.size(), 1u);
+    const auto& s = Plugin().streams[0];
+    EXPECT_EQ(s.bytes, ReadFile(kCorpus + "/vrml_1/flat_triangles_octree_test.wrl"));
+    EXPECT_LE(s.largestWrite, 100);
+    std::int32_t expected = 0;
+    for (std::size_t i = 0; i < s.offsets.size(); ++i) {
+        EXPECT_EQ(s.offsets[i], expected);
+        expected += 100;
+    }
+}
+
+TEST_F(HostTest, FailedAndRefusedFetchesEndInANetworkError)
+{
+    TempFolder folder;
+    WriteFile(folder.path + "/local.wrl", "#VRML V1.0 ascii\n");
+    const std::string cert = folder.path + "/cert.pem";
+    const std::string key = folder.path + "/key.pem";
+    const bool tls = std::system(("openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 -keyout " +
+                                     key + " -out " + cert + " >/dev/null 2>&1").c_str()) == 0;
+    LoopbackServer server(kCorpus);
+    ASSERT_TRUE(server.Running());
+    std::unique_ptr<LoopbackServer> secure;
+    if (tls)
+        secure = std::make_unique<LoopbackServer>(kCorpus, cert, key);
+
+    NPP instance = OpenAndSettle(server.Url("vrml_1/cones.wrl"));
+    ASSERT_NE(instance, nullptr);
+    std::vector<std::string> cases = {
+        server.Url("missing"),
+        server.Url("cut.wrl"),
+        server.Url("huge.wrl"),
+        server.Url("to-file"),
+        server.Url("to-ftp"),
+        server.Url("hop/6/vrml_1/cones.wrl"),
+        "ftp://127.0.0.1/x.wrl",
+        browserhost::FileUrlFromPath(folder.path + "/local.wrl"),  // a remote world reaching into local files
+    };
+    if (secure && secure->Running())
+        cases.push_back(secure->Url("vrml_1/cones.wrl", "https"));
+    for (const auto& url : cases) {
+        SCOPED_TRACE(url);
+        const auto& s = Fetch(instance, url);
+        EXPECT_TRUE(s.destroyed);
+        EXPECT_EQ(s.reason, NPRES_NETWORK_ERR);
+    }
+    // Five redirects are still followed.
+    const auto& hops = Fetch(instance, server.Url("hop/5/vrml_1/cones.wrl"));
+    EXPECT_EQ(hops.reason, NPRES_DONE);
+    EXPECT_EQ(hops.bytes, ReadFile(kCorpus + "/vrml_1/cones.wrl"));
+}
+
+TEST_F(HostTest, ALocalWorldMayFetchLocalFiles)
+{
+    TempFolder folder;
+    WriteFile(folder.path + "/w/world.wrl", "#VRML V1.0 ascii\n");
+    WriteFile(folder.path + "/w/tex.gif", "GIF89a");
+    NPP instance = OpenAndSettle(folder.path + "/w/world.wrl");
+    const auto& s = Fetch(instance, "tex.gif");
+    EXPECT_EQ(s.url, browserhost::FileUrlFromPath(folder.path + "/w/tex.gif"));
+    EXPECT_EQ(s.reason, NPRES_DONE);
+    EXPECT_EQ(s.bytes, "GIF89a");
+}
+
+TEST_F(HostTest, APluginThatRefusesBytesGetsANetworkErrorEnd)
+{
+    Plugin().refuseWrites = true;
+    OpenAndSettle(kCorpus + "/vrml_1/cones.wrl");
+    ASSERT_EQ(Plugin().streams.size(), 1u);
+    EXPECT_EQ(Plugin().streams[0].reason, NPRES_NETWORK_ERR);
+    ASSERT_TRUE(host->WorldFailure().has_value());
+}
+
+TEST_F(HostTest, CurrentTargetLoadsTheResolvedWorldInANewInstance)
+{
+    TempFolder folder;
+    WriteFile(folder.path + "/a/world.wrl", "#VRML V1.0 ascii\n");
+    WriteFile(folder.path + "/other.wrl", "#VRML V1.0 ascii\nCube {}\n");
+    NPP first = OpenAndSettle(folder.path + "/a/world.wrl");
+    ASSERT_EQ(recording::GetUrl(first, "../other.wrl", "_current"), NPERR_NO_ERROR);
+    EXPECT_EQ(Plugin().instances.size(), 1u) << "navigation happens later, from the loop";
+    ASSERT_TRUE(host->RunUntilIdle(kWaitMs));
+    ASSERT_EQ(Plugin().instances.size(), 2u);
+    EXPECT_EQ(host->InstanceCount(), 1u);
+    EXPECT_EQ(host->WorldUrl(), browserhost::FileUrlFromPath(folder.path + "/other.wrl"));
+    const auto& s = Plugin().streams.back();
+    EXPECT_EQ(s.instance, Plugin().instances.back());
+    EXPECT_EQ(s.bytes, "#VRML V1.0 ascii\nCube {}\n");
+    EXPECT_EQ(s.reason, NPRES_DONE);
+}
+
+TEST_F(HostTest, APluginThatDispatchesMessagesInsideAStreamEndStillGetsEveryStream)
+{
+    TempFolder folder;
+    WriteFile(folder.path + "/world.wrl", "#VRML V1.0 ascii\n");
+    WriteFile(folder.path + "/a.gif", "GIF89a-a");
+    WriteFile(folder.path + "/b.gif", "GIF89a-b");
+    // Like the world reader: ask for more while reading, and dispatch messages for a while.
+    Plugin().onDestroyStream = [](NPP instance, NPStream* stream) {
+        if (std::string(stream->url).find("world.wrl") == std::string::npos)
+            return;
+        recording::GetUrl(instance, "a.gif", nullptr);
+        recording::GetUrl(instance, "b.gif", nullptr);
+        for (int i = 0; i < 50; ++i) {
+            win32::PumpWaitingMessages();
+            ::usleep(1000);
+        }
+    };
+    OpenAndSettle(folder.path + "/world.wrl");
+    ASSERT_EQ(Plugin().streams.size(), 3u);
+    EXPECT_EQ(Plugin().streams[1].bytes + Plugin().streams[2].bytes, "GIF89a-aGIF89a-b");
+    for (const auto& s : Plugin().streams)
+        EXPECT_EQ(s.reason, NPRES_DONE);
+}
+
+TEST_F(HostTest, GetUrlChecksItsInstanceAndUrl)
+{
+    NPP instance = OpenAndSettle(kCorpus + "/vrml_1/cones.wrl");
+    NPP_t stranger;
+    EXPECT_EQ(recording::GetUrl(&stranger, "x.wrl", nullptr), NPERR_INVALID_INSTANCE_ERROR);
+    EXPECT_EQ(recording::GetUrl(nullptr, "x.wrl", nullptr), NPERR_INVALID_INSTANCE_ERROR);
+    EXPECT_EQ(recording::GetUrl(instance, nullptr, nullptr), NPERR_INVALID_URL);
+    EXPECT_EQ(recording::GetUrl(instance, "", nullptr), NPERR_INVALID_URL);
+
+    // An instance that is going away asks for nothing more.
+    NPError during = NPERR_NO_ERROR;
+    Plugin().onDestroy = [&](NPP npp) { during = recording::GetUrl(npp, "more.wrl", nullptr); };
+    host.reset();
+    EXPECT_EQ(during, NPERR_INVALID_INSTANCE_ERROR);
+}
+
+TEST_F(HostTest, AWorldThatCannotLoadSavesNothing)
+{
+    TempFolder folder;
+    ASSERT_TRUE(host->Open(folder.path + "/no-such-world.wrl"));
+    const std::string png = folder.path + "/out.png";
+    EXPECT_EQ(host->RunToPng(png, 10), browserhost::RunResult::WorldFailed);
+    EXPECT_FALSE(fs::exists(png));
+    ASSERT_TRUE(host->WorldFailure().has_value());
+    EXPECT_NE(host->WorldFailure()->find("no-such-world.wrl"), std::string::npos);
+}
+
+TEST_F(HostTest, ALoadedWorldIsSavedAtThePluginWindowsSize)
+{
+    TempFolder folder;
+    ASSERT_TRUE(host->Open(kCorpus + "/vrml_1/cones.wrl"));
+    const std::string png = folder.path + "/out.png";
+    EXPECT_EQ(host->RunToPng(png, 10), browserhost::RunResult::Saved);
+    const std::string bytes = ReadFile(png);
+    ASSERT_GT(bytes.size(), 24u);
+    auto be32 = [&](std::size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+            (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 320);
+    EXPECT_EQ(be32(20), 200);
+}
+
+TEST(HostResolver, ResolvesBaseAndRelativeWithCommasInTheBase)
+{
+    browserhost::Resolver resolver;
+    resolver.Remember("http://h/a,b/w.wrl");
+    struct Case {
+        const char* item;
+        const char* answer;
+    } cases[] = {
+        {"http://h/a,b/w.wrl,x.wrl", "\"http://h/a,b/x.wrl\""},
+        {"http://h/d/w.wrl,../x.wrl", "\"http://h/x.wrl\""},
+        {"http://h/d/w.wrl,http://o/y.wrl", "\"http://o/y.wrl\""},
+        {"file:///t/w/a.wrl,b/c.wrl", "\"file:///t/w/b/c.wrl\""},
+        {"file:///t/w/a.wrl,../../x.wrl", "\"file:///x.wrl\""},
+        {"http://h/d/w.wrl,#Top", "\"http://h/d/w.wrl#Top\""},
+        {"http://h/d/w.wrl?a=1#x,?b=2", "\"http://h/d/w.wrl?b=2\""},
+        {"no comma here", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        const auto answer = resolver.ParseAnchor(c.item);
+        if (c.answer)
+            EXPECT_EQ(answer.value_or("(none)"), c.answer);
+        else
+            EXPECT_FALSE(answer.has_value());
+    }
+
+    // The same through the DDE service, as the plug-in asks for it.
+    DWORD dde = 0;
+    ASSERT_EQ(DdeInitialize(&dde, nullptr, APPCMD_CLIENTONLY, 0), DMLERR_NO_ERROR);
+    HSZ service = DdeCreateStringHandle(dde, "NETSCAPE", CP_WINANSI);
+    HSZ topic = DdeCreateStringHandle(dde, "WWW_ParseAnchor", CP_WINANSI);
+    HSZ item = DdeCreateStringHandle(dde, "http://h/a,b/w.wrl,x.wrl", CP_WINANSI);
+    HCONV conversation = DdeConnect(dde, service, topic, nullptr);
+    ASSERT_NE(conversation, nullptr);
+    HDDEDATA data = DdeClientTransaction(nullptr, 0, conversation, item, CF_TEXT, XTYP_REQUEST, 100000, nullptr);
+    ASSERT_NE(data, nullptr);
+    char answer[256] = {};
+    DdeGetData(data, reinterpret_cast<LPBYTE>(answer), sizeof answer - 1, 0);
+    EXPECT_STREQ(answer, "\"http://h/a,b/x.wrl\"");
+    DdeFreeDataHandle(data);
+    DdeDisconnect(conversation);
+    DdeFreeStringHandle(dde, item);
+    DdeFreeStringHandle(dde, topic);
+    DdeFreeStringHandle(dde, service);
+    DdeUninitialize(dde);
+}
+
+TEST(HostCommandLine, ParsesItsOptions)
+{
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        int width, height, timeout;
+        bool embed;
+    } cases[] = {
+        {{"--png", "o.png", "w.wrl"}, true, 640, 480, 60, false},
+        {{"--png", "o.png", "--size", "800x450", "--embed", "--timeout", "5", "http://h/w.wrl"}, true, 800, 450, 5, true},
+        {{"--headless", "w.wrl"}, true, 640, 480, 60, false},
+        {{"w.wrl"}, true, 640, 480, 60, false},
+        {{"--png", "o.png"}, false, 0, 0, 0, false},
+        {{"--png"}, false, 0, 0, 0, false},
+        {{"--size", "800", "w.wrl"}, false, 0, 0, 0, false},
+        {{"--size", "0x10", "w.wrl"}, false, 0, 0, 0, false},
+        {{"--size", "99999x10", "w.wrl"}, false, 0, 0, 0, false},
+        {{"--timeout", "-1", "w.wrl"}, false, 0, 0, 0, false},
+        {{"--bogus", "w.wrl"}, false, 0, 0, 0, false},
+        {{"a.wrl", "b.wrl"}, false, 0, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto line = browserhost::ParseCommandLine(c.args, &error);
+        SCOPED_TRACE(c.args.size() ? c.args.back() : "");
+        ASSERT_EQ(line.has_value(), c.ok) << error;
+        if (!line)
+            continue;
+        EXPECT_EQ(line->width, c.width);
+        EXPECT_EQ(line->height, c.height);
+        EXPECT_EQ(line->timeoutSeconds, c.timeout);
+        EXPECT_EQ(line->embed, c.embed);
+    }
+    // Without --png the world needs a display, which --headless switches off.
+    EXPECT_EQ(browserhost::RunHost({"--headless", "w.wrl"}, "/nonexistent/npovx.so"), 2);
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#pragma once
+// The tests' web server: loopback_server.py on 127.0.0.1, port 0, serving a folder (optionally over TLS with a
+// given certificate), stopped when the object goes.
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+class LoopbackServer {
+public:
+    // With `log`, the server appends the path of every GET it receives to that file, one a line.
+    explicit LoopbackServer(const std::string& folder, const std::string& cert = {}, const std::string& key = {},
+                            const std::string& log = {})
+    {
+        int out[2];
+        if (::pipe(out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::vector<std::string> args = {"python3", std::string(TAZEL_SOURCE_DIR) + "/tests/browserhost/loopback_server.py",
+            folder};
+        if (!cert.empty())
+            args.insert(args.end(), {"--tls", cert, key});
+        if (!log.empty())
+            args.insert(args.end(), {"--log", log});
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid, "python3", &actions, nullptr, argv.data(), environ) != 0)
+            pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        FILE* in = ::fdopen(out[0], "r");
+        if (in && std::fscanf(in, "%d", &port) != 1)
+            port = 0;
+        if (in)
+            std::fclose(in);
+    }
+    ~LoopbackServer()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    bool Running() const { return pid > 0 && port > 0; }
+    std::string Url(const std::string& path, const std::string& scheme = "http") const
+    {
+        return scheme + "://127.0.0.1:" + std::to_string(port) + "/" + path;
+    }
+
+private:
+    pid_t pid = 0;
+    int port = 0;
+};

@@ -1,0 +1,288 @@
+// The whole road through the program: `tazel` with the real plug-in on corpus worlds, given as a path, a
+// "file:" URL and over http, and its exit codes.
+
+#include "loopback_server.h"
+#include "program_run.h"
+#include "png_region.h"
+#include "temp_folder.h"
+#include "xvfb.h"
+#include "vrml/picture_compare.h"
+
+#include "browserhost/urls.h"
+
+#include <gtest/gtest.h>
+
+#if TAZEL_HAVE_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <X11/Xutil.h>
+
+#include "x11_window.h"
+#endif
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include <spawn.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCorpus = TAZEL_CORPUS_DIR;
+
+TEST(Road, AWorldShowsTheSameAsAPathAFileUrlAndOverHttp)
+{
+    TempFolder folder;
+    LoopbackServer server(kCorpus);
+    ASSERT_TRUE(server.Running());
+    const std::string world = kCorpus + "/vrml_engine_doc_simple_examples/leaking.wrl";
+    const std::vector<std::string> sources = {world, browserhost::FileUrlFromPath(world),
+        server.Url("vrml_engine_doc_simple_examples/leaking.wrl")};
+    std::vector<pngregion::Image> shown;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        SCOPED_TRACE(sources[i]);
+        const std::string png = folder.path + "/shown" + std::to_string(i) + ".png";
+        const ProgramRun run = Tazel({"--png", png, "--size", "800x450", "--embed", sources[i]}, folder.path);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        shown.push_back(pngregion::Load(png));
+        EXPECT_EQ(shown.back().width, 800);
+        EXPECT_EQ(shown.back().height, 450);
+    }
+    EXPECT_EQ(shown[0].pixels, shown[1].pixels);
+    EXPECT_EQ(shown[0].pixels, shown[2].pixels);
+}
+
+TEST(Road, AnEmbeddedWorldAgreesWithItsScreenshotFromAPathAFileUrlAndHttp)
+{
+    TempFolder folder;
+    LoopbackServer server(kCorpus);
+    ASSERT_TRUE(server.Running());
+    const std::string world = "vrml_engine_doc_simple_examples/leaking.wrl";
+    picture::Image reference;
+    {
+        const auto png = pngregion::Load(kCorpus + "/" + world + "_screenshot.png");
+        reference = {png.width, png.height, png.pixels};
+    }
+    ASSERT_FALSE(reference.pixels.empty());
+    const auto expected = picture::Summarise(reference);
+    for (const std::string& source : {kCorpus + "/" + world, browserhost::FileUrlFromPath(kCorpus + "/" + world),
+             server.Url(world)}) {
+        SCOPED_TRACE(source);
+        const std::string out = folder.path + "/out.png";
+        ASSERT_EQ(Tazel({"--png", out, "--size", "800x450", "--embed", source}, folder.path).exitCode, 0);
+        const auto png = pngregion::Load(out);
+        const picture::Verdict verdict = picture::Compare(picture::Summarise({png.width, png.height, png.pixels}),
+            expected);
+        SCOPED_TRACE(verdict.details);
+        EXPECT_TRUE(verdict.background);
+        EXPECT_TRUE(verdict.box);
+        EXPECT_TRUE(verdict.cells);
+    }
+}
+
+TEST(Road, ACompressedWorldOverHttpShowsLikeItsPlainTwin)
+{
+    TempFolder folder;
+    LoopbackServer server(kCorpus);
+    ASSERT_TRUE(server.Running());
+    const std::string plain = folder.path + "/plain.png";
+    const std::string packed = folder.path + "/packed.png";
+    EXPECT_EQ(Tazel({"--png", plain, "--size", "320x200", server.Url("vrml_1/cones.wrl")}, folder.path).exitCode, 0);
+    EXPECT_EQ(Tazel({"--png", packed, "--size", "320x200", server.Url("vrml_1/cones_gzip_compressed.wrl.gz")},
+                  folder.path)
+                  .exitCode,
+        0);
+    const auto a = pngregion::Load(plain);
+    const auto b = pngregion::Load(packed);
+    ASSERT_EQ(a.width, 320);
+    EXPECT_EQ(a.pixels, b.pixels);
+}
+
+// A full page: the world's frame shows the navigation bar along its bottom, its four mode buttons with
+// Walk checked, then after a gap the chat button; the view above it; the chat bar stays hidden.
+TEST(Road, AFullPageShowsTheNavigationBarUnderTheView)
+{
+    TempFolder folder;
+    const std::string png = folder.path + "/page.png";
+    const ProgramRun run = Tazel({"--png", png, "--size", "640x480", kCorpus + "/vrml_1/cones.wrl"}, folder.path);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const pngregion::Image shot = pngregion::Load(png);
+    ASSERT_EQ(shot.height, 480);
+    constexpr std::uint32_t kBarGrey = 0xC0C0C0, kViewBackground = 0x333333;
+    // The bar: 48 pixels of light grey under the view, which keeps its own background above.
+    const pngregion::Box bar{0, 480 - 48, 640, 480};
+    EXPECT_GT(pngregion::Share(shot, pngregion::Box{300, 440, 640, 476}, kBarGrey), 0.9) << "the bar beyond the buttons";
+    EXPECT_GT(pngregion::Share(shot, pngregion::Box{0, 0, 640, 420}, kViewBackground), 0.8) << "the view above";
+    EXPECT_LT(pngregion::Share(shot, bar, kViewBackground), 0.01) << "no view under the bar";
+    // Five button faces (36 pixels each, not grey at their centres' marks); Walk's face is lit.
+    const int y = 480 - 48 + 4;
+    std::vector<int> faces;
+    for (int x = 0; x < 300; ++x) {
+        const bool face = !pngregion::Near(shot.Pixel(x, y + 18), kBarGrey, 0);
+        if (face && (faces.empty() || x > faces.back() + 36))
+            faces.push_back(x);
+    }
+    ASSERT_EQ(faces.size(), 5u);
+    EXPECT_GT(faces[4] - faces[3], faces[3] - faces[2]) << "a gap before the chat button";
+    EXPECT_GT(pngregion::Share(shot, pngregion::Box{faces[0] + 4, y + 4, faces[0] + 10, y + 10}, 0xE0E0E0), 0.9)
+        << "Walk checked";
+    EXPECT_GT(pngregion::Share(shot, pngregion::Box{faces[1] + 4, y + 4, faces[1] + 10, y + 10}, kBarGrey), 0.9)
+        << "Fly not checked";
+}
+
+TEST(Road, AWorldThatCannotLoadExitsOneWithoutAPicture)
+{
+    TempFolder folder;
+    LoopbackServer server(kCorpus);
+    ASSERT_TRUE(server.Running());
+    for (const std::string& world : {folder.path + "/missing.wrl", server.Url("missing")}) {
+        SCOPED_TRACE(world);
+        const std::string png = folder.path + "/out.png";
+        const ProgramRun run = Tazel({"--png", png, world}, folder.path);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_FALSE(fs::exists(png));
+        EXPECT_NE(run.errors.find("missing"), std::string::npos) << run.errors;
+    }
+    // Without a picture to save the world needs a display: none here.
+    EXPECT_EQ(Tazel({"--headless", kCorpus + "/vrml_1/cones.wrl"}, folder.path).exitCode, 2);
+    const ProgramRun noDisplay = Tazel({kCorpus + "/vrml_1/cones.wrl"}, folder.path, "env -u DISPLAY ");
+    EXPECT_EQ(noDisplay.exitCode, 2);
+    EXPECT_NE(noDisplay.errors.find("needs a display"), std::string::npos) << noDisplay.errors;
+}
+
+TEST(Road, AWorldStillInFlightAtTheTimeOutIsSavedAsFarAsItCame)
+{
+    TempFolder folder;
+    LoopbackServer server(kCorpus);
+    ASSERT_TRUE(server.Running());
+    const std::string png = folder.path + "/out.png";
+    const ProgramRun run = Tazel({"--png", png, "--timeout", "1", server.Url("slow.wrl")}, folder.path);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(fs::exists(png));
+    EXPECT_NE(run.errors.find(server.Url("slow.wrl")), std::string::npos) << run.errors;
+}
+
+#if TAZEL_HAVE_X11
+
+TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
+{
+    using namespace std::chrono_literals;
+    Xvfb xserver;
+    if (xserver.name().empty())
+        GTEST_SKIP() << "Xvfb is not installed or did not start";
+    const std::string world = kCorpus + "/vrml_1/cones.wrl";
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
+            environment.emplace_back(*e);
+    environment.push_back("DISPLAY=" + xserver.name());
+    // The leak checker's tracer can crash at the exit of a program killed from outside under load; the
+    // program's leaks are the unit tests' business.
+    environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+    std::vector<char*> envp;
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = kTazel;
+    std::string worldArg = world;
+    char* argv[] = {program.data(), worldArg.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, kTazel.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+
+    Display* display = XOpenDisplay(xserver.name().c_str());
+    ASSERT_NE(display, nullptr);
+    const std::string title = "Tazel - " + browserhost::FileUrlFromPath(world);
+    Window window = 0;
+    // Every wait below ends with what it waits for; its limit is only a safety net for a program that hangs.
+    constexpr auto kSafetyNet = 180s;
+    for (auto end = std::chrono::steady_clock::now() + kSafetyNet; !window && std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(50ms);
+        window = FindWindowTitled(display, title, TitleMatch::Prefix);
+    }
+    EXPECT_NE(window, 0u) << "no window titled " << title;
+    if (window) {
+        // The window shows what the same run saves as a picture.
+        TempFolder folder;
+        const std::string png = folder.path + "/same.png";
+        ASSERT_EQ(Tazel({"--png", png, world}, folder.path).exitCode, 0);
+        const auto saved = pngregion::Load(png);
+        ASSERT_EQ(saved.width, 640);
+        const std::uint32_t expected = saved.Pixel(320, 240);
+        unsigned long centre = 0;
+        for (auto end = std::chrono::steady_clock::now() + kSafetyNet; std::chrono::steady_clock::now() < end;) {
+            if (XImage* image = XGetImage(display, window, 320, 240, 1, 1, AllPlanes, ZPixmap)) {
+                centre = XGetPixel(image, 0, 0) & 0xFFFFFF;
+                XDestroyImage(image);
+            }
+            if (centre == expected)
+                break;
+            std::this_thread::sleep_for(50ms);
+        }
+        EXPECT_EQ(centre, expected);
+
+        // Walking: a click focuses the view, then Up held moves the camera forward: it is held until the
+        // picture has changed, however long the machine takes to draw.
+        const auto sample = [&] {
+            std::vector<unsigned long> pixels;
+            if (XImage* image = XGetImage(display, window, 0, 0, 640, 400, AllPlanes, ZPixmap)) {
+                for (int y = 10; y < 400; y += 20)
+                    for (int x = 10; x < 640; x += 20)
+                        pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+                XDestroyImage(image);
+            }
+            return pixels;
+        };
+        const std::vector<unsigned long> before = sample();
+        XWindowAttributes attrs{};
+        XGetWindowAttributes(display, window, &attrs);
+        XTestFakeMotionEvent(display, 0, attrs.x + 320, attrs.y + 100, CurrentTime);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        const KeyCode up = XKeysymToKeycode(display, XK_Up);
+        XTestFakeKeyEvent(display, up, True, CurrentTime);
+        XFlush(display);
+        std::size_t changed = 0;
+        for (auto end = std::chrono::steady_clock::now() + kSafetyNet; std::chrono::steady_clock::now() < end;) {
+            std::this_thread::sleep_for(50ms);
+            const std::vector<unsigned long> after = sample();
+            changed = 0;
+            for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i)
+                changed += before[i] != after[i];
+            if (changed * 20 > before.size())
+                break;
+        }
+        XTestFakeKeyEvent(display, up, False, CurrentTime);
+        XFlush(display);
+        EXPECT_GT(changed * 20, before.size()) << "walking forward left the picture as it was";
+
+        SendWindowManagerClose(display, window);
+    }
+    int status = -1;
+    bool ended = false;
+    for (auto end = std::chrono::steady_clock::now() + 180s; !ended && std::chrono::steady_clock::now() < end;) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended)
+            std::this_thread::sleep_for(50ms);
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    XCloseDisplay(display);
+    EXPECT_TRUE(ended) << "closing the window did not end the program";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+#endif
+
+} // namespace

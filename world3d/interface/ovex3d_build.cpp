@@ -1,0 +1,189 @@
+// Building geometry inside a model: model and clump brackets, vertices, polygons and the primitives.
+
+#include "world3d/interface/ovex3d.h"
+
+#include "platform/renderkit/renderkit.h"
+#include "world3d/modelling/modelling.h"
+#include "world3d/modelling/shapereader.h"
+#include "world3d/view/ovexmatrix3x3.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+// Texture coordinates reach the kit inside [0, 31]: v runs downwards from 31, matching the kit's top-down
+// rasters under repeat addressing.
+constexpr float kUVLimit = 31.0f;
+
+// Signs of the cube's vertices, four per face, faces +z, +x, -z, -x, +y, -y.
+constexpr std::array<std::array<int, 3>, 24> kCubeSigns{{
+    {+1, +1, +1}, {-1, +1, +1}, {-1, -1, +1}, {+1, -1, +1},
+    {+1, +1, -1}, {+1, +1, +1}, {+1, -1, +1}, {+1, -1, -1},
+    {+1, +1, -1}, {+1, -1, -1}, {-1, -1, -1}, {-1, +1, -1},
+    {-1, +1, +1}, {-1, +1, -1}, {-1, -1, -1}, {-1, -1, +1},
+    {+1, +1, +1}, {+1, +1, -1}, {-1, +1, -1}, {-1, +1, +1},
+    {+1, -1, +1}, {-1, -1, +1}, {-1, -1, -1}, {+1, -1, -1},
+}};
+
+constexpr int kSphereRings = 10;
+constexpr int kSphereRingVertices = 19;
+constexpr float kSphereStepDegrees = 20.0f;
+
+float Radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
+
+} // namespace
+
+// Whether each open Ovex3DShapeBegin opened a model of its own. One that found a model already open (a
+// build started inside another) opened nothing, so its end must close nothing of the other build's.
+std::vector<char>& BegunShapes()
+{
+    static std::vector<char> begun;
+    return begun;
+}
+
+RkClump* Ovex3DShapeBegin(RkClump* clump)
+{
+    const bool opened = mdlModelBegin() != 0;
+    BegunShapes().push_back(opened);
+    if (!opened)
+        return nullptr;
+    mdlClumpBegin();
+    return clump;
+}
+
+RkClump* Ovex3DShapeEnd(RkClump*)
+{
+    if (BegunShapes().empty())
+        return nullptr;
+    const bool opened = BegunShapes().back() != 0;
+    BegunShapes().pop_back();
+    if (!opened)
+        return nullptr;
+    RkClump* built = mdlClumpEnd();
+    mdlModelEnd();
+    return built;
+}
+
+int Ovex3DModelBegin() { return mdlModelBegin(); }
+int Ovex3DModelEnd() { return mdlModelEnd(); }
+int Ovex3DClumpBegin() { return mdlClumpBegin(); }
+RkClump* Ovex3DClumpEnd() { return mdlClumpEnd(); }
+int Ovex3DProtoBegin(const char* name) { return mdlProtoBegin(name); }
+int Ovex3DProtoEnd() { return mdlProtoEnd(); }
+
+int Ovex3DVertex(float x, float y, float z, float nx, float ny, float nz, float u, float v)
+{
+    const float uv[2] = {std::min(std::fabs(u), kUVLimit), kUVLimit - std::min(std::fabs(v), kUVLimit)};
+    const float normal[3] = {nx, ny, nz};
+    const bool hasNormal = nx != 0 || ny != 0 || nz != 0;
+    return mdlVertex(x, y, z, uv, hasNormal ? normal : nullptr);
+}
+
+namespace {
+
+// Adds the polygon through `add`, its corners in reverse order when `reverse` is 1.
+template <class Add> auto AddPolygonThrough(Add add, int count, const int* indices, int reverse)
+{
+    if (!indices || count <= 0)
+        return decltype(add(count, indices)){};
+    if (reverse != 1)
+        return add(count, indices);
+    std::vector<int> reversed(indices, indices + count);
+    std::reverse(reversed.begin(), reversed.end());
+    return add(count, reversed.data());
+}
+
+} // namespace
+
+RkPolygon* Ovex3DPolygon(int count, const int* indices, int reverse)
+{
+    return AddPolygonThrough(mdlPolygon, count, indices, reverse);
+}
+
+int Ovex3DAddPolygon(int count, const int* indices, int reverse)
+{
+    return AddPolygonThrough(mdlAddPolygon, count, indices, reverse);
+}
+
+int Ovex3DCube(float width, float height, float depth)
+{
+    const float half[3] = {width / 2, height / 2, depth / 2};
+    for (const auto& s : kCubeSigns)
+        Ovex3DVertex(s[0] * half[0], s[1] * half[1], s[2] * half[2], 0, 0, 0, 0, 0);
+    int ok = 1;
+    for (int face = 0; face < 6; ++face) {
+        const int quad[4] = {4 * face + 1, 4 * face + 2, 4 * face + 3, 4 * face + 4};
+        ok &= Ovex3DAddPolygon(4, quad, 0);
+    }
+    return ok;
+}
+
+int Ovex3DSphere(float radius, int, int reverse, const OvexMatrix3x3* uvMatrix)
+{
+    for (int i = 0; i < kSphereRings; ++i) {
+        const float phi = Radians(-180.0f + kSphereStepDegrees * static_cast<float>(i));
+        for (int j = 0; j < kSphereRingVertices; ++j) {
+            const float theta = Radians(kSphereStepDegrees * static_cast<float>(j));
+            const float x = std::sin(theta) * std::sin(phi) * radius;
+            const float y = std::cos(phi) * radius;
+            const float z = std::cos(theta) * std::sin(phi) * radius;
+            const float inv = radius != 0 ? 1.0f / radius : 0.0f;
+            float u = static_cast<float>(j) / static_cast<float>(kSphereRingVertices - 1);
+            float v = (std::cos(phi) + 1.0f) / 2.0f;
+            if (uvMatrix)
+                uvMatrix->MapUV(u, v, &u, &v);
+            Ovex3DVertex(x, y, z, x * inv, y * inv, z * inv, u, v);
+        }
+    }
+    constexpr int n = kSphereRingVertices;
+    constexpr int topPole = (kSphereRings - 1) * n + 9;
+    int ok = 1;
+    for (int band = 0; band < kSphereRings - 1; ++band) {
+        for (int j = 1; j < n; ++j) {
+            if (band == 0) {
+                const int tri[3] = {1, n + j + 1, n + j};
+                ok &= Ovex3DAddPolygon(3, tri, reverse);
+            } else if (band == kSphereRings - 2) {
+                const int tri[3] = {n * band + j, n * band + j + 1, topPole};
+                ok &= Ovex3DAddPolygon(3, tri, reverse);
+            } else {
+                const int quad[4] = {n * band + j, n * band + j + 1, n * (band + 1) + j + 1, n * (band + 1) + j};
+                ok &= Ovex3DAddPolygon(4, quad, reverse);
+            }
+        }
+    }
+    return ok;
+}
+
+int Ovex3DCone(float height, float radius, int sides) { return mdlCone(height, radius, sides); }
+int Ovex3DDisc(float y, float radius, int sides) { return mdlDisc(y, radius, sides); }
+int Ovex3DCylinder(float height, float bottomRadius, float topRadius, int sides)
+{
+    return mdlCylinder(height, bottomRadius, topRadius, sides);
+}
+
+int Ovex3DProtoInstanceShape(const char* name)
+{
+    if (!name || !*name)
+        return 0;
+    return mdlProtoInstance(name);
+}
+
+RkClump* Ovex3DCreateShapeFromFile(char* name)
+{
+    if (!name)
+        return nullptr;
+    for (char* c = name; *c; ++c)
+        *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    if (!std::strstr(name, ".RWX"))
+        return nullptr;
+    return mdlReadShape(name);
+}
+
+RkClump* Ovex3DCreateSprite(RkTexture* texture) { return texture ? rkCreateSprite(texture) : nullptr; }

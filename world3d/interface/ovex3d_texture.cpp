@@ -1,0 +1,79 @@
+// Textures and rasters.
+
+#include "world3d/interface/ovex3d.h"
+
+#include "platform/renderkit/renderkit.h"
+#include "world3d/view/ovex3dmapping.h"
+
+RkTexture* Ovex3DReadTexture(const char* fileName)
+{
+    return fileName && *fileName ? rkReadTexture(fileName) : nullptr;
+}
+
+RkTexture* Ovex3DReadTextureToStack(const char* name)
+{
+    return name && *name ? rkReadNamedTexture(name) : nullptr;
+}
+
+RkTexture* Ovex3DFindTextureInStack(const char* name)
+{
+    return name && *name ? rkFindNamedTexture(name) : nullptr;
+}
+
+RkTexture* Ovex3DCreateTexture(RkRaster* raster) { return raster ? rkCreateTexture(raster) : nullptr; }
+
+int Ovex3DDestroyTexture(RkTexture* texture)
+{
+    if (texture)
+        rkDestroyTexture(texture);
+    return 0;
+}
+
+int Ovex3DGetTextureNumFrames(RkTexture* texture) { return texture ? rkGetTextureNumFrames(texture) : 0; }
+RkTexture* Ovex3DTextureNextFrame(RkTexture* texture) { return texture ? rkTextureNextFrame(texture) : nullptr; }
+RkTexture* Ovex3DSetTextureNumFrames(RkTexture* texture, int frames)
+{
+    return texture ? rkSetTextureNumFrames(texture, frames) : nullptr;
+}
+int Ovex3DForAllNamedTextures(Ovex3dTextureFunc f) { return f ? rkForAllNamedTextures(f) : 0; }
+
+RkRaster* Ovex3DReadMaskRaster(const char* fileName)
+{
+    return fileName && *fileName ? rkReadMaskRaster(fileName) : nullptr;
+}
+
+RkTexture* Ovex3DMaskTexture(RkTexture* texture, RkRaster* mask)
+{
+    return texture ? rkSetTextureMask(texture, mask) : nullptr;
+}
+
+RkRaster* Ovex3DBitmapRaster(void*, HBITMAP bitmap, int) { return bitmap ? rkCreateRasterFromBitmap(bitmap) : nullptr; }
+
+int Ovex3DDestroyRaster(RkRaster* raster)
+{
+    if (raster)
+        rkDestroyRaster(raster);
+    return 0;
+}
+
+int Ovex3DGetRasterWidth(RkRaster* raster) { return raster ? rkGetRasterWidth(raster) : 0; }
+int Ovex3DGetRasterHeight(RkRaster* raster) { return raster ? rkGetRasterHeight(raster) : 0; }
+
+RkClump* Ovex3DShapeTexturize(RkClump* clump, int map)
+{
+    return clump ? rkTexturizeClump(clump, ovex3d::MapTextureMap(map)) : nullptr;
+}
+
+RkClump* Ovex3DShapeShiftTexCoords(RkClump* clump, float du, float dv)
+{
+    if (!clump)
+        return nullptr;
+    // The kit holds v running downwards (Ovex3DVertex passes 31 - v): moving v up lowers it there.
+    const int count = rkGetClumpNumVertices(clump);
+    for (int vertex = 1; vertex <= count; ++vertex) {
+        RkUV uv;
+        if (rkGetVertex(clump, vertex, nullptr, &uv, nullptr))
+            rkSetVertexUV(clump, vertex, uv.u + du, uv.v - dv);
+    }
+    return clump;
+}
