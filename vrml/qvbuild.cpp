@@ -36,8 +36,8 @@ constexpr float ENTRY_VIEW_ANGLE = 0.785f;
 // camera: while the camera is still there, the user has not moved, and content that arrives later (inlines)
 // frames the Entry View anew.
 struct FramedEntry {
-    Ovex3DContainer* view = nullptr;
-    Ovex3DViewPoint* viewpoint = nullptr;
+    OvexWeak<Ovex3DContainer> view;
+    OvexWeak<Ovex3DViewPoint> viewpoint;
     _Ovex3dPoint position;
     _Ovex3dPoint look;
     _Ovex3dPoint up;
@@ -49,11 +49,10 @@ std::vector<FramedEntry>& FramedEntries()
     return entries;
 }
 
-bool IsLive(const OvexObject* object) { return object && OvexObjectRegistry::IsLive(object); }
-
+// Forgets the view's entry, and those of views that have died (a new view may have taken their address).
 void ForgetFramedEntry(const Ovex3DContainer* view)
 {
-    std::erase_if(FramedEntries(), [view](const FramedEntry& e) { return e.view == view || !IsLive(e.view); });
+    std::erase_if(FramedEntries(), [view](const FramedEntry& e) { return !e.view.IsLive() || e.view.Is(view); });
 }
 
 bool SamePoint(const _Ovex3dPoint& a, const _Ovex3dPoint& b)
@@ -198,13 +197,14 @@ void QvMakeEntryView(QvState* state, int keep)
 bool QvReframeEntryView(Ovex3DContainer* view)
 {
     auto& entries = FramedEntries();
-    const auto found = std::find_if(entries.begin(), entries.end(), [view](const FramedEntry& e) { return e.view == view; });
+    const auto found = std::find_if(entries.begin(), entries.end(), [view](const FramedEntry& e) { return e.view.Is(view); });
     if (found == entries.end())
         return false;
     const FramedEntry entry = *found;
-    OvexContainer* viewpoints = IsLive(view) ? view->pGetViewPointsContainer() : nullptr;
+    OvexContainer* viewpoints = view->pGetViewPointsContainer();
     Ovex3DCamera* camera = viewpoints ? view->pGetCurrentCamera() : nullptr;
-    const bool current = camera && IsLive(entry.viewpoint) && viewpoints->ChildObjectFromTitle(QV_ENTRY_VIEW) == entry.viewpoint;
+    Ovex3DViewPoint* viewpoint = entry.viewpoint.Get();
+    const bool current = camera && viewpoint && viewpoints->ChildObjectFromTitle(QV_ENTRY_VIEW) == viewpoint;
     _Ovex3dPoint position, look, up;
     if (camera) {
         camera->GetPosition(&position);
@@ -216,7 +216,7 @@ bool QvReframeEntryView(Ovex3DContainer* view)
         ForgetFramedEntry(view);
         return false;
     }
-    FrameEntryView(view, entry.viewpoint);
+    FrameEntryView(view, viewpoint);
     return true;
 }
 
