@@ -2,7 +2,7 @@
 # Tazel's two set-up commands for a fresh Debian machine:
 #   ./tazel.sh view WORLD.wrl [OUT.png]   build the browser and show a world: in a window when there is a display
 #                                         and no OUT.png, else saved as a PNG (OUT.png, by default tazel.png)
-#   ./tazel.sh test                       build everything with the sanitizers and run every test
+#   ./tazel.sh test                       build everything and run every test: with the sanitizers, then optimised
 set -euo pipefail
 # WORLD and OUT.png are named from where the command is run; everything else from the script's own folder.
 caller=$PWD
