@@ -235,7 +235,7 @@ TEST_F(InlineQueue, WhatIsAskedForAsAWorldIsReadByItsContentAndAnythingElseEndsI
         {"noextension", world, true},
         {"model.rwx", "modelbegin\nclumpbegin\nblock 1 1 1\nclumpend\nmodelend\n", false},
         {"zipped.rwx", Gzip("modelbegin\nmodelend\n"), false},
-        {"broken.wrl", std::string("\x1f\x8b\x08\x00 not gzip at all", 24), false},
+        {"broken.wrl", std::string("\x1f\x8b\x08\x00 not gzip at all", 20), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
