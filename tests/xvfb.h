@@ -4,7 +4,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,3 +57,18 @@ private:
     pid_t pid_ = -1;
     std::string name_;
 };
+
+// The environment of a program started on `xserver`: this process's own, with DISPLAY naming the server. The
+// leak checker's tracer can crash at the exit of a program killed from outside under load, so it is off there;
+// the program's leaks are the unit tests' business.
+inline std::vector<std::string> EnvironmentOn(const Xvfb& xserver)
+{
+    extern char** environ;
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
+            environment.emplace_back(*e);
+    environment.push_back("DISPLAY=" + xserver.name());
+    environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+    return environment;
+}

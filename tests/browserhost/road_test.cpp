@@ -181,14 +181,7 @@ TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
     if (xserver.name().empty())
         GTEST_SKIP() << "Xvfb is not installed or did not start";
     const std::string world = kCorpus + "/vrml_1/cones.wrl";
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
-            environment.emplace_back(*e);
-    environment.push_back("DISPLAY=" + xserver.name());
-    // The leak checker's tracer can crash at the exit of a program killed from outside under load; the
-    // program's leaks are the unit tests' business.
-    environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+    std::vector<std::string> environment = EnvironmentOn(xserver);
     std::vector<char*> envp;
     for (auto& e : environment)
         envp.push_back(e.data());
