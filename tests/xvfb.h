@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,4 +73,26 @@ inline std::vector<std::string> EnvironmentOn(const Xvfb& xserver)
     environment.push_back("DISPLAY=" + xserver.name());
     environment.push_back("ASAN_OPTIONS=detect_leaks=0");
     return environment;
+}
+
+// Starts `program` with the one argument `argument` on `xserver`, its standard error written to `errorsFile` when
+// one is named; false when it could not be started.
+inline bool SpawnOn(const Xvfb& xserver, const std::string& program, const std::string& argument, pid_t* pid,
+    const char* errorsFile = nullptr)
+{
+    std::vector<std::string> environment = EnvironmentOn(xserver);
+    std::vector<char*> envp;
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string name = program;
+    std::string arg = argument;
+    char* argv[] = {name.data(), arg.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (errorsFile)
+        posix_spawn_file_actions_addopen(&actions, 2, errorsFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const bool started = posix_spawn(pid, program.c_str(), &actions, nullptr, argv, envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return started;
 }

@@ -181,16 +181,8 @@ TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
     if (xserver.name().empty())
         GTEST_SKIP() << "Xvfb is not installed or did not start";
     const std::string world = kCorpus + "/vrml_1/cones.wrl";
-    std::vector<std::string> environment = EnvironmentOn(xserver);
-    std::vector<char*> envp;
-    for (auto& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = kTazel;
-    std::string worldArg = world;
-    char* argv[] = {program.data(), worldArg.data(), nullptr};
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, kTazel.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    ASSERT_TRUE(SpawnOn(xserver, kTazel, world, &pid));
 
     Display* display = XOpenDisplay(xserver.name().c_str());
     ASSERT_NE(display, nullptr);

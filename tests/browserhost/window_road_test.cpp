@@ -56,19 +56,7 @@ class WindowedTazel {
 public:
     WindowedTazel(const Xvfb& xserver, const std::string& world, const std::string& errors)
     {
-        std::vector<std::string> environment = EnvironmentOn(xserver);
-        std::vector<char*> envp;
-        for (auto& e : environment)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string program = kTazel;
-        std::string worldArg = world;
-        char* argv[] = {program.data(), worldArg.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        started = posix_spawn(&pid, kTazel.c_str(), &actions, nullptr, argv, envp.data()) == 0;
-        posix_spawn_file_actions_destroy(&actions);
+        started = SpawnOn(xserver, kTazel, world, &pid, errors.c_str());
     }
     ~WindowedTazel()
     {
