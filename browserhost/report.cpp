@@ -1,5 +1,6 @@
 #include "browserhost/report.h"
 
+#include "kit/core/kittext.h"
 #include "vrml/qverror.h"
 
 #include <algorithm>
@@ -37,16 +38,7 @@ std::string Hex(std::string_view bytes)
     return text;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+using kittext::HexValue;
 
 } // namespace
 

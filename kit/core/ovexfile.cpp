@@ -12,6 +12,7 @@
 #include "kit/core/ovexobjectregistry.h"
 #include "kit/core/ovexpreferencemgr.h"
 #include "kit/core/ovexresourcemgr.h"
+#include "kit/core/ovexweak.h"
 #include "platform/win32/windows.h"
 
 #include <new>
@@ -580,6 +581,12 @@ OvexContainer* OvexFile::OpenInContainer(int method, int viewType, int showIcons
 
     container->pSetObjectOpenedFrom(this);
     pSetContainerOpenedTo(container);
+    // Filling, showing and painting can pump messages: a container that died meanwhile is not answered, and
+    // nothing else that died is touched again.
+    const OvexWeak<OvexContainer> opened(container);
+    const OvexWeak<OvexContainer> parentRef(parent);
+    const OvexWeak<OvexContainer> replacedRef(replaced);
+    const OvexWeak<OvexFile> self(this);
     if (!reused) {
         container->SetStyleFlagOn(nGetStyle() & OBJECT_STYLE_INCREMENTAL_FILL);
         container->Fill(nullptr);
@@ -593,6 +600,8 @@ OvexContainer* OvexFile::OpenInContainer(int method, int viewType, int showIcons
         else if (method == OPEN_METHOD_FIT || method == OPEN_METHOD_FIT_ALWAYS)
             container->ArrangeChildren(1, 0, 0, 0);
         container->InitializeContainer();
+        if (!opened.IsLive() || !self.IsLive())
+            return nullptr;
     }
 
     if (HWND hwnd = container->hwndGetObject(); hwnd != nullptr && IsWindow(hwnd)) {
@@ -613,8 +622,12 @@ OvexContainer* OvexFile::OpenInContainer(int method, int viewType, int showIcons
             container->ArrangeChildren(0, 0, 0, 0);
             container->Paint(OBJECT_PAINT_FULL, nullptr, nullptr);
         }
+        if (!opened.IsLive() || !self.IsLive())
+            return nullptr;
     }
 
+    parent = parentRef.Get();
+    replaced = replacedRef.Get();
     if (parent != nullptr && parent->nGetViewType() == VIEW_TYPE_TABS) {
         SetStateFlagOn(OBJECT_STATE_CACHED);
         if (replaced != nullptr)

@@ -1,5 +1,7 @@
 #include "kit/core/ovexobjectregistry.h"
 
+#include "platform/win32/messages.h"
+
 #include <unordered_map>
 
 namespace {
@@ -9,14 +11,30 @@ struct Registry {
     std::uint64_t lastSerial = 0;
 };
 
+std::uintptr_t Word(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
+
+// A posted message whose lParam is the address of a live object is stamped with that object's serial, and
+// the queue drops it if the object dies before it is taken: a receiver resolving the address later could
+// otherwise meet a new object the allocator put in the dead one's place.
+std::uint64_t StampPostedObject(UINT, WPARAM, LPARAM lParam)
+{
+    return OvexObjectRegistry::nGetSerial(reinterpret_cast<const void*>(lParam));
+}
+
+bool PostedObjectLives(LPARAM lParam, std::uint64_t serial)
+{
+    return OvexObjectRegistry::IsLive(reinterpret_cast<const void*>(lParam), serial);
+}
+
 // Never destroyed: objects may still die while the process's statics are torn down.
 Registry& LiveObjects()
 {
-    static auto* live = new Registry;
+    static auto* live = [] {
+        win32::SetPostedObjectGuard(StampPostedObject, PostedObjectLives);
+        return new Registry;
+    }();
     return *live;
 }
-
-std::uintptr_t Word(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
 
 } // namespace
 

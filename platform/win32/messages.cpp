@@ -20,7 +20,27 @@ struct Queued {
     MSG msg;
     std::shared_ptr<KeyStates> keys;
     bool keyboard = false;
+    // What the posted-object guard answered when the message was posted (0: no object of a layer above).
+    std::uint64_t objectStamp = 0;
 };
+
+struct PostedObjectGuard {
+    win32::PostedObjectStamp stamp = nullptr;
+    win32::PostedObjectLives lives = nullptr;
+};
+
+PostedObjectGuard& TheGuard()
+{
+    static PostedObjectGuard guard;
+    return guard;
+}
+
+// Whether the message names an object of a layer above that has died since it was posted.
+bool ObjectDiedSincePosted(const Queued& queued)
+{
+    const PostedObjectGuard& guard = TheGuard();
+    return queued.objectStamp != 0 && guard.lives != nullptr && !guard.lives(queued.msg.lParam, queued.objectStamp);
+}
 
 struct Queue {
     std::deque<Queued> posted;
@@ -110,7 +130,9 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (hwnd && !Find(hwnd))
         return FALSE;
-    Enqueue(Stamp(hwnd, msg, wParam, lParam));
+    const PostedObjectGuard& guard = TheGuard();
+    const std::uint64_t objectStamp = guard.stamp != nullptr ? guard.stamp(msg, wParam, lParam) : 0;
+    TheQueue().posted.push_back({Stamp(hwnd, msg, wParam, lParam), nullptr, false, objectStamp});
     return TRUE;
 }
 
@@ -143,6 +165,10 @@ BOOL PeekMessage(LPMSG out, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
                 continue;
             }
             it->keyboard = false;
+        }
+        if (ObjectDiedSincePosted(*it)) {
+            it = posted.erase(it);
+            continue;
         }
         if (!InRange(it->msg.message, filterMin, filterMax) || !PassesWindowFilter(it->msg.hwnd, hwnd)) {
             ++it;
@@ -270,7 +296,8 @@ DWORD GetMessagePos()
 DWORD GetQueueStatus(UINT flags)
 {
     DWORD status = 0;
-    for (const auto& [m, keys, keyboard] : TheQueue().posted) {
+    for (const Queued& queued : TheQueue().posted) {
+        const MSG& m = queued.msg;
         if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST)
             status |= QS_KEY;
         else if (m.message == WM_MOUSEMOVE)
@@ -305,6 +332,8 @@ BOOL SetMessageQueue(int size)
 }
 
 namespace win32 {
+
+void SetPostedObjectGuard(PostedObjectStamp stamp, PostedObjectLives lives) { TheGuard() = {stamp, lives}; }
 
 void SetMessageQueueLimit(int largest) { queueLimit = largest; }
 int GrantedMessageQueueSize() { return grantedQueueSize; }

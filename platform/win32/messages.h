@@ -5,6 +5,8 @@
 
 #include "platform/win32/wintypes.h"
 
+#include <cstdint>
+
 inline constexpr UINT WM_NULL = 0x0000;
 inline constexpr UINT WM_CREATE = 0x0001;
 inline constexpr UINT WM_DESTROY = 0x0002;
@@ -220,6 +222,13 @@ namespace win32 {
 int PumpWaitingMessages();
 // Drops every waiting message and the quit request: a fresh queue, for tests.
 void ResetMessageQueue();
+// A layer above may carry the address of one of its objects in a posted message's lParam. `stamp` is asked
+// when a message is posted and answers a number naming that very object (0: the lParam names none); when
+// the message comes out of the queue, `lives` is asked whether the stamped object still lives, and a
+// message whose object died meanwhile is dropped: its address may by then belong to another object.
+using PostedObjectStamp = std::uint64_t (*)(UINT msg, WPARAM wParam, LPARAM lParam);
+using PostedObjectLives = bool (*)(LPARAM lParam, std::uint64_t stamp);
+void SetPostedObjectGuard(PostedObjectStamp stamp, PostedObjectLives lives);
 // Test hooks: SetMessageQueue refuses sizes above `largest`; the last size it granted (0 before any).
 void SetMessageQueueLimit(int largest);
 int GrantedMessageQueueSize();

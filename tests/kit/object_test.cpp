@@ -3,6 +3,7 @@
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/classids.h"
 #include "kit/core/handlearray.h"
+#include "kit/core/messageids.h"
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexobjectdeathhooks.h"
 #include "kit/core/ovexobjectregistry.h"
@@ -13,6 +14,7 @@
 #include "platform/win32/bitmaps.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/gdiobjects.h"
+#include "platform/win32/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -421,6 +423,36 @@ TEST_F(Object, AWeakReferenceToADeadObjectStaysDeadWhenANewObjectTakesItsAddress
     // Nothing made before any object, nor a null one, is ever live.
     EXPECT_EQ(OvexWeak<OvexObject>().Get(), nullptr);
     EXPECT_EQ(OvexWeak<OvexObject>(nullptr).Get(), nullptr);
+}
+
+// A message posted with an object's address (a properties request, a finished request) is taken later; if
+// the object died meanwhile and a new one took its address, the receiver must not act on the new one.
+TEST_F(Object, APostedMessageNamingAnObjectThatDiedIsDroppedEvenWhenItsAddressIsTakenAgain)
+{
+    win32::ResetMessageQueue();
+    alignas(OvexContainer) unsigned char storage[sizeof(OvexContainer)];
+    auto* first = new (storage) OvexContainer(CID_CONTAINER, root.get(), nullptr, &session);
+    OvexObject* kept = Add(root.get());
+    const auto address = [](const void* object) { return reinterpret_cast<LPARAM>(object); };
+    ASSERT_TRUE(PostMessage(nullptr, WM_COMMAND, CMD_PROPERTIES, address(first)));
+    ASSERT_TRUE(PostMessage(nullptr, WM_COMMAND, CMD_PROPERTIES, address(kept)));
+    ASSERT_TRUE(PostMessage(nullptr, WM_COMMAND, CMD_PROPERTIES, 7)); // a number, not an object
+    first->~OvexContainer();
+    auto* second = new (storage) OvexContainer(CID_CONTAINER, root.get(), nullptr, &session);
+    ASSERT_TRUE(OvexObjectRegistry::IsLive(second));
+
+    std::vector<LPARAM> taken;
+    for (MSG msg; PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);)
+        taken.push_back(msg.lParam);
+    EXPECT_EQ(taken, (std::vector<LPARAM>{address(kept), 7}));
+
+    // Posted after the new object was made, its address names the new object and is delivered.
+    ASSERT_TRUE(PostMessage(nullptr, WM_COMMAND, CMD_PROPERTIES, address(second)));
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.lParam, address(second));
+    second->~OvexContainer();
+    delete kept;
 }
 
 TEST_F(Object, ObjectCursorIsTheResourceManagersObjectCursor)

@@ -2,6 +2,8 @@
 
 #include "tools/flrtool/flrdescription.h"
 
+#include "kit/core/kittext.h"
+
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -226,16 +228,7 @@ public:
     std::string text;
 };
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+using kittext::HexValue;
 
 Line Tokenize(std::string_view text, int number)
 {
