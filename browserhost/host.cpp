@@ -628,6 +628,10 @@ RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
             return RunResult::Saved;
         }
         if (timedOut) {
+            // Tearing a world of thousands of objects down takes long as well: the run ends once the picture
+            // is saved, as it does inside a call.
+            if (options.endProcessOnTimeOut)
+                EndTimedOutRun();
             if (!ReportTimeOut())
                 return RunResult::Unwritable;
             return RunResult::TimedOut;
@@ -673,11 +677,11 @@ bool Host::InsidePluginCall() const
 
 void Host::EndTimedOutRun()
 {
-    ReportTimeOut();
+    const RunResult result = ReportTimeOut() ? RunResult::TimedOut : RunResult::Unwritable;
     std::fflush(nullptr);
     // Only the handlers registered for a quick exit run (the plug-in's private folders are removed by one):
-    // the plug-in is still inside its call, and tearing down its objects under it is not safe.
-    std::quick_exit(static_cast<int>(RunResult::TimedOut));
+    // the plug-in may still be inside its call, and tearing down its objects under it is not safe.
+    std::quick_exit(static_cast<int>(result));
 }
 
 int Host::RunInWindow()

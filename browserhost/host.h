@@ -33,9 +33,11 @@ struct HostOptions {
     int width = 640;
     int height = 480;
     bool embed = false;
-    // A time-out that comes while the plug-in is inside a call of the host's (a long build dispatching
-    // messages) ends the process there, with the picture saved as far as it came: the call may not return
-    // for minutes. Without it, the run ends once the call returns.
+    // A time-out ends the process once the picture is saved as far as it came, without tearing the plug-in
+    // down: a time-out that comes while the plug-in is inside a call of the host's (a long build dispatching
+    // messages) ends it there, since the call may not return for minutes, and one that comes between calls
+    // ends it as well, since tearing down a world of thousands of objects takes long too. Without it, the run
+    // ends once the call returns and RunToPng answers.
     bool endProcessOnTimeOut = false;
 };
 
