@@ -531,8 +531,9 @@ LRESULT CALLBACK Host::FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
                 return 0;
             KillTimer(hwnd, kTimeoutTimer);
             self->timedOut = true;
-            // Reached from a plug-in's own message pump: its call may go on for minutes, so the run ends here.
-            if (self->options.endProcessOnTimeOut && self->InsidePluginCall())
+            // Often reached from a plug-in's own message pump (a build, or a serve started by a message the
+            // plug-in posted to itself): its call may go on for minutes, so the run ends here.
+            if (self->options.endProcessOnTimeOut)
                 self->EndTimedOutRun();
         }
         return 0;
@@ -628,10 +629,6 @@ RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
             return RunResult::Saved;
         }
         if (timedOut) {
-            // Tearing a world of thousands of objects down takes long as well: the run ends once the picture
-            // is saved, as it does inside a call.
-            if (options.endProcessOnTimeOut)
-                EndTimedOutRun();
             if (!ReportTimeOut())
                 return RunResult::Unwritable;
             return RunResult::TimedOut;
@@ -654,25 +651,13 @@ bool Host::ReportTimeOut()
         report.Missing(url, runTimeoutSeconds);
     report.FinishParseErrors();
     SIZE saved{};
-    if (!SavePluginWindow(runPng, &saved)) {
+    // What the window shows now: drawing a world of thousands of objects afresh could take long past the time.
+    if (!SavePluginWindow(runPng, &saved, false)) {
         report.CannotWrite(runPng);
         return false;
     }
     report.Saved(runPng, saved.cx, saved.cy);
     return true;
-}
-
-bool Host::InsidePluginCall() const
-{
-    if (pumping)
-        return true;
-    for (const auto& instance : instances)
-        if (instance->busy)
-            return true;
-    for (const auto& [id, s] : streams)
-        if (s->busy)
-            return true;
-    return false;
 }
 
 void Host::EndTimedOutRun()
@@ -750,12 +735,12 @@ void Host::ShowNews()
     MessageBox(IsWindow(top) ? top : nullptr, text.c_str(), "Tazel", MB_OK | MB_ICONEXCLAMATION);
 }
 
-bool Host::SavePluginWindow(const std::string& pngPath, SIZE* saved)
+bool Host::SavePluginWindow(const std::string& pngPath, SIZE* saved, bool redraw)
 {
     HWND hwnd = PluginWindow();
     if (!hwnd)
         hwnd = top;
-    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(top, nullptr, nullptr, (redraw ? RDW_INVALIDATE : 0) | RDW_ALLCHILDREN | RDW_UPDATENOW);
     const win32::Surface* surface = win32::SurfaceOfWindow(hwnd);
     POINT origin{};
     RECT client{};
