@@ -148,11 +148,11 @@ void ServeTexture(const QvUrlRecord& request, OvexObject* inner, const char* fil
 
 // The redraw pace of serves. Deliveries to one view go on with one cadence, as the shapes of one load do:
 // thousands of deliveries (or thousands of placeholders of one) must not draw the whole view thousands of
-// times. The view is drawn when SERVE_REDRAW_MS have passed since its last draw and a few times as long as
-// that draw took: a view that holds thousands of placeholders costs a lot to draw, so its draws keep to a
-// bounded share of the serving. (Its world was drawn when it was built, so the pace starts with the first
-// serve.) What the pace holds back at the end of a serve is left to the view's next paint, which comes when
-// the queue calms. The shapes built into placeholders keep the build state's own cadence from serve to serve;
+// times. While a serve goes on, the view is drawn when SERVE_REDRAW_MS have passed since its last draw (or
+// since its first serve began: its world was drawn when it was built) and a few times as long as that draw
+// took: a view that holds thousands of placeholders costs a lot to draw, so its draws keep to a bounded share
+// of the serving. The end of the view's first serve draws it at once; what the pace holds back at the end of a
+// later serve is left to the view's next paint, which comes when the queue calms. The shapes built into placeholders keep the build state's own cadence from serve to serve;
 // a placeholder has no window and draws nothing, so that one does not pace the view's draws.
 constexpr std::uint32_t SERVE_REDRAW_MS = 100;
 constexpr std::uint32_t SERVE_REDRAW_COST_FACTOR = 4;
@@ -163,6 +163,8 @@ struct ServeCadence {
     std::uint32_t lastDrawCost = 0;
     // Whether something was served into the view since its last draw.
     bool heldBack = false;
+    // Whether a serve has drawn the view.
+    bool drawn = false;
     // The build state's cadence of the shapes.
     unsigned shapeCount = 0;
     std::uint32_t lastShapeRedrawTime = 0;
@@ -220,6 +222,7 @@ void DrawNow(Ovex3DContainer* receiver)
     cadence.lastDrawTime = GetTickCount();
     cadence.lastDrawCost = cadence.lastDrawTime - start;
     cadence.heldBack = false;
+    cadence.drawn = true;
 }
 
 // Something was served into the view: it is drawn when the pace allows it.
@@ -238,7 +241,7 @@ void DrawServedView(Ovex3DContainer* receiver)
     ServeCadence& cadence = CadenceOf(receiver);
     if (!cadence.heldBack)
         return;
-    if (DrawDue(cadence)) {
+    if (!cadence.drawn || DrawDue(cadence)) {
         DrawNow(receiver);
         return;
     }
