@@ -152,13 +152,18 @@ void ServeTexture(const QvUrlRecord& request, OvexObject* inner, const char* fil
 // since its first serve began: its world was drawn when it was built) and a few times as long as that draw
 // took: a view that holds thousands of placeholders costs a lot to draw, so its draws keep to a bounded share
 // of the serving. The end of the view's first serve draws it at once; what the pace holds back at the end of a
-// later serve is left to the view's next paint, which comes when the queue calms. The shapes built into placeholders keep the build state's own cadence from serve to serve;
+// later serve is drawn by a timer once the pace allows it. (Left to the view's next paint it would be drawn as
+// soon as the queue waits for the next answer: thousands of inlines served one at a time would draw the whole
+// view once each.) The shapes built into placeholders keep the build state's own cadence from serve to serve;
 // a placeholder has no window and draws nothing, so that one does not pace the view's draws.
 constexpr std::uint32_t SERVE_REDRAW_MS = 100;
 constexpr std::uint32_t SERVE_REDRAW_COST_FACTOR = 4;
 
 struct ServeCadence {
     const void* view = nullptr;
+    Ovex3DContainer* receiver = nullptr;
+    // The timer of a held-back draw, 0 when none is set.
+    UINT_PTR drawTimer = 0;
     std::uint32_t lastDrawTime = 0;
     std::uint32_t lastDrawCost = 0;
     // Whether something was served into the view since its last draw.
@@ -188,6 +193,7 @@ ServeCadence& CadenceOf(const Ovex3DContainer* receiver)
     if (cadence.view != static_cast<const OvexObject*>(receiver)) {
         cadence = {};
         cadence.view = static_cast<const OvexObject*>(receiver);
+        cadence.receiver = const_cast<Ovex3DContainer*>(receiver);
         cadence.lastDrawTime = GetTickCount();
     }
     return cadence;
@@ -208,11 +214,12 @@ void KeepCadence(const QvState& state, const Ovex3DContainer* receiver)
     cadence.lastShapeRedrawTime = state.lastRedrawTime;
 }
 
-bool DrawDue(const ServeCadence& cadence)
+std::uint32_t DrawWait(const ServeCadence& cadence)
 {
-    const std::uint32_t wait = std::max(SERVE_REDRAW_MS, SERVE_REDRAW_COST_FACTOR * cadence.lastDrawCost);
-    return GetTickCount() - cadence.lastDrawTime >= wait;
+    return std::max(SERVE_REDRAW_MS, SERVE_REDRAW_COST_FACTOR * cadence.lastDrawCost);
 }
+
+bool DrawDue(const ServeCadence& cadence) { return GetTickCount() - cadence.lastDrawTime >= DrawWait(cadence); }
 
 void DrawNow(Ovex3DContainer* receiver)
 {
@@ -234,7 +241,19 @@ void DrawServingView(Ovex3DContainer* receiver)
         DrawNow(receiver);
 }
 
-// The draw that ends a serve: now when the pace allows it, else at the view's next paint; none when the view
+// The held-back draw, once the pace allows it; nothing when the view has died (its cadence is gone) or was
+// drawn meanwhile.
+void DrawHeldBack(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    ServeCadence& cadence = Cadence();
+    if (cadence.drawTimer == id)
+        cadence.drawTimer = 0;
+    if (cadence.receiver && cadence.heldBack)
+        DrawNow(cadence.receiver);
+}
+
+// The draw that ends a serve: now when the pace allows it, else by a timer when it does; none when the view
 // was drawn after the last thing served.
 void DrawServedView(Ovex3DContainer* receiver)
 {
@@ -245,9 +264,15 @@ void DrawServedView(Ovex3DContainer* receiver)
         DrawNow(receiver);
         return;
     }
-    cadence.heldBack = false;
-    if (HWND window = receiver->hwndGetPaintWindow(); window && IsWindow(window))
-        InvalidateRect(window, nullptr, FALSE);
+    if (cadence.drawTimer != 0)
+        return;
+    const std::uint32_t waited = GetTickCount() - cadence.lastDrawTime;
+    cadence.drawTimer = SetTimer(nullptr, 0, DrawWait(cadence) - std::min(waited, DrawWait(cadence)), DrawHeldBack);
+    if (cadence.drawTimer == 0) {
+        cadence.heldBack = false;
+        if (HWND window = receiver->hwndGetPaintWindow(); window && IsWindow(window))
+            InvalidateRect(window, nullptr, FALSE);
+    }
 }
 
 // Every request for `url` ends: its target hears the end of the inline and the record goes.
@@ -320,8 +345,10 @@ void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContai
         SendToTarget(*request, CMD_INLINEEND);
     }
     state.container = receiverRef.IsLive() && (!state.window || IsWindow(state.window)) ? receiver : nullptr;
+    // A re-framed view is drawn at the pace as well: thousands of inlines served one at a time re-frame it
+    // thousands of times.
     if (tree && state.container && QvReframeEntryView(state.container))
-        DrawNow(state.container);
+        DrawServingView(state.container);
 }
 
 void ServeSound(OvexStream* stream, std::string_view url, const char* fileName)
