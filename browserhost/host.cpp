@@ -531,8 +531,9 @@ LRESULT CALLBACK Host::FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
                 return 0;
             KillTimer(hwnd, kTimeoutTimer);
             self->timedOut = true;
-            // Reached from a plug-in's own message pump: its call may go on for minutes, so the run ends here.
-            if (self->options.endProcessOnTimeOut && self->InsidePluginCall())
+            // Often reached from a plug-in's own message pump (a build, or a serve started by a message the
+            // plug-in posted to itself): its call may go on for minutes, so the run ends here.
+            if (self->options.endProcessOnTimeOut)
                 self->EndTimedOutRun();
         }
         return 0;
@@ -650,7 +651,8 @@ bool Host::ReportTimeOut()
         report.Missing(url, runTimeoutSeconds);
     report.FinishParseErrors();
     SIZE saved{};
-    if (!SavePluginWindow(runPng, &saved)) {
+    // What the window shows now: drawing a world of thousands of objects afresh could take long past the time.
+    if (!SavePluginWindow(runPng, &saved, false)) {
         report.CannotWrite(runPng);
         return false;
     }
@@ -658,26 +660,13 @@ bool Host::ReportTimeOut()
     return true;
 }
 
-bool Host::InsidePluginCall() const
-{
-    if (pumping)
-        return true;
-    for (const auto& instance : instances)
-        if (instance->busy)
-            return true;
-    for (const auto& [id, s] : streams)
-        if (s->busy)
-            return true;
-    return false;
-}
-
 void Host::EndTimedOutRun()
 {
-    ReportTimeOut();
+    const RunResult result = ReportTimeOut() ? RunResult::TimedOut : RunResult::Unwritable;
     std::fflush(nullptr);
     // Only the handlers registered for a quick exit run (the plug-in's private folders are removed by one):
-    // the plug-in is still inside its call, and tearing down its objects under it is not safe.
-    std::quick_exit(static_cast<int>(RunResult::TimedOut));
+    // the plug-in may still be inside its call, and tearing down its objects under it is not safe.
+    std::quick_exit(static_cast<int>(result));
 }
 
 int Host::RunInWindow()
@@ -746,12 +735,12 @@ void Host::ShowNews()
     MessageBox(IsWindow(top) ? top : nullptr, text.c_str(), "Tazel", MB_OK | MB_ICONEXCLAMATION);
 }
 
-bool Host::SavePluginWindow(const std::string& pngPath, SIZE* saved)
+bool Host::SavePluginWindow(const std::string& pngPath, SIZE* saved, bool redraw)
 {
     HWND hwnd = PluginWindow();
     if (!hwnd)
         hwnd = top;
-    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(top, nullptr, nullptr, (redraw ? RDW_INVALIDATE : 0) | RDW_ALLCHILDREN | RDW_UPDATENOW);
     const win32::Surface* surface = win32::SurfaceOfWindow(hwnd);
     POINT origin{};
     RECT client{};

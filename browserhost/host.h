@@ -33,9 +33,10 @@ struct HostOptions {
     int width = 640;
     int height = 480;
     bool embed = false;
-    // A time-out that comes while the plug-in is inside a call of the host's (a long build dispatching
-    // messages) ends the process there, with the picture saved as far as it came: the call may not return
-    // for minutes. Without it, the run ends once the call returns.
+    // A time-out ends the process where the host's deadline check hears it, once the picture is saved as far
+    // as it came, without tearing the plug-in down: the plug-in may be inside a call that goes on for minutes
+    // (a long build dispatching messages), and tearing down a world of thousands of objects takes long too.
+    // Without it, the run ends once the call returns and RunToPng answers.
     bool endProcessOnTimeOut = false;
 };
 
@@ -95,12 +96,13 @@ private:
     void FinishStream(Stream* stream);
     void PostPump();
     void Navigate();
-    bool SavePluginWindow(const std::string& pngPath, SIZE* saved);
+    // Saves the plug-in's window as a PNG; `redraw`: drawn afresh first, else as it shows now (only what waits
+    // to be painted is painted).
+    bool SavePluginWindow(const std::string& pngPath, SIZE* saved, bool redraw = true);
     // Shows what was told since the last box in a message box over the window.
     void ShowNews();
     // Gives the keyboard to the view under the middle of the plug-in's window, unless it is already inside.
     void FocusView();
-    bool InsidePluginCall() const;
     // Names what is missing and saves the picture as far as it came; false when it cannot be written.
     bool ReportTimeOut();
     void EndTimedOutRun();

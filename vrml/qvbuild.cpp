@@ -87,8 +87,8 @@ int QvPumpMessages(QvState* state)
     // The view is asked for by its serial after the pump: a view without a window of its own may die too.
     const OvexWeak<Ovex3DContainer> container(state->container);
     // The view's timers walk all its children, which a big world has tens of thousands of: a build that
-    // let them through after every node would be quadratic. Between their turns their ticks are dropped;
-    // they come again.
+    // let them through after every node would be quadratic. Between their turns they stay due and
+    // wait (the host's deadline check is one of them).
     const DWORD now = GetTickCount();
     const bool timers = !state->timersPumped || now - state->lastTimerPump >= PUMP_TIMER_INTERVAL_MS;
     if (timers) {

@@ -29,6 +29,7 @@
 #include "world3d/view/ovex3dshape.h"
 #include "world3d/view/ovex3dviewpoint.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -147,13 +148,31 @@ void ServeTexture(const QvUrlRecord& request, OvexObject* inner, const char* fil
 
 // The redraw pace of serves. Deliveries to one view go on with one cadence, as the shapes of one load do:
 // thousands of deliveries (or thousands of placeholders of one) must not draw the whole view thousands of
-// times. A draw the pace holds back is left to the view's next paint, which comes when the queue calms.
+// times. While a serve goes on, the view is drawn when SERVE_REDRAW_MS have passed since its last draw (or
+// since its first serve began: its world was drawn when it was built) and a few times as long as that draw
+// took: a view that holds thousands of placeholders costs a lot to draw, so its draws keep to a bounded share
+// of the serving. The end of the view's first serve draws it at once; what the pace holds back at the end of a
+// later serve is drawn by a timer once the pace allows it. (Left to the view's next paint it would be drawn as
+// soon as the queue waits for the next answer: thousands of inlines served one at a time would draw the whole
+// view once each.) The shapes built into placeholders keep the build state's own cadence from serve to serve;
+// a placeholder has no window and draws nothing, so that one does not pace the view's draws.
 constexpr std::uint32_t SERVE_REDRAW_MS = 100;
+constexpr std::uint32_t SERVE_REDRAW_COST_FACTOR = 4;
 
 struct ServeCadence {
     const void* view = nullptr;
+    Ovex3DContainer* receiver = nullptr;
+    // The timer of a held-back draw, 0 when none is set.
+    UINT_PTR drawTimer = 0;
+    std::uint32_t lastDrawTime = 0;
+    std::uint32_t lastDrawCost = 0;
+    // Whether something was served into the view since its last draw.
+    bool heldBack = false;
+    // Whether a serve has drawn the view.
+    bool drawn = false;
+    // The build state's cadence of the shapes.
     unsigned shapeCount = 0;
-    std::uint32_t lastRedrawTime = 0;
+    std::uint32_t lastShapeRedrawTime = 0;
 };
 
 // The cadence forgets its view when the view dies: a new view at the same address starts afresh.
@@ -167,30 +186,92 @@ ServeCadence& Cadence()
     return cadence;
 }
 
-// Takes up the cadence of the receiver's earlier serves; the first serve of a view starts a new one.
+// The receiver's cadence: that of its earlier serves, or a new one.
+ServeCadence& CadenceOf(const Ovex3DContainer* receiver)
+{
+    ServeCadence& cadence = Cadence();
+    if (cadence.view != static_cast<const OvexObject*>(receiver)) {
+        cadence = {};
+        cadence.view = static_cast<const OvexObject*>(receiver);
+        cadence.receiver = const_cast<Ovex3DContainer*>(receiver);
+        cadence.lastDrawTime = GetTickCount();
+    }
+    return cadence;
+}
+
+// Takes up the shapes' cadence of the receiver's earlier serves.
 void ContinueCadence(QvState& state, const Ovex3DContainer* receiver)
 {
-    const ServeCadence& cadence = Cadence();
-    if (cadence.view != static_cast<const OvexObject*>(receiver))
-        return;
+    const ServeCadence& cadence = CadenceOf(receiver);
     state.shapeCount = cadence.shapeCount;
-    state.lastRedrawTime = cadence.lastRedrawTime;
+    state.lastRedrawTime = cadence.lastShapeRedrawTime;
 }
 
 void KeepCadence(const QvState& state, const Ovex3DContainer* receiver)
 {
-    Cadence() = {static_cast<const OvexObject*>(receiver), state.shapeCount, state.lastRedrawTime};
+    ServeCadence& cadence = CadenceOf(receiver);
+    cadence.shapeCount = state.shapeCount;
+    cadence.lastShapeRedrawTime = state.lastRedrawTime;
 }
 
-// The draw that ends a serve: now when the view's first serve or the pace allows it, else at the next paint.
-void DrawServedView(QvState& state, Ovex3DContainer* receiver)
+std::uint32_t DrawWait(const ServeCadence& cadence)
 {
-    const bool first = Cadence().view != static_cast<const OvexObject*>(receiver);
-    if (first || GetTickCount() - state.lastRedrawTime >= SERVE_REDRAW_MS) {
-        receiver->Render(0, nullptr, nullptr);
-        state.lastRedrawTime = GetTickCount();
-    } else if (HWND window = receiver->hwndGetPaintWindow(); window && IsWindow(window)) {
-        InvalidateRect(window, nullptr, FALSE);
+    return std::max(SERVE_REDRAW_MS, SERVE_REDRAW_COST_FACTOR * cadence.lastDrawCost);
+}
+
+bool DrawDue(const ServeCadence& cadence) { return GetTickCount() - cadence.lastDrawTime >= DrawWait(cadence); }
+
+void DrawNow(Ovex3DContainer* receiver)
+{
+    ServeCadence& cadence = CadenceOf(receiver);
+    const std::uint32_t start = GetTickCount();
+    receiver->Render(0, nullptr, nullptr);
+    cadence.lastDrawTime = GetTickCount();
+    cadence.lastDrawCost = cadence.lastDrawTime - start;
+    cadence.heldBack = false;
+    cadence.drawn = true;
+}
+
+// Something was served into the view: it is drawn when the pace allows it.
+void DrawServingView(Ovex3DContainer* receiver)
+{
+    ServeCadence& cadence = CadenceOf(receiver);
+    cadence.heldBack = true;
+    if (DrawDue(cadence))
+        DrawNow(receiver);
+}
+
+// The held-back draw, once the pace allows it; nothing when the view has died (its cadence is gone) or was
+// drawn meanwhile.
+void DrawHeldBack(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    ServeCadence& cadence = Cadence();
+    if (cadence.drawTimer == id)
+        cadence.drawTimer = 0;
+    if (cadence.receiver && cadence.heldBack)
+        DrawNow(cadence.receiver);
+}
+
+// The draw that ends a serve: now when the pace allows it, else by a timer when it does; none when the view
+// was drawn after the last thing served.
+void DrawServedView(Ovex3DContainer* receiver)
+{
+    ServeCadence& cadence = CadenceOf(receiver);
+    if (!cadence.heldBack)
+        return;
+    if (!cadence.drawn || DrawDue(cadence)) {
+        DrawNow(receiver);
+        return;
+    }
+    if (cadence.drawTimer != 0)
+        return;
+    const std::uint32_t waited = GetTickCount() - cadence.lastDrawTime;
+    cadence.drawTimer = SetTimer(nullptr, 0, DrawWait(cadence) - std::min(waited, DrawWait(cadence)), DrawHeldBack);
+    if (cadence.drawTimer == 0) {
+        cadence.heldBack = false;
+        if (HWND window = receiver->hwndGetPaintWindow(); window && IsWindow(window))
+            InvalidateRect(window, nullptr, FALSE);
     }
 }
 
@@ -253,19 +334,21 @@ void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContai
         }
         if (state.container) {
             tree->traverse(&state);
-            // The view is drawn at the build's cadence (the first few at once, then as time passes), not after
-            // every placeholder: thousands of placeholders of one URL would redraw it thousands of times.
+            // The view is drawn at the serve's pace, not after every placeholder: thousands of placeholders of
+            // one URL would redraw it thousands of times.
             if (receiverRef.IsLive() && (!state.window || IsWindow(state.window))) {
                 state.container = receiver;
-                QvRedrawCadence(&state);
+                DrawServingView(receiver);
             }
         }
         delete anchor;
         SendToTarget(*request, CMD_INLINEEND);
     }
     state.container = receiverRef.IsLive() && (!state.window || IsWindow(state.window)) ? receiver : nullptr;
+    // A re-framed view is drawn at the pace as well: thousands of inlines served one at a time re-frame it
+    // thousands of times.
     if (tree && state.container && QvReframeEntryView(state.container))
-        state.container->Render(0, nullptr, nullptr);
+        DrawServingView(state.container);
 }
 
 void ServeSound(OvexStream* stream, std::string_view url, const char* fileName)
@@ -326,6 +409,8 @@ extern "C" int nReadVRMLInlineNode(const char* url, OvexStream* stream, OvexObje
     state.inlineMode = 1;
     state.baseUrl = url;
     ContinueCadence(state, receiver);
+    // Whatever is served (a world, a texture, a sound) may change what the view shows.
+    CadenceOf(receiver).heldBack = true;
     QvInput input;
     stream->Seek(0, 0);
     const unsigned type = stream->uGetFileType();
@@ -342,7 +427,7 @@ extern "C" int nReadVRMLInlineNode(const char* url, OvexStream* stream, OvexObje
         DropRequests(url);
     }
     if (receiverRef.IsLive() && (!state.window || IsWindow(state.window))) {
-        DrawServedView(state, receiver);
+        DrawServedView(receiver);
         KeepCadence(state, receiver);
     }
     QvScheduleNextRequest();

@@ -165,14 +165,20 @@ void QvInput::resumeMain()
 namespace {
 // Messages dispatched per pump at most, so that a message that posts itself again cannot hold the read.
 constexpr int MAX_MESSAGES_PER_PUMP = 4096;
+// The least time between two pumps of a read that let timers through.
+constexpr DWORD READ_TIMER_INTERVAL_MS = 50;
 } // namespace
 
 bool QvDispatchWaitingMessages(HWND window, bool withTimers)
 {
     MSG msg{};
-    for (int i = 0; i < MAX_MESSAGES_PER_PUMP && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-        if (msg.message == WM_TIMER && !withTimers)
-            continue;
+    for (int i = 0; i < MAX_MESSAGES_PER_PUMP; ++i) {
+        // A due timer is left waiting for a pump that takes timers, never dropped: the host's own deadline
+        // check runs on a timer. Posted messages come before timers, so a timer first means nothing else waits.
+        if (!withTimers && (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) || msg.message == WM_TIMER))
+            break;
+        if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            break;
         if (msg.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
@@ -185,7 +191,14 @@ bool QvDispatchWaitingMessages(HWND window, bool withTimers)
 
 void QvPumpWaitingMessages(QvInput& input)
 {
-    if (!QvDispatchWaitingMessages(input.window, false))
+    // Timers (the view's walk all its children) go at most every READ_TIMER_INTERVAL_MS, not after every node.
+    const DWORD now = GetTickCount();
+    const bool timers = !input.timersPumped || now - input.lastTimerPump >= READ_TIMER_INTERVAL_MS;
+    if (timers) {
+        input.timersPumped = true;
+        input.lastTimerPump = now;
+    }
+    if (!QvDispatchWaitingMessages(input.window, timers))
         input.container = nullptr;
 }
 

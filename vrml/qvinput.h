@@ -25,15 +25,16 @@ class QvInput;
 // Run before each node is created, after the message pump: the load driver shows the parse progress here.
 using QvBeforeNodeHook = void (*)(QvInput& input);
 
-// Keeps the host responsive while a world is read: removes every waiting message and dispatches it, except
-// timer messages, which are dropped (periodic work waits for the end of the read). A quit message is put back
-// for the host's own loop. When the input's window is gone, the input loses its container, so nothing shows
-// progress in a view that closed meanwhile.
+// Keeps the host responsive while a world is read: removes every waiting message and dispatches it; due
+// timers go only every few tens of milliseconds and wait meanwhile. A quit message is put back for the host's
+// own loop. When the input's window is gone, the input loses its container, so nothing shows progress in a
+// view that closed meanwhile.
 void QvPumpWaitingMessages(QvInput& input);
 
-// Removes and dispatches the waiting messages of the thread (timer messages only `withTimers`; a quit
-// message is put back for the host's loop, and at most a few thousand go per call, so a message that posts
-// itself again cannot hold a load). False when `window` is given and is no longer a window.
+// Removes and dispatches the waiting messages of the thread (timer messages only `withTimers`, else they
+// stay due for a later pump; a quit message is put back for the host's loop, and at most a few thousand go
+// per call, so a message that posts itself again cannot hold a load). False when `window` is given and is no
+// longer a window.
 bool QvDispatchWaitingMessages(HWND window, bool withTimers);
 
 // Nodes nest at most this deep; a deeper node fails the read.
@@ -97,6 +98,9 @@ public:
     HWND window = nullptr;
     int nodeCount = 0;
     QvBeforeNodeHook beforeNodeHook = nullptr;
+    // Window-layer time the read last let timers through its message pump.
+    std::uint32_t lastTimerPump = 0;
+    bool timersPumped = false;
 
     // The scanner, for the field and node readers.
     // Next byte without taking it, -1 at the end.

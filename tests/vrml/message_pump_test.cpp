@@ -1,5 +1,6 @@
-// The reader keeps the host responsive: waiting messages are dispatched before each node, timer messages are
-// dropped, and a view whose window closes during the read loses its progress display.
+// The reader keeps the host responsive: waiting messages are dispatched before each node, due timers every few
+// tens of milliseconds (they wait meanwhile), and a view whose window closes during the read loses its progress
+// display.
 
 #include "vrml_reading.h"
 
@@ -75,17 +76,31 @@ protected:
 
 } // namespace
 
-TEST_F(ReaderMessagePump, DispatchesWaitingMessagesAndDropsTimers)
+TEST_F(ReaderMessagePump, DispatchesWaitingMessagesAndKeepsDueTimersForATimerTurn)
 {
+    win32::ScopedManualClock clock;
+    SetTimer(hwnd, 7, 10, nullptr);
+    clock.Advance(10); // due, not yet dispatched
     PostMessage(hwnd, WM_PING, 0, 0);
-    PostMessage(hwnd, WM_TIMER, 7, 0);
+    // A pump without timers dispatches what waits and leaves the due timer waiting, not dropped: the host's
+    // deadline check runs on a timer.
+    EXPECT_TRUE(QvDispatchWaitingMessages(hwnd, false));
+    EXPECT_EQ(Received(), (std::vector<UINT>{WM_PING}));
+    MSG msg{};
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
+    EXPECT_TRUE(QvDispatchWaitingMessages(hwnd, true));
+    EXPECT_EQ(Received(), (std::vector<UINT>{WM_PING, WM_TIMER}));
+
+    // A read lets a due timer through (its first pump takes timers) and dispatches the waiting messages.
+    Received().clear();
+    clock.Advance(10); // due, not yet dispatched
     PostMessage(hwnd, WM_PING, 0, 0);
     QvInput in;
     Read(in, "Separator { Cube { } }");
-    EXPECT_EQ(Received(), (std::vector<UINT>{WM_PING, WM_PING}));
-    MSG msg{};
-    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) << "the timer message was removed, not left waiting";
+    EXPECT_EQ(Received(), (std::vector<UINT>{WM_PING, WM_TIMER}));
     EXPECT_NE(in.container, nullptr) << "the window still exists";
+    KillTimer(hwnd, 7);
 }
 
 TEST_F(ReaderMessagePump, AViewClosedDuringTheReadLosesItsProgressDisplay)

@@ -13,7 +13,7 @@
 //   ovex3dcontainer_chat.cpp        chat log-on
 
 #include "kit/containers/ovexcontainer.h"
-#include "kit/core/ovexobjectdeathhooks.h"
+#include "kit/core/ovexweak.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/wintypes.h"
 #include "world3d/view/ovex3dsettings.h"
@@ -189,7 +189,7 @@ public:
     virtual Ovex3DScene* pSetCurrentScene(Ovex3DScene* scene);
     virtual Ovex3DScene* pGetCurrentSceneObject();
     // The view's own scene: null for a nested view, which draws in its parent's.
-    Ovex3DScene* pGetOwnSceneObject() const { return pCurrentScene; }
+    Ovex3DScene* pGetOwnSceneObject() const { return pCurrentScene.Get(); }
     virtual Ovex3DLight* CreateLight(unsigned long type, float x, float y, float z, float brightness);
     virtual Ovex3DLight* CreateHeadLight();
     virtual void DeleteHeadLight();
@@ -263,18 +263,18 @@ public:
     int nGetHUDMode() const { return nHUDMode; }
     int nSetProximityTypeFlagOn(int type) { return nProximityType = type; }
     int nGetProximityType() const { return nProximityType; }
-    OvexChatMessageHandler* pGetChatHandler() const { return pChatHandler; }
+    OvexChatMessageHandler* pGetChatHandler() const { return pChatHandler.Get(); }
     // Attaches the chat handler that LogonToServer starts (null: none). Nothing in the system calls it; a host
-    // or a test does. The field is cleared when the handler dies.
+    // or a test does. The field reads null once the handler has died.
     void pSetChatHandler(OvexChatMessageHandler* handler) { pChatHandler = handler; }
 
     // For the reader and the objects.
-    Ovex3DObject* pGetOwn3DObject() const { return pOwn3DObject; }
-    OvexContainer* pGetLightsContainer() const { return pLightsContainer; }
-    OvexContainer* pGetCamerasContainer() const { return pCamerasContainer; }
-    OvexContainer* pGetScenesContainer() const { return pScenesContainer; }
-    OvexContainer* pGetViewPointsContainer() const { return pViewPointsContainer; }
-    Ovex3DLight* pGetHeadLight() const { return pHeadLight; }
+    Ovex3DObject* pGetOwn3DObject() const { return pOwn3DObject.Get(); }
+    OvexContainer* pGetLightsContainer() const { return pLightsContainer.Get(); }
+    OvexContainer* pGetCamerasContainer() const { return pCamerasContainer.Get(); }
+    OvexContainer* pGetScenesContainer() const { return pScenesContainer.Get(); }
+    OvexContainer* pGetViewPointsContainer() const { return pViewPointsContainer.Get(); }
+    Ovex3DLight* pGetHeadLight() const { return pHeadLight.Get(); }
     OvexBalloon* pGetTipBalloon() const { return pTipBalloon; }
     OvexBalloon* pSetTipBalloon(OvexBalloon* balloon) { return pTipBalloon = balloon; }
     float fGetStepUnit() const { return fStepUnit; }
@@ -324,26 +324,23 @@ protected:
 private:
     // Every 3D field at its default, the settings words from the session's extension manager.
     void SetDefaults();
-    // Clears every field that names `dying`: the hidden containers, head light and own object can be
-    // deleted by someone else (the session container's teardown deletes its children, the hidden
-    // containers among them), and the current camera and scene die with their containers.
-    void ForgetDying(OvexObject* dying);
     // The union of the boxes of what has geometry in the subtree; false when nothing has.
     bool MergeBBox(float box[6]);
-    // The chat handler's part of ForgetDying.
-    void ForgetChatHandler(OvexObject* dying);
 
-    // Owned unless said.
-    Ovex3DObject* pOwn3DObject = nullptr;
-    OvexContainer* pLightsContainer = nullptr;
-    OvexContainer* pCamerasContainer = nullptr;
-    OvexContainer* pScenesContainer = nullptr;
-    OvexContainer* pViewPointsContainer = nullptr;
+    // Owned unless said. Each of these objects can be deleted by someone else (the session container's
+    // teardown deletes its children, the hidden containers among them; the current camera and scene die
+    // with their containers), so each is kept by weak reference and reads null once it has died. A hook per
+    // view that heard every dying object would make a world of thousands of nested views quadratic.
+    OvexWeak<Ovex3DObject> pOwn3DObject;
+    OvexWeak<OvexContainer> pLightsContainer;
+    OvexWeak<OvexContainer> pCamerasContainer;
+    OvexWeak<OvexContainer> pScenesContainer;
+    OvexWeak<OvexContainer> pViewPointsContainer;
     // A child of the cameras container; not owned here.
-    Ovex3DCamera* pCurrentCamera = nullptr;
+    OvexWeak<Ovex3DCamera> pCurrentCamera;
     // A child of the scenes container; not owned here.
-    Ovex3DScene* pCurrentScene = nullptr;
-    Ovex3DLight* pHeadLight = nullptr;
+    OvexWeak<Ovex3DScene> pCurrentScene;
+    OvexWeak<Ovex3DLight> pHeadLight;
     OvexBalloon* pTipBalloon = nullptr;
     long lClassFlags = VIEW3D_DEFAULT_CLASS_FLAGS;
     long lOptions = VIEW3D_DEFAULT_OPTIONS;
@@ -373,7 +370,7 @@ private:
     int nRenderTimerId = 0;
     HMENU hViewPointMenu = nullptr;
     // Never set by the system itself.
-    OvexChatMessageHandler* pChatHandler = nullptr;
+    OvexWeak<OvexChatMessageHandler> pChatHandler;
     _Ovex3dPoint ptBBoxCenter{};
     int nKeyState[VIEW3D_KEYS] = {};
     int bNeedsRender = 0;
@@ -383,7 +380,6 @@ private:
     _Ovex3dPoint ptProximityCenter{};
     // Whether the render timer runs: its id alone cannot say, since slot 0 is a real slot of the pool.
     int bHasRenderTimer = 0;
-    OvexObjectDeathHook forgetDying{[this](OvexObject* dying) { ForgetDying(dying); }};
 };
 
 // The object as a 3D view, or null: the object's real type decides, not its class id.

@@ -44,9 +44,3 @@ void Ovex3DContainer::LogonToServer()
     if (OvexChatMessageHandler* handler = pGetChatHandler())
         handler->Init(server.c_str(), channel.c_str(), nickname);
 }
-
-void Ovex3DContainer::ForgetChatHandler(OvexObject* dying)
-{
-    if (dying != nullptr && dying == static_cast<OvexObject*>(pChatHandler))
-        pChatHandler = nullptr;
-}

@@ -42,6 +42,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -130,10 +131,10 @@ bool WriteStreamToFile(OvexStream* stream, const std::string& path)
 Ovex3DContainer::~Ovex3DContainer()
 {
     DestroyTimers();
-    // An own object that is also a child goes with the children; the death hook then forgets it here.
+    // An own object that is also a child goes with the children; its field then reads null.
     DeleteChildren();
-    const auto deleteOwned = [](auto*& field) {
-        auto* object = field;
+    const auto deleteOwned = [](auto& field) {
+        auto* object = field.Get();
         field = nullptr;
         delete object;
     };
@@ -142,15 +143,15 @@ Ovex3DContainer::~Ovex3DContainer()
     deleteOwned(pHeadLight);
     deleteOwned(pScenesContainer);
     deleteOwned(pCamerasContainer);
-    if (pViewPointsContainer != nullptr)
-        pViewPointsContainer->DeleteChildren();
+    if (OvexContainer* viewpoints = pGetViewPointsContainer())
+        viewpoints->DeleteChildren();
     deleteOwned(pViewPointsContainer);
     pCurrentScene = nullptr;
     pCurrentCamera = nullptr;
     if (hViewPointMenu != nullptr)
         DestroyMenu(hViewPointMenu);
     hViewPointMenu = nullptr;
-    deleteOwned(pTipBalloon);
+    delete std::exchange(pTipBalloon, nullptr);
     if (nStatusInfoStrIndex != 0)
         FreeStringHandle(nStatusInfoStrIndex);
     nStatusInfoStrIndex = 0;
@@ -161,25 +162,6 @@ Ovex3DContainer::~Ovex3DContainer()
         }
         containerMgr->SetFocusedObject(nullptr, 0);
     }
-}
-
-void Ovex3DContainer::ForgetDying(OvexObject* dying)
-{
-    if (dying == nullptr)
-        return;
-    const auto forget = [dying](auto*& field) {
-        if (field != nullptr && static_cast<const void*>(static_cast<OvexObject*>(field)) == dying)
-            field = nullptr;
-    };
-    forget(pOwn3DObject);
-    forget(pLightsContainer);
-    forget(pCamerasContainer);
-    forget(pScenesContainer);
-    forget(pViewPointsContainer);
-    forget(pCurrentCamera);
-    forget(pCurrentScene);
-    forget(pHeadLight);
-    ForgetChatHandler(dying);
 }
 
 void Ovex3DContainer::AbsorbAttributes(OvexObject* source, int flag)
@@ -214,8 +196,8 @@ void Ovex3DContainer::LightsCamerasAction()
 {
     const OvexWeak<Ovex3DContainer> self(this);
     OvexInstantiationMgr* factory = pGetOvexInstantiationMgr();
-    for (OvexContainer** hidden : {&pLightsContainer, &pCamerasContainer, &pViewPointsContainer, &pScenesContainer}) {
-        OvexContainer* old = *hidden;
+    for (OvexWeak<OvexContainer>* hidden : {&pLightsContainer, &pCamerasContainer, &pViewPointsContainer, &pScenesContainer}) {
+        OvexContainer* old = hidden->Get();
         *hidden = nullptr;
         delete old;
         OvexObject* made = factory != nullptr ? factory->NewObject(CID_CONTAINER, "", pGetSessionContainer(), nullptr)
@@ -340,7 +322,7 @@ void Ovex3DContainer::InitializeContainer()
         // The view keeps its own file name; a view that already has a shape of its own keeps it too, and the
         // grid joins as a further 3D object.
         const std::string grid = Ovex3DDataDirectory(pGetSessionMgr()) + kGridFile;
-        if (pOwn3DObject == nullptr)
+        if (pGetOwn3DObject() == nullptr)
             CreateShapeFromFile(grid.c_str());
         else
             InstantiateObject(CID_3DOBJECT, nullptr, "", grid.c_str());

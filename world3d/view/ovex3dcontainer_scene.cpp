@@ -129,9 +129,9 @@ static void OwnAndEachChild(Ovex3DContainer* view, Ovex3DObject* own, Visit visi
 Ovex3DCamera* Ovex3DContainer::CreateCamera(long width, long height, void* image)
 {
     OvexInstantiationMgr* factory = pGetOvexInstantiationMgr();
-    if (factory == nullptr || pCamerasContainer == nullptr)
+    if (factory == nullptr || pGetCamerasContainer() == nullptr)
         return nullptr;
-    auto* camera = Made<Ovex3DCamera>(factory->NewObjectEx(CID_3DNODE, "", pCamerasContainer, nullptr, CIDEX_CAMERA));
+    auto* camera = Made<Ovex3DCamera>(factory->NewObjectEx(CID_3DNODE, "", pGetCamerasContainer(), nullptr, CIDEX_CAMERA));
     if (camera != nullptr)
         camera->pSetCamera(Ovex3DCreateCamera(width, height, static_cast<RkRaster*>(image)));
     return camera;
@@ -139,20 +139,24 @@ Ovex3DCamera* Ovex3DContainer::CreateCamera(long width, long height, void* image
 
 Ovex3DCamera* Ovex3DContainer::pGetCurrentCamera()
 {
-    if (pCurrentCamera != nullptr)
-        return pCurrentCamera;
+    if (Ovex3DCamera* camera = pCurrentCamera.Get())
+        return camera;
     Ovex3DContainer* parent = NestedView(pGetParentContainer());
     return parent != nullptr ? parent->pGetCurrentCamera() : nullptr;
 }
 
-Ovex3DCamera* Ovex3DContainer::pSetCurrentCamera(Ovex3DCamera* camera) { return pCurrentCamera = camera; }
+Ovex3DCamera* Ovex3DContainer::pSetCurrentCamera(Ovex3DCamera* camera)
+{
+    pCurrentCamera = camera;
+    return camera;
+}
 
 Ovex3DScene* Ovex3DContainer::CreateScene()
 {
     OvexInstantiationMgr* factory = pGetOvexInstantiationMgr();
-    if (factory == nullptr || pScenesContainer == nullptr)
+    if (factory == nullptr || pGetScenesContainer() == nullptr)
         return nullptr;
-    auto* scene = Made<Ovex3DScene>(factory->NewObjectEx(CID_3DNODE, "", pScenesContainer, nullptr, CIDEX_SCENE));
+    auto* scene = Made<Ovex3DScene>(factory->NewObjectEx(CID_3DNODE, "", pGetScenesContainer(), nullptr, CIDEX_SCENE));
     if (scene == nullptr)
         return nullptr;
     scene->pSetScene(Ovex3DCreateScene(hwndGetPaintWindow()));
@@ -162,20 +166,24 @@ Ovex3DScene* Ovex3DContainer::CreateScene()
 
 RkScene* Ovex3DContainer::pGetCurrentScene()
 {
-    if (pCurrentScene != nullptr) {
-        if (RkScene* scene = pCurrentScene->pGetScene())
+    if (Ovex3DScene* current = pCurrentScene.Get()) {
+        if (RkScene* scene = current->pGetScene())
             return scene;
     }
     Ovex3DContainer* parent = NestedView(pGetParentContainer());
     return parent != nullptr ? parent->pGetCurrentScene() : nullptr;
 }
 
-Ovex3DScene* Ovex3DContainer::pSetCurrentScene(Ovex3DScene* scene) { return pCurrentScene = scene; }
+Ovex3DScene* Ovex3DContainer::pSetCurrentScene(Ovex3DScene* scene)
+{
+    pCurrentScene = scene;
+    return scene;
+}
 
 Ovex3DScene* Ovex3DContainer::pGetCurrentSceneObject()
 {
-    if (pCurrentScene != nullptr)
-        return pCurrentScene;
+    if (Ovex3DScene* current = pCurrentScene.Get())
+        return current;
     Ovex3DContainer* parent = NestedView(pGetParentContainer());
     return parent != nullptr ? parent->pGetCurrentSceneObject() : nullptr;
 }
@@ -183,9 +191,9 @@ Ovex3DScene* Ovex3DContainer::pGetCurrentSceneObject()
 Ovex3DLight* Ovex3DContainer::CreateLight(unsigned long type, float x, float y, float z, float brightness)
 {
     OvexInstantiationMgr* factory = pGetOvexInstantiationMgr();
-    if (factory == nullptr || pLightsContainer == nullptr)
+    if (factory == nullptr || pGetLightsContainer() == nullptr)
         return nullptr;
-    auto* light = Made<Ovex3DLight>(factory->NewObjectEx(CID_3DNODE, "", pLightsContainer, nullptr, CIDEX_LIGHT));
+    auto* light = Made<Ovex3DLight>(factory->NewObjectEx(CID_3DNODE, "", pGetLightsContainer(), nullptr, CIDEX_LIGHT));
     if (light != nullptr) {
         light->pSetLight(Ovex3DCreateLight(nullptr, static_cast<int>(type), x, y, z, x, y, z, 1, 1, 1, 0,
                                            static_cast<int>(kLightConeAngle), brightness));
@@ -202,8 +210,8 @@ Ovex3DLight* Ovex3DContainer::CreateHeadLight()
     if (light == nullptr)
         return nullptr;
     // A head light made again replaces the one before.
-    if (pHeadLight != nullptr) {
-        Ovex3DLight* old = pHeadLight;
+    if (pGetHeadLight() != nullptr) {
+        Ovex3DLight* old = pGetHeadLight();
         pHeadLight = nullptr;
         if (old->pGetLight() != nullptr)
             Ovex3DRemoveLightFromScene(nullptr, old->pGetLight());
@@ -225,7 +233,7 @@ Ovex3DLight* Ovex3DContainer::CreateHeadLight()
 
 void Ovex3DContainer::DeleteHeadLight()
 {
-    if (Ovex3DLight* light = pHeadLight) {
+    if (Ovex3DLight* light = pGetHeadLight()) {
         pHeadLight = nullptr;
         if (light->pGetLight() != nullptr)
             Ovex3DRemoveLightFromScene(nullptr, light->pGetLight());
@@ -236,7 +244,7 @@ void Ovex3DContainer::DeleteHeadLight()
 
 void Ovex3DContainer::CreateDefaultLights()
 {
-    if (pLightsContainer == nullptr || pLightsContainer->pGetFirstChild() != nullptr)
+    if (pGetLightsContainer() == nullptr || pGetLightsContainer()->pGetFirstChild() != nullptr)
         return;
     const _Ovex3dPoint& d = kDefaultLightDirection;
     Ovex3DLight* light = CreateLight(kLightTypeDirectional, d.x, d.y, d.z, kDefaultLightBrightness);
@@ -249,9 +257,9 @@ void Ovex3DContainer::CreateDefaultLights()
 
 void Ovex3DContainer::DeleteDefaultLights()
 {
-    if (pLightsContainer == nullptr)
+    if (pGetLightsContainer() == nullptr)
         return;
-    OvexObject* child = pLightsContainer->pGetFirstChild();
+    OvexObject* child = pGetLightsContainer()->pGetFirstChild();
     while (child != nullptr) {
         OvexObject* next = child->pGetNextSibling();
         auto* light = dynamic_cast<Ovex3DLight*>(child);
@@ -270,17 +278,17 @@ void Ovex3DContainer::DeleteDefaultLights()
 Ovex3DObject* Ovex3DContainer::CreateShapeFromFile(const char* file)
 {
     // The shape a view had before goes, node and all, so that nothing of it stays in the scene.
-    if (Ovex3DObject* old = pOwn3DObject) {
+    if (Ovex3DObject* old = pGetOwn3DObject()) {
         pOwn3DObject = nullptr;
         delete old;
     }
     pOwn3DObject = Object3DFromObject(InstantiateObjectEx(CID_3DOBJECT, nullptr, "", file, 1));
-    return pOwn3DObject;
+    return pGetOwn3DObject();
 }
 
 Ovex3DShape* Ovex3DContainer::InitShape(unsigned int kind)
 {
-    if (Ovex3DObject* old = pOwn3DObject) {
+    if (Ovex3DObject* old = pGetOwn3DObject()) {
         pOwn3DObject = nullptr;
         delete old;
     }
@@ -288,10 +296,10 @@ Ovex3DShape* Ovex3DContainer::InitShape(unsigned int kind)
     if (factory == nullptr)
         return nullptr;
     pOwn3DObject = Made<Ovex3DObject>(factory->NewObjectEx(CID_3DOBJECT, "", nullptr, nullptr, 0));
-    if (pOwn3DObject == nullptr)
+    if (pGetOwn3DObject() == nullptr)
         return nullptr;
-    pOwn3DObject->SetStyleFlagOn(OBJECT_STYLE_PLACED);
-    Ovex3DShape* shape = pOwn3DObject->InitShape(kind);
+    pGetOwn3DObject()->SetStyleFlagOn(OBJECT_STYLE_PLACED);
+    Ovex3DShape* shape = pGetOwn3DObject()->InitShape(kind);
     RkClump* node = shape != nullptr ? shape->pGetNode() : nullptr;
     if (node == nullptr)
         return shape;
@@ -353,8 +361,8 @@ OvexObject* Ovex3DContainer::InstantiateObjectEx(int classId, OvexObject* after,
 
 Ovex3DObject* Ovex3DContainer::CheckCollision(const _Ovex3dPoint* point)
 {
-    if (pOwn3DObject != nullptr) {
-        if (Ovex3DObject* hit = pOwn3DObject->CheckCollision(point))
+    if (pGetOwn3DObject() != nullptr) {
+        if (Ovex3DObject* hit = pGetOwn3DObject()->CheckCollision(point))
             return hit;
     }
     for (OvexObject* child = pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
@@ -371,13 +379,13 @@ Ovex3DObject* Ovex3DContainer::CheckCollision(const _Ovex3dPoint* point)
 
 int Ovex3DContainer::Position3D(float x, float y, float z)
 {
-    OwnOrEachChild(this, pOwn3DObject, [&](auto* target) { target->Position3D(x, y, z); });
+    OwnOrEachChild(this, pGetOwn3DObject(), [&](auto* target) { target->Position3D(x, y, z); });
     return 1;
 }
 
 int Ovex3DContainer::PositionAndShrinkWrap(float x, float y, float z, float sizeX, float sizeY, float sizeZ)
 {
-    if (pOwn3DObject == nullptr) {
+    if (pGetOwn3DObject() == nullptr) {
         ForEachChild(this, [&](auto* target) { target->PositionAndShrinkWrap(x, y, z, sizeX, sizeY, sizeZ); });
         return 1;
     }
@@ -387,7 +395,7 @@ int Ovex3DContainer::PositionAndShrinkWrap(float x, float y, float z, float size
     float factor[3];
     for (int i = 0; i < 3; ++i)
         factor[i] = extent[i] > 0 ? size[i] / extent[i] : 1;
-    pOwn3DObject->PositionAndShrinkWrap(x, y, z, factor[0], factor[1], factor[2]);
+    pGetOwn3DObject()->PositionAndShrinkWrap(x, y, z, factor[0], factor[1], factor[2]);
     return 1;
 }
 
@@ -395,7 +403,7 @@ int Ovex3DContainer::Translate(const _Ovex3dTranslation* translation, int combin
 {
     if (translation == nullptr)
         return 1;
-    OwnOrEachChild(this, pOwn3DObject, [&](auto* target) { target->Translate(translation, combine, local); });
+    OwnOrEachChild(this, pGetOwn3DObject(), [&](auto* target) { target->Translate(translation, combine, local); });
     return 1;
 }
 
@@ -403,7 +411,7 @@ int Ovex3DContainer::Scale(const _Ovex3dScale* scale, int combine, int local)
 {
     if (scale == nullptr)
         return 1;
-    OwnOrEachChild(this, pOwn3DObject, [&](auto* target) { target->Scale(scale, combine, local); });
+    OwnOrEachChild(this, pGetOwn3DObject(), [&](auto* target) { target->Scale(scale, combine, local); });
     return 1;
 }
 
@@ -411,13 +419,13 @@ int Ovex3DContainer::Rotate(const _Ovex3dRotation* rotation, int combine, int lo
 {
     if (rotation == nullptr)
         return 1;
-    OwnOrEachChild(this, pOwn3DObject, [&](auto* target) { target->Rotate(rotation, combine, local); });
+    OwnOrEachChild(this, pGetOwn3DObject(), [&](auto* target) { target->Rotate(rotation, combine, local); });
     return 1;
 }
 
 int Ovex3DContainer::RotateRPY(float roll, float pitch, float yaw, int combine, int local)
 {
-    OwnOrEachChild(this, pOwn3DObject, [&](auto* target) { target->RotateRPY(roll, pitch, yaw, combine, local); });
+    OwnOrEachChild(this, pGetOwn3DObject(), [&](auto* target) { target->RotateRPY(roll, pitch, yaw, combine, local); });
     return 1;
 }
 
@@ -425,13 +433,13 @@ int Ovex3DContainer::TransformByMatrix(const _Ovex3dMatrix* matrix, int combine)
 {
     if (matrix == nullptr)
         return 1;
-    OwnOrEachChild(this, pOwn3DObject, [&](auto* target) { target->TransformByMatrix(matrix, combine); });
+    OwnOrEachChild(this, pGetOwn3DObject(), [&](auto* target) { target->TransformByMatrix(matrix, combine); });
     return 1;
 }
 
 int Ovex3DContainer::TransformByIdentity()
 {
-    OwnOrEachChild(this, pOwn3DObject, [](auto* target) { target->TransformByIdentity(); });
+    OwnOrEachChild(this, pGetOwn3DObject(), [](auto* target) { target->TransformByIdentity(); });
     return 1;
 }
 
@@ -439,32 +447,32 @@ int Ovex3DContainer::TransformByIdentity()
 
 int Ovex3DContainer::SetVertices(int count, const _Ovex3dPoint* positions)
 {
-    if (pOwn3DObject != nullptr)
-        pOwn3DObject->SetVertices(count, positions);
+    if (pGetOwn3DObject() != nullptr)
+        pGetOwn3DObject()->SetVertices(count, positions);
     return 1;
 }
 
-int Ovex3DContainer::GetNumVertices() { return pOwn3DObject != nullptr ? pOwn3DObject->GetNumVertices() : 0; }
+int Ovex3DContainer::GetNumVertices() { return pGetOwn3DObject() != nullptr ? pGetOwn3DObject()->GetNumVertices() : 0; }
 
 void Ovex3DContainer::ResetUVMatrix()
 {
-    if (pOwn3DObject != nullptr)
-        pOwn3DObject->ResetUVMatrix();
+    if (pGetOwn3DObject() != nullptr)
+        pGetOwn3DObject()->ResetUVMatrix();
 }
 
 int Ovex3DContainer::UVScale(float su, float sv, float cu, float cv, int combine)
 {
-    return pOwn3DObject != nullptr ? pOwn3DObject->UVScale(su, sv, cu, cv, combine) : 0;
+    return pGetOwn3DObject() != nullptr ? pGetOwn3DObject()->UVScale(su, sv, cu, cv, combine) : 0;
 }
 
 int Ovex3DContainer::UVRotate(float angle, float cu, float cv, int combine)
 {
-    return pOwn3DObject != nullptr ? pOwn3DObject->UVRotate(angle, cu, cv, combine) : 0;
+    return pGetOwn3DObject() != nullptr ? pGetOwn3DObject()->UVRotate(angle, cu, cv, combine) : 0;
 }
 
 int Ovex3DContainer::UVTranslate(float tu, float tv, int combine)
 {
-    return pOwn3DObject != nullptr ? pOwn3DObject->UVTranslate(tu, tv, combine) : 0;
+    return pGetOwn3DObject() != nullptr ? pGetOwn3DObject()->UVTranslate(tu, tv, combine) : 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -472,8 +480,8 @@ int Ovex3DContainer::UVTranslate(float tu, float tv, int combine)
 
 int Ovex3DContainer::TextureMe(const char* file, const char* name, int a, int b)
 {
-    if (pOwn3DObject != nullptr && pOwn3DObject->pGetShape() != nullptr)
-        pOwn3DObject->pGetShape()->TextureMe(file, name, a, b);
+    if (pGetOwn3DObject() != nullptr && pGetOwn3DObject()->pGetShape() != nullptr)
+        pGetOwn3DObject()->pGetShape()->TextureMe(file, name, a, b);
     ForEachChild(this, [&](auto* target) { target->TextureMe(file, name, a, b); });
     return 1;
 }
@@ -482,7 +490,7 @@ int Ovex3DContainer::Texturize(const char* file, const char*) { return TextureMe
 
 RkClump* Ovex3DContainer::CreateSprite(const char* file, const char* name, int a, int b)
 {
-    Ovex3DShape* shape = pOwn3DObject != nullptr ? pOwn3DObject->pGetShape() : nullptr;
+    Ovex3DShape* shape = pGetOwn3DObject() != nullptr ? pGetOwn3DObject()->pGetShape() : nullptr;
     if (shape == nullptr)
         return nullptr;
     shape->CreateSprite(file, name, a, b);
@@ -493,25 +501,25 @@ RkClump* Ovex3DContainer::CreateSprite(const char* file, const char* name, int a
 
 int Ovex3DContainer::ChangeDrawMode(int mode)
 {
-    OwnAndEachChild(this, pOwn3DObject, [&](auto* target) { target->ChangeDrawMode(mode); });
+    OwnAndEachChild(this, pGetOwn3DObject(), [&](auto* target) { target->ChangeDrawMode(mode); });
     return 1;
 }
 
 int Ovex3DContainer::ChangeShadingMode(int mode)
 {
-    OwnAndEachChild(this, pOwn3DObject, [&](auto* target) { target->ChangeShadingMode(mode); });
+    OwnAndEachChild(this, pGetOwn3DObject(), [&](auto* target) { target->ChangeShadingMode(mode); });
     return 1;
 }
 
 int Ovex3DContainer::ChangeTransparency(float opacity)
 {
-    OwnAndEachChild(this, pOwn3DObject, [&](auto* target) { target->ChangeTransparency(opacity); });
+    OwnAndEachChild(this, pGetOwn3DObject(), [&](auto* target) { target->ChangeTransparency(opacity); });
     return 1;
 }
 
 int Ovex3DContainer::ChangeAxisAlignment(int alignment)
 {
-    OwnAndEachChild(this, pOwn3DObject, [&](auto* target) { target->ChangeAxisAlignment(alignment); });
+    OwnAndEachChild(this, pGetOwn3DObject(), [&](auto* target) { target->ChangeAxisAlignment(alignment); });
     return 1;
 }
 
@@ -522,10 +530,10 @@ bool Ovex3DContainer::MergeBBox(float box[6])
 {
     bool have = false;
     float part[6];
-    if (pOwn3DObject != nullptr && ObjectBox(pOwn3DObject, part))
+    if (pGetOwn3DObject() != nullptr && ObjectBox(pGetOwn3DObject(), part))
         Merge(box, part, have);
     for (OvexObject* child = pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
-        if (child == pOwn3DObject)
+        if (child == pGetOwn3DObject())
             continue;
         Ovex3DContainer* nested = NestedView(child);
         Ovex3DObject* object = nested == nullptr ? Object3DFromObject(child) : nullptr;
@@ -572,8 +580,8 @@ int Ovex3DContainer::HideObject()
 {
     if (nGetState() & OBJECT_STATE_3D_HIDDEN)
         return 1;
-    if (pOwn3DObject != nullptr)
-        pOwn3DObject->HideObject();
+    if (pGetOwn3DObject() != nullptr)
+        pGetOwn3DObject()->HideObject();
     SetStateFlagOn(OBJECT_STATE_3D_HIDDEN);
     return 1;
 }
@@ -582,7 +590,7 @@ int Ovex3DContainer::ShowObject()
 {
     if (!(nGetState() & OBJECT_STATE_3D_HIDDEN))
         return 1;
-    if (RkClump* node = NodeOf(pOwn3DObject)) {
+    if (RkClump* node = NodeOf(pGetOwn3DObject())) {
         Ovex3DContainer* parent = NestedView(pGetParentContainer());
         if (RkClump* parentNode = parent != nullptr ? NodeOf(parent->pGetOwn3DObject()) : nullptr)
             Ovex3DShapeAddChild(parentNode, node);

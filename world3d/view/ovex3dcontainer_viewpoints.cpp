@@ -92,9 +92,9 @@ _Ovex3dPoint View3DDirection(const _Ovex3dPoint& from, const _Ovex3dPoint& to, c
 Ovex3DViewPoint* Ovex3DContainer::CreateViewPoint()
 {
     OvexInstantiationMgr* factory = pGetOvexInstantiationMgr();
-    if (factory == nullptr || pViewPointsContainer == nullptr)
+    if (factory == nullptr || pGetViewPointsContainer() == nullptr)
         return nullptr;
-    OvexObject* made = factory->NewObjectEx(CID_3DNODE, "", pViewPointsContainer, nullptr, CIDEX_VIEWPOINT);
+    OvexObject* made = factory->NewObjectEx(CID_3DNODE, "", pGetViewPointsContainer(), nullptr, CIDEX_VIEWPOINT);
     auto* viewpoint = dynamic_cast<Ovex3DViewPoint*>(made);
     if (viewpoint == nullptr) {
         // Something else answered the extended id: it is no viewpoint and has no place in the container.
@@ -212,10 +212,10 @@ HMENU Ovex3DContainer::CreateViewPointMenu(HMENU menu)
     if (menu == nullptr)
         hViewPointMenu = CreatePopupMenu();
     HMENU target = menu != nullptr ? menu : hViewPointMenu;
-    if (target == nullptr || pViewPointsContainer == nullptr)
+    if (target == nullptr || pGetViewPointsContainer() == nullptr)
         return hViewPointMenu;
     long command = CMD_VIEWPOINT_BASE;
-    for (OvexObject* child = pViewPointsContainer->pGetFirstChild(); child != nullptr;
+    for (OvexObject* child = pGetViewPointsContainer()->pGetFirstChild(); child != nullptr;
          child = child->pGetNextSibling(), ++command) {
         // Commands are 16-bit: a viewpoint beyond that cannot be named by one.
         if (command > VIEW3D_LAST_VIEWPOINT_COMMAND)
