@@ -620,7 +620,7 @@ RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
                 return RunResult::WorldFailed;
             }
             SIZE saved{};
-            if (!SavePluginWindow(pngPath, &saved)) {
+            if (!SavePluginWindow(pngPath, &saved, false)) {
                 report.CannotWrite(pngPath);
                 return RunResult::Unwritable;
             }
@@ -650,7 +650,7 @@ bool Host::ReportTimeOut()
         report.Missing(url, runTimeoutSeconds);
     report.FinishParseErrors();
     SIZE saved{};
-    if (!SavePluginWindow(runPng, &saved)) {
+    if (!SavePluginWindow(runPng, &saved, true)) {
         report.CannotWrite(runPng);
         return false;
     }
@@ -746,12 +746,13 @@ void Host::ShowNews()
     MessageBox(IsWindow(top) ? top : nullptr, text.c_str(), "Tazel", MB_OK | MB_ICONEXCLAMATION);
 }
 
-bool Host::SavePluginWindow(const std::string& pngPath, SIZE* saved)
+bool Host::SavePluginWindow(const std::string& pngPath, SIZE* saved, bool repaintAll)
 {
     HWND hwnd = PluginWindow();
     if (!hwnd)
         hwnd = top;
-    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    // A finished load has drawn its world: only what is still invalid is painted, and nothing twice.
+    RedrawWindow(top, nullptr, nullptr, (repaintAll ? RDW_INVALIDATE : 0) | RDW_ALLCHILDREN | RDW_UPDATENOW);
     const win32::Surface* surface = win32::SurfaceOfWindow(hwnd);
     POINT origin{};
     RECT client{};

@@ -4,6 +4,7 @@
 
 #include "kit/core/kittext.h"
 #include "kit/core/ovexweak.h"
+#include "platform/win32/paint.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window.h"
 #include "vrml/qvgroup.h"
@@ -129,6 +130,25 @@ void QvRedraw(QvState* state)
         state->container = nullptr;
 }
 
+void QvShowBuiltWorld(QvState* state)
+{
+    if (!state->container)
+        return;
+    if (Ovex3DCamera* camera = state->container->pGetCurrentCamera())
+        camera->CheckProximityContainers();
+    const HWND paintWindow = state->container->hwndGetPaintWindow();
+    if (!paintWindow || !IsWindow(paintWindow) || (state->window && !IsWindow(state->window))) {
+        state->container = nullptr;
+        return;
+    }
+    // The steps after a build only invalidate (the gauge's removal, the view's initialisation, the entry
+    // view's framing): this one paint draws the finished world once.
+    InvalidateRect(paintWindow, nullptr, FALSE);
+    UpdateWindow(paintWindow);
+    if (state->window && !IsWindow(state->window))
+        state->container = nullptr;
+}
+
 void QvRedrawCadence(QvState* state)
 {
     if (state->lodDepth != 0)
@@ -191,7 +211,6 @@ void QvMakeEntryView(QvState* state, int keep)
             view->GoToViewPoint(viewpoint, 0);
         }
     }
-    QvRedraw(state);
 }
 
 bool QvReframeEntryView(Ovex3DContainer* view)
@@ -232,13 +251,19 @@ void QvBuildWorld(QvState* state, QvGroup* root, int nodeCount)
     }
     if (root) {
         QvMakeEntryView(state, 1);
+        QvRedraw(state);
         root->traverse(state);
     }
-    if (Ovex3DContainer* view = state->container) {
-        view->RemoveStatusGuage();
-        view->bSetDisplayStatusOff(VIEW3D_GAUGE_PARSE);
-        view->bSetDisplayStatusOff(VIEW3D_GAUGE_BUILD);
-        if (QvPumpMessages(state))
-            view->InitializeContainer();
+    if (!state->container)
+        return;
+    // The pump goes first: the gauge's removal only invalidates, and a paint between would draw the world
+    // before its initialisation. The load's end draws it (QvShowBuiltWorld).
+    const OvexWeak<Ovex3DContainer> view(state->container);
+    if (QvPumpMessages(state))
+        view.Get()->InitializeContainer();
+    if (Ovex3DContainer* live = view.Get()) {
+        live->RemoveStatusGuage();
+        live->bSetDisplayStatusOff(VIEW3D_GAUGE_PARSE);
+        live->bSetDisplayStatusOff(VIEW3D_GAUGE_BUILD);
     }
 }
