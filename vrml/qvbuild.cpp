@@ -26,8 +26,12 @@ constexpr unsigned CADENCE_FIRST_SHAPES = 10;
 constexpr unsigned CADENCE_EVERY = 10;
 constexpr DWORD CADENCE_MIN_INTERVAL_MS = 100;
 constexpr DWORD CADENCE_COST_FACTOR = 4;
-// The least time between two message pumps of a build that let timers through.
+// The least time between two message pumps of a build that let timers through, and how many times as long
+// as the last such pump took the next one waits at least.
 constexpr DWORD PUMP_TIMER_INTERVAL_MS = 50;
+constexpr DWORD PUMP_TIMER_COST_FACTOR = 4;
+// A pump that took long for another reason (a box the user answered) delays the timers no more than this.
+constexpr DWORD PUMP_TIMER_MAX_INTERVAL_MS = 1000;
 
 constexpr float ENTRY_NEAR = 0.05f;
 constexpr float ENTRY_FAR = 20000.0f;
@@ -88,16 +92,20 @@ int QvPumpMessages(QvState* state)
     // The view is asked for by its serial after the pump: a view without a window of its own may die too.
     const OvexWeak<Ovex3DContainer> container(state->container);
     // The view's timers walk all its children, which a big world has tens of thousands of: a build that
-    // let them through after every node would be quadratic. Between their turns their ticks are dropped;
-    // they come again.
+    // let them through after every node would be quadratic. Their turns also wait a few times as long as the
+    // last turn took, so that as the world grows they keep to a bounded share of the build. Between their
+    // turns their ticks are dropped; they come again.
     const DWORD now = GetTickCount();
-    const bool timers = !state->timersPumped || now - state->lastTimerPump >= PUMP_TIMER_INTERVAL_MS;
-    if (timers) {
-        state->timersPumped = true;
-        state->lastTimerPump = now;
-    }
+    const DWORD wait = std::clamp<DWORD>(PUMP_TIMER_COST_FACTOR * state->lastTimerPumpCost, PUMP_TIMER_INTERVAL_MS,
+                                         PUMP_TIMER_MAX_INTERVAL_MS);
+    const bool timers = !state->timersPumped || now - state->lastTimerPump >= wait;
     if (!QvDispatchWaitingMessages(state->window, timers) || !container.IsLive())
         state->container = nullptr;
+    if (timers) {
+        state->timersPumped = true;
+        state->lastTimerPump = GetTickCount();
+        state->lastTimerPumpCost = state->lastTimerPump - now;
+    }
     return state->container ? 1 : 0;
 }
 
