@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -170,9 +171,16 @@ constexpr int MAX_MESSAGES_PER_PUMP = 4096;
 bool QvDispatchWaitingMessages(HWND window, bool withTimers)
 {
     MSG msg{};
+    // Each timer ticks once per pump: a tick whose handling outlasts the timer's period would otherwise find
+    // the timer due again at once, and the pump would run tick after tick up to its limit.
+    std::vector<std::pair<HWND, WPARAM>> ticked;
     for (int i = 0; i < MAX_MESSAGES_PER_PUMP && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-        if (msg.message == WM_TIMER && !withTimers)
-            continue;
+        if (msg.message == WM_TIMER) {
+            const std::pair<HWND, WPARAM> timer{msg.hwnd, msg.wParam};
+            if (!withTimers || std::find(ticked.begin(), ticked.end(), timer) != ticked.end())
+                continue;
+            ticked.push_back(timer);
+        }
         if (msg.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
