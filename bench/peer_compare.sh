@@ -2,8 +2,9 @@
 # Load + first frame to a picture, side by side with a peer browser: `tazel --png` against
 # `view3dscene --screenshot 0` (Debian's view3dscene; it needs an X server, so an Xvfb of its own is
 # started), on the generated worlds of bench_world_load and on any worlds named after them. The two
-# programs take turns, ROUNDS times per world; the median of each is printed in milliseconds, with their
-# ratio. Both draw with Mesa's software renderer, 640 x 480.
+# programs take turns, ROUNDS times per world; the median of each is printed in milliseconds of processor
+# time, with their ratio. Both draw with Mesa's software renderer, 640 x 480.
+# PEER_SKIP_GENERATED=1 leaves the generated worlds out (only the worlds named).
 #   bench/peer_compare.sh BUILD_DIR [ROUNDS] [WORLD.wrl ...]
 set -euo pipefail
 build=${1:?usage: peer_compare.sh BUILD_DIR [ROUNDS] [WORLD ...]}
@@ -20,7 +21,7 @@ cleanup() {
 trap cleanup EXIT
 
 "$build/bin/bench_world_load" --write-worlds "$work/worlds"
-worlds=("$work"/worlds/*.wrl "$@")
+if [ -n "${PEER_SKIP_GENERATED:-}" ]; then worlds=("$@"); else worlds=("$work"/worlds/*.wrl "$@"); fi
 
 peer=$(command -v view3dscene || true)
 if [ -n "$peer" ]; then
@@ -30,13 +31,11 @@ if [ -n "$peer" ]; then
     export DISPLAY=:$(head -1 "$work/display")
 fi
 
-# Milliseconds the command took.
+# Milliseconds of processor time (user and system, all threads) the command took: on a machine shared with
+# other work, the wall clock says more about the others than about the program.
 timed() {
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1 || true
-    end=$(date +%s%N)
-    echo $(( (end - start) / 1000000 ))
+    /usr/bin/time -f '%U %S' -o "$work/cpu" "$@" >/dev/null 2>&1 || true
+    awk '{ printf "%d\n", ($1 + $2) * 1000 }' "$work/cpu"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -45,7 +44,7 @@ printf '%-28s %10s %12s %7s\n' world tazel_ms view3dscene_ms ratio
 for world in "${worlds[@]}"; do
     : >"$work/t"; : >"$work/p"
     for _ in $(seq "$rounds"); do
-        timed "$build/bin/tazel" --png "$work/tazel.png" "$world" >>"$work/t"
+        timed "$build/bin/tazel" --timeout 600 --png "$work/tazel.png" "$world" >>"$work/t"
         [ -n "$peer" ] && timed "$peer" "$world" --geometry 640x480 --screenshot 0 "$work/peer.png" >>"$work/p"
     done
     t=$(median <"$work/t")

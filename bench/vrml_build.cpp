@@ -110,8 +110,10 @@ void Build(benchmark::State& state, std::string (*text)())
             build.container = view;
             build.window = window;
             QvBuildWorld(&build, world.root, world.input.nodeCount);
-            if (!build.cameraSeen)
+            if (!build.cameraSeen) {
                 QvMakeEntryView(&build, 0);
+                QvShowBuiltWorld(&build);
+            }
         }
         state.PauseTiming();
         delete view;

@@ -621,7 +621,7 @@ RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
                 return RunResult::WorldFailed;
             }
             SIZE saved{};
-            if (!SavePluginWindow(pngPath, &saved)) {
+            if (!SavePluginWindow(pngPath, &saved, false)) {
                 report.CannotWrite(pngPath);
                 return RunResult::Unwritable;
             }
@@ -651,7 +651,8 @@ bool Host::ReportTimeOut()
         report.Missing(url, runTimeoutSeconds);
     report.FinishParseErrors();
     SIZE saved{};
-    // What the window shows now: drawing a world of thousands of objects afresh could take long past the time.
+    // A run cut short saves what the window shows now: drawing a world of thousands of objects afresh could
+    // take long past the time.
     if (!SavePluginWindow(runPng, &saved, false)) {
         report.CannotWrite(runPng);
         return false;
@@ -735,12 +736,13 @@ void Host::ShowNews()
     MessageBox(IsWindow(top) ? top : nullptr, text.c_str(), "Tazel", MB_OK | MB_ICONEXCLAMATION);
 }
 
-bool Host::SavePluginWindow(const std::string& pngPath, SIZE* saved, bool redraw)
+bool Host::SavePluginWindow(const std::string& pngPath, SIZE* saved, bool repaintAll)
 {
     HWND hwnd = PluginWindow();
     if (!hwnd)
         hwnd = top;
-    RedrawWindow(top, nullptr, nullptr, (redraw ? RDW_INVALIDATE : 0) | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    // A finished load has drawn its world: only what is still invalid is painted, and nothing twice.
+    RedrawWindow(top, nullptr, nullptr, (repaintAll ? RDW_INVALIDATE : 0) | RDW_ALLCHILDREN | RDW_UPDATENOW);
     const win32::Surface* surface = win32::SurfaceOfWindow(hwnd);
     POINT origin{};
     RECT client{};

@@ -96,9 +96,9 @@ private:
     void FinishStream(Stream* stream);
     void PostPump();
     void Navigate();
-    // Saves the plug-in's window as a PNG; `redraw`: drawn afresh first, else as it shows now (only what waits
-    // to be painted is painted).
-    bool SavePluginWindow(const std::string& pngPath, SIZE* saved, bool redraw = true);
+    // Saves the plug-in's window as a PNG once what is waiting to be painted is painted; `repaintAll` paints
+    // every window anew first (a run cut short, whose views may hold a half-drawn gauge).
+    bool SavePluginWindow(const std::string& pngPath, SIZE* saved, bool repaintAll);
     // Shows what was told since the last box in a message box over the window.
     void ShowNews();
     // Gives the keyboard to the view under the middle of the plug-in's window, unless it is already inside.

@@ -4,6 +4,7 @@
 
 #include "kit/core/kittext.h"
 #include "kit/core/ovexweak.h"
+#include "platform/win32/paint.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window.h"
 #include "vrml/qvgroup.h"
@@ -25,8 +26,12 @@ constexpr unsigned CADENCE_FIRST_SHAPES = 10;
 constexpr unsigned CADENCE_EVERY = 10;
 constexpr DWORD CADENCE_MIN_INTERVAL_MS = 100;
 constexpr DWORD CADENCE_COST_FACTOR = 4;
-// The least time between two message pumps of a build that let timers through.
+// The least time between two message pumps of a build that let timers through, and how many times as long
+// as the last such pump took the next one waits at least.
 constexpr DWORD PUMP_TIMER_INTERVAL_MS = 50;
+constexpr DWORD PUMP_TIMER_COST_FACTOR = 4;
+// A pump that took long for another reason (a box the user answered) delays the timers no more than this.
+constexpr DWORD PUMP_TIMER_MAX_INTERVAL_MS = 1000;
 
 constexpr float ENTRY_NEAR = 0.05f;
 constexpr float ENTRY_FAR = 20000.0f;
@@ -87,16 +92,20 @@ int QvPumpMessages(QvState* state)
     // The view is asked for by its serial after the pump: a view without a window of its own may die too.
     const OvexWeak<Ovex3DContainer> container(state->container);
     // The view's timers walk all its children, which a big world has tens of thousands of: a build that
-    // let them through after every node would be quadratic. Between their turns they stay due and
-    // wait (the host's deadline check is one of them).
+    // let them through after every node would be quadratic. Their turns also wait a few times as long as the
+    // last turn took, so that as the world grows they keep to a bounded share of the build. Between their
+    // turns they stay due and wait (the host's deadline check is one of them).
     const DWORD now = GetTickCount();
-    const bool timers = !state->timersPumped || now - state->lastTimerPump >= PUMP_TIMER_INTERVAL_MS;
-    if (timers) {
-        state->timersPumped = true;
-        state->lastTimerPump = now;
-    }
+    const DWORD wait = std::clamp<DWORD>(PUMP_TIMER_COST_FACTOR * state->lastTimerPumpCost, PUMP_TIMER_INTERVAL_MS,
+                                         PUMP_TIMER_MAX_INTERVAL_MS);
+    const bool timers = !state->timersPumped || now - state->lastTimerPump >= wait;
     if (!QvDispatchWaitingMessages(state->window, timers) || !container.IsLive())
         state->container = nullptr;
+    if (timers) {
+        state->timersPumped = true;
+        state->lastTimerPump = GetTickCount();
+        state->lastTimerPumpCost = state->lastTimerPump - now;
+    }
     return state->container ? 1 : 0;
 }
 
@@ -125,6 +134,25 @@ void QvRedraw(QvState* state)
         return;
     }
     state->container->Render(0, nullptr, nullptr);
+    if (state->window && !IsWindow(state->window))
+        state->container = nullptr;
+}
+
+void QvShowBuiltWorld(QvState* state)
+{
+    if (!state->container)
+        return;
+    if (Ovex3DCamera* camera = state->container->pGetCurrentCamera())
+        camera->CheckProximityContainers();
+    const HWND paintWindow = state->container->hwndGetPaintWindow();
+    if (!paintWindow || !IsWindow(paintWindow) || (state->window && !IsWindow(state->window))) {
+        state->container = nullptr;
+        return;
+    }
+    // The steps after a build only invalidate (the gauge's removal, the view's initialisation, the entry
+    // view's framing): this one paint draws the finished world once.
+    InvalidateRect(paintWindow, nullptr, FALSE);
+    UpdateWindow(paintWindow);
     if (state->window && !IsWindow(state->window))
         state->container = nullptr;
 }
@@ -191,7 +219,6 @@ void QvMakeEntryView(QvState* state, int keep)
             view->GoToViewPoint(viewpoint, 0);
         }
     }
-    QvRedraw(state);
 }
 
 bool QvReframeEntryView(Ovex3DContainer* view)
@@ -232,13 +259,19 @@ void QvBuildWorld(QvState* state, QvGroup* root, int nodeCount)
     }
     if (root) {
         QvMakeEntryView(state, 1);
+        QvRedraw(state);
         root->traverse(state);
     }
-    if (Ovex3DContainer* view = state->container) {
-        view->RemoveStatusGuage();
-        view->bSetDisplayStatusOff(VIEW3D_GAUGE_PARSE);
-        view->bSetDisplayStatusOff(VIEW3D_GAUGE_BUILD);
-        if (QvPumpMessages(state))
-            view->InitializeContainer();
+    if (!state->container)
+        return;
+    // The pump goes first: the gauge's removal only invalidates, and a paint between would draw the world
+    // before its initialisation. The load's end draws it (QvShowBuiltWorld).
+    const OvexWeak<Ovex3DContainer> view(state->container);
+    if (QvPumpMessages(state))
+        view.Get()->InitializeContainer();
+    if (Ovex3DContainer* live = view.Get()) {
+        live->RemoveStatusGuage();
+        live->bSetDisplayStatusOff(VIEW3D_GAUGE_PARSE);
+        live->bSetDisplayStatusOff(VIEW3D_GAUGE_BUILD);
     }
 }

@@ -26,7 +26,12 @@ void QvRedrawCadence(QvState* state);
 // checked afterwards.
 void QvRedraw(QvState* state);
 
-// Replaces the "Entry View" viewpoint: with `keep` at its preset, else framed on the world built so far.
+// After a load's build and entry view: tells the camera's proximity views that the scene changed and draws
+// the view once, through its paint (what the steps after the build invalidated is drawn with it).
+void QvShowBuiltWorld(QvState* state);
+
+// Replaces the "Entry View" viewpoint: with `keep` at its preset, else framed on the world built so far. It
+// draws nothing; the caller draws.
 void QvMakeEntryView(QvState* state, int keep);
 
 // Frames the "Entry View" anew on the whole world when the view's world has no camera of its own and the

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -172,11 +173,20 @@ constexpr DWORD READ_TIMER_INTERVAL_MS = 50;
 bool QvDispatchWaitingMessages(HWND window, bool withTimers)
 {
     MSG msg{};
+    // A due timer is left waiting for a pump that takes timers, never dropped: the host's own deadline check
+    // runs on a timer. Each timer ticks once per pump: a tick whose handling outlasts the timer's period would
+    // otherwise find the timer due again at once, and the pump would run tick after tick up to its limit.
+    // Posted messages come before timers, so a timer first means nothing else waits.
+    std::vector<std::pair<HWND, WPARAM>> ticked;
     for (int i = 0; i < MAX_MESSAGES_PER_PUMP; ++i) {
-        // A due timer is left waiting for a pump that takes timers, never dropped: the host's own deadline
-        // check runs on a timer. Posted messages come before timers, so a timer first means nothing else waits.
-        if (!withTimers && (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) || msg.message == WM_TIMER))
+        if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE))
             break;
+        if (msg.message == WM_TIMER) {
+            const std::pair<HWND, WPARAM> timer{msg.hwnd, msg.wParam};
+            if (!withTimers || std::find(ticked.begin(), ticked.end(), timer) != ticked.end())
+                break;
+            ticked.push_back(timer);
+        }
         if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
             break;
         if (msg.message == WM_QUIT) {

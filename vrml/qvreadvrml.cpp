@@ -170,6 +170,7 @@ extern "C" int nReadVrmlFile(Ovex3DContainer* container, const char* fileName)
         load.Build();
     if (!load.state.cameraSeen)
         QvMakeEntryView(&load.state, 0);
+    QvShowBuiltWorld(&load.state);
     QvScheduleNextRequest();
     return 0;
 }
@@ -206,8 +207,7 @@ extern "C" int nReadVrmlFromMemory(Ovex3DContainer* container, OvexStream* strea
     load.Build();
     if (!load.state.cameraSeen)
         QvMakeEntryView(&load.state, 0);
-    else
-        QvRedraw(&load.state);
+    QvShowBuiltWorld(&load.state);
     QvScheduleNextRequest();
     return 0;
 }

@@ -111,7 +111,8 @@ public:
     std::uint32_t lastRedrawTime = 0;
     std::uint32_t lastRedrawCost = 0; // milliseconds the last progressive redraw took
     // Window-layer time the build last let timers through its message pumps.
-    std::uint32_t lastTimerPump = 0;
+    std::uint32_t lastTimerPump = 0;     // when the last pump that let timers through ended
+    std::uint32_t lastTimerPumpCost = 0; // milliseconds it took
     bool timersPumped = false;
     // The URL of the content being built: relative names (anchors, inlines, textures) resolve against it.
     std::string baseUrl;

@@ -86,6 +86,20 @@ int rkAddVertex(RkClump* clump, float x, float y, float z)
     return rkAddVertexExt(clump, RkV3d{x, y, z}, nullptr, nullptr);
 }
 
+RkClump* rkReserveVertices(RkClump* clump, int count)
+{
+    if (!rk::Checked(clump))
+        return nullptr;
+    if (count <= 0)
+        return clump;
+    rk::Mesh& mesh = rk::EditMesh(clump);
+    // Past the limit rkAddVertexExt keeps, the hint is not taken.
+    const std::size_t limit = static_cast<std::size_t>(std::numeric_limits<int>::max() / 2);
+    if (mesh.vertices.size() + static_cast<std::size_t>(count) <= limit)
+        mesh.vertices.reserve(mesh.vertices.size() + static_cast<std::size_t>(count));
+    return clump;
+}
+
 int rkAddVertexExt(RkClump* clump, const RkV3d& position, const RkUV* uv, const RkV3d* normal)
 {
     if (!rk::Checked(clump))

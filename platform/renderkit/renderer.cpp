@@ -827,6 +827,7 @@ RkCamera* rkEndCameraUpdate(RkCamera* camera)
     rk::cameraInUpdate = nullptr;
     if (glGetError() != GL_NO_ERROR)
         return rk::Fail(RkError::RenderFailed);
+    ++camera->frames;
     return camera;
 }
 
@@ -835,4 +836,11 @@ RkRaster* rkGetCameraImage(RkCamera* camera)
     if (!rk::Check(camera, rk::Kind::Camera))
         return nullptr;
     return camera->image.get();
+}
+
+long rkGetCameraFrameCount(const RkCamera* camera)
+{
+    if (!rk::Check(camera, rk::Kind::Camera))
+        return 0;
+    return camera->frames;
 }

@@ -319,6 +319,8 @@ const RkMatrix* rkGetClumpLTM(const RkClump* clump, RkMatrix* result);
 // Returns the new vertex's number (from 1), 0 on failure. uv and normal may be null.
 int rkAddVertex(RkClump* clump, float x, float y, float z);
 int rkAddVertexExt(RkClump* clump, const RkV3d& position, const RkUV* uv, const RkV3d* normal);
+// Makes room for `count` more vertices, so that adding that many moves none (a hint: adding is never refused).
+RkClump* rkReserveVertices(RkClump* clump, int count);
 RkClump* rkSetVertexUV(RkClump* clump, int vertex, float u, float v);
 RkClump* rkSetVertexNormal(RkClump* clump, int vertex, float nx, float ny, float nz); // ZeroVector for 0
 RkClump* rkSetVertexPosition(RkClump* clump, int vertex, float x, float y, float z);
@@ -490,6 +492,8 @@ RkCamera* rkCopyCameraImage(RkCamera* camera, win32::Surface* surface, int x, in
 RkCamera* rkShowCameraImage(RkCamera* camera, HDC dc);
 // The image as a raster owned by the camera (refreshed by each end update); null before the first.
 RkRaster* rkGetCameraImage(RkCamera* camera);
+// How many frames the camera has finished (end updates that read its image back).
+long rkGetCameraFrameCount(const RkCamera* camera);
 
 // ---------------------------------------------------------------------------------------------------------
 // Scenes and lights

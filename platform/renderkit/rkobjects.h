@@ -287,6 +287,7 @@ struct RkCamera {
     bool inUpdate = false;
     std::unique_ptr<rk::Framebuffer, rk::FramebufferDeleter> framebuffer;
     std::unique_ptr<RkRaster> image; // read back at end update
+    long frames = 0;                 // end updates finished
 };
 
 namespace rk {

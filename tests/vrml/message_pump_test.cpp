@@ -15,6 +15,9 @@ namespace {
 
 constexpr UINT WM_PING = WM_USER + 1;
 constexpr UINT WM_CLOSE_SELF = WM_USER + 2;
+constexpr UINT_PTR SLOW_TIMER = 41;
+constexpr UINT SLOW_PERIOD_MS = 20;
+constexpr DWORD SLOW_TICK_MS = 50;
 
 std::vector<UINT>& Received()
 {
@@ -26,6 +29,8 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 {
     if (msg == WM_PING || msg == WM_TIMER)
         Received().push_back(msg);
+    if (msg == WM_TIMER && wParam == SLOW_TIMER)
+        Sleep(SLOW_TICK_MS); // the test's clock moves on: the tick outlasts its timer's period
     if (msg == WM_CLOSE_SELF) {
         DestroyWindow(hwnd);
         return 0;
@@ -121,4 +126,21 @@ TEST_F(ReaderMessagePump, AQuitMessageIsLeftForTheHost)
     ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
     EXPECT_EQ(msg.wParam, 3u);
+}
+
+// A pump that lets timers through lets each tick once, even when handling the tick takes longer than the
+// timer's period (a big world's view walks tens of thousands of children on each): the timer is due again
+// at once, and the pump would otherwise go on tick after tick up to its limit.
+TEST_F(ReaderMessagePump, ATimerTicksOncePerPumpThoughItsTickOutlastsItsPeriod)
+{
+    win32::ScopedManualClock clock;
+    ASSERT_NE(SetTimer(hwnd, SLOW_TIMER, SLOW_PERIOD_MS, nullptr), 0u);
+    clock.Advance(SLOW_PERIOD_MS);
+    EXPECT_TRUE(QvDispatchWaitingMessages(hwnd, true));
+    EXPECT_EQ(Received(), (std::vector<UINT>{WM_TIMER}));
+    Received().clear();
+    clock.Advance(SLOW_PERIOD_MS);
+    EXPECT_TRUE(QvDispatchWaitingMessages(hwnd, true));
+    EXPECT_EQ(Received(), (std::vector<UINT>{WM_TIMER})) << "the next pump lets it tick again";
+    KillTimer(hwnd, SLOW_TIMER);
 }

@@ -3,6 +3,7 @@
 // have arrived, all judged by the colours the window shows in a few regions.
 
 #include "real_view.h"
+#include "platform/win32/messages.h"
 #include "vrml/qverror.h"
 #include "world3d/view/ovex3dcamera.h"
 
@@ -116,6 +117,24 @@ INSTANTIATE_TEST_SUITE_P(Worlds, CameraPictures,
                                      c = '_';
                              return name;
                          });
+
+// The steps after a build (the gauge's removal, the view's initialisation, the entry view's framing) only
+// invalidate, and the load's end paints once: a world of one green cube draws the empty entry view, the cube
+// as it is built and the finished world, and nothing more once the waiting messages are dispatched; the
+// window already shows the framed cube, with no paint asked for.
+TEST_F(WorldPictures, AFinishedWorldIsDrawnOnce)
+{
+    RkCamera* camera = view->pGetCurrentCamera() ? view->pGetCurrentCamera()->pGetCamera() : nullptr;
+    ASSERT_NE(camera, nullptr);
+    win32::PumpWaitingMessages(); // the new window's first paint
+    const long before = rkGetCameraFrameCount(camera);
+    nReadVrmlFile(view, World("inline_green.wrl").c_str());
+    win32::PumpWaitingMessages();
+    EXPECT_EQ(rkGetCameraFrameCount(camera) - before, 3);
+    const win32::Surface& surface = Surface();
+    const picture::Image shown{surface.Width(), surface.Height(), surface.Pixels()};
+    EXPECT_GT(CountOf(shown, MIDDLE, picture::Colour::Green), Area(shown, MIDDLE) * 3 / 4);
+}
 
 // Fields a group does not have (and one of an inline) are passed over, each reported once with its name and
 // line; an extension node described by its fields is an empty node; everything after them is built: the

@@ -178,6 +178,8 @@ int Ovex3DProtoEnd();
 // Texture coordinates pass as u' = min(|u|, 31), v' = 31 - min(|v|, 31); a zero normal is not passed.
 // Returns the vertex's 1-based number, 0 on failure.
 int Ovex3DVertex(float x, float y, float z, float nx, float ny, float nz, float u, float v);
+// Makes room for `count` more vertices of the open shape, added next (a hint).
+int Ovex3DReserveVertices(int count);
 // A polygon over 1-based vertex numbers with the current material; reverse 1 adds it in reverse order.
 // The caller's array is not changed.
 RkPolygon* Ovex3DPolygon(int count, const int* indices, int reverse);

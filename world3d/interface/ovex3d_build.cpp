@@ -85,6 +85,8 @@ int Ovex3DVertex(float x, float y, float z, float nx, float ny, float nz, float 
     return mdlVertex(x, y, z, uv, hasNormal ? normal : nullptr);
 }
 
+int Ovex3DReserveVertices(int count) { return mdlReserveVertices(count); }
+
 namespace {
 
 // Adds the polygon through `add`, its corners in reverse order when `reverse` is 1.

@@ -711,6 +711,12 @@ int mdlVertex(float x, float y, float z, const float* uv, const float* normal)
     return rkAddVertexExt(proper, placed, uv ? &coordinates : nullptr, normal ? &turned : nullptr);
 }
 
+int mdlReserveVertices(int count)
+{
+    RkClump* proper = mdlOpenClump();
+    return proper && rkReserveVertices(proper, count) ? 1 : 0;
+}
+
 namespace {
 
 // Adds the polygon to the open clump; the clump and the polygon's index, or a null clump when refused.

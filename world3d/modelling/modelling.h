@@ -27,6 +27,8 @@ int mdlProtoInstance(const char* name);
 // Adds a vertex placed by the current matrix; uv points to two floats, normal to three (either may be
 // null). Returns the vertex's number (from 1).
 int mdlVertex(float x, float y, float z, const float* uv, const float* normal);
+// Makes room in the open clump for `count` more vertices (a hint); 1 when there is an open clump.
+int mdlReserveVertices(int count);
 // Adds a polygon over 1-based vertex numbers of the open clump with the current material.
 RkPolygon* mdlPolygon(int count, const int* indices);
 // The same without a handle, for builders that need none: 1 when added, 0 otherwise.

@@ -189,8 +189,9 @@ LRESULT Ovex3DContainer::MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     }
     switch (msg) {
     case WM_PAINT:
+        // The view's paint is whole: the container's own would draw the same frame again.
         PaintView(*this, hwnd);
-        break;
+        return 0;
     case WM_SIZE:
         SizeViewport();
         break;

@@ -544,7 +544,6 @@ void Ovex3DContainer::RemoveStatusGuage()
 {
     if (bGetDisplayStatus(0) == 0 && bGetDisplayStatus(1) == 0)
         return;
-    const HWND paintWindow = hwndGetPaintWindow();
-    InvalidateRect(paintWindow, nullptr, TRUE);
-    UpdateWindow(paintWindow);
+    // Only invalidated: the load's end draws the finished world in the same paint.
+    InvalidateRect(hwndGetPaintWindow(), nullptr, TRUE);
 }

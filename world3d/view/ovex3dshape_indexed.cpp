@@ -20,6 +20,9 @@ constexpr int kEndOfFace = -1;
 // Vertex numbers are ints; a shape with more vertices than this (twice, for two-sided faces) is refused.
 constexpr std::size_t kMaxVertices = std::size_t{1} << 26;
 
+// Room for the vertices a builder is about to add (as many as it adds at most), made at once.
+void ReserveVertices(std::size_t count) { Ovex3DReserveVertices(static_cast<int>(std::min(count, 2 * kMaxVertices))); }
+
 bool Reversed(const _Ovex3dState* state)
 {
     return state && (state->flags & OVEX3D_STATE_SHAPE_HINTS) && state->vertexOrdering == OVEX3D_ORDER_REVERSED;
@@ -282,6 +285,7 @@ int Ovex3DShape::BuildIndexedFaceSet(const _Ovex3dShapeIndexedPrimitive* primiti
         state->flags |= OVEX3D_STATE_TEXCOORDS;
     const bool twoSided = !solid;
     const std::size_t n = in.vertexCount;
+    ReserveVertices(n * (twoSided ? 2 : 1));
     for (int copy = 0; copy < (twoSided ? 2 : 1); ++copy) {
         for (std::size_t i = 0; i < n; ++i) {
             float u = 0, v = 0;
@@ -338,6 +342,7 @@ int Ovex3DShape::BuildIndexedFaceSetByVertex(const _Ovex3dShapeIndexedPrimitive*
     const std::size_t usable = UsableLength(in);
     std::vector<int> cornerFront(usable, 0), cornerBack(usable, 0);
     std::vector<char> used(n, perCorner ? 1 : 0);
+    ReserveVertices(perCorner ? usable * (twoSided ? 2 : 1) : n * (twoSided ? 2 : 1));
     if (!perCorner) {
         for (int copy = 0; copy < (twoSided ? 2 : 1); ++copy) {
             for (std::size_t i = 0; i < n; ++i) {
