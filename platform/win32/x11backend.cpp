@@ -107,6 +107,7 @@ private:
         Window id = 0;
         RECT placed{};
         bool mapped = false;
+        bool popup = false;  // placed by itself and never given the keyboard (menus)
         std::string title;
     };
 
@@ -118,6 +119,8 @@ private:
     void KeyEvent(XKeyEvent& key, bool down);
     void Configured(HWND hwnd, XWindow& w, const XConfigureEvent& ev);
     void ReleaseHeldKeys();
+    void TakeKeyboard(const XWindow& w, Time when);
+    void KeyboardToActive();
     HWND FromX(Window id) const;
     POINT ScreenPoint(HWND hwnd, int x, int y) const;
     void SetTitle(XWindow& w, const std::string& title);
@@ -129,6 +132,7 @@ private:
     GC gc_ = nullptr;
     Atom wmProtocols_ = 0;
     Atom wmDelete_ = 0;
+    Atom wmTakeFocus_ = 0;
     Atom netWmName_ = 0;
     Atom utf8String_ = 0;
     Colormap colormap_ = 0;
@@ -164,6 +168,7 @@ std::unique_ptr<X11Backend> X11Backend::Open(const char* name, std::string* erro
     backend->gc_ = XCreateGC(display, RootWindow(display, backend->screen_), 0, nullptr);
     backend->wmProtocols_ = XInternAtom(display, "WM_PROTOCOLS", False);
     backend->wmDelete_ = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    backend->wmTakeFocus_ = XInternAtom(display, "WM_TAKE_FOCUS", False);
     backend->netWmName_ = XInternAtom(display, "_NET_WM_NAME", False);
     backend->utf8String_ = XInternAtom(display, "UTF8_STRING", False);
     // Held keys repeat as presses alone, as they do on the system the layer imitates.
@@ -246,7 +251,18 @@ void X11Backend::Sync(HWND hwnd)
             static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top), 0, 24, InputOutput,
             visual_, CWBackPixmap | CWEventMask | CWColormap | CWBorderPixel | CWOverrideRedirect, &attrs);
         w.placed = r;
-        XSetWMProtocols(display_, w.id, &wmDelete_, 1);
+        w.popup = attrs.override_redirect == True;
+        Atom protocols[] = {wmDelete_, wmTakeFocus_};
+        XSetWMProtocols(display_, w.id, protocols, 2);
+        // A window that opens takes the keyboard, as the layer's own activation gives it: the view walks on
+        // the arrow keys without a first click.
+        if (XWMHints* wmHints = XAllocWMHints()) {
+            wmHints->flags = InputHint | StateHint;
+            wmHints->input = w.popup ? False : True;
+            wmHints->initial_state = NormalState;
+            XSetWMHints(display_, w.id, wmHints);
+            XFree(wmHints);
+        }
         XSizeHints hints{};
         hints.flags = USPosition | USSize;
         hints.x = r.left;
@@ -285,9 +301,31 @@ void X11Backend::TopLevelDestroyed(HWND hwnd)
     const auto it = windows_.find(hwnd);
     if (it == windows_.end())
         return;
+    const bool popup = it->second.popup;
     XDestroyWindow(display_, it->second.id);
     windows_.erase(it);
+    // A message box that goes hands the keyboard back to the window the layer made active again.
+    if (!popup)
+        KeyboardToActive();
     XFlush(display_);
+}
+
+void X11Backend::TakeKeyboard(const XWindow& w, Time when)
+{
+    if (w.popup || !w.mapped)
+        return;
+    XSetInputFocus(display_, w.id, RevertToParent, when);  // an error (not yet viewable) is ignored
+}
+
+void X11Backend::KeyboardToActive()
+{
+    // The active window, or while it goes, the first of its owners that still has an X window.
+    for (HWND up = GetActiveWindow(); up; up = GetParent(up)) {
+        if (const auto it = windows_.find(up); it != windows_.end()) {
+            TakeKeyboard(it->second, CurrentTime);
+            return;
+        }
+    }
 }
 
 void X11Backend::SurfacePainted(HWND hwnd, const RECT& rect)
@@ -400,9 +438,14 @@ void X11Backend::Dispatch(XEvent& ev)
     case FocusOut:
         ReleaseHeldKeys();
         break;
+    case MapNotify:
+        TakeKeyboard(w, CurrentTime);
+        break;
     case ClientMessage:
         if (ev.xclient.message_type == wmProtocols_ && static_cast<Atom>(ev.xclient.data.l[0]) == wmDelete_)
             PostMessage(hwnd, WM_CLOSE, 0, 0);
+        else if (ev.xclient.message_type == wmProtocols_ && static_cast<Atom>(ev.xclient.data.l[0]) == wmTakeFocus_)
+            TakeKeyboard(w, static_cast<Time>(ev.xclient.data.l[1]));
         break;
     case ConfigureNotify:
         Configured(hwnd, w, ev.xconfigure);
