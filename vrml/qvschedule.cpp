@@ -129,18 +129,21 @@ void ShowProgress()
         ClearProgress(shown);
         return;
     }
+    // The view the first request is for: its target, or the view that holds its target.
     auto* first = static_cast<QvUrlRecord*>(QvRequestQueue->pGetFirstChild());
-    auto* view = QvRequestTargetLives(first) ? dynamic_cast<Ovex3DContainer*>(first->GetTarget()) : nullptr;
+    Ovex3DContainer* view = nullptr;
+    for (OvexObject* holder = QvRequestTargetLives(first) ? first->GetTarget() : nullptr; holder && !view;
+         holder = holder->pGetParentContainer())
+        view = dynamic_cast<Ovex3DContainer*>(holder);
     if (view == nullptr || (view->nGetHUDMode() & VIEW3D_HUD_DOWNLOAD_STATUS) == 0 || !IsWindow(view->hwndGetPaintWindow()))
         return;
     if (!shown.view.Is(view))
         ClearProgress(shown);
     const long served = asked - pending;
     // Thousands of requests redraw the line a few dozen times, not once each.
-    const bool due = shown.asked != asked
-                     ? asked <= kEveryChangeUpTo || shown.asked < 0
-                     : served != shown.served
-                           && (asked <= kEveryChangeUpTo || served * kGaugeSteps / asked != shown.served * kGaugeSteps / asked);
+    const bool due = asked <= kEveryChangeUpTo
+                         ? asked != shown.asked || served != shown.served
+                         : shown.asked <= 0 || served * kGaugeSteps / asked != shown.served * kGaugeSteps / shown.asked;
     if (!due)
         return;
     char text[kStatusCapacity];

@@ -107,7 +107,6 @@ private:
         Window id = 0;
         RECT placed{};
         bool mapped = false;
-        bool popup = false;  // placed by itself and never given the keyboard (menus)
         std::string title;
     };
 
@@ -251,14 +250,13 @@ void X11Backend::Sync(HWND hwnd)
             static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top), 0, 24, InputOutput,
             visual_, CWBackPixmap | CWEventMask | CWColormap | CWBorderPixel | CWOverrideRedirect, &attrs);
         w.placed = r;
-        w.popup = attrs.override_redirect == True;
         Atom protocols[] = {wmDelete_, wmTakeFocus_};
         XSetWMProtocols(display_, w.id, protocols, 2);
-        // A window that opens takes the keyboard, as the layer's own activation gives it: the view walks on
-        // the arrow keys without a first click.
+        // A window that opens takes the keyboard (the view walks on the arrow keys without a first click): every
+        // key goes to the layer's own focus window whichever of the program's X windows has the X focus.
         if (XWMHints* wmHints = XAllocWMHints()) {
             wmHints->flags = InputHint | StateHint;
-            wmHints->input = w.popup ? False : True;
+            wmHints->input = True;
             wmHints->initial_state = NormalState;
             XSetWMHints(display_, w.id, wmHints);
             XFree(wmHints);
@@ -279,9 +277,12 @@ void X11Backend::Sync(HWND hwnd)
     GetWindowText(hwnd, text, sizeof text);
     SetTitle(w, text);
     if (!visible) {
-        if (w.mapped)
+        const bool wasMapped = w.mapped;
+        if (wasMapped)
             XUnmapWindow(display_, w.id);
         w.mapped = false;
+        if (wasMapped)
+            KeyboardToActive();
     } else {
         if (!SameRect(r, w.placed)) {
             w.placed = r;
@@ -301,18 +302,16 @@ void X11Backend::TopLevelDestroyed(HWND hwnd)
     const auto it = windows_.find(hwnd);
     if (it == windows_.end())
         return;
-    const bool popup = it->second.popup;
     XDestroyWindow(display_, it->second.id);
     windows_.erase(it);
-    // A message box that goes hands the keyboard back to the window the layer made active again.
-    if (!popup)
-        KeyboardToActive();
+    // A message box or menu that goes hands the keyboard back to the window the layer made active again.
+    KeyboardToActive();
     XFlush(display_);
 }
 
 void X11Backend::TakeKeyboard(const XWindow& w, Time when)
 {
-    if (w.popup || !w.mapped)
+    if (!w.mapped)
         return;
     XSetInputFocus(display_, w.id, RevertToParent, when);  // an error (not yet viewable) is ignored
 }
