@@ -129,12 +129,14 @@ void ShowProgress()
         ClearProgress(shown);
         return;
     }
-    // The view the first request is for: its target, or the view that holds its target.
+    // The view the first request is for: the outermost 3D container that holds its target (an inline's
+    // placeholder is a 3D container inside the view).
     auto* first = static_cast<QvUrlRecord*>(QvRequestQueue->pGetFirstChild());
     Ovex3DContainer* view = nullptr;
-    for (OvexObject* holder = QvRequestTargetLives(first) ? first->GetTarget() : nullptr; holder && !view;
+    for (OvexObject* holder = QvRequestTargetLives(first) ? first->GetTarget() : nullptr; holder;
          holder = holder->pGetParentContainer())
-        view = dynamic_cast<Ovex3DContainer*>(holder);
+        if (auto* container = dynamic_cast<Ovex3DContainer*>(holder))
+            view = container;
     if (view == nullptr || (view->nGetHUDMode() & VIEW3D_HUD_DOWNLOAD_STATUS) == 0 || !IsWindow(view->hwndGetPaintWindow()))
         return;
     if (!shown.view.Is(view))
