@@ -513,6 +513,12 @@ LRESULT CALLBACK Host::FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     case kNavigateMessage:
         self->Navigate();
         return 0;
+    case WM_CLOSE:
+        // Closed while the plug-in reads or builds a world: its call could go on for seconds more, and tearing
+        // its objects down under it is not safe, so the run ends at once.
+        if (self->quitOnClose && self->InsidePluginCall())
+            self->EndClosedRun();
+        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_DESTROY:
         // A load's own message loop may take the quit request off the queue: the flag still ends the run.
         self->closed = true;
@@ -670,6 +676,13 @@ void Host::EndTimedOutRun()
     std::quick_exit(static_cast<int>(result));
 }
 
+void Host::EndClosedRun()
+{
+    std::fflush(nullptr);
+    // Only the handlers registered for a quick exit run: the plug-in's private folders are removed by one.
+    std::quick_exit(0);
+}
+
 int Host::RunInWindow()
 {
     quitOnClose = true;
@@ -694,8 +707,7 @@ int Host::RunInWindow()
                 return static_cast<int>(RunResult::WorldFailed);
             }
         }
-        if (resting && !settled)
-            FocusView();
+        FocusView();
         settled = resting;
         if (resting)
             ShowNews();
@@ -712,16 +724,18 @@ void Host::FocusView()
     HWND plugin = PluginWindow();
     if (!plugin || !IsWindow(plugin))
         return;
-    HWND focus = GetFocus();
-    if (focus && (focus == plugin || IsChild(plugin, focus)))
-        return;
     // The window a first click in the middle of the picture would give the keyboard to: the view.
     RECT client{};
     GetClientRect(plugin, &client);
     POINT middle{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
     ClientToScreen(plugin, &middle);
     HWND view = WindowFromPoint(middle);
-    if (view && (view == plugin || IsChild(plugin, view)))
+    HWND focus = GetFocus();
+    if (!view || view == focus || !IsChild(plugin, view))
+        return;
+    // The keyboard stays where the person put it inside the page; only when it is nowhere, on the frame or on
+    // a window that holds the view (the view came after it) does it go to the view.
+    if (!focus || focus == top || focus == plugin || IsChild(focus, view))
         SetFocus(view);
 }
 

@@ -101,11 +101,14 @@ private:
     bool SavePluginWindow(const std::string& pngPath, SIZE* saved, bool repaintAll);
     // Shows what was told since the last box in a message box over the window.
     void ShowNews();
-    // Gives the keyboard to the view under the middle of the plug-in's window, unless it is already inside.
+    // Gives the keyboard to the view under the middle of the plug-in's window when it is nowhere, on the frame,
+    // on the plug-in's window or on a window that holds the view; where the person put it, it stays.
     void FocusView();
     // Names what is missing and saves the picture as far as it came; false when it cannot be written.
     bool ReportTimeOut();
     void EndTimedOutRun();
+    // Ends the run of a window closed while the plug-in is inside a call (reading or building a world).
+    [[noreturn]] void EndClosedRun();
 
     PluginEntryPoints plugin;
     HostOptions options;

@@ -9,6 +9,14 @@
 
 QvUrlRecord* QvRequestQueue = nullptr;
 
+namespace {
+long asked = 0;
+} // namespace
+
+long QvRequestsAsked() { return asked; }
+
+void QvForgetRequestsAsked() { asked = 0; }
+
 void QvMakeRequestQueue()
 {
     if (!QvRequestQueue)
@@ -35,6 +43,7 @@ QvUrlRecord* QvQueueRequest(const QvState* state, std::string_view url, OvexObje
     if (!QvRequestQueue)
         return nullptr;
     auto* request = new QvUrlRecord(QvRequestQueue);
+    ++asked;
     request->SetURL(std::string(url).c_str());
     request->SetInner(inner);
     request->SetTarget(target);

@@ -22,10 +22,19 @@ void QvDeleteRequestQueue();
 // Null when there is no queue.
 QvUrlRecord* QvQueueRequest(const QvState* state, std::string_view url, OvexObject* inner, OvexObject* target, bool withAnchor);
 
+// How many requests were queued since the scheduler last found the queue empty.
+long QvRequestsAsked();
+// Starts that count again.
+void QvForgetRequestsAsked();
+
 // Posts at most one pending request to the window of the container that asked: worlds before anything
 // else. A request whose container or window is gone is deleted, never posted; one whose container has no
 // window is marked sent.
 void QvScheduleNextRequest();
+// Then the view that asked shows in its heads-up display's download status how many of the requests asked
+// since the queue was last empty have been served ("Loading: 3 of 40"); the line goes once the queue is empty.
+// The line is redrawn only when the served share crosses one of the view's gauge steps, or the count of
+// requests changes while few are asked.
 
 // True when the request's target container lives, and its window when it had one.
 bool QvRequestTargetLives(const QvUrlRecord* request);

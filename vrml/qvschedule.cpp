@@ -3,14 +3,22 @@
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/messageids.h"
 #include "kit/core/ovexobjectregistry.h"
+#include "kit/core/ovexweak.h"
 #include "kit/core/postedtexts.h"
 #include "platform/win32/window.h"
 #include "vrml/qvrequestqueue.h"
 #include "vrml/qvurlrecord.h"
+#include "world3d/view/ovex3dcontainer.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace {
+
+// The download status line while requests are served.
+constexpr char kLoadingPrefix[] = "Loading: ";
 
 // The spellings that make a request a world to the scheduler (case as written: "Wrl" is none).
 bool NamesWorld(std::string_view url)
@@ -78,10 +86,83 @@ Fate Settle(QvUrlRecord* request)
 
 } // namespace
 
-void QvScheduleNextRequest()
+namespace {
+
+// The view whose download status shows the requests' progress, and what it shows.
+struct ShownProgress {
+    OvexWeak<Ovex3DContainer> view;
+    long served = -1;
+    long asked = -1;
+};
+
+ShownProgress& Shown()
 {
-    if (!QvRequestQueue)
+    static ShownProgress shown;
+    return shown;
+}
+
+constexpr std::size_t kStatusCapacity = 256;
+constexpr long kGaugeSteps = 32;
+constexpr long kEveryChangeUpTo = 64;
+
+void ClearProgress(ShownProgress& shown)
+{
+    if (Ovex3DContainer* view = shown.view.Get()) {
+        char text[kStatusCapacity] = "";
+        view->GetStatusInfo(text, sizeof text);
+        if (std::strncmp(text, kLoadingPrefix, std::strlen(kLoadingPrefix)) == 0)
+            view->RemoveStatus();
+    }
+    shown = ShownProgress{};
+}
+
+void ShowProgress()
+{
+    ShownProgress& shown = Shown();
+    long pending = 0;
+    for (QvListNode* request = QvRequestQueue ? QvRequestQueue->pGetFirstChild() : nullptr; request;
+         request = request->pGetNextSibling())
+        ++pending;
+    const long asked = std::max(QvRequestsAsked(), pending);
+    if (pending == 0) {
+        QvForgetRequestsAsked();
+        ClearProgress(shown);
         return;
+    }
+    // The view the first request is for: the outermost 3D container that holds its target (an inline's
+    // placeholder is a 3D container inside the view).
+    auto* first = static_cast<QvUrlRecord*>(QvRequestQueue->pGetFirstChild());
+    Ovex3DContainer* view = nullptr;
+    for (OvexObject* holder = QvRequestTargetLives(first) ? first->GetTarget() : nullptr; holder;
+         holder = holder->pGetParentContainer())
+        if (auto* container = dynamic_cast<Ovex3DContainer*>(holder))
+            view = container;
+    if (view == nullptr || (view->nGetHUDMode() & VIEW3D_HUD_DOWNLOAD_STATUS) == 0 || !IsWindow(view->hwndGetPaintWindow()))
+        return;
+    if (!shown.view.Is(view))
+        ClearProgress(shown);
+    const long served = asked - pending;
+    // Thousands of requests redraw the line a few dozen times, not once each.
+    const bool due = asked <= kEveryChangeUpTo
+                         ? asked != shown.asked || served != shown.served
+                         : shown.asked <= 0 || served * kGaugeSteps / asked != shown.served * kGaugeSteps / shown.asked;
+    if (!due)
+        return;
+    char text[kStatusCapacity];
+    std::snprintf(text, sizeof text, "%s%ld of %ld", kLoadingPrefix, served, asked);
+    const OvexWeak<Ovex3DContainer> alive(view);
+    view->RemoveStatus();
+    if (!alive.IsLive())
+        return;
+    view->SetStatusInfo(text);
+    view->RenderStatus(0, nullptr, nullptr);
+    shown.view = view;
+    shown.served = served;
+    shown.asked = asked;
+}
+
+void PostNext()
+{
     // A world that can be posted goes first; worlds that cannot are settled on the way.
     for (auto* request = static_cast<QvUrlRecord*>(QvRequestQueue->pGetFirstChild()); request;) {
         QvUrlRecord* following = Next(request);
@@ -96,4 +177,14 @@ void QvScheduleNextRequest()
         Settle(request);
         return;
     }
+}
+
+} // namespace
+
+void QvScheduleNextRequest()
+{
+    if (!QvRequestQueue)
+        return;
+    PostNext();
+    ShowProgress();
 }

@@ -118,6 +118,8 @@ private:
     void KeyEvent(XKeyEvent& key, bool down);
     void Configured(HWND hwnd, XWindow& w, const XConfigureEvent& ev);
     void ReleaseHeldKeys();
+    void TakeKeyboard(const XWindow& w, Time when);
+    void KeyboardToActive();
     HWND FromX(Window id) const;
     POINT ScreenPoint(HWND hwnd, int x, int y) const;
     void SetTitle(XWindow& w, const std::string& title);
@@ -129,6 +131,7 @@ private:
     GC gc_ = nullptr;
     Atom wmProtocols_ = 0;
     Atom wmDelete_ = 0;
+    Atom wmTakeFocus_ = 0;
     Atom netWmName_ = 0;
     Atom utf8String_ = 0;
     Colormap colormap_ = 0;
@@ -164,6 +167,7 @@ std::unique_ptr<X11Backend> X11Backend::Open(const char* name, std::string* erro
     backend->gc_ = XCreateGC(display, RootWindow(display, backend->screen_), 0, nullptr);
     backend->wmProtocols_ = XInternAtom(display, "WM_PROTOCOLS", False);
     backend->wmDelete_ = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    backend->wmTakeFocus_ = XInternAtom(display, "WM_TAKE_FOCUS", False);
     backend->netWmName_ = XInternAtom(display, "_NET_WM_NAME", False);
     backend->utf8String_ = XInternAtom(display, "UTF8_STRING", False);
     // Held keys repeat as presses alone, as they do on the system the layer imitates.
@@ -246,7 +250,17 @@ void X11Backend::Sync(HWND hwnd)
             static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top), 0, 24, InputOutput,
             visual_, CWBackPixmap | CWEventMask | CWColormap | CWBorderPixel | CWOverrideRedirect, &attrs);
         w.placed = r;
-        XSetWMProtocols(display_, w.id, &wmDelete_, 1);
+        Atom protocols[] = {wmDelete_, wmTakeFocus_};
+        XSetWMProtocols(display_, w.id, protocols, 2);
+        // A window that opens takes the keyboard (the view walks on the arrow keys without a first click): every
+        // key goes to the layer's own focus window whichever of the program's X windows has the X focus.
+        if (XWMHints* wmHints = XAllocWMHints()) {
+            wmHints->flags = InputHint | StateHint;
+            wmHints->input = True;
+            wmHints->initial_state = NormalState;
+            XSetWMHints(display_, w.id, wmHints);
+            XFree(wmHints);
+        }
         XSizeHints hints{};
         hints.flags = USPosition | USSize;
         hints.x = r.left;
@@ -263,9 +277,12 @@ void X11Backend::Sync(HWND hwnd)
     GetWindowText(hwnd, text, sizeof text);
     SetTitle(w, text);
     if (!visible) {
-        if (w.mapped)
+        const bool wasMapped = w.mapped;
+        if (wasMapped)
             XUnmapWindow(display_, w.id);
         w.mapped = false;
+        if (wasMapped)
+            KeyboardToActive();
     } else {
         if (!SameRect(r, w.placed)) {
             w.placed = r;
@@ -287,7 +304,27 @@ void X11Backend::TopLevelDestroyed(HWND hwnd)
         return;
     XDestroyWindow(display_, it->second.id);
     windows_.erase(it);
+    // A message box or menu that goes hands the keyboard back to the window the layer made active again.
+    KeyboardToActive();
     XFlush(display_);
+}
+
+void X11Backend::TakeKeyboard(const XWindow& w, Time when)
+{
+    if (!w.mapped)
+        return;
+    XSetInputFocus(display_, w.id, RevertToParent, when);  // an error (not yet viewable) is ignored
+}
+
+void X11Backend::KeyboardToActive()
+{
+    // The active window, or while it goes, the first of its owners that still has an X window.
+    for (HWND up = GetActiveWindow(); up; up = GetParent(up)) {
+        if (const auto it = windows_.find(up); it != windows_.end()) {
+            TakeKeyboard(it->second, CurrentTime);
+            return;
+        }
+    }
 }
 
 void X11Backend::SurfacePainted(HWND hwnd, const RECT& rect)
@@ -400,9 +437,14 @@ void X11Backend::Dispatch(XEvent& ev)
     case FocusOut:
         ReleaseHeldKeys();
         break;
+    case MapNotify:
+        TakeKeyboard(w, CurrentTime);
+        break;
     case ClientMessage:
         if (ev.xclient.message_type == wmProtocols_ && static_cast<Atom>(ev.xclient.data.l[0]) == wmDelete_)
             PostMessage(hwnd, WM_CLOSE, 0, 0);
+        else if (ev.xclient.message_type == wmProtocols_ && static_cast<Atom>(ev.xclient.data.l[0]) == wmTakeFocus_)
+            TakeKeyboard(w, static_cast<Time>(ev.xclient.data.l[1]));
         break;
     case ConfigureNotify:
         Configured(hwnd, w, ev.xconfigure);

@@ -1,6 +1,7 @@
 // The function table of the plug-in: the host's plug-in calls become containers, frames and worlds of the kit.
 
 #include "plugin/map/qxmap.h"
+#include "plugin/map/qxmapgauge.h"
 #include "plugin/map/qxmaptable.h"
 
 #include "plugin/browser/ovextazel.h"
@@ -59,6 +60,25 @@ OvexContainer* CurrentContainer(QxMapInstance* qi)
 int ClassFlags(const QxMapInstance* qi) { return qi->nMode == NP_EMBED ? CLASS_FLAGS_EMBED : CLASS_FLAGS_FULL; }
 
 OvexSessionMgr* Session() { return theBrowser ? theBrowser->pGetOvexSessionMgr() : nullptr; }
+
+// What a stream from the host collects in its `pdata`: its bytes, and how far the page's gauge shows them.
+struct HostStream {
+    OvexStreamHugeMemory memory{STREAM_HUGEMEMORY, HOST_STREAM_SIZE};
+    QxMapStreamGauge gauge;
+};
+
+HostStream* HostStreamOf(NPStream* stream) { return stream ? static_cast<HostStream*>(stream->pdata) : nullptr; }
+
+// While a world's bytes arrive on a page with no view yet, the page shows how many have come.
+void ShowArrivingBytes(NPP instance, NPStream* stream, HostStream& collected)
+{
+    QxMapInstance* qi = InstanceOf(instance);
+    OvexContainer* page = CurrentContainer(qi);
+    if (!page || page->pGetViewContainer() != nullptr)
+        return;
+    QxMapShowStreamBytes(Session(), page->hwndGetObject(), collected.gauge, collected.memory.lGetStreamSize(),
+        stream->end);
+}
 
 OvexNetscapeCommunicationsHandler* HandlerOf(QxMapInstance* qi)
 {
@@ -193,7 +213,7 @@ NPError QxMapNewStream(NPP instance, NPMIMEType, NPStream* stream, NPBool, std::
         return NPERR_INVALID_INSTANCE_ERROR;
     if (!stream)
         return NPERR_GENERIC_ERROR;
-    stream->pdata = new OvexStreamHugeMemory(STREAM_HUGEMEMORY, HOST_STREAM_SIZE);
+    stream->pdata = new HostStream;
     if (stype)
         *stype = NP_NORMAL;
     return NPERR_NO_ERROR;
@@ -217,9 +237,10 @@ std::int32_t QxMapWriteReady(NPP, NPStream*)
     return WRITE_READY_SIZE;
 }
 
-std::int32_t QxMapWrite(NPP, NPStream* stream, std::int32_t, std::int32_t len, void* buffer)
+std::int32_t QxMapWrite(NPP instance, NPStream* stream, std::int32_t, std::int32_t len, void* buffer)
 {
-    auto* memory = stream ? static_cast<OvexStreamHugeMemory*>(stream->pdata) : nullptr;
+    HostStream* collected = HostStreamOf(stream);
+    OvexStreamHugeMemory* memory = collected ? &collected->memory : nullptr;
     if (!memory || len < 0 || (len > 0 && !buffer))
         return -1;
     if (memory->lGetStreamSize() + static_cast<std::int64_t>(len) > QXMAP_MAX_STREAM_BYTES)
@@ -230,6 +251,7 @@ std::int32_t QxMapWrite(NPP, NPStream* stream, std::int32_t, std::int32_t len, v
     memory->Seek(0, 2);
     if (memory->StreamOut(buffer, static_cast<unsigned long>(len)) != static_cast<unsigned long>(len))
         return -1;
+    ShowArrivingBytes(instance, stream, *collected);
     return len;
 }
 
@@ -237,8 +259,9 @@ NPError QxMapDestroyStream(NPP instance, NPStream* stream, NPReason reason, NPNe
 {
     if (!stream)
         return NPERR_NO_ERROR;
-    std::unique_ptr<OvexStreamHugeMemory> memory(static_cast<OvexStreamHugeMemory*>(stream->pdata));
+    const std::unique_ptr<HostStream> collected(HostStreamOf(stream));
     stream->pdata = nullptr;
+    OvexStreamHugeMemory* memory = collected ? &collected->memory : nullptr;
     QxMapInstance* qi = InstanceOf(instance);
     OvexContainer* container = CurrentContainer(qi);
     OvexSessionMgr* session = Session();
@@ -277,14 +300,14 @@ NPError QxMapDestroyStream(NPP instance, NPStream* stream, NPReason reason, NPNe
         const std::string inlineUrl = UrlOf(handler);
         if (OvexContainer* view = container->pGetViewContainer()) {
             const OvexWeak<OvexContainer> viewRef(view);
-            view->StreamInline(memory.get(), directory.c_str(), inlineUrl.c_str());
+            view->StreamInline(memory, directory.c_str(), inlineUrl.c_str());
             result = viewRef.Get();
         }
     } else {
         EnsureHandler(qi, instance, hostFuncs);
         memory->Seek(0, 0);
         // A streamed world is never looked up in the container cache: its bytes are here to be read.
-        result = session->CreateContainer(CID_CONTAINER, "", container, nullptr, nullptr, url.c_str(), memory.get(),
+        result = session->CreateContainer(CID_CONTAINER, "", container, nullptr, nullptr, url.c_str(), memory,
             kChildWindow, kUnreadArgument, ClassFlags(qi), SHOW_NORMAL, container->pGetViewContainer(), "3dframe.flr",
             kChildWindow, kUnreadArgument, CACHE_SEARCH_NONE, nullptr);
     }

@@ -13,6 +13,9 @@ path of every GET is appended to FILE, one a line, as it arrives.
   /huge.wrl         announces 300 MiB, sends 10 bytes and closes
   /auth             "welcome" for the user "ann" with the password "secret", else 401 asking for them
   /slow             a chunked body of 4 chunks of 1000 bytes ("s"), 0.2 s apart
+  /gated/PATH       PATH of the folder with its length announced: the first half at once, the rest once the
+                    file PATH.go exists in the folder
+  /gated-chunked/PATH  the same in chunks, its length not announced
 """
 import base64
 import http.server
@@ -31,6 +34,45 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Location", where)
         self.send_header("Content-Length", "0")
         self.end_headers()
+
+    def gated(self, chunked, name):
+        try:
+            with open(name, "rb") as f:
+                body = f.read()
+        except OSError:
+            self.send_error(404)
+            return
+        half = len(body) // 2
+        self.protocol_version = "HTTP/1.1"
+        self.send_response(200)
+        if chunked:
+            self.send_header("Transfer-Encoding", "chunked")
+        else:
+            self.send_header("Content-Length", str(len(body)))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+
+        def send(part):
+            if chunked and part:
+                self.wfile.write(b"%x\r\n" % len(part) + part + b"\r\n")
+            elif part:
+                self.wfile.write(part)
+            self.wfile.flush()
+
+        try:
+            send(body[:half])
+            # The gate is the test's to open; the limit only keeps a forgotten one from holding the server.
+            for _ in range(12000):
+                if os.path.exists(name + ".go"):
+                    break
+                time.sleep(0.05)
+            send(body[half:])
+            if chunked:
+                self.wfile.write(b"0\r\n\r\n")
+                self.wfile.flush()
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the client gave up on it
 
     def do_GET(self):
         if LOG:
@@ -75,6 +117,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 self.wfile.write(b"0\r\n\r\n")
             except (BrokenPipeError, ConnectionResetError):
                 pass  # the client gave up on it
+            return
+        if self.path.startswith(("/gated/", "/gated-chunked/")):
+            self.gated(self.path.startswith("/gated-chunked/"), self.path.split("/", 2)[2])
             return
         if self.path == "/missing":
             self.send_error(404)

@@ -215,8 +215,10 @@ TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
         }
         EXPECT_EQ(centre, expected);
 
-        // Walking: a click focuses the view, then Up held moves the camera forward: it is held until the
-        // picture has changed, however long the machine takes to draw.
+        // Walking: the view has the keyboard from the start, with no click and the pointer away from the
+        // window (no window manager: the keys go where the program put the keyboard, else nowhere), so Up held
+        // moves the camera forward: it is held until the picture has changed, however long the machine takes
+        // to draw.
         const auto sample = [&] {
             std::vector<unsigned long> pixels;
             if (XImage* image = XGetImage(display, window, 0, 0, 640, 400, AllPlanes, ZPixmap)) {
@@ -230,9 +232,10 @@ TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
         const std::vector<unsigned long> before = sample();
         XWindowAttributes attrs{};
         XGetWindowAttributes(display, window, &attrs);
-        XTestFakeMotionEvent(display, 0, attrs.x + 320, attrs.y + 100, CurrentTime);
-        XTestFakeButtonEvent(display, 1, True, CurrentTime);
-        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+        const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+        ASSERT_TRUE(attrs.x + attrs.width < screenWidth - 1 || attrs.y + attrs.height < screenHeight - 1);
+        XTestFakeMotionEvent(display, 0, screenWidth - 1, screenHeight - 1, CurrentTime);
         const KeyCode up = XKeysymToKeycode(display, XK_Up);
         XTestFakeKeyEvent(display, up, True, CurrentTime);
         XFlush(display);

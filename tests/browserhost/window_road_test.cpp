@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -29,6 +30,8 @@
 #include <thread>
 #include <vector>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -36,6 +39,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 const std::string kCorpus = TAZEL_CORPUS_DIR;
 const std::string kTazel = std::string(TAZEL_BIN_DIR) + "/tazel";
@@ -51,20 +55,54 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit = 30s
     return done();
 }
 
-// The program showing `world` in a window on `xserver`, its standard error kept in `errors`.
+// Starts the program on `xserver` in a process group of its own, with `tmp` as its only temporary folder;
+// its standard error goes to `errors`. False when it could not be started.
+bool SpawnAlone(const Xvfb& xserver, const std::string& world, const std::string& tmp, const std::string& errors,
+    pid_t* pid)
+{
+    std::vector<std::string> environment;
+    for (auto& e : EnvironmentOn(xserver))
+        if (!e.starts_with("TMPDIR=") && !e.starts_with("XDG_RUNTIME_DIR="))
+            environment.push_back(e);
+    environment.push_back("TMPDIR=" + tmp);
+    std::vector<char*> envp;
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string name = kTazel, arg = world;
+    char* argv[] = {name.data(), arg.data(), nullptr};
+    posix_spawnattr_t attrs;
+    posix_spawnattr_init(&attrs);
+    posix_spawnattr_setflags(&attrs, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attrs, 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const bool started = posix_spawn(pid, kTazel.c_str(), &actions, &attrs, argv, envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attrs);
+    return started;
+}
+
+// The program showing `world` in a window on `xserver`, its standard error kept in `errors`; with `tmp`, in a
+// process group of its own with `tmp` as its temporary folder.
 class WindowedTazel {
 public:
-    WindowedTazel(const Xvfb& xserver, const std::string& world, const std::string& errors)
+    WindowedTazel(const Xvfb& xserver, const std::string& world, const std::string& errors, const std::string& tmp = {})
     {
-        started = SpawnOn(xserver, kTazel, world, &pid, errors.c_str());
+        started = tmp.empty() ? SpawnOn(xserver, kTazel, world, &pid, errors.c_str())
+                              : SpawnAlone(xserver, world, tmp, errors, &pid);
+        ownGroup = !tmp.empty();
     }
     ~WindowedTazel()
     {
         if (started && !ended) {
-            kill(pid, SIGKILL);
+            kill(ownGroup ? -pid : pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
     }
+    // Whether any process of its group is left (only for a program in a group of its own).
+    bool GroupLeft() const { return ownGroup && (kill(-pid, 0) == 0 || errno != ESRCH); }
     // Waits for the program to end; its exit code, -1 when it did not end in time (it is killed then).
     int Wait(std::chrono::seconds limit = 20s)
     {
@@ -80,6 +118,7 @@ public:
 private:
     pid_t pid = 0;
     bool ended = false;
+    bool ownGroup = false;
 };
 
 std::set<Window> MappedTopWindows(Display* display)
@@ -223,8 +262,13 @@ TEST_F(WindowRoad, TheRightClickMenusSubmenusOpenAndTheirEntriesTakeEffect)
         ASSERT_TRUE(WaitFor([&] { return !MappedTopWindows(display).count(sub); })) << "the menus stayed";
     };
 
-    // Navigation > Fly (its second item): the sub-menu opens and the choice closes the menus.
+    // Navigation > Fly (its second item): the sub-menu opens, the choice closes the menus, and the bar shows
+    // Fly checked in Walk's place (the faces are where the first picture found them).
     choose(0, 2 + kItemHeight);
+    EXPECT_TRUE(WaitFor([&] {
+        const auto shot = Grab(display, window, 640, 480);
+        return Checked(shot, faces[1]) && !Checked(shot, faces[0]);
+    })) << "the navigation bar did not show Fly checked";
     // Options > Navigation Bar (after two items and a separator): the bar goes and the view fills the page.
     choose(4, 2 + 2 * kItemHeight + kSeparatorHeight);
     EXPECT_TRUE(WaitFor([&] {
@@ -255,6 +299,87 @@ TEST_F(WindowRoad, AWorldThatCannotBeShownIsToldInAMessageBox)
     EXPECT_EQ(first, "tazel: " + world + ": not a VRML 1.0 world (it starts with \"#VRML V2.0 utf8\")");
 }
 
+// The cells of the page's gauge (8 x 8, green inside a dark frame, one pixel apart from x 2, y 2) lit along
+// the row through their middles.
+int LitGaugeCells(const pngregion::Image& shot)
+{
+    int cells = 0;
+    bool inCell = false;
+    for (int x = 2; x < shot.width; ++x) {
+        const bool lit = pngregion::Near(shot.Pixel(x, 6), 0x00A000, 8);
+        cells += lit && !inCell;
+        inCell = lit;
+    }
+    return cells;
+}
+
+TEST_F(WindowRoad, WhileTheWorldsBytesArriveThePageShowsHowManyHaveCome)
+{
+    // The server sends the first half of the world, then waits for the test to open its gate.
+    fs::copy_file(kCorpus + "/vrml_1/cones.wrl", folder.path + "/cones.wrl");
+    LoopbackServer server(folder.path);
+    ASSERT_TRUE(server.Running());
+    struct Case {
+        const char* route;
+        bool announced;
+    };
+    for (const Case& c : {Case{"gated/cones.wrl", true}, Case{"gated-chunked/cones.wrl", false}}) {
+        SCOPED_TRACE(c.route);
+        fs::remove(folder.path + "/cones.wrl.go");
+        const std::string world = server.Url(c.route);
+        WindowedTazel program(xserver, world, folder.path + "/stderr.txt");
+        ASSERT_TRUE(program.started);
+        Window window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = FindWindowTitled(display, "Tazel - " + world)) != 0; }));
+        if (c.announced) {
+            // Half of the announced length: half of the view's 32 cells of a 640-pixel page, and no more while
+            // the gate is shut.
+            int cells = 0;
+            EXPECT_TRUE(WaitFor([&] { return (cells = LitGaugeCells(Grab(display, window, 640, 480))) >= 16; }))
+                << cells << " cells";
+            EXPECT_EQ(cells, 16);
+        } else {
+            // No length: the kilobytes that came, in green at the foot of the page.
+            EXPECT_TRUE(WaitFor([&] {
+                return pngregion::Share(Grab(display, window, 640, 480), pngregion::Box{5, 450, 60, 480}, 0x00FF00, 40)
+                    > 0.005;
+            })) << "no count of the bytes showed";
+        }
+        std::ofstream(folder.path + "/cones.wrl.go") << "go";
+        // The whole world arrives and the view replaces the page: its bar shows.
+        EXPECT_TRUE(WaitFor([&] { return ButtonFaces(Grab(display, window, 640, 480)).size() == 5; }, 120s))
+            << "the world never showed";
+        SendWindowManagerClose(display, window);
+        EXPECT_EQ(program.Wait(), 0);
+    }
+}
+
+TEST_F(WindowRoad, WhileInlinesLoadTheViewShowsHowManyAreServed)
+{
+    // Two inlines: the first comes at once, the second's server waits for the test to open its gate.
+    std::ofstream(folder.path + "/main.wrl") << "#VRML V1.0 ascii\nSeparator {\n"
+        "  Separator { Translation { translation -2 0 0 } WWWInline { name \"a.wrl\" } }\n"
+        "  Separator { Translation { translation 2 0 0 } WWWInline { name \"gated/b.wrl\" } }\n}\n";
+    std::ofstream(folder.path + "/a.wrl") << "#VRML V1.0 ascii\nCube {}\n";
+    std::ofstream(folder.path + "/b.wrl") << "#VRML V1.0 ascii\nSphere {}\n";
+    LoopbackServer server(folder.path);
+    ASSERT_TRUE(server.Running());
+    const std::string world = server.Url("main.wrl");
+    WindowedTazel program(xserver, world, folder.path + "/stderr.txt");
+    ASSERT_TRUE(program.started);
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = FindWindowTitled(display, "Tazel - " + world)) != 0; }));
+    // The download status line, in green at the foot of the view (above the 48-pixel bar).
+    const auto statusShown = [&] {
+        return pngregion::Share(Grab(display, window, 640, 480), pngregion::Box{5, 410, 160, 432}, 0x00FF00, 40) > 0.005;
+    };
+    EXPECT_TRUE(WaitFor(statusShown, 120s)) << "no count of the served inlines showed";
+    std::ofstream(folder.path + "/b.wrl.go") << "go";
+    EXPECT_TRUE(WaitFor([&] { return !statusShown(); }, 120s)) << "the count stayed once every inline was served";
+    SendWindowManagerClose(display, window);
+    EXPECT_EQ(program.Wait(), 0);
+}
+
 TEST_F(WindowRoad, ClosingTheWindowWhileTheWorldLoadsEndsTheProgram)
 {
     LoopbackServer server(kCorpus);
@@ -267,6 +392,36 @@ TEST_F(WindowRoad, ClosingTheWindowWhileTheWorldLoadsEndsTheProgram)
     ASSERT_TRUE(WaitFor([&] { return (window = FindWindowTitled(display, "Tazel - " + world)) != 0; }));
     SendWindowManagerClose(display, window);
     EXPECT_EQ(program.Wait(20s), 0) << "the program did not end before the world arrived";
+}
+
+TEST_F(WindowRoad, ClosingTheWindowWhileAWorldIsBuiltEndsTheProgramLeavingNothing)
+{
+    // A world whose build takes a while: many small Separators.
+    {
+        std::ofstream out(folder.path + "/many.wrl");
+        out << "#VRML V1.0 ascii\nSeparator {\n";
+        for (int i = 0; i < 20000; ++i)
+            out << "Separator { Translation { translation " << i % 100 << " " << i / 100 << " -50 } Cube {} }\n";
+        out << "}\n";
+    }
+    const std::string tmp = folder.path + "/tmp";
+    fs::create_directories(tmp);
+    const std::string world = folder.path + "/many.wrl";
+    WindowedTazel program(xserver, world, folder.path + "/stderr.txt", tmp);
+    ASSERT_TRUE(program.started);
+    const std::string title = "Tazel - " + browserhost::FileUrlFromPath(world);
+    Window window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = FindWindowTitled(display, title, TitleMatch::Prefix)) != 0; }));
+    // The build gauge's first cell (blue, right of the 32 cells of the parse gauge) says the build is under way.
+    const int buildRow = 2 + 32 * 9;
+    ASSERT_TRUE(WaitFor([&] {
+        const auto shot = Grab(display, window, 640, 20);
+        return pngregion::Near(shot.Pixel(buildRow + 4, 6), 0x0060C8, 8);
+    }, 300s)) << "the build's gauge never showed";
+    SendWindowManagerClose(display, window);
+    EXPECT_EQ(program.Wait(120s), 0) << "closing the window did not end the program";
+    EXPECT_FALSE(program.GroupLeft()) << "processes of the program were left";
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the program left files in its temporary folder";
 }
 
 } // namespace

@@ -1,0 +1,185 @@
+// Closing the window while a large world loads: `tazel` (beside this program) shows a generated world of many
+// Separators in a window on an Xvfb of this program's own, and is asked to close the way a window manager asks,
+// at moments through the load. For each moment: how long from the close request to the program's exit, its
+// exit code, and whether anything was left (private folders in its temporary folder, processes of its group).
+// The moments: once the window shows (the world's bytes and its read), and a number of milliseconds after that
+// (late enough, the build of the world's objects).
+// usage: bench_close_during_load [SEPARATORS [DELAY_MS...]]   (by default 40000 and 0 500 1000 2000 4000 8000)
+
+#include "tests/xvfb.h"
+#include "worldgen.h"
+
+#include <X11/Xlib.h>
+
+#include "tests/x11_window.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Folder {
+    Folder() : path(fs::temp_directory_path() / ("tazel-bench-close-" + std::to_string(getpid())))
+    {
+        fs::create_directories(path / "tmp");
+    }
+    ~Folder() { fs::remove_all(path); }
+    fs::path path;
+};
+
+// Starts tazel on `world` in its own process group, on `xserver`, with `tmp` as its temporary folder.
+pid_t Start(const Xvfb& xserver, const std::string& world, const fs::path& tmp)
+{
+    const std::string tazel = (fs::read_symlink("/proc/self/exe").parent_path() / "tazel").string();
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "TMPDIR=", 7) != 0
+            && std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0)
+            environment.emplace_back(*e);
+    environment.push_back("DISPLAY=" + xserver.name());
+    environment.push_back("TMPDIR=" + tmp.string());
+    std::vector<char*> envp;
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string name = tazel, arg = world;
+    char* argv[] = {name.data(), arg.data(), nullptr};
+    posix_spawnattr_t attrs;
+    posix_spawnattr_init(&attrs);
+    posix_spawnattr_setflags(&attrs, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attrs, 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, tazel.c_str(), &actions, &attrs, argv, envp.data()) != 0)
+        pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attrs);
+    return pid;
+}
+
+struct Result {
+    bool shown = false;
+    bool ended = false;
+    double closeToExit = 0;
+    int code = -1;
+    bool finishedFirst = false;  // the program ended before the close was sent
+    int foldersLeft = 0;
+    bool groupLeft = false;
+};
+
+Result CloseAfter(const Xvfb& xserver, Display* display, const std::string& world, const fs::path& tmp, int delayMs)
+{
+    Result result;
+    const pid_t pid = Start(xserver, world, tmp);
+    if (pid == 0)
+        return result;
+    const std::string title = "Tazel - file://" + world;
+    Window window = 0;
+    int status = 0;
+    for (auto end = Clock::now() + std::chrono::minutes(3); !window && Clock::now() < end;) {
+        window = FindWindowTitled(display, title, TitleMatch::Prefix);
+        if (!window)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    result.shown = window != 0;
+    if (window) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            result.finishedFirst = result.ended = true;
+        } else {
+            const auto sent = Clock::now();
+            SendWindowManagerClose(display, window);
+            for (auto end = sent + std::chrono::minutes(3); !result.ended && Clock::now() < end;) {
+                result.ended = waitpid(pid, &status, WNOHANG) == pid;
+                if (!result.ended)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            result.closeToExit = std::chrono::duration<double>(Clock::now() - sent).count();
+        }
+    }
+    if (!result.ended) {
+        kill(-pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.groupLeft = kill(-pid, 0) == 0 || errno != ESRCH;
+    if (result.groupLeft)
+        kill(-pid, SIGKILL);
+    for (const auto& entry : fs::directory_iterator(tmp)) {
+        ++result.foldersLeft;
+        fs::remove_all(entry.path());
+    }
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int separators = argc > 1 ? std::atoi(argv[1]) : 40000;
+    std::vector<int> delays;
+    for (int i = 2; i < argc; ++i)
+        delays.push_back(std::atoi(argv[i]));
+    if (delays.empty())
+        delays = {0, 500, 1000, 2000, 4000, 8000};
+    Folder folder;
+    const std::string world = (folder.path / "separators.wrl").string();
+    std::ofstream(world, std::ios::binary) << worldgen::ManySeparators(separators);
+    Xvfb xserver;
+    if (xserver.name().empty()) {
+        std::fputs("Xvfb did not start\n", stderr);
+        return 1;
+    }
+    Display* display = nullptr;
+    for (int attempt = 0; attempt < 50 && !display; ++attempt) {
+        display = XOpenDisplay(xserver.name().c_str());
+        if (!display)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!display) {
+        std::fputs("the X display did not open\n", stderr);
+        return 1;
+    }
+    std::printf("%d Separators (%.1f MB)\n", separators, static_cast<double>(fs::file_size(world)) / 1e6);
+    int worst = 0;
+    for (const int delay : delays) {
+        const Result r = CloseAfter(xserver, display, world, folder.path / "tmp", delay);
+        if (!r.shown) {
+            std::printf("closed %5d ms after the window showed: no window\n", delay);
+            worst = 1;
+            continue;
+        }
+        if (r.finishedFirst) {
+            std::printf("closed %5d ms after the window showed: the program had ended by itself (exit %d)\n", delay,
+                r.code);
+            continue;
+        }
+        std::printf("closed %5d ms after the window showed: exit %d %.3f s after the close, %d private folders "
+                    "left, %s\n",
+            delay, r.code, r.closeToExit, r.foldersLeft, r.groupLeft ? "processes left" : "no processes left");
+        if (!r.ended || r.closeToExit >= 1.0 || r.foldersLeft > 0 || r.groupLeft || r.code != 0)
+            worst = 1;
+    }
+    XCloseDisplay(display);
+    return worst;
+}
