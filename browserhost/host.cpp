@@ -667,6 +667,19 @@ bool Host::ReportTimeOut()
     return true;
 }
 
+bool Host::InsidePluginCall() const
+{
+    if (pumping)
+        return true;
+    for (const auto& instance : instances)
+        if (instance->busy)
+            return true;
+    for (const auto& [id, s] : streams)
+        if (s->busy)
+            return true;
+    return false;
+}
+
 void Host::EndTimedOutRun()
 {
     const RunResult result = ReportTimeOut() ? RunResult::TimedOut : RunResult::Unwritable;

@@ -109,6 +109,8 @@ private:
     void EndTimedOutRun();
     // Ends the run of a window closed while the plug-in is inside a call (reading or building a world).
     [[noreturn]] void EndClosedRun();
+    // Whether the plug-in is inside a call of the host's (a stream it reads or builds, a pump).
+    bool InsidePluginCall() const;
 
     PluginEntryPoints plugin;
     HostOptions options;

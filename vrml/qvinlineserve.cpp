@@ -427,6 +427,7 @@ extern "C" int nReadVRMLInlineNode(const char* url, OvexStream* stream, OvexObje
         DropRequests(url);
     }
     if (receiverRef.IsLive() && (!state.window || IsWindow(state.window))) {
+        QvTakeFinishedProgressOut();
         DrawServedView(receiver);
         KeepCadence(state, receiver);
     }

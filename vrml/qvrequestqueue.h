@@ -35,6 +35,9 @@ void QvScheduleNextRequest();
 // since the queue was last empty have been served ("Loading: 3 of 40"); the line goes once the queue is empty.
 // The line is redrawn only when the served share crosses one of the view's gauge steps, or the count of
 // requests changes while few are asked.
+// Called before a served view is drawn: when no request waits any more, the line is taken out of the view
+// without a draw of its own, so that the view's next draw shows it gone.
+void QvTakeFinishedProgressOut();
 
 // True when the request's target container lives, and its window when it had one.
 bool QvRequestTargetLives(const QvUrlRecord* request);

@@ -105,14 +105,18 @@ constexpr std::size_t kStatusCapacity = 256;
 constexpr long kGaugeSteps = 32;
 constexpr long kEveryChangeUpTo = 64;
 
+// Whether the view's download status is the requests' progress line.
+bool ShowsProgress(Ovex3DContainer& view)
+{
+    char text[kStatusCapacity] = "";
+    view.GetStatusInfo(text, sizeof text);
+    return std::strncmp(text, kLoadingPrefix, std::strlen(kLoadingPrefix)) == 0;
+}
+
 void ClearProgress(ShownProgress& shown)
 {
-    if (Ovex3DContainer* view = shown.view.Get()) {
-        char text[kStatusCapacity] = "";
-        view->GetStatusInfo(text, sizeof text);
-        if (std::strncmp(text, kLoadingPrefix, std::strlen(kLoadingPrefix)) == 0)
-            view->RemoveStatus();
-    }
+    if (Ovex3DContainer* view = shown.view.Get(); view != nullptr && ShowsProgress(*view))
+        view->RemoveStatus();
     shown = ShownProgress{};
 }
 
@@ -180,6 +184,14 @@ void PostNext()
 }
 
 } // namespace
+
+void QvTakeFinishedProgressOut()
+{
+    if (QvRequestQueue && QvRequestQueue->pGetFirstChild())
+        return;
+    if (Ovex3DContainer* view = Shown().view.Get(); view != nullptr && ShowsProgress(*view))
+        view->SetStatusInfo("");
+}
 
 void QvScheduleNextRequest()
 {
