@@ -48,33 +48,8 @@ struct Folder {
 pid_t Start(const Xvfb& xserver, const std::string& world, const fs::path& tmp)
 {
     const std::string tazel = (fs::read_symlink("/proc/self/exe").parent_path() / "tazel").string();
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "TMPDIR=", 7) != 0
-            && std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0)
-            environment.emplace_back(*e);
-    environment.push_back("DISPLAY=" + xserver.name());
-    environment.push_back("TMPDIR=" + tmp.string());
-    std::vector<char*> envp;
-    for (auto& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string name = tazel, arg = world;
-    char* argv[] = {name.data(), arg.data(), nullptr};
-    posix_spawnattr_t attrs;
-    posix_spawnattr_init(&attrs);
-    posix_spawnattr_setflags(&attrs, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attrs, 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    if (posix_spawn(&pid, tazel.c_str(), &actions, &attrs, argv, envp.data()) != 0)
-        pid = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attrs);
-    return pid;
+    return SpawnAloneOn(xserver, tazel, world, tmp.string(), &pid, "/dev/null") ? pid : 0;
 }
 
 struct Result {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -75,12 +76,12 @@ inline std::vector<std::string> EnvironmentOn(const Xvfb& xserver)
     return environment;
 }
 
-// Starts `program` with the one argument `argument` on `xserver`, its standard error written to `errorsFile` when
-// one is named; false when it could not be started.
-inline bool SpawnOn(const Xvfb& xserver, const std::string& program, const std::string& argument, pid_t* pid,
-    const char* errorsFile = nullptr)
+// Starts `program` with the one argument `argument` and the environment `environment`, its standard error written
+// to `errorsFile` when one is named; with `ownGroup`, in a process group of its own, so that everything it starts
+// can be ended together. False when it could not be started.
+inline bool SpawnWith(std::vector<std::string> environment, const std::string& program, const std::string& argument,
+    pid_t* pid, const char* errorsFile, bool ownGroup)
 {
-    std::vector<std::string> environment = EnvironmentOn(xserver);
     std::vector<char*> envp;
     for (auto& e : environment)
         envp.push_back(e.data());
@@ -88,11 +89,38 @@ inline bool SpawnOn(const Xvfb& xserver, const std::string& program, const std::
     std::string name = program;
     std::string arg = argument;
     char* argv[] = {name.data(), arg.data(), nullptr};
+    posix_spawnattr_t attrs;
+    posix_spawnattr_init(&attrs);
+    if (ownGroup) {
+        posix_spawnattr_setflags(&attrs, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attrs, 0);
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (errorsFile)
         posix_spawn_file_actions_addopen(&actions, 2, errorsFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const bool started = posix_spawn(pid, program.c_str(), &actions, nullptr, argv, envp.data()) == 0;
+    const bool started = posix_spawn(pid, program.c_str(), &actions, &attrs, argv, envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attrs);
     return started;
+}
+
+// Starts `program` with the one argument `argument` on `xserver`, its standard error written to `errorsFile` when
+// one is named; false when it could not be started.
+inline bool SpawnOn(const Xvfb& xserver, const std::string& program, const std::string& argument, pid_t* pid,
+    const char* errorsFile = nullptr)
+{
+    return SpawnWith(EnvironmentOn(xserver), program, argument, pid, errorsFile, false);
+}
+
+// The same in a process group of its own, with `tmp` as its temporary folder.
+inline bool SpawnAloneOn(const Xvfb& xserver, const std::string& program, const std::string& argument,
+    const std::string& tmp, pid_t* pid, const char* errorsFile = nullptr)
+{
+    std::vector<std::string> environment;
+    for (auto& e : EnvironmentOn(xserver))
+        if (!e.starts_with("TMPDIR=") && !e.starts_with("XDG_RUNTIME_DIR="))
+            environment.push_back(e);
+    environment.push_back("TMPDIR=" + tmp);
+    return SpawnWith(std::move(environment), program, argument, pid, errorsFile, true);
 }

@@ -55,35 +55,6 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit = 30s
     return done();
 }
 
-// Starts the program on `xserver` in a process group of its own, with `tmp` as its only temporary folder;
-// its standard error goes to `errors`. False when it could not be started.
-bool SpawnAlone(const Xvfb& xserver, const std::string& world, const std::string& tmp, const std::string& errors,
-    pid_t* pid)
-{
-    std::vector<std::string> environment;
-    for (auto& e : EnvironmentOn(xserver))
-        if (!e.starts_with("TMPDIR=") && !e.starts_with("XDG_RUNTIME_DIR="))
-            environment.push_back(e);
-    environment.push_back("TMPDIR=" + tmp);
-    std::vector<char*> envp;
-    for (auto& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string name = kTazel, arg = world;
-    char* argv[] = {name.data(), arg.data(), nullptr};
-    posix_spawnattr_t attrs;
-    posix_spawnattr_init(&attrs);
-    posix_spawnattr_setflags(&attrs, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attrs, 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const bool started = posix_spawn(pid, kTazel.c_str(), &actions, &attrs, argv, envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attrs);
-    return started;
-}
-
 // The program showing `world` in a window on `xserver`, its standard error kept in `errors`; with `tmp`, in a
 // process group of its own with `tmp` as its temporary folder.
 class WindowedTazel {
@@ -91,7 +62,7 @@ public:
     WindowedTazel(const Xvfb& xserver, const std::string& world, const std::string& errors, const std::string& tmp = {})
     {
         started = tmp.empty() ? SpawnOn(xserver, kTazel, world, &pid, errors.c_str())
-                              : SpawnAlone(xserver, world, tmp, errors, &pid);
+                              : SpawnAloneOn(xserver, kTazel, world, tmp, &pid, errors.c_str());
         ownGroup = !tmp.empty();
     }
     ~WindowedTazel()
