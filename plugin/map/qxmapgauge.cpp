@@ -14,9 +14,7 @@
 
 namespace {
 
-// The view's cell count for a viewport as wide as the page, and its cells' place.
-constexpr int kPixelsPerStep = 20;
-constexpr int kFewestSteps = 8;
+// Where the view's gauge cells are.
 constexpr int kGaugeLeft = 2;
 constexpr int kGaugeTop = 2;
 constexpr int kStatusLeft = 5;
@@ -28,7 +26,8 @@ void ShowCells(OvexSessionMgr* session, HWND page, QxMapStreamGauge& gauge, long
 {
     RECT client{};
     GetClientRect(page, &client);
-    const int steps = std::max((client.right - client.left) / kPixelsPerStep, kFewestSteps);
+    // As many cells as the view shows for a viewport as wide as the page.
+    const int steps = View3DGaugeSteps(client.right - client.left);
     const int cells = View3DGaugeCells(Clamped(received), Clamped(length), steps);
     Ovex3DExtensionMgr* extension = Ovex3DExtensionMgrOf(session);
     HBITMAP cell = extension != nullptr ? extension->hGetParseOnBitmap() : nullptr;

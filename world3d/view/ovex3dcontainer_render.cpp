@@ -24,6 +24,7 @@
 #include "world3d/view/view3dalive.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -39,8 +40,6 @@ constexpr COLORREF HUD_BLACK = RGB(0, 0, 0);
 constexpr COLORREF HUD_GREEN = RGB(0, 255, 0);
 constexpr int OPTIMISED_MAX_WIDTH = 800;
 constexpr int OPTIMISED_MAX_HEIGHT = 400;
-constexpr int GAUGE_MIN_STEPS = 8;
-constexpr int GAUGE_PIXELS_PER_STEP = 20;
 
 // The four help lines of each navigation mode (walk, fly, point, author).
 constexpr const char* HELP_LINES[4][4] = {
@@ -244,6 +243,13 @@ int View3DGaugeCells(long current, long maximum, int steps)
         return 0;
     // 128 bits: a long times the step count need not fit in 64.
     return static_cast<int>(static_cast<__int128>(current) * steps / maximum);
+}
+
+int View3DGaugeSteps(long width)
+{
+    constexpr int GAUGE_MIN_STEPS = 8;
+    constexpr long GAUGE_PIXELS_PER_STEP = 20;
+    return std::max(static_cast<int>(std::clamp<long>(width / GAUGE_PIXELS_PER_STEP, 0, INT_MAX)), GAUGE_MIN_STEPS);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -504,7 +510,7 @@ void Ovex3DContainer::InitializeStatusGuage()
 {
     if (bGetDisplayStatus(0) == 0 && bGetDisplayStatus(1) == 0)
         return;
-    nGaugeStepCount = std::max(static_cast<int>(lGetViewportWidth() / GAUGE_PIXELS_PER_STEP), GAUGE_MIN_STEPS);
+    nGaugeStepCount = View3DGaugeSteps(lGetViewportWidth());
     lGaugeStepsDrawn[0] = 0;
     lGaugeStepsDrawn[1] = 0;
 }

@@ -12,3 +12,6 @@ POINT View3DBackdropOffset(const _Ovex3dPoint& lookAt, int rasterWidth, int rast
 // The cells a gauge shows: trunc(current / maximum x steps) below the maximum, all steps at or above it,
 // none without a maximum (0 or less). Exact for any pair of longs.
 int View3DGaugeCells(long current, long maximum, int steps);
+
+// The cells of a status gauge for a viewport `width` pixels wide: one a 20 pixels, at least 8.
+int View3DGaugeSteps(long width);
