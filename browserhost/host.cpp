@@ -627,7 +627,7 @@ RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
                 return RunResult::WorldFailed;
             }
             SIZE saved{};
-            if (!SavePluginWindow(pngPath, &saved, false)) {
+            if (!SavePluginWindow(pngPath, &saved)) {
                 report.CannotWrite(pngPath);
                 return RunResult::Unwritable;
             }
@@ -659,7 +659,7 @@ bool Host::ReportTimeOut()
     SIZE saved{};
     // A run cut short saves what the window shows now: drawing a world of thousands of objects afresh could
     // take long past the time.
-    if (!SavePluginWindow(runPng, &saved, false)) {
+    if (!SavePluginWindow(runPng, &saved)) {
         report.CannotWrite(runPng);
         return false;
     }
@@ -763,13 +763,13 @@ void Host::ShowNews()
     MessageBox(IsWindow(top) ? top : nullptr, text.c_str(), "Tazel", MB_OK | MB_ICONEXCLAMATION);
 }
 
-bool Host::SavePluginWindow(const std::string& pngPath, SIZE* saved, bool repaintAll)
+bool Host::SavePluginWindow(const std::string& pngPath, SIZE* saved)
 {
     HWND hwnd = PluginWindow();
     if (!hwnd)
         hwnd = top;
     // A finished load has drawn its world: only what is still invalid is painted, and nothing twice.
-    RedrawWindow(top, nullptr, nullptr, (repaintAll ? RDW_INVALIDATE : 0) | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(top, nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
     const win32::Surface* surface = win32::SurfaceOfWindow(hwnd);
     POINT origin{};
     RECT client{};

@@ -96,9 +96,9 @@ private:
     void FinishStream(Stream* stream);
     void PostPump();
     void Navigate();
-    // Saves the plug-in's window as a PNG once what is waiting to be painted is painted; `repaintAll` paints
-    // every window anew first (a run cut short, whose views may hold a half-drawn gauge).
-    bool SavePluginWindow(const std::string& pngPath, SIZE* saved, bool repaintAll);
+    // Saves the plug-in's window as a PNG once what is waiting to be painted is painted: what is shown already
+    // is not drawn again (a world of thousands of objects could take long, past a time-out too).
+    bool SavePluginWindow(const std::string& pngPath, SIZE* saved);
     // Shows what was told since the last box in a message box over the window.
     void ShowNews();
     // Gives the keyboard to the view under the middle of the plug-in's window when it is nowhere, on the frame,
