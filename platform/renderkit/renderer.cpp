@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 
@@ -604,6 +605,49 @@ bool OutsideView(const Mesh& mesh, const RkMatrix& modelView, const RkCamera* ca
     return std::any_of(std::begin(outside), std::end(outside), [](int count) { return count == 8; });
 }
 
+// Whether the clump's faces can give no fragment at all: its box lies wholly in front of the near plane and
+// its outline on the viewport holds no pixel centre. GL makes a fragment of a filled face only at a pixel
+// centre inside it, so such a clump draws nothing, and a world seen from afar skips thousands of clumps
+// smaller than a pixel. Points and lines are drawn wider than their outline, so they are always drawn.
+bool CoversNoPixelCentre(const RkClump* clump, const Mesh& mesh, const RkMatrix& modelView, const RkCamera* camera)
+{
+    for (const Batch& batch : clump->draw->batches)
+        if (batch.material->geometry == RkGeometrySampling::PointCloud ||
+            batch.material->geometry == RkGeometrySampling::Wireframe)
+            return false;
+    if (camera->windowWidth <= 0 || camera->windowHeight <= 0)
+        return false;
+    const bool perspective = camera->projection != RkProjection::Parallel;
+    constexpr float kBig = std::numeric_limits<float>::max();
+    float lowX = kBig, lowY = kBig, highX = -kBig, highY = -kBig;
+    for (int corner = 0; corner < 8; ++corner) {
+        const RkV3d local{corner & 1 ? mesh.boxMax.x : mesh.boxMin.x, corner & 2 ? mesh.boxMax.y : mesh.boxMin.y,
+                          corner & 4 ? mesh.boxMax.z : mesh.boxMin.z};
+        const RkV3d eye = TransformPoint(modelView, local);
+        const float depth = -eye.z;
+        if (perspective && !(depth >= camera->nearClip))
+            return false; // cut by the near plane (or behind the eye): its outline is not the corners'
+        const float toPlane = perspective ? 1.0f / depth : 1.0f;
+        const float x = eye.x * toPlane / camera->windowWidth;
+        const float y = eye.y * toPlane / camera->windowHeight;
+        lowX = std::min(lowX, x);
+        highX = std::max(highX, x);
+        lowY = std::min(lowY, y);
+        highY = std::max(highY, y);
+    }
+    // From -1..1 to pixels of the viewport, whose pixel centres lie at k + 0.5. The slack is far wider than
+    // the difference between this arithmetic and GL's, and than GL's snapping of vertices to its sub-pixel grid.
+    constexpr float kSlack = 1.0f / 16;
+    const auto noCentreBetween = [](float low, float high, int pixels) {
+        const float from = (low + 1) * 0.5f * static_cast<float>(pixels) - kSlack;
+        const float to = (high + 1) * 0.5f * static_cast<float>(pixels) + kSlack;
+        if (!std::isfinite(from) || !std::isfinite(to))
+            return false;
+        return std::floor(to - 0.5f) < std::ceil(from - 0.5f);
+    };
+    return noCentreBetween(lowX, highX, camera->viewport.w) || noCentreBetween(lowY, highY, camera->viewport.h);
+}
+
 // Draws the clump's own opaque batches, and collects its translucent ones.
 void DrawBatches(RkClump* clump, const RkMatrix& ltm, const RkMatrix& modelView, std::vector<Pending>& later)
 {
@@ -634,7 +678,8 @@ void DrawTree(RkClump* clump, const RkCamera* camera, const RkMatrix& view, std:
             BuildDrawCache(clump);
         RkMatrix ltm = LocalToWorld(clump, camera);
         RkMatrix modelView = Multiply(ltm, view);
-        if (!OutsideView(DerivedMesh(clump), modelView, camera))
+        const Mesh& mesh = DerivedMesh(clump);
+        if (!OutsideView(mesh, modelView, camera) && !CoversNoPixelCentre(clump, mesh, modelView, camera))
             DrawBatches(clump, ltm, modelView, later);
     }
     for (RkClump* child = clump->firstChild; child; child = child->next)
@@ -813,15 +858,18 @@ RkCamera* rkEndCameraUpdate(RkCamera* camera)
     rk::Raster& image = *camera->image;
     image.width = w;
     image.height = h;
+    // Read into the image itself (its storage is kept from frame to frame), then turn the rows over in place:
+    // GL rows run bottom-up.
     image.pixels.assign(static_cast<std::size_t>(w) * h, 0);
-    std::vector<std::uint32_t> rows(image.pixels.size());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     if (w > 0 && h > 0)
-        glReadPixels(x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
-    for (int row = 0; row < h; ++row) // GL rows run bottom-up
-        for (int col = 0; col < w; ++col)
-            image.pixels[static_cast<std::size_t>(row) * w + col] =
-                rows[static_cast<std::size_t>(h - 1 - row) * w + col] & 0xFFFFFF;
+        glReadPixels(x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, image.pixels.data());
+    for (int row = 0; row < h / 2; ++row) {
+        auto top = image.pixels.begin() + static_cast<std::ptrdiff_t>(row) * w;
+        std::swap_ranges(top, top + w, image.pixels.begin() + static_cast<std::ptrdiff_t>(h - 1 - row) * w);
+    }
+    for (std::uint32_t& pixel : image.pixels)
+        pixel &= 0xFFFFFF;
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     rk::cameraInUpdate = nullptr;

@@ -1,6 +1,7 @@
 // Drawing through OpenGL off-screen: these tests need an EGL display (Mesa's surfaceless platform serves
 // without a GPU) and skip without one.
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -546,6 +547,69 @@ TEST_F(RenderTest, IdenticalClumpsDrawInTheirOwnMaterialsAndPlaces)
     int below;
     Project({-1, -1.5f, 0}, lx, below);
     EXPECT_GT(PixelOf(image, lx, below).r, 200);
+}
+
+// Clumps smaller than a pixel are left out only where they could give no pixel at all. Thousands of tiny
+// triangles scattered over the view, at many depths, some over pixel centres and most between them, draw
+// exactly the same picture each as a clump of its own as all in one clump (which is never left out), in
+// either projection.
+TEST_F(RenderTest, ClumpsSmallerThanAPixelDrawWhatTheyCover)
+{
+    rkSetMaterialColor(rkGetCurrentMaterialForChange(), 1, 0, 0);
+    rkSetMaterialAmbient(rkGetCurrentMaterialForChange(), 1);
+    rkSetSceneAmbient(scene, 1);
+    struct Triangle {
+        RkV3d corners[3];
+    };
+    std::vector<Triangle> triangles;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1 << 24);
+    };
+    // A pixel is 0.013 to 0.027 units across at these depths (0.017 in the parallel view).
+    for (int i = 0; i < 3000; ++i) {
+        const float x = -2.5f + 5 * next(), y = -1.9f + 3.8f * next(), z = -3 + 4 * next();
+        const float size = 0.002f + 0.01f * next();
+        triangles.push_back({{{x, y, z}, {x + size, y, z}, {x, y + size, z}}});
+    }
+    const auto picture = [&](bool apart) {
+        std::vector<RkClump*> made;
+        for (const Triangle& t : triangles) {
+            if (made.empty() || apart) {
+                made.push_back(rkCreateClump(3, 1));
+                rkAddClumpToScene(scene, made.back());
+            }
+            RkClump* clump = made.back();
+            int v[3];
+            for (int k = 0; k < 3; ++k)
+                v[k] = rkAddVertex(clump, t.corners[k].x, t.corners[k].y, t.corners[k].z);
+            rkAddPolygon(clump, 3, v);
+        }
+        const RkRaster* image = Render();
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                pixels.push_back(rkGetRasterPixel(image, x, y));
+        for (RkClump* clump : made)
+            rkDestroyClump(clump);
+        return pixels;
+    };
+    for (RkProjection projection : {RkProjection::Perspective, RkProjection::Parallel}) {
+        SCOPED_TRACE(projection == RkProjection::Perspective ? "perspective" : "parallel");
+        rkSetCameraProjection(camera, projection);
+        if (projection == RkProjection::Parallel)
+            rkSetCameraViewWindow(camera, 2.67f, 2);
+        const std::vector<std::uint32_t> whole = picture(false);
+        const std::vector<std::uint32_t> apart = picture(true);
+        const auto red = std::count_if(whole.begin(), whole.end(), [](std::uint32_t p) { return (p >> 16) > 200; });
+        EXPECT_GT(red, 100);  // some triangles cover a pixel centre
+        EXPECT_LT(red, 2000); // most lie between them
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            differing += whole[i] != apart[i];
+        EXPECT_EQ(0u, differing);
+    }
 }
 
 // A mesh of more triangles than GL is handed at once, and of more vertices than 16-bit indices reach, is
