@@ -100,6 +100,27 @@ RkClump* rkReserveVertices(RkClump* clump, int count)
     return clump;
 }
 
+RkClump* rkReservePolygons(RkClump* clump, int polygons, int corners)
+{
+    if (!rk::Checked(clump))
+        return nullptr;
+    if (polygons <= 0 || corners <= 0)
+        return clump;
+    // Past what a mesh can number, the hint is not taken.
+    const std::size_t limit = static_cast<std::size_t>(std::numeric_limits<int>::max() / 2);
+    rk::Mesh& mesh = rk::EditMesh(clump);
+    const std::size_t faces = mesh.faces.size() + static_cast<std::size_t>(polygons);
+    const std::size_t all = mesh.corners.size() + static_cast<std::size_t>(corners);
+    if (faces > limit || all > limit)
+        return clump;
+    mesh.faces.reserve(faces);
+    mesh.corners.reserve(all);
+    clump->materials.reserve(faces);
+    if (!clump->tags.empty())
+        clump->tags.reserve(faces);
+    return clump;
+}
+
 int rkAddVertexExt(RkClump* clump, const RkV3d& position, const RkUV* uv, const RkV3d* normal)
 {
     if (!rk::Checked(clump))
@@ -425,6 +446,24 @@ RkClump* rkSetClumpMaterial(RkClump* clump, RkMaterial* material)
     return clump;
 }
 
+RkClump* rkShareClumpGeometry(RkClump* clump, const RkClump* from)
+{
+    if (!rk::Checked(clump) || !rk::Checked(from))
+        return nullptr;
+    if (clump == from || !rk::MeshOf(clump).vertices.empty() || rk::PolygonCount(clump) > 0)
+        return rk::Fail(RkError::BadValue);
+    RkMaterial* material = rkGetCurrentMaterial();
+    if (!material)
+        return nullptr;
+    clump->mesh = from->mesh;
+    const int polygons = rk::PolygonCount(from);
+    clump->materials.assign(static_cast<std::size_t>(polygons), material);
+    material->refs += polygons;
+    clump->tags = from->tags;
+    clump->drawDirty = true;
+    return clump;
+}
+
 RkClump* rkAppendClumpGeometry(RkClump* dst, const RkClump* src, const RkMatrix* transform)
 {
     if (!rk::Checked(dst) || !rk::Checked(src))
@@ -474,20 +513,35 @@ RkClump* rkAppendClumpGeometry(RkClump* dst, const RkClump* src, const RkMatrix*
     return dst;
 }
 
+namespace {
+
+// Gives back the room a vector kept for more than an eighth again of what it holds. Room reserved to the
+// measure stays: copying a large mesh to save a few bytes would cost more than it saves.
+template <typename T>
+void ShrinkIfLoose(std::vector<T>& items)
+{
+    if (items.capacity() - items.size() > items.size() / 8)
+        items.shrink_to_fit();
+}
+
+} // namespace
+
 RkClump* rkFinishClump(RkClump* clump)
 {
     if (!rk::Checked(clump))
         return nullptr;
-    // Built: the room kept for more geometry goes, and identical finished geometry is held once.
-    clump->materials.shrink_to_fit();
-    clump->tags.shrink_to_fit();
-    if (clump->mesh && !clump->mesh->interned && clump->mesh.use_count() == 1) {
-        clump->mesh->vertices.shrink_to_fit();
-        clump->mesh->corners.shrink_to_fit();
-        clump->mesh->faces.shrink_to_fit();
+    // Built: identical finished geometry is held once, and the room kept for more geometry goes. A mesh
+    // found among the finished ones is already derived; only a new one is trimmed and derived.
+    ShrinkIfLoose(clump->materials);
+    ShrinkIfLoose(clump->tags);
+    const rk::Mesh* built = clump->mesh.get();
+    rk::ShareMesh(clump);
+    if (clump->mesh && clump->mesh.get() == built && clump->mesh.use_count() == 1) {
+        ShrinkIfLoose(clump->mesh->vertices);
+        ShrinkIfLoose(clump->mesh->corners);
+        ShrinkIfLoose(clump->mesh->faces);
     }
     rk::DerivedMesh(clump);
-    rk::ShareMesh(clump);
     return clump;
 }
 

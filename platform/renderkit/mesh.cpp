@@ -36,11 +36,25 @@ void Leave(Mesh& mesh)
 // same, so a shared mesh draws, picks and derives exactly as each of its own would have.
 void Mix(std::size_t& hash, const void* bytes, std::size_t size)
 {
-    // FNV-1a over the bytes, folded into the running hash.
+    // Eight bytes at a step, each word multiplied in and folded down, then the last few bytes as one word:
+    // a clump of a few hundred vertices is hashed in a few thousand steps.
     const auto* p = static_cast<const unsigned char*>(bytes);
-    std::uint64_t h = hash ^ 0xcbf29ce484222325ull;
-    for (std::size_t i = 0; i < size; ++i)
-        h = (h ^ p[i]) * 0x100000001b3ull;
+    std::uint64_t h = hash ^ (size * 0x9e3779b97f4a7c15ull);
+    const auto fold = [&h](std::uint64_t word) {
+        h = (h ^ word) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        fold(word);
+    }
+    if (i < size) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p + i, size - i);
+        fold(word);
+    }
     hash = static_cast<std::size_t>(h);
 }
 

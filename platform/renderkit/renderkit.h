@@ -321,6 +321,8 @@ int rkAddVertex(RkClump* clump, float x, float y, float z);
 int rkAddVertexExt(RkClump* clump, const RkV3d& position, const RkUV* uv, const RkV3d* normal);
 // Makes room for `count` more vertices, so that adding that many moves none (a hint: adding is never refused).
 RkClump* rkReserveVertices(RkClump* clump, int count);
+// The same for `polygons` more polygons of `corners` corners in all (a hint).
+RkClump* rkReservePolygons(RkClump* clump, int polygons, int corners);
 RkClump* rkSetVertexUV(RkClump* clump, int vertex, float u, float v);
 RkClump* rkSetVertexNormal(RkClump* clump, int vertex, float nx, float ny, float nz); // ZeroVector for 0
 RkClump* rkSetVertexPosition(RkClump* clump, int vertex, float x, float y, float z);
@@ -364,6 +366,9 @@ RkClump* rkSetClumpMaterial(RkClump* clump, RkMaterial* material);
 
 // Copies the clump and its children: geometry, matrices, data, tag, hints, alignment; materials are shared.
 RkClump* rkCopyClump(const RkClump* clump);
+// Gives a clump that has no vertices or polygons yet the geometry of `from`, held once by both until either
+// changes it: every polygon in the current material, with from's tags.
+RkClump* rkShareClumpGeometry(RkClump* clump, const RkClump* from);
 // Appends src's vertices (through transform when given) and polygons (same materials and tags) to dst.
 RkClump* rkAppendClumpGeometry(RkClump* dst, const RkClump* src, const RkMatrix* transform);
 // Computes the derived data (polygon normals, missing vertex normals, bounds). Drawing and picking do it

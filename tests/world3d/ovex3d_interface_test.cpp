@@ -5,6 +5,8 @@
 
 #include "platform/win32/bitmaps.h"
 #include "platform/win32/gdiobjects.h"
+#include "world3d/modelling/mdlcontext.h"
+#include "world3d/modelling/modelling.h"
 #include "world3d/modelling/shapepath.h"
 #include "world3d/view/ovex3dshape.h"
 
@@ -105,6 +107,77 @@ TEST_F(Ovex3DTest, SphereIsTenRingsOfNineteenFacingOutwardUnlessReversed)
         EXPECT_NEAR(2, Position(sphere, 190).y, 1e-5);  // last ring: the top pole
         Ovex3DDestroyShape(sphere);
     }
+}
+
+// Spheres of one radius, facing and texture mapping are built once and share that geometry, each in the
+// material current when it was made; any other radius, facing, mapping or place builds a sphere of its own.
+TEST_F(Ovex3DTest, EqualSpheresShareOneGeometryEachInItsOwnMaterial)
+{
+    struct Sphere {
+        float green = 0;
+        float radius = 2;
+        int reverse = 0;
+        float uScale = 0; // 0: no texture mapping
+        float shift = 0;  // along x, through the current modelling matrix
+    };
+    const auto build = [](const Sphere& s) {
+        return Built([&] {
+            mdlColor(1 - s.green, s.green, 0);
+            rkTranslateMatrix(mdlCurrentMatrix(), s.shift, 0, 0, RkCombine::Preconcat);
+            OvexMatrix3x3 mapping;
+            mapping.m00 = s.uScale;
+            Ovex3DSphere(s.radius, 5, s.reverse, s.uScale != 0 ? &mapping : nullptr);
+        });
+    };
+    const auto sameVertices = [](RkClump* a, RkClump* b) {
+        for (int v = 1; v <= 190; ++v) {
+            RkV3d pa, pb, na, nb;
+            RkUV ta, tb;
+            rkGetVertex(a, v, &pa, &ta, &na);
+            rkGetVertex(b, v, &pb, &tb, &nb);
+            if (std::memcmp(&pa, &pb, sizeof pa) != 0 || std::memcmp(&ta, &tb, sizeof ta) != 0 ||
+                std::memcmp(&na, &nb, sizeof na) != 0)
+                return false;
+        }
+        return true;
+    };
+    const auto greenOf = [](RkClump* clump, int polygon) {
+        return rkGetMaterialColor(rkGetPolygonMaterial(rkGetClumpPolygon(clump, polygon))).g;
+    };
+
+    RkClump* red = build({});
+    RkClump* green = build({.green = 1});
+    ASSERT_NE(nullptr, red);
+    ASSERT_NE(nullptr, green);
+    EXPECT_TRUE(sameVertices(red, green));
+    EXPECT_EQ(162, Ovex3DGetShapeNumPolygons(green));
+    for (int p : {0, 80, 161}) {
+        EXPECT_FLOAT_EQ(0, greenOf(red, p));
+        EXPECT_FLOAT_EQ(1, greenOf(green, p));
+    }
+    // Changing one of them leaves the other as it was.
+    rkSetVertexPosition(green, 1, 7, 7, 7);
+    EXPECT_NEAR(-2, Position(red, 1).y, 1e-5);
+
+    RkClump* larger = build({.radius = 3});
+    EXPECT_NEAR(-3, Position(larger, 1).y, 1e-5);
+    RkClump* reversed = build({.reverse = 1});
+    EXPECT_EQ(162, FacingFrom(reversed, {0, 0, 0}).inward);
+    RkClump* mapped = build({.uScale = 2});
+    EXPECT_FALSE(sameVertices(red, mapped));
+    RkClump* moved = build({.shift = 5});
+    EXPECT_NEAR(5, Centroid(moved, 80).x, 0.5f);
+    for (RkClump* clump : {red, green, larger, reversed, mapped, moved})
+        Ovex3DDestroyShape(clump);
+
+    // What was remembered goes with the kit: a kit opened again builds its spheres afresh.
+    Ovex3DUninit(&device);
+    ASSERT_TRUE(Ovex3DInit(&device, nullptr));
+    RkClump* again = build({});
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(190, Ovex3DGetShapeNumVertices(again));
+    EXPECT_NEAR(-2, Position(again, 1).y, 1e-5);
+    Ovex3DDestroyShape(again);
 }
 
 TEST_F(Ovex3DTest, SphereOfRadiusZeroBuildsWithoutDividing)

@@ -180,6 +180,8 @@ int Ovex3DProtoEnd();
 int Ovex3DVertex(float x, float y, float z, float nx, float ny, float nz, float u, float v);
 // Makes room for `count` more vertices of the open shape, added next (a hint).
 int Ovex3DReserveVertices(int count);
+// The same for `polygons` more polygons of `corners` corners in all.
+int Ovex3DReservePolygons(int polygons, int corners);
 // A polygon over 1-based vertex numbers with the current material; reverse 1 adds it in reverse order.
 // The caller's array is not changed.
 RkPolygon* Ovex3DPolygon(int count, const int* indices, int reverse);

@@ -37,6 +37,29 @@ constexpr float kSphereStepDegrees = 20.0f;
 
 float Radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
 
+// A point of the unit sphere: the products of its angles' sines and cosines, which every sphere scales by
+// its radius, and its v coordinate. Worked out once: a world of many spheres spent much of its build in them.
+struct SpherePoint {
+    float x, y, z, v;
+};
+
+const std::array<SpherePoint, kSphereRings * kSphereRingVertices>& UnitSphere()
+{
+    static const auto points = [] {
+        std::array<SpherePoint, kSphereRings * kSphereRingVertices> table{};
+        for (int i = 0; i < kSphereRings; ++i) {
+            const float phi = Radians(-180.0f + kSphereStepDegrees * static_cast<float>(i));
+            for (int j = 0; j < kSphereRingVertices; ++j) {
+                const float theta = Radians(kSphereStepDegrees * static_cast<float>(j));
+                table[i * kSphereRingVertices + j] = {std::sin(theta) * std::sin(phi), std::cos(phi),
+                                                      std::cos(theta) * std::sin(phi), (std::cos(phi) + 1.0f) / 2.0f};
+            }
+        }
+        return table;
+    }();
+    return points;
+}
+
 } // namespace
 
 // Whether each open Ovex3DShapeBegin opened a model of its own. One that found a model already open (a
@@ -86,6 +109,7 @@ int Ovex3DVertex(float x, float y, float z, float nx, float ny, float nz, float 
 }
 
 int Ovex3DReserveVertices(int count) { return mdlReserveVertices(count); }
+int Ovex3DReservePolygons(int polygons, int corners) { return mdlReservePolygons(polygons, corners); }
 
 namespace {
 
@@ -128,16 +152,26 @@ int Ovex3DCube(float width, float height, float depth)
 
 int Ovex3DSphere(float radius, int, int reverse, const OvexMatrix3x3* uvMatrix)
 {
+    // Spheres of one radius, facing and texture mapping are built once; the others share that geometry.
+    const OvexMatrix3x3 plain;
+    const OvexMatrix3x3& mapping = uvMatrix ? *uvMatrix : plain;
+    const float key[12] = {radius, reverse ? 1.0f : 0.0f, uvMatrix ? 1.0f : 0.0f, mapping.m00, mapping.m01,
+                           mapping.m02, mapping.m10, mapping.m11, mapping.m12, mapping.m20, mapping.m21, mapping.m22};
+    if (mdlRecallShape(key, sizeof key))
+        return 1;
+    const auto& unit = UnitSphere();
+    Ovex3DReserveVertices(kSphereRings * kSphereRingVertices);
+    constexpr int kSpherePolygons = (kSphereRings - 1) * (kSphereRingVertices - 1);
+    Ovex3DReservePolygons(kSpherePolygons, 4 * kSpherePolygons);
+    const float inv = radius != 0 ? 1.0f / radius : 0.0f;
     for (int i = 0; i < kSphereRings; ++i) {
-        const float phi = Radians(-180.0f + kSphereStepDegrees * static_cast<float>(i));
         for (int j = 0; j < kSphereRingVertices; ++j) {
-            const float theta = Radians(kSphereStepDegrees * static_cast<float>(j));
-            const float x = std::sin(theta) * std::sin(phi) * radius;
-            const float y = std::cos(phi) * radius;
-            const float z = std::cos(theta) * std::sin(phi) * radius;
-            const float inv = radius != 0 ? 1.0f / radius : 0.0f;
+            const SpherePoint& point = unit[i * kSphereRingVertices + j];
+            const float x = point.x * radius;
+            const float y = point.y * radius;
+            const float z = point.z * radius;
             float u = static_cast<float>(j) / static_cast<float>(kSphereRingVertices - 1);
-            float v = (std::cos(phi) + 1.0f) / 2.0f;
+            float v = point.v;
             if (uvMatrix)
                 uvMatrix->MapUV(u, v, &u, &v);
             Ovex3DVertex(x, y, z, x * inv, y * inv, z * inv, u, v);
@@ -160,6 +194,8 @@ int Ovex3DSphere(float radius, int, int reverse, const OvexMatrix3x3* uvMatrix)
             }
         }
     }
+    if (ok)
+        mdlRememberShape(key, sizeof key);
     return ok;
 }
 

@@ -77,6 +77,9 @@ bool mdlPopContext();
 // not be put back.
 bool mdlUnwindContext(MdlParseContext& context);
 
+// Forgets the geometry remembered by mdlRememberShape (when the module closes).
+void mdlForgetShapes();
+
 // The joint matrix stack (its top is the current joint matrix), and the current modelling matrix.
 RkMatrixStack* mdlJointStack();
 RkMatrix* mdlCurrentMatrix();

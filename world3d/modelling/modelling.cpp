@@ -12,8 +12,9 @@ namespace {
 
 // Depth of the joint stack when the module opens; it grows when full.
 constexpr int kJointStackDepth = 8;
-// Room piece 0 starts with; it grows as vertices and polygons arrive.
-constexpr int kPieceVertexRoom = 256;
+// Room piece 0 starts with (a cube's vertices); it grows as vertices and polygons arrive, and builders of
+// bigger shapes reserve what they need. A world of many small shapes makes thousands of pieces.
+constexpr int kPieceVertexRoom = 24;
 constexpr int kPiecePolygonRoom = 8;
 
 struct Module {
@@ -514,6 +515,7 @@ int mdlOpen()
 
 void mdlClose()
 {
+    mdlForgetShapes();
     while (!module.chain.empty()) {
         mdlUnwindContext(*module.chain.back());
         module.chain.pop_back();
@@ -715,6 +717,12 @@ int mdlReserveVertices(int count)
 {
     RkClump* proper = mdlOpenClump();
     return proper && rkReserveVertices(proper, count) ? 1 : 0;
+}
+
+int mdlReservePolygons(int polygons, int corners)
+{
+    RkClump* proper = mdlOpenClump();
+    return proper && rkReservePolygons(proper, polygons, corners) ? 1 : 0;
 }
 
 namespace {

@@ -29,6 +29,15 @@ int mdlProtoInstance(const char* name);
 int mdlVertex(float x, float y, float z, const float* uv, const float* normal);
 // Makes room in the open clump for `count` more vertices (a hint); 1 when there is an open clump.
 int mdlReserveVertices(int count);
+// The same for `polygons` more polygons of `corners` corners in all.
+int mdlReservePolygons(int polygons, int corners);
+// Built-in shapes made again and again from the same arguments (a world of ten thousand equal spheres) are
+// built once: the builder remembers the open clump's geometry under a key of its arguments, and a later
+// build with the same key and the same current matrix shares it instead of building. Recalling gives the
+// open clump, which must still be empty, the remembered geometry with the current material: 1 when done,
+// 0 (nothing changed) when nothing is remembered under the key. Closing the module forgets them all.
+int mdlRecallShape(const void* key, int size);
+int mdlRememberShape(const void* key, int size);
 // Adds a polygon over 1-based vertex numbers of the open clump with the current material.
 RkPolygon* mdlPolygon(int count, const int* indices);
 // The same without a handle, for builders that need none: 1 when added, 0 otherwise.

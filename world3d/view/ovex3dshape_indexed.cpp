@@ -113,6 +113,20 @@ void ForEachFace(const IndexedInput& in, int kind, Emit emit)
     }
 }
 
+// Room for the polygons a face list is about to add: one per run between -1 marks over its corners, twice
+// for two-sided faces. Strips, and faces cut into triangles, may take more: the room is only a hint.
+void ReservePolygons(const IndexedInput& in, int kind, bool twoSided)
+{
+    if (kind != OVEX3D_FACESET)
+        return;
+    const auto end = in.coordIndices.begin() + static_cast<std::ptrdiff_t>(UsableLength(in));
+    const auto marks = static_cast<std::size_t>(std::count(in.coordIndices.begin(), end, kEndOfFace));
+    const std::size_t copies = twoSided ? 2 : 1;
+    const auto asHint = [](std::size_t count) { return static_cast<int>(std::min(count, 2 * kMaxVertices)); };
+    const auto corners = static_cast<std::size_t>(end - in.coordIndices.begin()) - marks;
+    Ovex3DReservePolygons(asHint((marks + 1) * copies), asHint(corners * copies));
+}
+
 // Adds one polygon over the given vertex numbers, and a reversed copy over the back numbers when the shape
 // is two-sided.
 void AddFace(std::span<const int> front, std::span<const int> back, int reverse, bool twoSided)
@@ -298,6 +312,7 @@ int Ovex3DShape::BuildIndexedFaceSet(const _Ovex3dShapeIndexedPrimitive* primiti
     ApplyState(state);
 
     const int reverse = Reversed(state) ? 1 : 0;
+    ReservePolygons(in, primitive->kind, twoSided);
     std::vector<int> front, back;
     ForEachFace(in, primitive->kind, [&](const std::size_t* corners, std::size_t count, int position, int part) {
         front.clear();
@@ -373,6 +388,7 @@ int Ovex3DShape::BuildIndexedFaceSetByVertex(const _Ovex3dShapeIndexedPrimitive*
     ApplyState(state);
 
     const int reverse = Reversed(state) ? 1 : 0;
+    ReservePolygons(in, primitive->kind, twoSided);
     std::vector<int> front, back;
     ForEachFace(in, primitive->kind, [&](const std::size_t* corners, std::size_t count, int position, int part) {
         front.clear();
