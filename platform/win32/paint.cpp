@@ -80,18 +80,30 @@ std::vector<HWND> TopLevelsOrAll(HWND hwnd)
 
 namespace win32::detail {
 
+namespace {
+
+// The first window of the tree in pre-order that waits for a paint and passes the filter. It copies nothing:
+// every peek for a message asks it.
+HWND FirstNeedingPaint(HWND hwnd, HWND filter)
+{
+    const auto* w = Get(hwnd);
+    if (!w)
+        return nullptr;
+    if ((w->needsPaint || w->internalPaint) && IsWindowVisible(hwnd) && PassesWindowFilter(hwnd, filter))
+        return hwnd;
+    for (HWND child : w->children)
+        if (HWND found = FirstNeedingPaint(child, filter))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
 HWND WindowNeedingPaint(HWND filter)
 {
-    const auto topLevels = Get(GetDesktopWindow())->children;
-    for (HWND top : topLevels) {
-        for (HWND hwnd : TreePreOrder(top)) {
-            auto* w = Get(hwnd);
-            if (!w || !(w->needsPaint || w->internalPaint) || !IsWindowVisible(hwnd))
-                continue;
-            if (PassesWindowFilter(hwnd, filter))
-                return hwnd;
-        }
-    }
+    for (HWND top : Get(GetDesktopWindow())->children)
+        if (HWND found = FirstNeedingPaint(top, filter))
+            return found;
     return nullptr;
 }
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -98,7 +99,7 @@ public:
     void TopLevelDestroyed(HWND hwnd) override;
     void SurfacePainted(HWND hwnd, const RECT& rect) override;
     bool WaitForEvents(std::span<pollfd> fds, int timeoutMs) override;
-    void PollEvents() override { Drain(); }
+    void PollEvents() override;
     void CursorChanged(HCURSOR cursor) override;
     bool Interactive() const override { return true; }
 
@@ -113,7 +114,9 @@ private:
     explicit X11Backend(Display* display) : display_(display) {}
     void Sync(HWND hwnd);
     void Present(HWND hwnd, const XWindow& w, RECT rect);
-    bool Drain();
+    // Takes and dispatches the events waiting: with `read`, those on the connection too (a system call and
+    // a flush of what was asked of the server), without, only those Xlib has already read.
+    bool Drain(bool read = true);
     void Dispatch(XEvent& ev);
     void KeyEvent(XKeyEvent& key, bool down);
     void Configured(HWND hwnd, XWindow& w, const XConfigureEvent& ev);
@@ -126,6 +129,7 @@ private:
     Cursor FontCursor(unsigned shape);
 
     Display* display_ = nullptr;
+    std::chrono::steady_clock::time_point lastRead_{}; // when PollEvents last read the connection
     int screen_ = 0;
     Visual* visual_ = nullptr;
     GC gc_ = nullptr;
@@ -375,10 +379,23 @@ bool X11Backend::WaitForEvents(std::span<pollfd> fds, int timeoutMs)
     return true;
 }
 
-bool X11Backend::Drain()
+void X11Backend::PollEvents()
+{
+    // A loader peeks for messages between the nodes it reads, many thousand times a second, and reading the
+    // connection at every peek took a quarter of a window load. Events Xlib already holds are taken at every
+    // peek; the connection is read at most every millisecond, and at once by a wait.
+    constexpr auto kReadEvery = std::chrono::milliseconds(1);
+    const auto now = std::chrono::steady_clock::now();
+    const bool read = now - lastRead_ >= kReadEvery;
+    if (read)
+        lastRead_ = now;
+    Drain(read);
+}
+
+bool X11Backend::Drain(bool read)
 {
     bool any = false;
-    while (XPending(display_) > 0) {
+    while (XEventsQueued(display_, read ? QueuedAfterFlush : QueuedAlready) > 0) {
         XEvent ev;
         XNextEvent(display_, &ev);
         Dispatch(ev);

@@ -25,6 +25,7 @@
 #include "platform/win32/window.h"
 #include "world3d/modelling/shapereader.h"
 #include "world3d/interface/ovex3d.h"
+#include "world3d/view/ovex3dboxfigures.h"
 #include "world3d/view/ovex3dcamera.h"
 #include "world3d/view/ovex3dlight.h"
 #include "world3d/view/ovex3dobject.h"
@@ -303,12 +304,15 @@ int Ovex3DContainer::FillWithPersistantObjects(OvexStream* stream)
 void Ovex3DContainer::InitializeContainer()
 {
     if (pGetFirstChild() != nullptr) {
+        // One walk over the objects gives both the size and the centre.
+        float lo[3] = {}, hi[3] = {};
+        GetBBox(&lo[0], &lo[1], &lo[2], &hi[0], &hi[1], &hi[2]);
         float x = 0, y = 0, z = 0;
-        GetBBoxSize(&x, &y, &z);
+        ovex3dbox::StoreSize(lo, hi, &x, &y, &z);
         if (x != 0 || y != 0 || z != 0) {
             fStepUnit = (x + y + z) / 3 / kStepUnitDivisor;
             _Ovex3dPoint centre;
-            GetBBoxCenter(&centre.x, &centre.y, &centre.z);
+            ovex3dbox::StoreCenter(lo, hi, &centre.x, &centre.y, &centre.z);
             ptBBoxCenter = centre;
         }
         if (Ovex3DCamera* camera = pGetCurrentCamera()) {
