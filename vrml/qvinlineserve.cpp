@@ -168,6 +168,9 @@ struct ServeCadence {
     std::uint32_t lastDrawCost = 0;
     // Whether something was served into the view since its last draw.
     bool heldBack = false;
+    // Whether inlines arrived since the view's "Entry View" was last framed on its world: it is framed anew
+    // before the next draw, not after every serve (each framing measures the whole world).
+    bool reframe = false;
     // Whether a serve has drawn the view.
     bool drawn = false;
     // The build state's cadence of the shapes.
@@ -186,11 +189,33 @@ ServeCadence& Cadence()
     return cadence;
 }
 
-// The receiver's cadence: that of its earlier serves, or a new one.
+// Draws the cadence's view whole, framing its "Entry View" anew first when inlines arrived since.
+void DrawWhole(ServeCadence& cadence)
+{
+    Ovex3DContainer* receiver = cadence.receiver;
+    const OvexWeak<Ovex3DContainer> alive(receiver);
+    const std::uint32_t start = GetTickCount();
+    cadence.heldBack = false;
+    if (cadence.reframe) {
+        cadence.reframe = false;
+        QvReframeEntryView(receiver);
+    }
+    if (!alive.IsLive())
+        return;
+    receiver->Render(0, nullptr, nullptr);
+    cadence.lastDrawTime = GetTickCount();
+    cadence.lastDrawCost = cadence.lastDrawTime - start;
+    cadence.drawn = true;
+}
+
+// The receiver's cadence: that of its earlier serves, or a new one. A view whose draw is still held back
+// when another view is served is drawn first: its timer goes with its cadence.
 ServeCadence& CadenceOf(const Ovex3DContainer* receiver)
 {
     ServeCadence& cadence = Cadence();
     if (cadence.view != static_cast<const OvexObject*>(receiver)) {
+        if (cadence.receiver && cadence.heldBack)
+            DrawWhole(cadence);
         cadence = {};
         cadence.view = static_cast<const OvexObject*>(receiver);
         cadence.receiver = const_cast<Ovex3DContainer*>(receiver);
@@ -221,16 +246,7 @@ std::uint32_t DrawWait(const ServeCadence& cadence)
 
 bool DrawDue(const ServeCadence& cadence) { return GetTickCount() - cadence.lastDrawTime >= DrawWait(cadence); }
 
-void DrawNow(Ovex3DContainer* receiver)
-{
-    ServeCadence& cadence = CadenceOf(receiver);
-    const std::uint32_t start = GetTickCount();
-    receiver->Render(0, nullptr, nullptr);
-    cadence.lastDrawTime = GetTickCount();
-    cadence.lastDrawCost = cadence.lastDrawTime - start;
-    cadence.heldBack = false;
-    cadence.drawn = true;
-}
+void DrawNow(Ovex3DContainer* receiver) { DrawWhole(CadenceOf(receiver)); }
 
 // Something was served into the view: it is drawn when the pace allows it.
 void DrawServingView(Ovex3DContainer* receiver)
@@ -250,29 +266,50 @@ void DrawHeldBack(HWND, UINT, UINT_PTR id, DWORD)
     if (cadence.drawTimer == id)
         cadence.drawTimer = 0;
     if (cadence.receiver && cadence.heldBack)
-        DrawNow(cadence.receiver);
+        DrawWhole(cadence);
 }
 
-// The draw that ends a serve: now when the pace allows it, else by a timer when it does; none when the view
-// was drawn after the last thing served.
+// The view's own window, whose every paint draws the whole view; null when it draws through another's.
+HWND OwnWindow(Ovex3DContainer* receiver)
+{
+    const HWND window = receiver->hwndGetObject();
+    return window && window == receiver->hwndGetPaintWindow() && IsWindow(window) ? window : nullptr;
+}
+
+// The draw that ends a serve: now when the pace allows it or no answer is awaited any more (the queue is done:
+// the world is shown whole at once), else by a timer when the pace allows it; none when the view was drawn
+// after the last thing served.
 void DrawServedView(Ovex3DContainer* receiver)
 {
     ServeCadence& cadence = CadenceOf(receiver);
     if (!cadence.heldBack)
         return;
-    if (!cadence.drawn || DrawDue(cadence)) {
+    if (!cadence.drawn || DrawDue(cadence) || !QvRequestAwaited()) {
         DrawNow(receiver);
         return;
     }
-    if (cadence.drawTimer != 0)
-        return;
-    const std::uint32_t waited = GetTickCount() - cadence.lastDrawTime;
-    cadence.drawTimer = SetTimer(nullptr, 0, DrawWait(cadence) - std::min(waited, DrawWait(cadence)), DrawHeldBack);
     if (cadence.drawTimer == 0) {
-        cadence.heldBack = false;
-        if (HWND window = receiver->hwndGetPaintWindow(); window && IsWindow(window))
-            InvalidateRect(window, nullptr, FALSE);
+        const std::uint32_t waited = GetTickCount() - cadence.lastDrawTime;
+        cadence.drawTimer =
+            SetTimer(nullptr, 0, DrawWait(cadence) - std::min(waited, DrawWait(cadence)), DrawHeldBack);
     }
+    if (cadence.drawTimer == 0) {
+        DrawNow(receiver);
+        return;
+    }
+    // What the serve's shapes asked to paint is left to the timer's draw of the whole view: painted now, the
+    // view would be drawn once per inline served, each draw costing as much as all the inlines shown.
+    if (HWND window = OwnWindow(receiver))
+        ValidateRect(window, nullptr);
+}
+
+// The draw held back at the end of the last serve is done at once when no answer is awaited any more: the
+// queue has ended (the host may show the window as it stands before the timer's draw).
+void DrawHeldBackWhenDone()
+{
+    ServeCadence& cadence = Cadence();
+    if (cadence.receiver && cadence.heldBack && cadence.drawTimer != 0 && !QvRequestAwaited())
+        DrawWhole(cadence);
 }
 
 // Every request for `url` ends: its target hears the end of the inline and the record goes.
@@ -345,10 +382,12 @@ void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContai
         SendToTarget(*request, CMD_INLINEEND);
     }
     state.container = receiverRef.IsLive() && (!state.window || IsWindow(state.window)) ? receiver : nullptr;
-    // A re-framed view is drawn at the pace as well: thousands of inlines served one at a time re-frame it
-    // thousands of times.
-    if (tree && state.container && QvReframeEntryView(state.container))
+    // The view is framed anew on its world with its next draw, at the pace: thousands of inlines served one
+    // at a time would frame it thousands of times, each time measuring the whole world.
+    if (tree && state.container) {
+        CadenceOf(state.container).reframe = true;
         DrawServingView(state.container);
+    }
 }
 
 void ServeSound(OvexStream* stream, std::string_view url, const char* fileName)
@@ -426,12 +465,15 @@ extern "C" int nReadVRMLInlineNode(const char* url, OvexStream* stream, OvexObje
         // Neither a world, a sound nor an image (an error page, a newer VRML): the placeholders keep their box.
         DropRequests(url);
     }
-    if (receiverRef.IsLive() && (!state.window || IsWindow(state.window))) {
+    const auto viewLives = [&] { return receiverRef.IsLive() && (!state.window || IsWindow(state.window)); };
+    if (viewLives())
         QvTakeFinishedProgressOut();
+    // The next request goes out first: whether an answer is awaited decides whether the view is drawn now.
+    QvScheduleNextRequest();
+    if (viewLives()) {
         DrawServedView(receiver);
         KeepCadence(state, receiver);
     }
-    QvScheduleNextRequest();
     return 0;
 }
 
@@ -442,6 +484,7 @@ extern "C" int nRidVRMLInlineNode(const char* url)
     while (std::unique_ptr<QvUrlRecord> request = TakeRequest(url)) {
     }
     QvScheduleNextRequest();
+    DrawHeldBackWhenDone();
     return 0;
 }
 

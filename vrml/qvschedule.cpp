@@ -193,6 +193,17 @@ void QvTakeFinishedProgressOut()
         view->SetStatusInfo("");
 }
 
+bool QvRequestAwaited()
+{
+    if (!QvRequestQueue)
+        return false;
+    // The request posted last stands near the front: the queue is served in order.
+    for (auto* request = static_cast<QvUrlRecord*>(QvRequestQueue->pGetFirstChild()); request; request = Next(request))
+        if (request->sent && request->targetWindow && QvRequestTargetLives(request))
+            return true;
+    return false;
+}
+
 void QvScheduleNextRequest()
 {
     if (!QvRequestQueue)
