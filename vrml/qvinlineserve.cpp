@@ -42,7 +42,8 @@ namespace {
 // (a nested serve, a dropped URL) can no longer reach it. Null when none is left.
 std::unique_ptr<QvUrlRecord> TakeRequest(std::string_view url)
 {
-    if (!QvRequestQueue)
+    // Asking for the next request of a URL until none is left would walk the whole queue once per serve.
+    if (!QvRequestQueue || !QvUrlRecordsHold(url))
         return nullptr;
     for (QvListNode* node = QvRequestQueue->pGetFirstChild(); node; node = node->pGetNextSibling()) {
         auto* request = static_cast<QvUrlRecord*>(node);

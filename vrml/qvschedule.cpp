@@ -123,10 +123,7 @@ void ClearProgress(ShownProgress& shown)
 void ShowProgress()
 {
     ShownProgress& shown = Shown();
-    long pending = 0;
-    for (QvListNode* request = QvRequestQueue ? QvRequestQueue->pGetFirstChild() : nullptr; request;
-         request = request->pGetNextSibling())
-        ++pending;
+    const long pending = QvRequestQueue ? QvRequestQueue->ChildCount() : 0;
     const long asked = std::max(QvRequestsAsked(), pending);
     if (pending == 0) {
         QvForgetRequestsAsked();
