@@ -26,6 +26,7 @@
 #include "world3d/view/ovex3dcamera.h"
 #include "world3d/view/ovex3dcontainer.h"
 #include "world3d/view/ovex3dobject.h"
+#include "world3d/view/ovex3dsettings.h"
 #include "world3d/view/ovex3dshape.h"
 #include "world3d/view/ovex3dviewpoint.h"
 
@@ -152,10 +153,11 @@ void ServeTexture(const QvUrlRecord& request, OvexObject* inner, const char* fil
 // times. While a serve goes on, the view is drawn when SERVE_REDRAW_MS have passed since its last draw (or
 // since its first serve began: its world was drawn when it was built) and a few times as long as that draw
 // took: a view that holds thousands of placeholders costs a lot to draw, so its draws keep to a bounded share
-// of the serving. The end of the view's first serve draws it at once; what the pace holds back at the end of a
-// later serve is drawn by a timer once the pace allows it. (Left to the view's next paint it would be drawn as
-// soon as the queue waits for the next answer: thousands of inlines served one at a time would draw the whole
-// view once each.) The shapes built into placeholders keep the build state's own cadence from serve to serve;
+// of the serving. The end of the view's first serve draws it at once, and so does the end of a serve after
+// which no answer is awaited (the queue is done: the world shows whole at once); what the pace holds back at
+// the end of a later serve is drawn by a timer once the pace allows it, and the paint its shapes asked for is
+// left to that draw. (Left to the view's next paint it would be drawn as soon as the queue waits for the next
+// answer: thousands of inlines served one at a time would draw the whole view once each.) The shapes built into placeholders keep the build state's own cadence from serve to serve;
 // a placeholder has no window and draws nothing, so that one does not pace the view's draws.
 constexpr std::uint32_t SERVE_REDRAW_MS = 100;
 constexpr std::uint32_t SERVE_REDRAW_COST_FACTOR = 4;
@@ -270,10 +272,13 @@ void DrawHeldBack(HWND, UINT, UINT_PTR id, DWORD)
         DrawWhole(cadence);
 }
 
-// The view's own window, whose every paint draws the whole view; null when it draws through another's.
-HWND OwnWindow(Ovex3DContainer* receiver)
+// The view's own window when a draw of the view covers all of it, as its paint does; null when the view
+// draws through another's window, or keeps margins around a smaller picture (only its paint fills them).
+HWND WindowDrawnWhole(Ovex3DContainer* receiver)
 {
     const HWND window = receiver->hwndGetObject();
+    if ((receiver->lGetOptions() & VIEW3D_OPTION_OPTIMIZE_WINDOW) != 0)
+        return nullptr;
     return window && window == receiver->hwndGetPaintWindow() && IsWindow(window) ? window : nullptr;
 }
 
@@ -300,7 +305,7 @@ void DrawServedView(Ovex3DContainer* receiver)
     }
     // What the serve's shapes asked to paint is left to the timer's draw of the whole view: painted now, the
     // view would be drawn once per inline served, each draw costing as much as all the inlines shown.
-    if (HWND window = OwnWindow(receiver))
+    if (HWND window = WindowDrawnWhole(receiver))
         ValidateRect(window, nullptr);
 }
 
