@@ -17,6 +17,7 @@ namespace {
 constexpr char kWindowClass[] = "TazelFetcher";
 constexpr UINT kSocketMessage = WM_USER + 1;
 constexpr UINT kKickMessage = WM_USER + 2;
+constexpr UINT kTimeoutNowMessage = WM_USER + 3;
 constexpr UINT_PTR kCurlTimer = 1;
 
 bool SchemeAllowed(const std::string& scheme, const std::string& schemes)
@@ -197,6 +198,12 @@ LRESULT CALLBACK Fetcher::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
             self->OnTimeout();
         }
         return 0;
+    case kTimeoutNowMessage:
+        self->timeoutPosted = false;
+        self->inTimeoutNow = true;
+        self->OnTimeout();
+        self->inTimeoutNow = false;
+        return 0;
     case kKickMessage:
         self->kickPosted = false;
         self->HandOver();
@@ -227,10 +234,21 @@ int Fetcher::SocketCallback(void*, std::intptr_t socket, int what, void* selfPtr
 int Fetcher::TimerCallback(void*, long timeoutMs, void* selfPtr)
 {
     auto* self = static_cast<Fetcher*>(selfPtr);
-    if (timeoutMs < 0)
+    if (timeoutMs < 0) {
         KillTimer(self->window, kCurlTimer);
-    else
+    } else if (timeoutMs == 0) {
+        // Due at once (a transfer just added): a timer waits at least its shortest period, which would hold up
+        // every request of a world asking for thousands one after another. libcurl must not be called from
+        // here, so the call comes with a posted message; asked again while that call runs, the timer waits:
+        // posted messages one after another would keep the windows from ever being painted.
+        KillTimer(self->window, kCurlTimer);
+        if (!self->timeoutPosted && !self->inTimeoutNow && IsWindow(self->window))
+            self->timeoutPosted = PostMessage(self->window, kTimeoutNowMessage, 0, 0) != FALSE;
+        if (!self->timeoutPosted)
+            SetTimer(self->window, kCurlTimer, 0, nullptr);
+    } else {
         SetTimer(self->window, kCurlTimer, static_cast<UINT>(timeoutMs), nullptr);
+    }
     return 0;
 }
 

@@ -67,6 +67,8 @@ private:
     std::map<Id, std::unique_ptr<Transfer>> transfers;
     std::map<std::intptr_t, int> socketWants;
     bool kickPosted = false;
+    bool timeoutPosted = false;
+    bool inTimeoutNow = false;
 };
 
 } // namespace browserhost

@@ -26,6 +26,7 @@
 #include "world3d/view/ovex3dcamera.h"
 #include "world3d/view/ovex3dcontainer.h"
 #include "world3d/view/ovex3dobject.h"
+#include "world3d/view/ovex3dsettings.h"
 #include "world3d/view/ovex3dshape.h"
 #include "world3d/view/ovex3dviewpoint.h"
 
@@ -42,7 +43,8 @@ namespace {
 // (a nested serve, a dropped URL) can no longer reach it. Null when none is left.
 std::unique_ptr<QvUrlRecord> TakeRequest(std::string_view url)
 {
-    if (!QvRequestQueue)
+    // Asking for the next request of a URL until none is left would walk the whole queue once per serve.
+    if (!QvRequestQueue || !QvUrlRecordsHold(url))
         return nullptr;
     for (QvListNode* node = QvRequestQueue->pGetFirstChild(); node; node = node->pGetNextSibling()) {
         auto* request = static_cast<QvUrlRecord*>(node);
@@ -151,10 +153,11 @@ void ServeTexture(const QvUrlRecord& request, OvexObject* inner, const char* fil
 // times. While a serve goes on, the view is drawn when SERVE_REDRAW_MS have passed since its last draw (or
 // since its first serve began: its world was drawn when it was built) and a few times as long as that draw
 // took: a view that holds thousands of placeholders costs a lot to draw, so its draws keep to a bounded share
-// of the serving. The end of the view's first serve draws it at once; what the pace holds back at the end of a
-// later serve is drawn by a timer once the pace allows it. (Left to the view's next paint it would be drawn as
-// soon as the queue waits for the next answer: thousands of inlines served one at a time would draw the whole
-// view once each.) The shapes built into placeholders keep the build state's own cadence from serve to serve;
+// of the serving. The end of the view's first serve draws it at once, and so does the end of a serve after
+// which no answer is awaited (the queue is done: the world shows whole at once); what the pace holds back at
+// the end of a later serve is drawn by a timer once the pace allows it, and the paint its shapes asked for is
+// left to that draw. (Left to the view's next paint it would be drawn as soon as the queue waits for the next
+// answer: thousands of inlines served one at a time would draw the whole view once each.) The shapes built into placeholders keep the build state's own cadence from serve to serve;
 // a placeholder has no window and draws nothing, so that one does not pace the view's draws.
 constexpr std::uint32_t SERVE_REDRAW_MS = 100;
 constexpr std::uint32_t SERVE_REDRAW_COST_FACTOR = 4;
@@ -168,6 +171,9 @@ struct ServeCadence {
     std::uint32_t lastDrawCost = 0;
     // Whether something was served into the view since its last draw.
     bool heldBack = false;
+    // Whether inlines arrived since the view's "Entry View" was last framed on its world: it is framed anew
+    // before the next draw, not after every serve (each framing measures the whole world).
+    bool reframe = false;
     // Whether a serve has drawn the view.
     bool drawn = false;
     // The build state's cadence of the shapes.
@@ -186,11 +192,33 @@ ServeCadence& Cadence()
     return cadence;
 }
 
-// The receiver's cadence: that of its earlier serves, or a new one.
+// Draws the cadence's view whole, framing its "Entry View" anew first when inlines arrived since.
+void DrawWhole(ServeCadence& cadence)
+{
+    Ovex3DContainer* receiver = cadence.receiver;
+    const OvexWeak<Ovex3DContainer> alive(receiver);
+    const std::uint32_t start = GetTickCount();
+    cadence.heldBack = false;
+    if (cadence.reframe) {
+        cadence.reframe = false;
+        QvReframeEntryView(receiver);
+    }
+    if (!alive.IsLive())
+        return;
+    receiver->Render(0, nullptr, nullptr);
+    cadence.lastDrawTime = GetTickCount();
+    cadence.lastDrawCost = cadence.lastDrawTime - start;
+    cadence.drawn = true;
+}
+
+// The receiver's cadence: that of its earlier serves, or a new one. A view whose draw is still held back
+// when another view is served is drawn first: its timer goes with its cadence.
 ServeCadence& CadenceOf(const Ovex3DContainer* receiver)
 {
     ServeCadence& cadence = Cadence();
     if (cadence.view != static_cast<const OvexObject*>(receiver)) {
+        if (cadence.receiver && cadence.heldBack)
+            DrawWhole(cadence);
         cadence = {};
         cadence.view = static_cast<const OvexObject*>(receiver);
         cadence.receiver = const_cast<Ovex3DContainer*>(receiver);
@@ -221,16 +249,7 @@ std::uint32_t DrawWait(const ServeCadence& cadence)
 
 bool DrawDue(const ServeCadence& cadence) { return GetTickCount() - cadence.lastDrawTime >= DrawWait(cadence); }
 
-void DrawNow(Ovex3DContainer* receiver)
-{
-    ServeCadence& cadence = CadenceOf(receiver);
-    const std::uint32_t start = GetTickCount();
-    receiver->Render(0, nullptr, nullptr);
-    cadence.lastDrawTime = GetTickCount();
-    cadence.lastDrawCost = cadence.lastDrawTime - start;
-    cadence.heldBack = false;
-    cadence.drawn = true;
-}
+void DrawNow(Ovex3DContainer* receiver) { DrawWhole(CadenceOf(receiver)); }
 
 // Something was served into the view: it is drawn when the pace allows it.
 void DrawServingView(Ovex3DContainer* receiver)
@@ -250,29 +269,53 @@ void DrawHeldBack(HWND, UINT, UINT_PTR id, DWORD)
     if (cadence.drawTimer == id)
         cadence.drawTimer = 0;
     if (cadence.receiver && cadence.heldBack)
-        DrawNow(cadence.receiver);
+        DrawWhole(cadence);
 }
 
-// The draw that ends a serve: now when the pace allows it, else by a timer when it does; none when the view
-// was drawn after the last thing served.
+// The view's own window when a draw of the view covers all of it, as its paint does; null when the view
+// draws through another's window, or keeps margins around a smaller picture (only its paint fills them).
+HWND WindowDrawnWhole(Ovex3DContainer* receiver)
+{
+    const HWND window = receiver->hwndGetObject();
+    if ((receiver->lGetOptions() & VIEW3D_OPTION_OPTIMIZE_WINDOW) != 0)
+        return nullptr;
+    return window && window == receiver->hwndGetPaintWindow() && IsWindow(window) ? window : nullptr;
+}
+
+// The draw that ends a serve: now when the pace allows it or no answer is awaited any more (the queue is done:
+// the world is shown whole at once), else by a timer when the pace allows it; none when the view was drawn
+// after the last thing served.
 void DrawServedView(Ovex3DContainer* receiver)
 {
     ServeCadence& cadence = CadenceOf(receiver);
     if (!cadence.heldBack)
         return;
-    if (!cadence.drawn || DrawDue(cadence)) {
+    if (!cadence.drawn || DrawDue(cadence) || !QvRequestAwaited()) {
         DrawNow(receiver);
         return;
     }
-    if (cadence.drawTimer != 0)
-        return;
-    const std::uint32_t waited = GetTickCount() - cadence.lastDrawTime;
-    cadence.drawTimer = SetTimer(nullptr, 0, DrawWait(cadence) - std::min(waited, DrawWait(cadence)), DrawHeldBack);
     if (cadence.drawTimer == 0) {
-        cadence.heldBack = false;
-        if (HWND window = receiver->hwndGetPaintWindow(); window && IsWindow(window))
-            InvalidateRect(window, nullptr, FALSE);
+        const std::uint32_t waited = GetTickCount() - cadence.lastDrawTime;
+        cadence.drawTimer =
+            SetTimer(nullptr, 0, DrawWait(cadence) - std::min(waited, DrawWait(cadence)), DrawHeldBack);
     }
+    if (cadence.drawTimer == 0) {
+        DrawNow(receiver);
+        return;
+    }
+    // What the serve's shapes asked to paint is left to the timer's draw of the whole view: painted now, the
+    // view would be drawn once per inline served, each draw costing as much as all the inlines shown.
+    if (HWND window = WindowDrawnWhole(receiver))
+        ValidateRect(window, nullptr);
+}
+
+// The draw held back at the end of the last serve is done at once when no answer is awaited any more: the
+// queue has ended (the host may show the window as it stands before the timer's draw).
+void DrawHeldBackWhenDone()
+{
+    ServeCadence& cadence = Cadence();
+    if (cadence.receiver && cadence.heldBack && cadence.drawTimer != 0 && !QvRequestAwaited())
+        DrawWhole(cadence);
 }
 
 // Every request for `url` ends: its target hears the end of the inline and the record goes.
@@ -345,10 +388,12 @@ void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContai
         SendToTarget(*request, CMD_INLINEEND);
     }
     state.container = receiverRef.IsLive() && (!state.window || IsWindow(state.window)) ? receiver : nullptr;
-    // A re-framed view is drawn at the pace as well: thousands of inlines served one at a time re-frame it
-    // thousands of times.
-    if (tree && state.container && QvReframeEntryView(state.container))
+    // The view is framed anew on its world with its next draw, at the pace: thousands of inlines served one
+    // at a time would frame it thousands of times, each time measuring the whole world.
+    if (tree && state.container) {
+        CadenceOf(state.container).reframe = true;
         DrawServingView(state.container);
+    }
 }
 
 void ServeSound(OvexStream* stream, std::string_view url, const char* fileName)
@@ -426,12 +471,15 @@ extern "C" int nReadVRMLInlineNode(const char* url, OvexStream* stream, OvexObje
         // Neither a world, a sound nor an image (an error page, a newer VRML): the placeholders keep their box.
         DropRequests(url);
     }
-    if (receiverRef.IsLive() && (!state.window || IsWindow(state.window))) {
+    const auto viewLives = [&] { return receiverRef.IsLive() && (!state.window || IsWindow(state.window)); };
+    if (viewLives())
         QvTakeFinishedProgressOut();
+    // The next request goes out first: whether an answer is awaited decides whether the view is drawn now.
+    QvScheduleNextRequest();
+    if (viewLives()) {
         DrawServedView(receiver);
         KeepCadence(state, receiver);
     }
-    QvScheduleNextRequest();
     return 0;
 }
 
@@ -442,6 +490,7 @@ extern "C" int nRidVRMLInlineNode(const char* url)
     while (std::unique_ptr<QvUrlRecord> request = TakeRequest(url)) {
     }
     QvScheduleNextRequest();
+    DrawHeldBackWhenDone();
     return 0;
 }
 

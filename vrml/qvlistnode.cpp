@@ -24,6 +24,8 @@ QvListNode* QvListNode::pGetParent() const { return parent; }
 
 void QvListNode::Unlink()
 {
+    if (parent && (previous || next || parent->firstChild == this))
+        --parent->childCount;
     if (parent) {
         if (parent->firstChild == this)
             parent->pSetFirstChild(next);
@@ -42,6 +44,7 @@ void QvListNode::AppendTo(QvListNode* newParent)
     parent = newParent;
     if (!newParent)
         return;
+    ++newParent->childCount;
     previous = newParent->lastChild;
     next = nullptr;
     if (previous)
@@ -60,6 +63,7 @@ void QvListNode::MoveAfter(QvListNode* after)
         AppendTo(parent);
         return;
     }
+    ++parent->childCount;
     previous = after;
     next = after->next;
     after->pSetNextSibling(this);

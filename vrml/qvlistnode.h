@@ -24,6 +24,8 @@ public:
     QvListNode* pGetPreviousSibling() const { return previous; }
     QvListNode* pGetFirstChild() const { return firstChild; }
     QvListNode* pGetLastChild() const { return lastChild; }
+    // How many children the node has, without walking them.
+    long ChildCount() const { return childCount; }
 
 protected:
     // Takes the node out of its parent's child list, keeping the parent link.
@@ -36,4 +38,5 @@ private:
     QvListNode* previous = nullptr;
     QvListNode* firstChild = nullptr;
     QvListNode* lastChild = nullptr;
+    long childCount = 0;
 };

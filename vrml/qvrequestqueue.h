@@ -31,6 +31,8 @@ void QvForgetRequestsAsked();
 // else. A request whose container or window is gone is deleted, never posted; one whose container has no
 // window is marked sent.
 void QvScheduleNextRequest();
+// True while a request posted to its container's window waits for its answer: the queue goes on by itself.
+bool QvRequestAwaited();
 // Then the view that asked shows in its heads-up display's download status how many of the requests asked
 // since the queue was last empty have been served ("Loading: 3 of 40"); the line goes once the queue is empty.
 // The line is redrawn only when the served share crosses one of the view's gauge steps, or the count of

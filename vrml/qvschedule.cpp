@@ -123,10 +123,7 @@ void ClearProgress(ShownProgress& shown)
 void ShowProgress()
 {
     ShownProgress& shown = Shown();
-    long pending = 0;
-    for (QvListNode* request = QvRequestQueue ? QvRequestQueue->pGetFirstChild() : nullptr; request;
-         request = request->pGetNextSibling())
-        ++pending;
+    const long pending = QvRequestQueue ? QvRequestQueue->ChildCount() : 0;
     const long asked = std::max(QvRequestsAsked(), pending);
     if (pending == 0) {
         QvForgetRequestsAsked();
@@ -191,6 +188,17 @@ void QvTakeFinishedProgressOut()
         return;
     if (Ovex3DContainer* view = Shown().view.Get(); view != nullptr && ShowsProgress(*view))
         view->SetStatusInfo("");
+}
+
+bool QvRequestAwaited()
+{
+    if (!QvRequestQueue)
+        return false;
+    // The request posted last stands near the front: the queue is served in order.
+    for (auto* request = static_cast<QvUrlRecord*>(QvRequestQueue->pGetFirstChild()); request; request = Next(request))
+        if (request->sent && request->targetWindow && QvRequestTargetLives(request))
+            return true;
+    return false;
 }
 
 void QvScheduleNextRequest()

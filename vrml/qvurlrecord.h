@@ -8,13 +8,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 class OvexObject;
 
 class QvUrlRecord : public QvListNode {
 public:
     explicit QvUrlRecord(QvListNode* parent) : QvListNode(parent) {}
-    ~QvUrlRecord() override = default;
+    ~QvUrlRecord() override;
 
     // Texts of any length are kept whole; a null text leaves the member unset.
     virtual void SetURL(const char* text);
@@ -42,3 +43,7 @@ public:
     int sprite = 0;
     int background = 0;
 };
+
+// Whether a record for `url` (any case) lives, in the request queue or taken from it: telling that no request
+// for a URL is left needs no walk of a queue of thousands. The URL must have been set with `SetURL`.
+bool QvUrlRecordsHold(std::string_view url);

@@ -77,6 +77,9 @@ void QxMapShowStreamBytes(OvexSessionMgr* session, HWND page, QxMapStreamGauge& 
 {
     if (page == nullptr || !IsWindow(page) || received < 0)
         return;
+    // The gauge is drawn straight onto the page: a paint of the page still waiting (its first one, when the
+    // bytes come quickly) goes first, else it would wipe the gauge, which is drawn only as bytes come.
+    UpdateWindow(page);
     if (length > 0)
         ShowCells(session, page, gauge, received, length);
     else

@@ -144,3 +144,32 @@ TEST_F(InlineRoad, NoAnswerStallsTheQueueWhateverItsFateAndLaterRequestsArrive)
                              "/gone.png"})
         EXPECT_EQ(Count(asked, path), 1) << path;
 }
+
+TEST_F(InlineRoad, InlinesServedOneAfterAnotherShowWholeWhenTheQueueEndsHoweverTheLastAnswersEnd)
+{
+    // Served quickly one after another, inlines are drawn at a pace, not each at once: the end of the queue
+    // must still show every one of them, also when the answers after the last one served are failures.
+    struct Case {
+        const char* name;
+        int missing;
+    };
+    for (const Case c : {Case{"served.wrl", 0}, Case{"failing.wrl", 10}}) {
+        SCOPED_TRACE(c.name);
+        constexpr int kInlines = 120;
+        std::ostringstream world;
+        for (int i = 0; i < kInlines; ++i) {
+            const std::string name = i < kInlines - c.missing ? "part" + std::to_string(i) + ".wrl" : "gone" + std::to_string(i) + ".wrl";
+            world << "Separator { Translation { translation " << (i % 10) * 2 << " " << (i / 10) * 2 << " 0 } WWWInline { name \""
+                  << name << "\" } }\n";
+            WriteWorld("part" + std::to_string(i) + ".wrl", "Cube {}");
+        }
+        WriteWorld(c.name, world.str());
+        if (!server)
+            Serve(folder.path);
+        const std::string fromHttp = folder.path + "/http-" + c.name + ".png";
+        const std::string fromFile = folder.path + "/file-" + c.name + ".png";
+        ASSERT_EQ(Tazel(server->Url(c.name), fromHttp), 0);
+        ASSERT_EQ(Tazel(folder.path + "/" + c.name, fromFile), 0);
+        EXPECT_EQ(pngregion::Load(fromHttp).pixels, pngregion::Load(fromFile).pixels);
+    }
+}

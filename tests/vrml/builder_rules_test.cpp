@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,7 @@ TEST(QvListNodeLinks, AppendMoveAndDeleteKeepBothEndsConsistent)
         for (QvListNode* n = root.pGetLastChild(); n; n = n->pGetPreviousSibling())
             backward.insert(backward.begin(), n);
         EXPECT_EQ(forward, backward);
+        EXPECT_EQ(root.ChildCount(), static_cast<long>(forward.size()));
         return forward;
     };
     EXPECT_EQ(order(), (std::vector<QvListNode*>{a, b, c}));
@@ -81,6 +83,14 @@ TEST(QvListNodeLinks, AppendMoveAndDeleteKeepBothEndsConsistent)
     EXPECT_EQ(order(), (std::vector<QvListNode*>{b, c, a}));
     c->MoveAfter(nullptr);
     EXPECT_EQ(order(), (std::vector<QvListNode*>{b, a, c}));
+    // Moved to another parent and back.
+    QvListNode other;
+    a->pSetParent(&other);
+    EXPECT_EQ(order(), (std::vector<QvListNode*>{b, c}));
+    EXPECT_EQ(other.ChildCount(), 1);
+    a->pSetParent(&root);
+    EXPECT_EQ(order(), (std::vector<QvListNode*>{b, c, a}));
+    EXPECT_EQ(other.ChildCount(), 0);
     delete a;
     EXPECT_EQ(order(), (std::vector<QvListNode*>{b, c}));
     delete b;
@@ -107,6 +117,27 @@ TEST(QvUrlRecordTexts, KeepTextsOfAnyLengthWholeAndNullAsUnset)
     record.SetURL(nullptr);
     EXPECT_EQ(record.GetURL(), nullptr);
     EXPECT_EQ(root.pGetLastChild(), &record);
+}
+
+TEST(QvUrlRecordTexts, TellWhetherAnyRecordHoldsAUrlInAnyCase)
+{
+    const char* url = "http://holds.example/Part.WRL";
+    EXPECT_FALSE(QvUrlRecordsHold(url));
+    {
+        QvUrlRecord queue(nullptr);
+        auto* first = new QvUrlRecord(&queue);
+        first->SetURL(url);
+        auto second = std::make_unique<QvUrlRecord>(&queue);
+        second->SetURL("HTTP://HOLDS.EXAMPLE/part.wrl");
+        EXPECT_TRUE(QvUrlRecordsHold("http://holds.example/part.wrl"));
+        delete first;
+        EXPECT_TRUE(QvUrlRecordsHold(url));
+        // A record given another URL no longer holds the first.
+        second->SetURL("http://holds.example/other.wrl");
+        EXPECT_FALSE(QvUrlRecordsHold(url));
+        EXPECT_TRUE(QvUrlRecordsHold("http://holds.example/other.wrl"));
+    }
+    EXPECT_FALSE(QvUrlRecordsHold("http://holds.example/other.wrl"));
 }
 
 TEST(QvMaterialColour, FollowsTheColourRule)

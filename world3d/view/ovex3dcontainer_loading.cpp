@@ -390,12 +390,10 @@ int Ovex3DContainer::StreamInline(OvexStream* stream, const char* url, const cha
     // it asked for the URL, reads a world by its content and ends the requests of anything it cannot use.
     // Kept from it, the requests would wait for ever and nothing after them would be asked for.
     Ovex3DReaderReadInlineNode(url, stream, this, file);
-    if (!self.IsLive())
-        return 0;
-    // The reader drew the view at its own pace; whatever it held back shows at the next paint.
-    if (HWND window = hwndGetPaintWindow(); window != nullptr && IsWindow(window))
-        InvalidateRect(window, nullptr, FALSE);
-    return 1;
+    // The reader draws the view at its own pace, and at once when no answer is awaited any more. A paint asked
+    // for here would draw the whole view once per inline served: thousands of inlines served one at a time
+    // would cost as many draws, each as costly as all the inlines already shown.
+    return self.IsLive() ? 1 : 0;
 }
 
 OvexObject* Ovex3DContainer::AddInlineObject(const char* url, const char* name, Ovex3DContainer* container, float x,
