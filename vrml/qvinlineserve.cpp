@@ -454,8 +454,10 @@ extern "C" int nReadVRMLInlineNode(const char* url, OvexStream* stream, OvexObje
     state.inlineMode = 1;
     state.baseUrl = url;
     ContinueCadence(state, receiver);
-    // Whatever is served (a world, a texture, a sound) may change what the view shows.
+    // Whatever is served (a world, a texture, a sound) may change what the view shows; the serve draws it
+    // when it ends, at its pace.
     CadenceOf(receiver).heldBack = true;
+    receiver->ServeBegins();
     QvInput input;
     stream->Seek(0, 0);
     const unsigned type = stream->uGetFileType();
@@ -475,7 +477,10 @@ extern "C" int nReadVRMLInlineNode(const char* url, OvexStream* stream, OvexObje
     if (viewLives())
         QvTakeFinishedProgressOut();
     // The next request goes out first: whether an answer is awaited decides whether the view is drawn now.
+    // Its progress line is drawn with that draw.
     QvScheduleNextRequest();
+    if (receiverRef.IsLive())
+        receiver->ServeEnds();
     if (viewLives()) {
         DrawServedView(receiver);
         KeepCadence(state, receiver);

@@ -115,8 +115,13 @@ bool ShowsProgress(Ovex3DContainer& view)
 
 void ClearProgress(ShownProgress& shown)
 {
-    if (Ovex3DContainer* view = shown.view.Get(); view != nullptr && ShowsProgress(*view))
-        view->RemoveStatus();
+    // A view being served is drawn whole when its serve ends: the line is only taken out of its status.
+    if (Ovex3DContainer* view = shown.view.Get(); view != nullptr && ShowsProgress(*view)) {
+        if (view->IsServing())
+            view->SetStatusInfo("");
+        else
+            view->RemoveStatus();
+    }
     shown = ShownProgress{};
 }
 
@@ -151,13 +156,19 @@ void ShowProgress()
         return;
     char text[kStatusCapacity];
     std::snprintf(text, sizeof text, "%s%ld of %ld", kLoadingPrefix, served, asked);
-    const OvexWeak<Ovex3DContainer> alive(view);
-    view->RemoveStatus();
-    if (!alive.IsLive())
-        return;
-    view->SetStatusInfo(text);
-    view->RenderStatus(0, nullptr, nullptr);
     shown.view = view;
+    if (view->IsServing()) {
+        // Drawn with the whole view when its serve ends: redrawn here, a world of a few dozen requests would
+        // be drawn a few dozen times more.
+        view->SetStatusInfo(text);
+    } else {
+        const OvexWeak<Ovex3DContainer> alive(view);
+        view->RemoveStatus();
+        if (!alive.IsLive())
+            return;
+        view->SetStatusInfo(text);
+        view->RenderStatus(0, nullptr, nullptr);
+    }
     shown.served = served;
     shown.asked = asked;
 }

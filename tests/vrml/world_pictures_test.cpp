@@ -3,11 +3,13 @@
 // have arrived, all judged by the colours the window shows in a few regions.
 
 #include "real_view.h"
+#include "temp_folder.h"
 #include "platform/win32/messages.h"
 #include "vrml/qverror.h"
 #include "world3d/view/ovex3dcamera.h"
 
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -134,6 +136,49 @@ TEST_F(WorldPictures, AFinishedWorldIsDrawnOnce)
     const win32::Surface& surface = Surface();
     const picture::Image shown{surface.Width(), surface.Height(), surface.Pixels()};
     EXPECT_GT(CountOf(shown, MIDDLE, picture::Colour::Green), Area(shown, MIDDLE) * 3 / 4);
+}
+
+// A world's textures are served one after another, and the view is drawn at the pace of those serves: not
+// once more for every texture, nor for every change of the requests' progress line. Twelve cubes with a
+// texture each draw about as many frames as the same cubes without (a dozen and more frames more before),
+// and every texture shows.
+TEST_F(WorldPictures, TexturesServedOneAfterAnotherDoNotDrawTheViewEachTime)
+{
+    RkCamera* camera = view->pGetCurrentCamera() ? view->pGetCurrentCamera()->pGetCamera() : nullptr;
+    ASSERT_NE(camera, nullptr);
+    TempFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    constexpr int kCubes = 12;
+    std::string plain = "#VRML V1.0 ascii\nSeparator {\n", textured = plain;
+    for (int i = 0; i < kCubes; ++i) {
+        win32::Surface image(4, 4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                image.SetPixel(x, y, i % 2 == 0 ? 0x20D020u : 0x2020D0u);
+        const std::string name = "t" + std::to_string(i) + ".png";
+        ASSERT_TRUE(image.SavePng(folder.path + "/" + name));
+        const std::string place = "  Separator { Transform { translation " + std::to_string(2.5 * i) + " 0 0 } ";
+        plain += place + "Cube { } }\n";
+        textured += place + "Texture2 { filename \"" + name + "\" } Cube { } }\n";
+    }
+    plain += "}\n";
+    textured += "}\n";
+    const auto framesOf = [&](const std::string& text, const std::string& name) {
+        const std::string path = folder.path + "/" + name;
+        std::ofstream(path) << text;
+        win32::PumpWaitingMessages();
+        const long before = rkGetCameraFrameCount(camera);
+        nReadVrmlFile(view, path.c_str());
+        ServeRequests();
+        win32::PumpWaitingMessages();
+        return rkGetCameraFrameCount(camera) - before;
+    };
+    const long withoutTextures = framesOf(plain, "plain.wrl");
+    const long withTextures = framesOf(textured, "textured.wrl");
+    EXPECT_LE(withTextures, withoutTextures + 5);
+    const picture::Image shown = Shown();
+    EXPECT_GT(CountOf(shown, {0.0f, 0.0f, 1.0f, 1.0f}, picture::Colour::Green), 50);
+    EXPECT_GT(CountOf(shown, {0.0f, 0.0f, 1.0f, 1.0f}, picture::Colour::Blue), 50);
 }
 
 // Fields a group does not have (and one of an inline) are passed over, each reported once with its name and

@@ -229,6 +229,12 @@ public:
     long lGetClassFlags() const { return lClassFlags; }
     int bGetReadyToRender() const { return bReadyToRender; }
     int bSetReadyToRender(int ready) { return bReadyToRender = ready; }
+    // While the reader serves something fetched into the view, the serve draws the view at its own pace when
+    // it ends: the end of an inline or texture and the progress line then draw nothing of their own.
+    // Serves may nest (a serve's pump can start another).
+    void ServeBegins() { ++nServes; }
+    void ServeEnds() { nServes = nServes > 0 ? nServes - 1 : 0; }
+    bool IsServing() const { return nServes > 0; }
     int bGetWaitForMouseMoveThreshold() const { return bWaitForMouseMoveThreshold; }
     int bSetWaitForMouseMoveThreshold(int wait) { return bWaitForMouseMoveThreshold = wait; }
     int bGetPassedMouseMoveThreshold() const { return bPassedMouseMoveThreshold; }
@@ -356,6 +362,7 @@ private:
     int nHUDMode = VIEW3D_DEFAULT_HUD_MODE;
     int nProximityType = PROXIMITY_NONE;
     int bReadyToRender = 0;
+    int nServes = 0;
     int bWaitForMouseMoveThreshold = 0;
     int bPassedMouseMoveThreshold = 0;
     float fStepUnit = 1.0f;

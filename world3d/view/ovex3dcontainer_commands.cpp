@@ -314,7 +314,10 @@ bool OwnCommand(Ovex3DContainer& view, HWND hwnd, UINT msg, int id, WPARAM wPara
     case CMD_INLINEEND:
         if ((view.nGetState() & OBJECT_STATE_3D_HIDDEN) != 0)
             view.ShowObject();
-        RenderNow(view);
+        // A world's textures end one by one while the view is served: drawn at each, a world of a few dozen
+        // textures would be drawn a few dozen times. The serve draws it once, at its pace.
+        if (!view.IsServing())
+            RenderNow(view);
         return true;
     case CMD_3D_WALK:
     case CMD_3D_FLY:
