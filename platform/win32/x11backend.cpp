@@ -359,8 +359,14 @@ void X11Backend::Present(HWND hwnd, const XWindow& w, RECT rect)
         static_cast<unsigned>(rect.right - rect.left), static_cast<unsigned>(rect.bottom - rect.top));
     image->data = nullptr;
     XDestroyImage(image);
-    // Waiting for the server keeps a fast renderer from queueing frames the display cannot show yet.
-    XSync(display_, False);
+    // Waiting for the server keeps a fast renderer from queueing frames the display cannot show yet. A small
+    // piece (a gauge's cell, a button) is only sent: a load shows a dozen of them, and a round trip each was
+    // most of what a small world's load in a window cost more than one to a picture.
+    const long area = static_cast<long>(rect.right - rect.left) * (rect.bottom - rect.top);
+    if (area * 4 >= static_cast<long>(surface->Width()) * surface->Height())
+        XSync(display_, False);
+    else
+        XFlush(display_);
 }
 
 bool X11Backend::WaitForEvents(std::span<pollfd> fds, int timeoutMs)
