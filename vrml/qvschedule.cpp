@@ -115,13 +115,8 @@ bool ShowsProgress(Ovex3DContainer& view)
 
 void ClearProgress(ShownProgress& shown)
 {
-    // A view being served is drawn whole when its serve ends: the line is only taken out of its status.
-    if (Ovex3DContainer* view = shown.view.Get(); view != nullptr && ShowsProgress(*view)) {
-        if (view->IsServing())
-            view->SetStatusInfo("");
-        else
-            view->RemoveStatus();
-    }
+    if (Ovex3DContainer* view = shown.view.Get(); view != nullptr && ShowsProgress(*view))
+        view->ReplaceStatus("");
     shown = ShownProgress{};
 }
 
@@ -157,18 +152,10 @@ void ShowProgress()
     char text[kStatusCapacity];
     std::snprintf(text, sizeof text, "%s%ld of %ld", kLoadingPrefix, served, asked);
     shown.view = view;
-    if (view->IsServing()) {
-        // Drawn with the whole view when its serve ends: redrawn here, a world of a few dozen requests would
-        // be drawn a few dozen times more.
-        view->SetStatusInfo(text);
-    } else {
-        const OvexWeak<Ovex3DContainer> alive(view);
-        view->RemoveStatus();
-        if (!alive.IsLive())
-            return;
-        view->SetStatusInfo(text);
-        view->RenderStatus(0, nullptr, nullptr);
-    }
+    const OvexWeak<Ovex3DContainer> alive(view);
+    view->ReplaceStatus(text);
+    if (!alive.IsLive())
+        return;
     shown.served = served;
     shown.asked = asked;
 }

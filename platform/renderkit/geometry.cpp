@@ -12,6 +12,9 @@
 namespace rk {
 namespace {
 
+// The most vertices, polygons or corners a mesh holds: they are numbered with ints, and room is kept to add.
+constexpr std::size_t kMeshLimit = static_cast<std::size_t>(std::numeric_limits<int>::max() / 2);
+
 RkClump* Checked(const RkClump* clump)
 {
     return Check(clump, Kind::Clump) ? const_cast<RkClump*>(clump) : nullptr;
@@ -93,9 +96,8 @@ RkClump* rkReserveVertices(RkClump* clump, int count)
     if (count <= 0)
         return clump;
     rk::Mesh& mesh = rk::EditMesh(clump);
-    // Past the limit rkAddVertexExt keeps, the hint is not taken.
-    const std::size_t limit = static_cast<std::size_t>(std::numeric_limits<int>::max() / 2);
-    if (mesh.vertices.size() + static_cast<std::size_t>(count) <= limit)
+    // Past the mesh's limit, the hint is not taken.
+    if (mesh.vertices.size() + static_cast<std::size_t>(count) <= rk::kMeshLimit)
         mesh.vertices.reserve(mesh.vertices.size() + static_cast<std::size_t>(count));
     return clump;
 }
@@ -106,12 +108,11 @@ RkClump* rkReservePolygons(RkClump* clump, int polygons, int corners)
         return nullptr;
     if (polygons <= 0 || corners <= 0)
         return clump;
-    // Past what a mesh can number, the hint is not taken.
-    const std::size_t limit = static_cast<std::size_t>(std::numeric_limits<int>::max() / 2);
+    // Past the mesh's limit, the hint is not taken.
     rk::Mesh& mesh = rk::EditMesh(clump);
     const std::size_t faces = mesh.faces.size() + static_cast<std::size_t>(polygons);
     const std::size_t all = mesh.corners.size() + static_cast<std::size_t>(corners);
-    if (faces > limit || all > limit)
+    if (faces > rk::kMeshLimit || all > rk::kMeshLimit)
         return clump;
     mesh.faces.reserve(faces);
     mesh.corners.reserve(all);
@@ -127,7 +128,7 @@ int rkAddVertexExt(RkClump* clump, const RkV3d& position, const RkUV* uv, const 
         return 0;
     if (!rk::Finite(position))
         return rk::Fail(RkError::BadValue, 0);
-    if (rk::MeshOf(clump).vertices.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max() / 2))
+    if (rk::MeshOf(clump).vertices.size() >= rk::kMeshLimit)
         return rk::Fail(RkError::OutOfMemory, 0);
     rk::Vertex vertex;
     vertex.position = position;

@@ -3,6 +3,7 @@
 // back.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -577,10 +578,24 @@ void BindClump(RkClump* clump, const RkMatrix& modelView, bool mirrored)
     glTexCoordPointer(2, GL_FLOAT, kStride, reinterpret_cast<const void*>(kUVOffset * sizeof(float)));
 }
 
+// The corners of the mesh's box in eye space.
+using EyeBox = std::array<RkV3d, 8>;
+
+EyeBox EyeCorners(const Mesh& mesh, const RkMatrix& modelView)
+{
+    EyeBox eye;
+    for (int corner = 0; corner < 8; ++corner) {
+        const RkV3d local{corner & 1 ? mesh.boxMax.x : mesh.boxMin.x, corner & 2 ? mesh.boxMax.y : mesh.boxMin.y,
+                          corner & 4 ? mesh.boxMax.z : mesh.boxMin.z};
+        eye[corner] = TransformPoint(modelView, local);
+    }
+    return eye;
+}
+
 // Whether none of the clump's own geometry can reach the camera's viewport: every corner of its box lies
 // beyond one and the same side of the view volume. The volume is taken a little larger than the camera's,
 // so that nothing GL would still draw at an edge is left out.
-bool OutsideView(const Mesh& mesh, const RkMatrix& modelView, const RkCamera* camera)
+bool OutsideView(const EyeBox& box, const RkCamera* camera)
 {
     constexpr float kLoose = 1.01f;
     const bool perspective = camera->projection != RkProjection::Parallel;
@@ -589,10 +604,7 @@ bool OutsideView(const Mesh& mesh, const RkMatrix& modelView, const RkCamera* ca
     const float n = camera->nearClip / kLoose;
     const float f = std::max(camera->farClip, camera->nearClip * 1.001f) * kLoose;
     int outside[6] = {}; // corners beyond the near, far, left, right, bottom and top sides
-    for (int corner = 0; corner < 8; ++corner) {
-        const RkV3d local{corner & 1 ? mesh.boxMax.x : mesh.boxMin.x, corner & 2 ? mesh.boxMax.y : mesh.boxMin.y,
-                          corner & 4 ? mesh.boxMax.z : mesh.boxMin.z};
-        const RkV3d eye = TransformPoint(modelView, local);
+    for (const RkV3d& eye : box) {
         const float depth = -eye.z;
         const float scale = perspective ? std::max(depth, 0.0f) : 1.0f;
         outside[0] += depth < n;
@@ -609,7 +621,7 @@ bool OutsideView(const Mesh& mesh, const RkMatrix& modelView, const RkCamera* ca
 // its outline on the viewport holds no pixel centre. GL makes a fragment of a filled face only at a pixel
 // centre inside it, so such a clump draws nothing, and a world seen from afar skips thousands of clumps
 // smaller than a pixel. Points and lines are drawn wider than their outline, so they are always drawn.
-bool CoversNoPixelCentre(const RkClump* clump, const Mesh& mesh, const RkMatrix& modelView, const RkCamera* camera)
+bool CoversNoPixelCentre(const RkClump* clump, const EyeBox& box, const RkCamera* camera)
 {
     for (const Batch& batch : clump->draw->batches)
         if (batch.material->geometry == RkGeometrySampling::PointCloud ||
@@ -620,10 +632,7 @@ bool CoversNoPixelCentre(const RkClump* clump, const Mesh& mesh, const RkMatrix&
     const bool perspective = camera->projection != RkProjection::Parallel;
     constexpr float kBig = std::numeric_limits<float>::max();
     float lowX = kBig, lowY = kBig, highX = -kBig, highY = -kBig;
-    for (int corner = 0; corner < 8; ++corner) {
-        const RkV3d local{corner & 1 ? mesh.boxMax.x : mesh.boxMin.x, corner & 2 ? mesh.boxMax.y : mesh.boxMin.y,
-                          corner & 4 ? mesh.boxMax.z : mesh.boxMin.z};
-        const RkV3d eye = TransformPoint(modelView, local);
+    for (const RkV3d& eye : box) {
         const float depth = -eye.z;
         if (perspective && !(depth >= camera->nearClip))
             return false; // cut by the near plane (or behind the eye): its outline is not the corners'
@@ -678,8 +687,8 @@ void DrawTree(RkClump* clump, const RkCamera* camera, const RkMatrix& view, std:
             BuildDrawCache(clump);
         RkMatrix ltm = LocalToWorld(clump, camera);
         RkMatrix modelView = Multiply(ltm, view);
-        const Mesh& mesh = DerivedMesh(clump);
-        if (!OutsideView(mesh, modelView, camera) && !CoversNoPixelCentre(clump, mesh, modelView, camera))
+        const EyeBox box = EyeCorners(DerivedMesh(clump), modelView);
+        if (!OutsideView(box, camera) && !CoversNoPixelCentre(clump, box, camera))
             DrawBatches(clump, ltm, modelView, later);
     }
     for (RkClump* child = clump->firstChild; child; child = child->next)

@@ -14,12 +14,6 @@
 
 namespace {
 
-// Where the view's gauge cells are.
-constexpr int kGaugeLeft = 2;
-constexpr int kGaugeTop = 2;
-constexpr int kStatusLeft = 5;
-constexpr COLORREF kStatusGreen = RGB(0, 255, 0);
-
 long Clamped(long long value) { return static_cast<long>(std::clamp<long long>(value, 0, LONG_MAX)); }
 
 void ShowCells(OvexSessionMgr* session, HWND page, QxMapStreamGauge& gauge, long long received, long long length)
@@ -40,7 +34,7 @@ void ShowCells(OvexSessionMgr* session, HWND page, QxMapStreamGauge& gauge, long
     if (dc == nullptr)
         return;
     for (int step = gauge.cellsDrawn; step < cells; ++step)
-        DrawRealBitmap(dc, kGaugeLeft + step * (info.bmWidth + 1), kGaugeTop, cell, info.bmWidth, info.bmHeight);
+        DrawRealBitmap(dc, VIEW3D_GAUGE_ORIGIN + step * (info.bmWidth + 1), VIEW3D_GAUGE_ORIGIN, cell, info.bmWidth, info.bmHeight);
     ReleaseDC(page, dc);
     gauge.cellsDrawn = cells;
 }
@@ -63,8 +57,8 @@ void ShowKilobytes(HWND page, QxMapStreamGauge& gauge, long long received)
     // The text is drawn over the page's own colour, so that a longer count replaces the shorter one.
     SetBkMode(dc, OPAQUE);
     SetBkColor(dc, GetPixel(dc, 0, client.bottom - 1));
-    SetTextColor(dc, kStatusGreen);
-    TextOut(dc, kStatusLeft, client.bottom - metrics.tmHeight, text, static_cast<int>(std::strlen(text)));
+    SetTextColor(dc, VIEW3D_HUD_GREEN);
+    TextOut(dc, VIEW3D_HUD_TEXT_LEFT, client.bottom - metrics.tmHeight, text, static_cast<int>(std::strlen(text)));
     SelectObject(dc, oldFont);
     ReleaseDC(page, dc);
     gauge.kilobytesShown = kilobytes;

@@ -185,6 +185,14 @@ protected:
             XCloseDisplay(display);
     }
 
+    // The program's window of that title once it shows; 0 when it never does.
+    Window ShownWindow(const std::string& title, TitleMatch match = TitleMatch::Whole)
+    {
+        Window window = 0;
+        WaitFor([&] { return (window = FindWindowTitled(display, title, match)) != 0; });
+        return window;
+    }
+
     Xvfb xserver;
     Display* display = nullptr;
     TempFolder folder;
@@ -196,8 +204,8 @@ TEST_F(WindowRoad, TheRightClickMenusSubmenusOpenAndTheirEntriesTakeEffect)
     WindowedTazel program(xserver, world, folder.path + "/stderr.txt");
     ASSERT_TRUE(program.started);
     const std::string title = "Tazel - " + browserhost::FileUrlFromPath(world);
-    Window window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = FindWindowTitled(display, title, TitleMatch::Prefix)) != 0; }));
+    const Window window = ShownWindow(title, TitleMatch::Prefix);
+    ASSERT_NE(window, 0u);
     // The page is drawn: the bar shows its buttons with Walk checked.
     std::vector<int> faces;
     ASSERT_TRUE(WaitFor([&] {
@@ -259,9 +267,9 @@ TEST_F(WindowRoad, AWorldThatCannotBeShownIsToldInAMessageBox)
     ASSERT_TRUE(program.started);
     // The window is named after the world first; the box over it is "Tazel".
     const std::string title = "Tazel - " + browserhost::FileUrlFromPath(world);
-    ASSERT_TRUE(WaitFor([&] { return FindWindowTitled(display, title, TitleMatch::Prefix) != 0; }));
-    Window box = 0;
-    ASSERT_TRUE(WaitFor([&] { return (box = FindWindowTitled(display, "Tazel")) != 0; })) << "no message box";
+    ASSERT_NE(ShownWindow(title, TitleMatch::Prefix), 0u);
+    const Window box = ShownWindow("Tazel");
+    ASSERT_NE(box, 0u) << "no message box";
     SendWindowManagerClose(display, box);
     EXPECT_EQ(program.Wait(), 1);
     std::ifstream in(folder.path + "/stderr.txt");
@@ -300,8 +308,8 @@ TEST_F(WindowRoad, WhileTheWorldsBytesArriveThePageShowsHowManyHaveCome)
         const std::string world = server.Url(c.route);
         WindowedTazel program(xserver, world, folder.path + "/stderr.txt");
         ASSERT_TRUE(program.started);
-        Window window = 0;
-        ASSERT_TRUE(WaitFor([&] { return (window = FindWindowTitled(display, "Tazel - " + world)) != 0; }));
+        const Window window = ShownWindow("Tazel - " + world);
+        ASSERT_NE(window, 0u);
         if (c.announced) {
             // Half of the announced length: half of the view's 32 cells of a 640-pixel page, and no more while
             // the gate is shut.
@@ -338,8 +346,8 @@ TEST_F(WindowRoad, WhileInlinesLoadTheViewShowsHowManyAreServed)
     const std::string world = server.Url("main.wrl");
     WindowedTazel program(xserver, world, folder.path + "/stderr.txt");
     ASSERT_TRUE(program.started);
-    Window window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = FindWindowTitled(display, "Tazel - " + world)) != 0; }));
+    const Window window = ShownWindow("Tazel - " + world);
+    ASSERT_NE(window, 0u);
     // The download status line, in green at the foot of the view (above the 48-pixel bar).
     const auto statusShown = [&] {
         return pngregion::Share(Grab(display, window, 640, 480), pngregion::Box{5, 410, 160, 432}, 0x00FF00, 40) > 0.005;
@@ -359,8 +367,8 @@ TEST_F(WindowRoad, ClosingTheWindowWhileTheWorldLoadsEndsTheProgram)
     const std::string world = server.Url("slow.wrl");
     WindowedTazel program(xserver, world, folder.path + "/stderr.txt");
     ASSERT_TRUE(program.started);
-    Window window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = FindWindowTitled(display, "Tazel - " + world)) != 0; }));
+    const Window window = ShownWindow("Tazel - " + world);
+    ASSERT_NE(window, 0u);
     SendWindowManagerClose(display, window);
     EXPECT_EQ(program.Wait(20s), 0) << "the program did not end before the world arrived";
 }
@@ -381,8 +389,8 @@ TEST_F(WindowRoad, ClosingTheWindowWhileAWorldIsBuiltEndsTheProgramLeavingNothin
     WindowedTazel program(xserver, world, folder.path + "/stderr.txt", tmp);
     ASSERT_TRUE(program.started);
     const std::string title = "Tazel - " + browserhost::FileUrlFromPath(world);
-    Window window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = FindWindowTitled(display, title, TitleMatch::Prefix)) != 0; }));
+    const Window window = ShownWindow(title, TitleMatch::Prefix);
+    ASSERT_NE(window, 0u);
     // The build gauge's first cell (blue, right of the 32 cells of the parse gauge) says the build is under way.
     const int buildRow = 2 + 32 * 9;
     ASSERT_TRUE(WaitFor([&] {

@@ -235,6 +235,9 @@ public:
     void ServeBegins() { ++nServes; }
     void ServeEnds() { nServes = nServes > 0 ? nServes - 1 : 0; }
     bool IsServing() const { return nServes > 0; }
+    // Puts `text` in the download status line in place of what it showed (empty: takes the line away). While a
+    // serve runs only the text changes: the serve's draw of the whole view shows it.
+    void ReplaceStatus(const char* text);
     int bGetWaitForMouseMoveThreshold() const { return bWaitForMouseMoveThreshold; }
     int bSetWaitForMouseMoveThreshold(int wait) { return bWaitForMouseMoveThreshold = wait; }
     int bGetPassedMouseMoveThreshold() const { return bPassedMouseMoveThreshold; }

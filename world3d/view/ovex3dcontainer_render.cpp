@@ -9,6 +9,7 @@
 #include "kit/core/objectbits.h"
 #include "kit/core/ovexfontmgr.h"
 #include "kit/core/ovexresourcemgr.h"
+#include "kit/core/ovexweak.h"
 #include "kit/core/handlearray.h"
 #include "platform/renderkit/renderkit.h"
 #include "platform/win32/windows.h"
@@ -37,7 +38,6 @@ constexpr int DEFAULT_FONT_INDEX = 4;
 constexpr std::size_t STATUS_TEXT_CAPACITY = 1000;
 constexpr int STATUS_BRUSH_INDEX = 11;
 constexpr COLORREF HUD_BLACK = RGB(0, 0, 0);
-constexpr COLORREF HUD_GREEN = RGB(0, 255, 0);
 constexpr int OPTIMISED_MAX_WIDTH = 800;
 constexpr int OPTIMISED_MAX_HEIGHT = 400;
 
@@ -79,7 +79,7 @@ int DrawShadowedText(HDC dc, int x, int y, const char* text)
     TextOut(dc, x, y, text, length);
     --x;
     --y;
-    SetTextColor(dc, HUD_GREEN);
+    SetTextColor(dc, VIEW3D_HUD_GREEN);
     TextOut(dc, x, y, text, length);
     return y;
 }
@@ -371,10 +371,10 @@ void Ovex3DContainer::RenderImageBackground(unsigned int flags, HDC dc, RECT* da
         if (mode >= 0 && mode < 4) {
             const char* const* lines = HELP_LINES[mode];
             int y = clientHeight - (5 * lineHeight + 15);
-            y = DrawShadowedText(dc, 5, y, lines[0]);
-            y = DrawShadowedText(dc, 5, y + lineHeight, lines[1]);
-            y = DrawShadowedText(dc, 5, y + lineHeight + 10, lines[2]);
-            DrawShadowedText(dc, 5, y + lineHeight, lines[3]);
+            y = DrawShadowedText(dc, VIEW3D_HUD_TEXT_LEFT, y, lines[0]);
+            y = DrawShadowedText(dc, VIEW3D_HUD_TEXT_LEFT, y + lineHeight, lines[1]);
+            y = DrawShadowedText(dc, VIEW3D_HUD_TEXT_LEFT, y + lineHeight + 10, lines[2]);
+            DrawShadowedText(dc, VIEW3D_HUD_TEXT_LEFT, y + lineHeight, lines[3]);
         }
     }
     if ((hud & VIEW3D_HUD_CROSS_HAIRS) != 0 && (nGetMouseMoveMode() & MOUSEMOVE_MOVE) != 0) {
@@ -388,7 +388,7 @@ void Ovex3DContainer::RenderImageBackground(unsigned int flags, HDC dc, RECT* da
         char text[STATUS_TEXT_CAPACITY] = "";
         GetStatusInfo(text, sizeof text);
         if (text[0] != '\0')
-            DrawShadowedText(dc, 5, clientHeight - lineHeight, text);
+            DrawShadowedText(dc, VIEW3D_HUD_TEXT_LEFT, clientHeight - lineHeight, text);
     }
 }
 
@@ -474,8 +474,8 @@ void Ovex3DContainer::RenderStatus(unsigned int, HDC dc, RECT*)
     HGDIOBJ oldBrush = nullptr;
     if (HBRUSH brush = resources != nullptr ? resources->hbrGetBrush(STATUS_BRUSH_INDEX) : nullptr)
         oldBrush = SelectObject(target.Get(), brush);
-    SetTextColor(target.Get(), HUD_GREEN);
-    TextOut(target.Get(), 5, ClientHeight(paintWindow) - lineHeight, text, static_cast<int>(std::strlen(text)));
+    SetTextColor(target.Get(), VIEW3D_HUD_GREEN);
+    TextOut(target.Get(), VIEW3D_HUD_TEXT_LEFT, ClientHeight(paintWindow) - lineHeight, text, static_cast<int>(std::strlen(text)));
     if (oldBrush != nullptr)
         SelectObject(target.Get(), oldBrush);
 }
@@ -498,9 +498,23 @@ void Ovex3DContainer::RemoveStatus()
     }
     SetStatusInfo("");
     const int clientHeight = ClientHeight(paintWindow);
-    RECT area{5, clientHeight - lineHeight - extent.cy, 5 + extent.cx, clientHeight};
+    RECT area{VIEW3D_HUD_TEXT_LEFT, clientHeight - lineHeight - extent.cy, VIEW3D_HUD_TEXT_LEFT + extent.cx, clientHeight};
     InvalidateRect(paintWindow, &area, TRUE);
     Render(0, nullptr, &area);
+}
+
+void Ovex3DContainer::ReplaceStatus(const char* text)
+{
+    if (IsServing()) {
+        SetStatusInfo(text);
+        return;
+    }
+    const OvexWeak<Ovex3DContainer> alive(this);
+    RemoveStatus();
+    if (!alive.IsLive())
+        return;
+    SetStatusInfo(text);
+    RenderStatus(0, nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -538,10 +552,10 @@ void Ovex3DContainer::RenderStatusGuage(unsigned int, HDC dc, RECT*)
             continue;
         const int cells = View3DGaugeCells(lGetStatusCurrent(gauge), lGetStatusMax(gauge), nGaugeStepCount);
         const SIZE cell = BitmapSize(bitmaps[gauge]);
-        const int rowX = 2 + (rowCell + 1) * nGaugeStepCount * gauge;
+        const int rowX = VIEW3D_GAUGE_ORIGIN + (rowCell + 1) * nGaugeStepCount * gauge;
         // Only the cells not yet on screen.
         for (long step = lGaugeStepsDrawn[gauge]; step < cells; ++step)
-            DrawRealBitmap(target.Get(), rowX + static_cast<int>(step * (cell.cx + 1)), 2, bitmaps[gauge], static_cast<int>(cell.cx), static_cast<int>(cell.cy));
+            DrawRealBitmap(target.Get(), rowX + static_cast<int>(step * (cell.cx + 1)), VIEW3D_GAUGE_ORIGIN, bitmaps[gauge], static_cast<int>(cell.cx), static_cast<int>(cell.cy));
         lGaugeStepsDrawn[gauge] = std::max(lGaugeStepsDrawn[gauge], static_cast<long>(cells));
     }
 }

@@ -20,8 +20,11 @@ constexpr int kEndOfFace = -1;
 // Vertex numbers are ints; a shape with more vertices than this (twice, for two-sided faces) is refused.
 constexpr std::size_t kMaxVertices = std::size_t{1} << 26;
 
+// A count of room to make, as the builders' hints take it: more than a shape can hold is never needed.
+int RoomHint(std::size_t count) { return static_cast<int>(std::min(count, 2 * kMaxVertices)); }
+
 // Room for the vertices a builder is about to add (as many as it adds at most), made at once.
-void ReserveVertices(std::size_t count) { Ovex3DReserveVertices(static_cast<int>(std::min(count, 2 * kMaxVertices))); }
+void ReserveVertices(std::size_t count) { Ovex3DReserveVertices(RoomHint(count)); }
 
 bool Reversed(const _Ovex3dState* state)
 {
@@ -122,9 +125,8 @@ void ReservePolygons(const IndexedInput& in, int kind, bool twoSided)
     const auto end = in.coordIndices.begin() + static_cast<std::ptrdiff_t>(UsableLength(in));
     const auto marks = static_cast<std::size_t>(std::count(in.coordIndices.begin(), end, kEndOfFace));
     const std::size_t copies = twoSided ? 2 : 1;
-    const auto asHint = [](std::size_t count) { return static_cast<int>(std::min(count, 2 * kMaxVertices)); };
     const auto corners = static_cast<std::size_t>(end - in.coordIndices.begin()) - marks;
-    Ovex3DReservePolygons(asHint((marks + 1) * copies), asHint(corners * copies));
+    Ovex3DReservePolygons(RoomHint((marks + 1) * copies), RoomHint(corners * copies));
 }
 
 // Adds one polygon over the given vertex numbers, and a reversed copy over the back numbers when the shape

@@ -15,3 +15,10 @@ int View3DGaugeCells(long current, long maximum, int steps);
 
 // The cells of a status gauge for a viewport `width` pixels wide: one a 20 pixels, at least 8.
 int View3DGaugeSteps(long width);
+
+// Where the heads-up display draws in the view's window (the page's gauge of arriving bytes draws there too):
+// a gauge's first cell at (VIEW3D_GAUGE_ORIGIN, VIEW3D_GAUGE_ORIGIN), its cells a pixel apart; text lines from
+// VIEW3D_HUD_TEXT_LEFT; the status line in VIEW3D_HUD_GREEN.
+inline constexpr int VIEW3D_GAUGE_ORIGIN = 2;
+inline constexpr int VIEW3D_HUD_TEXT_LEFT = 5;
+inline constexpr COLORREF VIEW3D_HUD_GREEN = RGB(0, 255, 0);
