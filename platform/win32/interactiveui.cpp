@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,13 @@ struct Popup {
     int hover = -1;
     bool done = false;
     UINT choice = 0;
+    std::optional<POINT> clickedAt;  // the click elsewhere (screen) that closed the menu
+};
+
+// How a menu closed: the command chosen (0: none), and the click elsewhere that closed it, if one did.
+struct Closing {
+    UINT choice = 0;
+    std::optional<POINT> clickedAt;
 };
 
 Popup* PopupOf(HWND hwnd) { return reinterpret_cast<Popup*>(GetWindowLongPtr(hwnd, GWLP_USERDATA)); }
@@ -267,7 +275,7 @@ void Hover(HWND hwnd, Popup& popup, int index)
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
-UINT RunPopup(HMENU menu, POINT at, HWND owner, bool submenu, OpenedBy openedBy);
+Closing RunPopup(HMENU menu, POINT at, HWND owner, bool submenu, OpenedBy openedBy);
 
 // Chooses the item's command, or opens its sub-menu beside it; `onlyOpen` (the Right key) leaves a command
 // item alone.
@@ -285,14 +293,18 @@ void Activate(HWND hwnd, Popup& popup, int index, OpenedBy openedBy, bool onlyOp
     }
     RECT window;
     GetWindowRect(hwnd, &window);
-    const UINT choice =
+    const Closing closing =
         RunPopup(item.popup, POINT{window.right - 2, window.top + item.rect.top}, popup.owner, true, openedBy);
     if (!IsWindow(hwnd))
         return;
     SetFocus(hwnd);
     SetCapture(hwnd);
-    if (choice) {
-        popup.choice = choice;
+    if (closing.choice) {
+        popup.choice = closing.choice;
+        popup.done = true;
+    } else if (closing.clickedAt && !PtInRect(&window, *closing.clickedAt)) {
+        // A click outside every open menu closes them all; one on this menu leaves it open.
+        popup.clickedAt = closing.clickedAt;
         popup.done = true;
     }
 }
@@ -350,8 +362,13 @@ LRESULT PopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-        if (!PtInRect(&client, p))
-            popup->done = true;  // a click elsewhere closes the menu
+        if (!PtInRect(&client, p)) {
+            // A click elsewhere closes the menu.
+            POINT screen = p;
+            ClientToScreen(hwnd, &screen);
+            popup->clickedAt = screen;
+            popup->done = true;
+        }
         return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
@@ -469,10 +486,10 @@ SIZE LayOutItems(std::vector<Item>& items)
     return SIZE{width, y + 2};
 }
 
-UINT RunPopup(HMENU menu, POINT at, HWND owner, bool submenu, OpenedBy openedBy)
+Closing RunPopup(HMENU menu, POINT at, HWND owner, bool submenu, OpenedBy openedBy)
 {
     if (!IsMenu(menu))
-        return 0;
+        return {};
     RegisterOnce(kMenuClass, PopupProc);
     Popup popup;
     popup.menu = menu;
@@ -480,7 +497,7 @@ UINT RunPopup(HMENU menu, POINT at, HWND owner, bool submenu, OpenedBy openedBy)
     popup.submenu = submenu;
     popup.items = ItemsOf(menu);
     if (popup.items.empty())
-        return 0;
+        return {};
     if (openedBy == OpenedBy::Keyboard)
         popup.hover = NextSelectable(popup.items, -1, 1);
     const SIZE client = LayOutItems(popup.items);
@@ -489,7 +506,7 @@ UINT RunPopup(HMENU menu, POINT at, HWND owner, bool submenu, OpenedBy openedBy)
     HWND window = CreateWindowEx(WS_EX_TOPMOST, kMenuClass, "", WS_POPUP | WS_BORDER, place.x, place.y, size.cx,
         size.cy, owner, nullptr, nullptr, nullptr);
     if (!window)
-        return 0;
+        return {};
     SetWindowLongPtr(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&popup));
     ShowWindow(window, SW_SHOW);
     SetFocus(window);
@@ -504,11 +521,14 @@ UINT RunPopup(HMENU menu, POINT at, HWND owner, bool submenu, OpenedBy openedBy)
     }
     if (IsWindow(owner))
         SetFocus(owner);
-    return popup.choice;
+    return Closing{popup.choice, popup.clickedAt};
 }
 
 } // namespace
 
-UINT RunPopupMenuWindow(HMENU menu, POINT at, HWND owner) { return RunPopup(menu, at, owner, false, OpenedBy::Mouse); }
+UINT RunPopupMenuWindow(HMENU menu, POINT at, HWND owner)
+{
+    return RunPopup(menu, at, owner, false, OpenedBy::Mouse).choice;
+}
 
 } // namespace win32

@@ -138,6 +138,15 @@ TEST_F(InteractiveUi, PopupMenusWalkTheirItemsAndSubmenus)
     EXPECT_EQ(LOWORD(msg.wParam), 101);
     Use({{"TazelPopupMenu", true, [](HWND popup) { ClickAt(popup, POINT{-50, 300}); }}});
     EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 20, 20, 0, owner, nullptr), 0);
+
+    // A click below both a sub-menu and its menu closes them both: were the menu left open, the last step
+    // would choose "One" in it.
+    Use({{"TazelPopupMenu", true, [](HWND) { Press(VK_DOWN), Press(VK_DOWN), Press(VK_RIGHT); }},
+        {"TazelPopupMenu", true, [](HWND sub) { ClickAt(sub, POINT{20, 300}); }},
+        {"TazelPopupMenu", true, [](HWND) { Press(VK_UP), Press(VK_RETURN); }}});
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 20, 20, 0, owner, nullptr), 0);
+    EXPECT_EQ(FindWindow("TazelPopupMenu", nullptr), nullptr);
+    Use({});
     DestroyMenu(menu);
 }
 
