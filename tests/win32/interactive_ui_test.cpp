@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -65,6 +66,23 @@ protected:
         person_ = person.get();
         win32::SetDisplayBackend(std::move(person));
     }
+    // A shown window that owns the menus.
+    static HWND NewOwner()
+    {
+        return CreateWindow(win32test::kClass, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+            nullptr, nullptr, nullptr);
+    }
+    // "One" (101), a separator and "Grey" (102, grey), then an item for each sub-menu.
+    static HMENU MenuOf(const std::vector<std::pair<const char*, HMENU>>& submenus)
+    {
+        HMENU menu = CreatePopupMenu();
+        AppendMenu(menu, MF_STRING, 101, "One");
+        AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenu(menu, MF_STRING | MF_GRAYED, 102, "Grey");
+        for (const auto& [text, submenu] : submenus)
+            AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(submenu), text);
+        return menu;
+    }
     void TearDown() override
     {
         EXPECT_TRUE(person_ == nullptr || person_->Done()) << "the person did not get to act";
@@ -112,16 +130,11 @@ TEST_F(InteractiveUi, AScriptedAnswerStillComesFirst)
 
 TEST_F(InteractiveUi, PopupMenusWalkTheirItemsAndSubmenus)
 {
-    HWND owner = CreateWindow(win32test::kClass, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
-        nullptr, nullptr, nullptr, nullptr);
+    HWND owner = NewOwner();
     HMENU inner = CreatePopupMenu();
     AppendMenu(inner, MF_STRING, 201, "Inner");
     AppendMenu(inner, MF_STRING, 202, "Other");
-    HMENU menu = CreatePopupMenu();
-    AppendMenu(menu, MF_STRING, 101, "One");
-    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenu(menu, MF_STRING | MF_GRAYED, 102, "Grey");
-    AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(inner), "&Sub");
+    HMENU menu = MenuOf({{"&Sub", inner}});
 
     // Down, Down passes the separator and the grey item; Right opens the submenu on its first item; Down, Enter
     // picks "Other".
@@ -155,8 +168,7 @@ TEST_F(InteractiveUi, PopupMenusWalkTheirItemsAndSubmenus)
 // only the sub-menu; Left in the menu itself and Right on a command do nothing.
 TEST_F(InteractiveUi, PopupMenuKeysWalkAsAPersonExpects)
 {
-    HWND owner = CreateWindow(win32test::kClass, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
-        nullptr, nullptr, nullptr, nullptr);
+    HWND owner = NewOwner();
     HMENU inner = CreatePopupMenu();
     AppendMenu(inner, MF_STRING, 201, "&Increase Intensity\tCtrl +");
     AppendMenu(inner, MF_STRING, 202, "&Decrease Intensity\tCtrl -");
@@ -164,12 +176,7 @@ TEST_F(InteractiveUi, PopupMenuKeysWalkAsAPersonExpects)
     AppendMenu(switches, MF_STRING | MF_GRAYED, 301, "Off");
     AppendMenu(switches, MF_SEPARATOR, 0, nullptr);
     AppendMenu(switches, MF_STRING, 302, "On");
-    HMENU menu = CreatePopupMenu();
-    AppendMenu(menu, MF_STRING, 101, "One");
-    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenu(menu, MF_STRING | MF_GRAYED, 102, "Grey");
-    AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(inner), "&Lights");
-    AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(switches), "S&witches");
+    HMENU menu = MenuOf({{"&Lights", inner}, {"S&witches", switches}});
 
     struct Case {
         const char* what;
@@ -194,7 +201,7 @@ TEST_F(InteractiveUi, PopupMenuKeysWalkAsAPersonExpects)
                   for (const int key : c.keys)
                       Press(key);
               }}});
-        EXPECT_EQ(TrackPopupMenu(menu, 0, 20, 20, 0, owner, nullptr), c.command != 0);
+        EXPECT_EQ(TrackPopupMenu(menu, 0, 20, 20, 0, owner, nullptr) != FALSE, c.command != 0);
         EXPECT_EQ(FindWindow("TazelPopupMenu", nullptr), nullptr);
         MSG msg;
         UINT command = 0;
@@ -210,8 +217,7 @@ TEST_F(InteractiveUi, PopupMenuKeysWalkAsAPersonExpects)
 // sub-menu that opens and whose last item can be chosen.
 TEST_F(InteractiveUi, SubmenusOfAnyLengthOpen)
 {
-    HWND owner = CreateWindow(win32test::kClass, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
-        nullptr, nullptr, nullptr, nullptr);
+    HWND owner = NewOwner();
     for (const int count : {1, 8, 15, 40}) {
         SCOPED_TRACE(count);
         HMENU inner = CreatePopupMenu();
