@@ -92,52 +92,6 @@ private:
     bool ownGroup = false;
 };
 
-std::set<Window> MappedTopWindows(Display* display)
-{
-    std::set<Window> found;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes attrs{};
-            if (XGetWindowAttributes(display, children[i], &attrs) && attrs.map_state == IsViewable)
-                found.insert(children[i]);
-        }
-        if (children)
-            XFree(children);
-    }
-    return found;
-}
-
-// A window mapped since `before` was taken (a pop-up menu), 0 when none came.
-Window NewWindow(Display* display, const std::set<Window>& before)
-{
-    Window found = 0;
-    WaitFor([&] {
-        for (Window w : MappedTopWindows(display))
-            if (!before.count(w))
-                found = w;
-        return found != 0;
-    }, 10s);
-    return found;
-}
-
-pngregion::Image Grab(Display* display, Window window, int width, int height)
-{
-    pngregion::Image image;
-    if (XImage* shot = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-            AllPlanes, ZPixmap)) {
-        image.width = width;
-        image.height = height;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                image.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(shot, x, y) & 0xFFFFFF));
-        XDestroyImage(shot);
-    }
-    return image;
-}
-
 void Click(Display* display, int x, int y, unsigned button)
 {
     XTestFakeMotionEvent(display, 0, x, y, CurrentTime);
