@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <span>
 #include <unordered_map>
 
 #include "platform/renderkit/glcontext.h"
@@ -295,8 +297,15 @@ private:
 // Whether faces drawn so are filled with triangles (points and outlines use the corners alone).
 bool Filled(RkGeometrySampling geometry) { return geometry == RkGeometrySampling::Solid; }
 
+// The triangles of a face that does not fan, as kept for its layout (positions as in FaceTriangles).
+struct SplitFace {
+    std::span<const int> corners;
+    std::span<const AddedPoint> added;
+};
+
 // The triangles of the faces of a layout that do not fan, worked out once while the buffers' room is counted
-// and handed out in the same order while they are filled.
+// and handed out in the same order while they are filled. They are kept end to end: a mesh may have very
+// many such faces.
 class SplitFaces {
 public:
     // Adds the face's indices and added points to the counts, keeping its triangles when it does not fan.
@@ -307,38 +316,51 @@ public:
             indices += 3 * static_cast<std::size_t>(std::max(face.count - 2, 0));
             return;
         }
-        kept_.emplace_back(f, FaceTriangles{});
-        Tessellate(mesh, face, kept_.back().second);
-        indices += kept_.back().second.corners.size();
-        added += kept_.back().second.added.size();
+        thread_local FaceTriangles triangles;
+        Tessellate(mesh, face, triangles);
+        corners_.insert(corners_.end(), triangles.corners.begin(), triangles.corners.end());
+        added_.insert(added_.end(), triangles.added.begin(), triangles.added.end());
+        kept_.push_back({f, corners_.size(), added_.size()});
+        indices += triangles.corners.size();
+        added += triangles.added.size();
     }
-    // The kept triangles of face f, or null when it fans; faces come in the order they were counted.
-    const FaceTriangles* Next(std::uint32_t f)
+    // The kept triangles of face f, or none when it fans; faces come in the order they were counted.
+    std::optional<SplitFace> Next(std::uint32_t f)
     {
-        if (next_ < kept_.size() && kept_[next_].first == f)
-            return &kept_[next_++].second;
-        return nullptr;
+        if (next_ >= kept_.size() || kept_[next_].face != f)
+            return std::nullopt;
+        const std::size_t corners = next_ > 0 ? kept_[next_ - 1].cornersEnd : 0;
+        const std::size_t added = next_ > 0 ? kept_[next_ - 1].addedEnd : 0;
+        const Kept& kept = kept_[next_++];
+        return SplitFace{std::span(corners_).subspan(corners, kept.cornersEnd - corners),
+                         std::span(added_).subspan(added, kept.addedEnd - added)};
     }
 
 private:
-    std::vector<std::pair<std::uint32_t, FaceTriangles>> kept_;
+    struct Kept {
+        std::uint32_t face;
+        std::size_t cornersEnd; // where its triangles and added points end in the stores
+        std::size_t addedEnd;
+    };
+    std::vector<Kept> kept_;
+    std::vector<int> corners_;
+    std::vector<AddedPoint> added_;
     std::size_t next_ = 0;
 };
 
 // Emits the triangles of a face whose corners' vertices were just appended: the fan, or the kept triangles,
 // whose added points get vertices of their own next, each blended from the points it lies between.
 template <class NormalAt, class Emit>
-void EmitTriangles(std::vector<float>& vertices, const Mesh& mesh, const Face& face, const FaceTriangles* tessellated,
-                   NormalAt&& normalAt, Emit&& emit)
+void EmitTriangles(std::vector<float>& vertices, const Mesh& mesh, const Face& face,
+                   const std::optional<SplitFace>& split, NormalAt&& normalAt, Emit&& emit)
 {
-    if (!tessellated) {
-        for (int i = 1; i + 1 < face.count; ++i)
-            emit(0, i, i + 1);
+    if (!split) {
+        ForEachFanTriangle(face.count, emit);
         return;
     }
     thread_local std::vector<Vertex> made; // the added points so far, each with its normal
     made.clear();
-    for (const AddedPoint& point : tessellated->added) {
+    for (const AddedPoint& point : split->added) {
         Vertex v;
         v.position = point.position;
         for (int k = 0; k < 4; ++k) {
@@ -361,9 +383,8 @@ void EmitTriangles(std::vector<float>& vertices, const Mesh& mesh, const Face& f
         made.push_back(v);
         AppendVertex(vertices, v, v.normal);
     }
-    const std::vector<int>& corners = tessellated->corners;
-    for (std::size_t i = 0; i + 2 < corners.size(); i += 3)
-        emit(corners[i], corners[i + 1], corners[i + 2]);
+    for (std::size_t i = 0; i + 2 < split->corners.size(); i += 3)
+        emit(split->corners[i], split->corners[i + 1], split->corners[i + 2]);
 }
 
 // Calls f with the number of every face of the group, in order.
@@ -421,7 +442,8 @@ void FillLayout(GlLayout& layout, const Mesh& mesh)
             if (Filled(geometry))
                 split.Count(mesh, f, indexRoom, added);
         });
-        vertexRoom += (SharesVertices(geometry, lightSampling) ? std::min(corners, mesh.vertices.size()) : corners) + added;
+        vertexRoom += SharesVertices(geometry, lightSampling) ? std::min(corners, mesh.vertices.size()) : corners;
+        vertexRoom += added;
     }
     std::vector<float> vertices;
     vertices.reserve(vertexRoom * kFloatsPerVertex);
@@ -449,7 +471,7 @@ void FillLayout(GlLayout& layout, const Mesh& mesh)
             byGroup.ForEach(group, [&](std::uint32_t f) {
                 const Face& face = mesh.faces[f];
                 const int* corner = mesh.corners.data() + face.first;
-                const FaceTriangles* tessellated = filled ? split.Next(f) : nullptr;
+                const std::optional<SplitFace> tessellated = filled ? split.Next(f) : std::nullopt;
                 if (sharing) {
                     GLuint numbers[kRkMaxPolygonVertices];
                     for (int i = 0; i < face.count; ++i) {
@@ -464,8 +486,9 @@ void FillLayout(GlLayout& layout, const Mesh& mesh)
                     auto number = [&](int point) {
                         return point < face.count ? numbers[point] : firstAdded + (point - face.count);
                     };
+                    auto normalAt = [&](int i) { return mesh.smoothNormals[corner[i]]; };
                     if (filled)
-                        EmitTriangles(vertices, mesh, face, tessellated, [&](int i) { return mesh.smoothNormals[corner[i]]; },
+                        EmitTriangles(vertices, mesh, face, tessellated, normalAt,
                                       [&](int a, int b, int c) { indices.Triangle(number(a), number(b), number(c)); });
                     return;
                 }

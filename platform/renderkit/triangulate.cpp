@@ -193,8 +193,7 @@ void Fan(int count, FaceTriangles& out)
 {
     out.corners.clear();
     out.added.clear();
-    for (int i = 1; i + 1 < count; ++i)
-        out.corners.insert(out.corners.end(), {0, i, i + 1});
+    ForEachFanTriangle(count, [&](int a, int b, int c) { out.corners.insert(out.corners.end(), {a, b, c}); });
 }
 
 // Whether the tessellator's triangles cover the face: every one names a point of the face, none is wound
@@ -225,7 +224,8 @@ bool Covers(const Run& run, const View& view)
     const double square = extent * extent;
     double covered = 0;
     for (std::size_t i = 0; i < out.corners.size(); i += 3) {
-        const double area = view.turn * TwiceArea(flat(out.corners[i]), flat(out.corners[i + 1]), flat(out.corners[i + 2]));
+        const double area =
+            view.turn * TwiceArea(flat(out.corners[i]), flat(out.corners[i + 1]), flat(out.corners[i + 2]));
         if (area < -1e-9 * square)
             return false;
         covered += area;

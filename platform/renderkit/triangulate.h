@@ -34,6 +34,13 @@ bool FansExactly(const Mesh& mesh, const Face& face);
 // are drawn. A face the tessellator cannot cover so gets the fan.
 void Tessellate(const Mesh& mesh, const Face& face, FaceTriangles& out);
 
+// Calls emit(0, i, i + 1) for every triangle of the fan from a face's first corner.
+template <class Emit> void ForEachFanTriangle(int count, Emit&& emit)
+{
+    for (int i = 1; i + 1 < count; ++i)
+        emit(0, i, i + 1);
+}
+
 // Calls add(point) for every added point of the face, in order, then emit(a, b, c) for every triangle of the
 // face (positions as in FaceTriangles).
 template <class Emit, class Add> void ForEachTriangle(const Mesh& mesh, const Face& face, Emit&& emit, Add&& add)
@@ -47,8 +54,7 @@ template <class Emit, class Add> void ForEachTriangle(const Mesh& mesh, const Fa
             emit(triangles.corners[i], triangles.corners[i + 1], triangles.corners[i + 2]);
         return;
     }
-    for (int i = 1; i + 1 < face.count; ++i)
-        emit(0, i, i + 1);
+    ForEachFanTriangle(face.count, emit);
 }
 
 } // namespace rk

@@ -90,8 +90,10 @@ TEST(WorldPictures, AWindowCutAlongAnEdgeShowsTheRoomBehind)
     EXPECT_GT(HueShare(shown, At(0, 0), kGreen), 0.9) << "the desk through the window";
     const std::uint32_t background = shown.Pixel(5, 5);
     for (auto [x, y] : {std::pair{-1.8, 0.8}, std::pair{1.8, -0.8}, std::pair{-1.8, -0.8}})
-        EXPECT_GT(pngregion::Share(shown, At(x, y, 3), background, 8), 0.9) << "the window beside the desk at " << x << ", " << y;
-    for (auto [x, y] : {std::pair{-4.0, 2.0}, std::pair{-4.0, -2.0}, std::pair{4.0, 0.0}, std::pair{0.0, 2.0}, std::pair{0.0, -2.0}})
+        EXPECT_GT(pngregion::Share(shown, At(x, y, 3), background, 8), 0.9)
+            << "the window beside the desk at " << x << ", " << y;
+    for (auto [x, y] : {std::pair{-4.0, 2.0}, std::pair{-4.0, -2.0}, std::pair{4.0, 0.0}, std::pair{0.0, 2.0},
+                        std::pair{0.0, -2.0}})
         EXPECT_GT(HueShare(shown, At(x, y), kBlue), 0.9) << "the wall at " << x << ", " << y;
 }
 
@@ -105,9 +107,11 @@ TEST(WorldPictures, SpikedFacesDrawWithoutTheirSpikeAndCrossingFacesWithBothLobe
     // The spiked square at x = -5, the plain one at x = -1.5.
     const std::uint32_t plain = shown.Pixel(400 - static_cast<int>(1.5 * 51), 300);
     EXPECT_TRUE(OfHue(plain, kRed));
-    for (auto [x, y] : {std::pair{-0.7, 1.0}, std::pair{0.7, 1.0}, std::pair{-0.2, 0.4}, std::pair{0.2, 0.4}, std::pair{0.0, -1.0}}) {
-        EXPECT_GT(pngregion::Share(shown, At(-5 + x, y, 4), plain, 8), 0.95) << "the spiked square at " << x << ", " << y;
-        EXPECT_GT(pngregion::Share(shown, At(-1.5 + x, y, 4), plain, 8), 0.95) << "the plain square at " << x << ", " << y;
+    // Beside the spike, below it and where the black triangle of two opposite ones stood.
+    for (auto [x, y] : {std::pair{-0.7, 1.0}, std::pair{0.7, 1.0}, std::pair{-0.2, 0.4}, std::pair{0.2, 0.4},
+                        std::pair{0.0, -1.0}}) {
+        EXPECT_GT(pngregion::Share(shown, At(-5 + x, y, 4), plain, 8), 0.95) << "spiked, at " << x << ", " << y;
+        EXPECT_GT(pngregion::Share(shown, At(-1.5 + x, y, 4), plain, 8), 0.95) << "plain, at " << x << ", " << y;
     }
     // The bow-tie, corners (1.5, -1.5), (4.5, 1.5), (4.5, -1.5) and (1.5, 0.5), crossing at (2.7, -0.3).
     EXPECT_GT(HueShare(shown, At(4.0, 0.0), kRed), 0.9) << "the larger lobe";

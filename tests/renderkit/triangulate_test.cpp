@@ -25,24 +25,25 @@ struct Outline {
 
 const std::vector<Outline>& Outlines()
 {
-    // The office wall: a 10 by 6 wall with a 4 by 2 window, reached by a cut from the wall's left edge that
-    // comes back along itself through the window's corner 5 (on the edge from 8 back to 4).
     static const std::vector<Outline> outlines = {
         {"triangle", {{0, 0}, {1, 0}, {0, 1}}, true, 0.5, {{0.2, 0.2}}, {{0.6, 0.6}}},
         {"square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true, 1, {{0.5, 0.5}}, {{1.5, 0.5}}},
-        {"square with a repeated corner and a straight run", {{0, 0}, {0.5, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}}, true, 1,
-         {{0.9, 0.1}}, {}},
+        {"square with a repeated corner and a straight run",
+         {{0, 0}, {0.5, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}}, true, 1, {{0.9, 0.1}}, {}},
         {"L from the end of its foot", {{2, -2}, {2, -1}, {-1, -1}, {-1, 2}, {-2, 2}, {-2, -2}}, false, 7,
          {{-1.7, -1.4}, {1.5, -1.5}}, {{0.5, 0.5}, {0.9, 0.9}}},
-        {"L with repeated corners", {{0, 0.5}, {2.5, 0.5}, {2.5, 0.5}, {2.5, 1.85}, {2.85, 1.85}, {2.85, 0.15}, {0, 0.15}, {0, 0.15}},
-         false, 0.35 * 2.85 + 0.35 * 1.35, {{2.7, 1.5}, {1, 0.3}}, {{1, 1}}},
-        {"keyhole", {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}, {-2, -2}, {-1, -1}, {-1, 1}, {1, 1}, {1, -1}, {-1, -1}}, false, 12,
-         {{-1.7, -1.4}, {1.5, 1.5}}, {{0.5, 0.5}, {0.9, 0.9}, {-0.9, -0.5}}},
+        {"L with repeated corners",
+         {{0, 0.5}, {2.5, 0.5}, {2.5, 0.5}, {2.5, 1.85}, {2.85, 1.85}, {2.85, 0.15}, {0, 0.15}, {0, 0.15}}, false,
+         0.35 * 2.85 + 0.35 * 1.35, {{2.7, 1.5}, {1, 0.3}}, {{1, 1}}},
+        {"keyhole", {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}, {-2, -2}, {-1, -1}, {-1, 1}, {1, 1}, {1, -1}, {-1, -1}}, false,
+         12, {{-1.7, -1.4}, {1.5, 1.5}}, {{0.5, 0.5}, {0.9, 0.9}, {-0.9, -0.5}}},
+        // An office wall 10 by 6 with a window 4 by 2, reached by a cut from the wall's left edge that comes
+        // back along itself through the window's corner 5 (on the edge from 8 back to 4).
         {"window cut along an edge through a corner",
          {{-5, -3}, {5, -3}, {5, 3}, {-5, 3}, {-5, -1}, {-2, -1}, {-2, 1}, {2, 1}, {2, -1}, {-5, -1}}, false, 52,
          {{-4, 0}, {-3.5, -1.5}, {4, 0}, {0, 2}, {0, -2}}, {{0, 0}, {-1.9, 0.9}, {1.9, -0.9}}},
-        {"square with a spike that comes back on itself", {{0, 0}, {2, 0}, {2, 2}, {1, 2}, {1, 1}, {1, 2}, {0, 2}}, false, 4,
-         {{0.5, 1.5}, {1.5, 1.5}, {1, 0.5}}, {}},
+        {"square with a spike that comes back on itself",
+         {{0, 0}, {2, 0}, {2, 2}, {1, 2}, {1, 1}, {1, 2}, {0, 2}}, false, 4, {{0.5, 1.5}, {1.5, 1.5}, {1, 0.5}}, {}},
         {"uneven bow-tie", {{0, 0}, {3, 3}, {3, 0}, {0, 2}}, false, 3.9,
          {{2.5, 1.5}, {0.3, 1}}, {{1.2, 0.5}, {1.5, 2.5}}},
     };
