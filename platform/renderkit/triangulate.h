@@ -12,6 +12,8 @@ namespace rk {
 // A point where edges of a face cross, which the triangles of the face use as a corner of their own. It lies
 // between up to four points of the face (`from`: positions within the face, count + k for the face's added
 // point k, -1 for none), which its texture coordinates and normal are blended from with the weights given.
+// Added points live in the draw buffers and the pick alone, never among the mesh's vertices, whose number and
+// order the kit's callers count on (and whose positions they may replace).
 struct AddedPoint {
     RkV3d position;
     std::array<int, 4> from{-1, -1, -1, -1};
