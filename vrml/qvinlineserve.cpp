@@ -325,9 +325,50 @@ void DropRequests(std::string_view url)
         SendToTarget(*request, CMD_INLINEEND);
 }
 
+// The first bytes of what was delivered are handed on when an inline world was refused: enough to find the
+// first line of a gzip-compressed document once unpacked.
+constexpr unsigned long REFUSED_START_BYTES = 64 * 1024;
+
+// The first request for `url` that asked for an inline world, or null: what comes for it must be a world.
+const QvUrlRecord* WorldRequest(std::string_view url)
+{
+    if (!QvRequestQueue || !QvUrlRecordsHold(url))
+        return nullptr;
+    for (QvListNode* node = QvRequestQueue->pGetFirstChild(); node; node = node->pGetNextSibling()) {
+        const auto* request = static_cast<const QvUrlRecord*>(node);
+        if (request->world && request->GetURL() && kittext::EqualsNoCase(request->GetURL(), url))
+            return request;
+    }
+    return nullptr;
+}
+
+// What was delivered for `url` is no world, yet an inline world asked for it: the observer hears of it with the
+// delivered bytes' start, naming the world that named it. Called before the requests are served or dropped.
+void TellWorldRefused(std::string_view url, OvexStream* delivered)
+{
+    const QvUrlRecord* request = WorldRequest(url);
+    if (!request)
+        return;
+    const std::string namedBy = request->namedBy;
+    std::string start(REFUSED_START_BYTES, '\0');
+    delivered->Seek(0, 0);
+    start.resize(delivered->StreamIn(start.data(), REFUSED_START_BYTES));
+    delivered->Seek(0, 0);
+    QvPostInlineRefused(url, namedBy, start);
+}
+
+// Nothing delivered for `url` can be used: an inline world that asked is told, and every request ends with its
+// placeholder's box kept.
+void RefuseRequests(std::string_view url, OvexStream* delivered)
+{
+    TellWorldRefused(url, delivered);
+    DropRequests(url);
+}
+
 void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContainer* receiver, std::string_view url)
 {
     const OvexWeak<Ovex3DContainer> receiverRef(receiver);
+    OvexStream* delivered = stream;
     std::unique_ptr<OvexStream> decompressed;
     if (stream->uGetFileType() == FILETYPE_GZIP) {
         decompressed.reset(nGzipUncompressFromMemory(stream));
@@ -348,7 +389,7 @@ void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContai
     const std::unique_ptr<QvGroup> tree(root);
     if (!tree) {
         // Nothing to build: the requests end and their placeholders keep their boxes.
-        DropRequests(url);
+        RefuseRequests(url, delivered);
         return;
     }
     // The same tree is built into every placeholder that asked for the URL.
@@ -468,10 +509,12 @@ extern "C" int nReadVRMLInlineNode(const char* url, OvexStream* stream, OvexObje
     } else if (NamesSound(kittext::View(fileName))) {
         ServeSound(stream, url, fileName);
     } else if (receiver->IsImageFormatSupported(url)) {
+        // A picture named as an inline world still dresses its placeholder's box, and is told as no world.
+        TellWorldRefused(url, stream);
         ServeImage(stream, receiver, url, fileName);
     } else {
         // Neither a world, a sound nor an image (an error page, a newer VRML): the placeholders keep their box.
-        DropRequests(url);
+        RefuseRequests(url, stream);
     }
     const auto viewLives = [&] { return receiverRef.IsLive() && (!state.window || IsWindow(state.window)); };
     if (viewLives())
@@ -516,6 +559,7 @@ extern "C" Ovex3DContainer* InsertInline(const char* url, const char* name, Ovex
         request = std::make_unique<QvUrlRecord>(QvRequestQueue);
         request->SetURL(url);
         request->SetAnchorUrl(name);
+        request->world = 1;
     }
     auto* placeholder = dynamic_cast<Ovex3DContainer*>(view->InstantiateObject(CID_3DCONTAINER, nullptr, nullptr, nullptr));
     if (!placeholder)
