@@ -318,51 +318,47 @@ void DrawHeldBackWhenDone()
         DrawWhole(cadence);
 }
 
-// Every request for `url` ends: its target hears the end of the inline and the record goes.
-void DropRequests(std::string_view url)
-{
-    while (std::unique_ptr<QvUrlRecord> request = TakeRequest(url))
-        SendToTarget(*request, CMD_INLINEEND);
-}
-
 // The first bytes of what was delivered are handed on when an inline world was refused: enough to find the
 // first line of a gzip-compressed document once unpacked.
 constexpr unsigned long REFUSED_START_BYTES = 64 * 1024;
 
-// The first request for `url` that asked for an inline world, or null: what comes for it must be a world.
-const QvUrlRecord* WorldRequest(std::string_view url)
-{
-    if (!QvRequestQueue || !QvUrlRecordsHold(url))
-        return nullptr;
-    for (QvListNode* node = QvRequestQueue->pGetFirstChild(); node; node = node->pGetNextSibling()) {
-        const auto* request = static_cast<const QvUrlRecord*>(node);
-        if (request->world && request->GetURL() && kittext::EqualsNoCase(request->GetURL(), url))
-            return request;
+// Notes, while the requests for a URL are taken, the world that named the first one asking for an inline world:
+// what comes for such a request must be a world, and the observer hears when it was none.
+struct RefusedWorld {
+    bool asked = false;
+    std::string namedBy;
+
+    void Note(const QvUrlRecord& request)
+    {
+        if (request.world && !asked) {
+            asked = true;
+            namedBy = request.namedBy;
+        }
     }
-    return nullptr;
-}
 
-// What was delivered for `url` is no world, yet an inline world asked for it: the observer hears of it with the
-// delivered bytes' start, naming the world that named it. Called before the requests are served or dropped.
-void TellWorldRefused(std::string_view url, OvexStream* delivered)
-{
-    const QvUrlRecord* request = WorldRequest(url);
-    if (!request)
-        return;
-    const std::string namedBy = request->namedBy;
-    std::string start(REFUSED_START_BYTES, '\0');
-    delivered->Seek(0, 0);
-    start.resize(delivered->StreamIn(start.data(), REFUSED_START_BYTES));
-    delivered->Seek(0, 0);
-    QvPostInlineRefused(url, namedBy, start);
-}
+    // Tells the observer of the refusal, with the start of what was delivered for `url`, when a world asked.
+    void Tell(std::string_view url, OvexStream* delivered) const
+    {
+        if (!asked)
+            return;
+        std::string start(REFUSED_START_BYTES, '\0');
+        delivered->Seek(0, 0);
+        start.resize(delivered->StreamIn(start.data(), REFUSED_START_BYTES));
+        delivered->Seek(0, 0);
+        QvPostInlineRefused(url, namedBy, start);
+    }
+};
 
-// Nothing delivered for `url` can be used: an inline world that asked is told, and every request ends with its
-// placeholder's box kept.
+// Nothing delivered for `url` can be used: every request ends (its target hears the end of the inline and its
+// placeholder keeps its box), and an inline world that asked is told.
 void RefuseRequests(std::string_view url, OvexStream* delivered)
 {
-    TellWorldRefused(url, delivered);
-    DropRequests(url);
+    RefusedWorld refused;
+    while (std::unique_ptr<QvUrlRecord> request = TakeRequest(url)) {
+        refused.Note(*request);
+        SendToTarget(*request, CMD_INLINEEND);
+    }
+    refused.Tell(url, delivered);
 }
 
 void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContainer* receiver, std::string_view url)
@@ -455,7 +451,10 @@ void ServeImage(OvexStream* stream, Ovex3DContainer* receiver, const char* url, 
 {
     std::string file;
     bool fileMade = false;
+    // A picture named as an inline world still dresses its placeholder's box, and is told as no world.
+    RefusedWorld refused;
     while (std::unique_ptr<QvUrlRecord> request = TakeRequest(url)) {
+        refused.Note(*request);
         const OvexWeak<OvexObject> inner = LiveInner(*request);
         if (!inner.IsLive() || !LiveTarget(*request))
             continue;
@@ -477,6 +476,7 @@ void ServeImage(OvexStream* stream, Ovex3DContainer* receiver, const char* url, 
         }
         SendToTarget(*request, CMD_INLINEEND);
     }
+    refused.Tell(url, stream);
 }
 
 bool NamesSound(std::string_view name) { return kittext::ContainsAny(name, {".wav", ".WAV", ".mid", ".MID"}); }
@@ -509,8 +509,6 @@ extern "C" int nReadVRMLInlineNode(const char* url, OvexStream* stream, OvexObje
     } else if (NamesSound(kittext::View(fileName))) {
         ServeSound(stream, url, fileName);
     } else if (receiver->IsImageFormatSupported(url)) {
-        // A picture named as an inline world still dresses its placeholder's box, and is told as no world.
-        TellWorldRefused(url, stream);
         ServeImage(stream, receiver, url, fileName);
     } else {
         // Neither a world, a sound nor an image (an error page, a newer VRML): the placeholders keep their box.

@@ -152,6 +152,9 @@ TEST(BadInput, AnInlineThatIsNoVrml1WorldIsToldUnderTheWorldThatNamesItAndKeepsI
             "it is an X3D world: it starts with \"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\""},
         {"page.html", "<html><body>Not here</body></html>\n", "it starts with \"<html><body>Not here</body></html>\""},
         {"picture.wrl", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "it is a PNG picture"},
+        // Named as a picture, it is offered to the placeholder's box as one (this one is cut short: the box stays
+        // plain), and still told.
+        {"picture.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "it is a PNG picture"},
         {"empty.wrl", "", "it is empty"},
     };
     std::vector<std::string> bad;
