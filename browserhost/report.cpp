@@ -97,7 +97,7 @@ std::string NotAWorld(const std::string& why)
 
 std::optional<std::string> NotAVrml1World(std::string_view bytes)
 {
-    if (!bytes.empty() && (StartsWith(bytes, "#VRML V1.0") || StartsWith(bytes, "#Inventor V1.0")))
+    if (StartsWith(bytes, "#VRML V1.0") || StartsWith(bytes, "#Inventor V1.0"))
         return std::nullopt;
     return WhatItIs(bytes);
 }
