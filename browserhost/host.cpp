@@ -196,7 +196,7 @@ bool Host::Open(std::string_view worldOrUrl)
     if (!started)
         return false;
     const std::string url = AsUrl(worldOrUrl);
-    report.SetWorld(std::string(worldOrUrl));
+    report.SetWorld(std::string(worldOrUrl), url);
     Instance* instance = NewInstance(url);
     if (!instance)
         return false;
@@ -492,7 +492,7 @@ void Host::Navigate()
     }
     const std::string url = navigations.front();
     navigations.erase(navigations.begin());
-    report.SetWorld(ShownName(url));
+    report.SetWorld(ShownName(url), url);
     DestroyInstance(old);
     if (Instance* instance = NewInstance(url))
         StartStream(instance, url, UrlScheme(url) == "file" ? "http,https,file" : "http,https", true);
