@@ -472,7 +472,7 @@ void Host::FinishStream(Stream* s)
     s->busy = true;
     {
         // The reader's messages while the plug-in reads this document are about it.
-        const WorldReport::Reading reading(report, s->url, s->world);
+        const WorldReport::Reading reading(report, s->world);
         if (refused)
             report.MuteReading();
         pluginFuncs.destroystream(&s->instance->npp, &s->np, s->complete ? NPRES_DONE : NPRES_NETWORK_ERR);

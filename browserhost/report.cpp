@@ -75,6 +75,8 @@ std::string WhatItIs(std::string_view bytes)
     return std::string(x3d ? "it is an X3D world: " : "") + "it starts with \"" + quoted + "\"";
 }
 
+constexpr std::string_view kCannotUnpack = "it is gzip-compressed but cannot be unpacked";
+
 // Why the document fetched from `url`, whose bytes begin with `start`, is no VRML 1.0 world; nothing when it is
 // one. When the reader has already refused it, a header that looks right (a "#VRML V1.0 utf8") is named too.
 std::optional<std::string> WhyNotAWorld(std::string_view url, std::string_view start, bool refused)
@@ -84,7 +86,7 @@ std::optional<std::string> WhyNotAWorld(std::string_view url, std::string_view s
         return "it is a folder";
     const auto unpacked = UnpackedStart(start, kUnpackedBytes);
     if (!unpacked)
-        return "it is gzip-compressed but cannot be unpacked";
+        return std::string(kCannotUnpack);
     return refused ? WhatItIs(*unpacked) : NotAVrml1World(*unpacked);
 }
 
@@ -162,6 +164,7 @@ WorldReport::WorldReport()
 {
     active = this;
     previousObserver = reinterpret_cast<void*>(QvSetErrorObserver(&WorldReport::OnReadError));
+    previousBeginObserver = reinterpret_cast<void*>(QvSetReadBeginObserver(&WorldReport::OnReadBegin));
     previousEndObserver = reinterpret_cast<void*>(QvSetReadEndObserver(&WorldReport::OnReadEnd));
     previousRefusedObserver = reinterpret_cast<void*>(QvSetInlineRefusedObserver(&WorldReport::OnInlineRefused));
 }
@@ -169,6 +172,7 @@ WorldReport::WorldReport()
 WorldReport::~WorldReport()
 {
     QvSetErrorObserver(reinterpret_cast<QvErrorObserver>(previousObserver));
+    QvSetReadBeginObserver(reinterpret_cast<QvReadBeginObserver>(previousBeginObserver));
     QvSetReadEndObserver(reinterpret_cast<QvReadEndObserver>(previousEndObserver));
     QvSetInlineRefusedObserver(reinterpret_cast<QvInlineRefusedObserver>(previousRefusedObserver));
     if (active == this)
@@ -199,10 +203,12 @@ std::optional<std::string> WorldReport::CheckWorld(const std::string& url)
     return Print(world + ": " + NotAWorld(*why));
 }
 
-std::string WorldReport::InlineRefused(std::string_view url, std::string_view namedBy, std::string_view start)
+std::string WorldReport::InlineRefused(std::string_view url, std::string_view namedBy, std::string_view start,
+    bool unpackFailed)
 {
-    return Print(NameOf(namedBy) + ": cannot show " + ShownName(url) + ": " +
-        NotAWorld(*WhyNotAWorld(url, start, true)));
+    // Gzip data cut short or corrupt past its start may begin with a right header once unpacked.
+    const std::string why = unpackFailed ? std::string(kCannotUnpack) : *WhyNotAWorld(url, start, true);
+    return Print(NameOf(namedBy) + ": cannot show " + ShownName(url) + ": " + NotAWorld(why));
 }
 
 std::string WorldReport::NameOf(std::string_view url) const
@@ -219,19 +225,27 @@ std::string WorldReport::FetchFailed(const std::string& url, const std::string& 
     return Print(world + ": cannot fetch " + ShownName(url) + ": " + reason);
 }
 
-WorldReport::Reading::Reading(WorldReport& r, const std::string& url, bool world)
-    : report(r), previousSource(r.source), previousWorld(r.sourceIsWorld), previousMuted(r.muted)
+WorldReport::Reading::Reading(WorldReport& r, bool world)
+    : report(r), previousWorldPending(r.worldParsePending), previousMuted(r.muted)
 {
-    report.source = world ? report.world : ShownName(url);
-    report.sourceIsWorld = world;
+    report.worldParsePending = world;
     report.muted = false;
 }
 
 WorldReport::Reading::~Reading()
 {
-    report.source = previousSource;
-    report.sourceIsWorld = previousWorld;
+    report.worldParsePending = previousWorldPending;
     report.muted = previousMuted;
+}
+
+void WorldReport::OnReadBegin(std::string_view url)
+{
+    WorldReport* self = active;
+    if (!self)
+        return;
+    const bool world = self->worldParsePending;
+    self->worldParsePending = false;
+    self->parses.push_back({world ? self->world : self->NameOf(url), world});
 }
 
 void WorldReport::OnReadError(std::string_view message, int line)
@@ -240,28 +254,34 @@ void WorldReport::OnReadError(std::string_view message, int line)
     // Messages without a line are the name registry's consistency notes, nothing a person can act on.
     if (!self || self->muted || line <= 0)
         return;
-    const std::string& name = self->source.empty() ? self->world : self->source;
-    std::string text = name + ":" + std::to_string(line) + ": " + std::string(message);
+    // Every parse is begun by the reader; a message outside one is the world's.
+    const Parse parse = self->parses.empty() ? Parse{self->world, true} : self->parses.back();
+    std::string text = parse.name + ":" + std::to_string(line) + ": " + std::string(message);
     // The reader may come back to one place more than once: each error is told once.
     if (std::find(self->seen.begin(), self->seen.end(), text) != self->seen.end())
         return;
     self->seen.push_back(text);
-    if (self->source.empty() || self->sourceIsWorld)
+    if (parse.world)
         ++self->worldParseErrors;
     if (++self->parseErrors <= kListedParseErrors)
         self->Print(std::move(text), false);
 }
 
-void WorldReport::OnInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start)
+void WorldReport::OnInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start,
+    bool unpackFailed)
 {
     if (WorldReport* self = active; self && !self->muted)
-        self->InlineRefused(url, namedBy, start);
+        self->InlineRefused(url, namedBy, start, unpackFailed);
 }
 
 void WorldReport::OnReadEnd(int nodes)
 {
     WorldReport* self = active;
-    if (!self || self->muted || !(self->source.empty() || self->sourceIsWorld) || self->worldReadEnded)
+    if (!self || self->parses.empty())
+        return;
+    const bool world = self->parses.back().world;
+    self->parses.pop_back();
+    if (!world || self->muted || self->worldReadEnded)
         return;
     self->worldReadEnded = true;
     self->worldNodes = nodes;

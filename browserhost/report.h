@@ -55,21 +55,24 @@ public:
     // inline's or texture's (listed).
     std::string FetchFailed(const std::string& url, const std::string& reason, bool world);
     // An inline world from `url`, named by the world at `namedBy` (empty: the world itself), whose bytes begin with
-    // `start` was refused by the reader: prints and answers why, in the words of `CheckWorld`.
-    std::string InlineRefused(std::string_view url, std::string_view namedBy, std::string_view start);
+    // `start` was refused by the reader (`unpackFailed`: they are gzip data it could not unpack whole): prints and
+    // answers why, in the words of `CheckWorld`.
+    std::string InlineRefused(std::string_view url, std::string_view namedBy, std::string_view start,
+        bool unpackFailed = false);
 
-    // While one lives, the reader's messages belong to the document fetched from `url`.
+    // While one lives, the plug-in reads the document fetched for the world (`world`) or for one of its inlines.
+    // The reader says which document each of its parses is about; the world's own parse is the first it begins
+    // while the world's scope lives, whatever document it names.
     class Reading {
     public:
-        Reading(WorldReport& report, const std::string& url, bool world);
+        Reading(WorldReport& report, bool world);
         ~Reading();
         Reading(const Reading&) = delete;
         Reading& operator=(const Reading&) = delete;
 
     private:
         WorldReport& report;
-        std::string previousSource;
-        bool previousWorld;
+        bool previousWorldPending;
         bool previousMuted;
     };
     // The reader's messages about the document being read are not shown (it was already refused).
@@ -92,8 +95,10 @@ public:
 
 private:
     static void OnReadError(std::string_view message, int line);
+    static void OnReadBegin(std::string_view url);
     static void OnReadEnd(int nodes);
-    static void OnInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start);
+    static void OnInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start,
+        bool unpackFailed);
     // How the document at `url` is named in a line: the world as the person named it, any other by `ShownName`.
     std::string NameOf(std::string_view url) const;
     // Prints a line, after "tazel: " unless it names its place itself (a parse error's "WORLD:LINE:").
@@ -102,8 +107,15 @@ private:
     std::string world;
     std::string worldUrl;
     std::string worldStart;
-    std::string source;
-    bool sourceIsWorld = true;
+    // A document the reader is parsing, as it is named in a parse error's "NAME:LINE:".
+    struct Parse {
+        std::string name;
+        bool world = false;
+    };
+    // The parses begun and not yet ended, the latest last (an inline's may begin inside another's).
+    std::vector<Parse> parses;
+    // The world's scope lives and the world's parse has not begun in it yet.
+    bool worldParsePending = false;
     bool muted = false;
     std::vector<std::string> seen;
     int parseErrors = 0;
@@ -113,6 +125,7 @@ private:
     std::vector<std::string> lines;
     std::size_t shown = 0;
     void* previousObserver = nullptr;
+    void* previousBeginObserver = nullptr;
     void* previousEndObserver = nullptr;
     void* previousRefusedObserver = nullptr;
 };

@@ -8,6 +8,7 @@
 namespace {
 
 QvErrorObserver errorObserver = nullptr;
+QvReadBeginObserver readBeginObserver = nullptr;
 QvReadEndObserver readEndObserver = nullptr;
 QvInlineRefusedObserver inlineRefusedObserver = nullptr;
 
@@ -47,6 +48,19 @@ QvErrorObserver QvSetErrorObserver(QvErrorObserver observer)
     return previous;
 }
 
+void QvPostReadBegin(std::string_view url)
+{
+    if (readBeginObserver)
+        readBeginObserver(url);
+}
+
+QvReadBeginObserver QvSetReadBeginObserver(QvReadBeginObserver observer)
+{
+    QvReadBeginObserver previous = readBeginObserver;
+    readBeginObserver = observer;
+    return previous;
+}
+
 void QvPostReadEnd(int nodes)
 {
     if (readEndObserver)
@@ -60,10 +74,10 @@ QvReadEndObserver QvSetReadEndObserver(QvReadEndObserver observer)
     return previous;
 }
 
-void QvPostInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start)
+void QvPostInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start, bool unpackFailed)
 {
     if (inlineRefusedObserver)
-        inlineRefusedObserver(url, namedBy, start);
+        inlineRefusedObserver(url, namedBy, start, unpackFailed);
 }
 
 QvInlineRefusedObserver QvSetInlineRefusedObserver(QvInlineRefusedObserver observer)

@@ -15,6 +15,14 @@ using QvErrorObserver = void (*)(std::string_view message, int line);
 // Sets the observer and returns the previous one; null silences the hooks again.
 QvErrorObserver QvSetErrorObserver(QvErrorObserver observer);
 
+// The start of every parse of a world or inline: the parse errors until its end are about the document at `url`
+// (as the reader resolved it; empty when it does not know). An inline may be parsed while another parse is told
+// (a local file is read as soon as it is asked for): each end closes the latest begin.
+void QvPostReadBegin(std::string_view url);
+using QvReadBeginObserver = void (*)(std::string_view url);
+// Sets the observer of read beginnings and returns the previous one; null: nothing is told.
+QvReadBeginObserver QvSetReadBeginObserver(QvReadBeginObserver observer);
+
 // The end of every parse of a world or inline: how many nodes the tree it hands on to be built holds at its top
 // (0: nothing of it will be built, whatever the parse made before an error).
 void QvPostReadEnd(int nodes);
@@ -23,9 +31,12 @@ using QvReadEndObserver = void (*)(int nodes);
 QvReadEndObserver QvSetReadEndObserver(QvReadEndObserver observer);
 
 // An inline world was asked for and delivered, but what came is no world the reader builds (a newer VRML, an X3D
-// or HTML page, a picture, nothing at all): `url` is the inline's, `namedBy` that of the world that names it (empty
-// when the view itself asked), `start` the first bytes delivered, as they came. Its placeholders keep their boxes.
-void QvPostInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start);
-using QvInlineRefusedObserver = void (*)(std::string_view url, std::string_view namedBy, std::string_view start);
+// or HTML page, a picture, nothing at all, gzip data that cannot be unpacked whole): `url` is the inline's,
+// `namedBy` that of the world that names it (empty when the view itself asked), `start` the first bytes delivered,
+// as they came; `unpackFailed` when they are gzip-compressed and could not be unpacked whole (corrupt, cut short
+// or too large: their start may well unpack). Its placeholders keep their boxes.
+void QvPostInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start, bool unpackFailed);
+using QvInlineRefusedObserver =
+    void (*)(std::string_view url, std::string_view namedBy, std::string_view start, bool unpackFailed);
 // Sets the observer of refused inlines and returns the previous one; null: nothing is told.
 QvInlineRefusedObserver QvSetInlineRefusedObserver(QvInlineRefusedObserver observer);

@@ -337,7 +337,7 @@ struct RefusedWorld {
     }
 
     // Tells the observer of the refusal, with the start of what was delivered for `url`, when a world asked.
-    void Tell(std::string_view url, OvexStream* delivered) const
+    void Tell(std::string_view url, OvexStream* delivered, bool unpackFailed = false) const
     {
         if (!asked)
             return;
@@ -345,20 +345,21 @@ struct RefusedWorld {
         delivered->Seek(0, 0);
         start.resize(delivered->StreamIn(start.data(), REFUSED_START_BYTES));
         delivered->Seek(0, 0);
-        QvPostInlineRefused(url, namedBy, start);
+        QvPostInlineRefused(url, namedBy, start, unpackFailed);
     }
 };
 
 // Nothing delivered for `url` can be used: every request ends (its target hears the end of the inline and its
-// placeholder keeps its box), and an inline world that asked is told.
-void RefuseRequests(std::string_view url, OvexStream* delivered)
+// placeholder keeps its box), and an inline world that asked is told (`unpackFailed`: the gzip data delivered
+// could not be unpacked whole).
+void RefuseRequests(std::string_view url, OvexStream* delivered, bool unpackFailed = false)
 {
     RefusedWorld refused;
     while (std::unique_ptr<QvUrlRecord> request = TakeRequest(url)) {
         refused.Note(*request);
         SendToTarget(*request, CMD_INLINEEND);
     }
-    refused.Tell(url, delivered);
+    refused.Tell(url, delivered, unpackFailed);
 }
 
 void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContainer* receiver, std::string_view url)
@@ -379,13 +380,14 @@ void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContai
         input.setStream(stream);
         input.container = receiver;
         input.window = state.window;
+        QvPostReadBegin(url);
         QvReadScene(&input, &root);
         QvPostReadEnd(root ? root->getNumChildren() : 0);
     }
     const std::unique_ptr<QvGroup> tree(root);
     if (!tree) {
         // Nothing to build: the requests end and their placeholders keep their boxes.
-        RefuseRequests(url, delivered);
+        RefuseRequests(url, delivered, !stream);
         return;
     }
     // The same tree is built into every placeholder that asked for the URL.

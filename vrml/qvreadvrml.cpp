@@ -92,6 +92,7 @@ public:
                 view->lSetStatusMax(stream->lGetStreamSize(), VIEW3D_GAUGE_PARSE);
             }
             // Whatever was read before an error is built.
+            QvPostReadBegin(state.baseUrl);
             QvReadScene(&input, &root);
             QvPostReadEnd(root ? root->getNumChildren() : 0);
         }

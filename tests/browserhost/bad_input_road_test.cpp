@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -209,6 +210,73 @@ TEST(BadInput, AnInlineThatIsNoVrml1WorldIsToldUnderTheWorldThatNamesItAndKeepsI
         const pngregion::Image shown = pngregion::Load(png);
         ASSERT_EQ(shown.width, 320);
         EXPECT_EQ(shown.pixels, pngregion::Load(gonePng).pixels);
+    }
+}
+
+TEST(BadInput, EachParseErrorOfAnInlineNamesTheInlineAndItsLine)
+{
+    TempFolder folder;
+    struct Case {
+        const char* name;     // the document's file name in the folder
+        std::string content;  // what it holds
+        std::string error;    // what is said after "NAME:"
+    };
+    const std::vector<Case> cases = {
+        {"open.wrl", "#VRML V1.0 ascii\nSeparator { Cube { width 2 }\n", "3: Expected '}'; got EOF"},
+        {"junk.wrl", "#VRML V1.0 ascii\n}}}\n", "2: Extra characters ('}') found in input"},
+        // An inline named by an inline, in a folder of its own, and the inline that names it.
+        {"holder.wrl", "#VRML V1.0 ascii\nWWWInline { name \"sub/deep.wrl\" }\nCube { colour 1 }\n",
+            "3: Unknown field \"colour\""},
+        {"sub/deep.wrl", "#VRML V1.0 ascii\n\nSphere { radius }\n", "3: Couldn't read value for field \"radius\""},
+    };
+    fs::create_directory(folder.path + "/sub");
+    for (const Case& c : cases)
+        WriteFile(folder.path + "/" + c.name, c.content);
+    // The world's own error stays named as the world is.
+    const std::string world = InliningWorld({"open.wrl", "junk.wrl", "holder.wrl", "short.wrz"}) + "Cube { size 1 }\n";
+    const std::string worldError = std::to_string(std::count(world.begin(), world.end(), '\n')) +
+        ": Unknown field \"size\"";
+    WriteFile(folder.path + "/main.wrl", world);
+    // A gzip-compressed world cut short: its start unpacks to a right header, the whole does not.
+    std::string big = "#VRML V1.0 ascii\n";
+    for (int i = 0; i < 4000; ++i)
+        big += "Cube { width " + std::to_string(i) + " }\n";
+    WriteGzip(folder.path + "/short.wrz", big, folder.path);
+    fs::resize_file(folder.path + "/short.wrz", fs::file_size(folder.path + "/short.wrz") / 2);
+    // An inline with more errors than are listed: they count in the world's "more parse errors".
+    std::string many = "#VRML V1.0 ascii\n";
+    for (int i = 0; i < 25; ++i)
+        many += "Cube { colour " + std::to_string(i) + " }\n";
+    WriteFile(folder.path + "/many.wrl", many);
+    WriteFile(folder.path + "/lots.wrl", InliningWorld({"many.wrl"}));
+
+    LoopbackServer server(folder.path);
+    ASSERT_TRUE(server.Running());
+    const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>> roads = {
+        {"files", [&](const std::string& f) { return folder.path + "/" + f; }},
+        {"http", [&](const std::string& f) { return server.Url(f); }}};
+    for (const auto& [what, name] : roads) {
+        SCOPED_TRACE(what);
+        const std::string png = folder.path + "/main.png";
+        const ProgramRun run = RunProgram(kTazel, {"--png", png, "--size", "320x200", name("main.wrl")}, folder.path);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.FirstLine(), name("main.wrl") + ":" + worldError) << run.errors;
+        for (const Case& c : cases) {
+            const std::string line = name(c.name) + ":" + c.error + "\n";
+            EXPECT_NE(run.errors.find(line), std::string::npos) << line << run.errors;
+            EXPECT_EQ(run.errors.find("cannot show " + name(c.name)), std::string::npos) << run.errors;
+        }
+        const std::string refused = "tazel: " + name("main.wrl") + ": cannot show " + name("short.wrz") +
+            ": not a VRML 1.0 world (it is gzip-compressed but cannot be unpacked)\n";
+        EXPECT_NE(run.errors.find(refused), std::string::npos) << refused << run.errors;
+
+        const ProgramRun lots = RunProgram(kTazel, {"--png", png, "--size", "320x200", name("lots.wrl")}, folder.path);
+        EXPECT_EQ(lots.exitCode, 0) << lots.errors;
+        EXPECT_EQ(lots.FirstLine(), name("many.wrl") + ":2: Unknown field \"colour\"") << lots.errors;
+        EXPECT_NE(lots.errors.find(name("many.wrl") + ":21: Unknown field \"colour\"\n"), std::string::npos)
+            << lots.errors;
+        EXPECT_NE(lots.errors.find("tazel: " + name("lots.wrl") + ": 5 more parse errors\n"), std::string::npos)
+            << lots.errors;
     }
 }
 
