@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -43,9 +44,7 @@ void QvPostDebugError(const char* source, const char* format, ...)
 
 QvErrorObserver QvSetErrorObserver(QvErrorObserver observer)
 {
-    QvErrorObserver previous = errorObserver;
-    errorObserver = observer;
-    return previous;
+    return std::exchange(errorObserver, observer);
 }
 
 void QvPostReadBegin(std::string_view url)
@@ -56,9 +55,7 @@ void QvPostReadBegin(std::string_view url)
 
 QvReadBeginObserver QvSetReadBeginObserver(QvReadBeginObserver observer)
 {
-    QvReadBeginObserver previous = readBeginObserver;
-    readBeginObserver = observer;
-    return previous;
+    return std::exchange(readBeginObserver, observer);
 }
 
 void QvPostReadEnd(int nodes)
@@ -69,9 +66,7 @@ void QvPostReadEnd(int nodes)
 
 QvReadEndObserver QvSetReadEndObserver(QvReadEndObserver observer)
 {
-    QvReadEndObserver previous = readEndObserver;
-    readEndObserver = observer;
-    return previous;
+    return std::exchange(readEndObserver, observer);
 }
 
 void QvPostInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start, bool unpackFailed)
@@ -82,7 +77,5 @@ void QvPostInlineRefused(std::string_view url, std::string_view namedBy, std::st
 
 QvInlineRefusedObserver QvSetInlineRefusedObserver(QvInlineRefusedObserver observer)
 {
-    QvInlineRefusedObserver previous = inlineRefusedObserver;
-    inlineRefusedObserver = observer;
-    return previous;
+    return std::exchange(inlineRefusedObserver, observer);
 }

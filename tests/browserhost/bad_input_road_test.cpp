@@ -129,6 +129,26 @@ TEST(BadInput, APictureThatCannotBeWrittenFailsAndFailedInlinesAndTexturesAreLis
             << run.errors;
 }
 
+// A way to the documents of a folder, and how the program names a document reached by it.
+struct Road {
+    const char* what;
+    std::function<std::string(const std::string&)> name;
+};
+
+// The folder's documents as files and from `server`.
+std::vector<Road> Roads(const TempFolder& folder, const LoopbackServer& server)
+{
+    return {{"files", [&folder](const std::string& f) { return folder.path + "/" + f; }},
+        {"http", [&server](const std::string& f) { return server.Url(f); }}};
+}
+
+// A document a world inlines, and what the program tells of it.
+struct Inlined {
+    const char* name;     // its file name in the folder
+    std::string content;  // what it holds
+    std::string told;
+};
+
 // A world with a cube at the left and a placeholder for each of `inlines`.
 std::string InliningWorld(const std::vector<std::string>& inlines)
 {
@@ -141,12 +161,8 @@ std::string InliningWorld(const std::vector<std::string>& inlines)
 TEST(BadInput, AnInlineThatIsNoVrml1WorldIsToldUnderTheWorldThatNamesItAndKeepsItsBox)
 {
     TempFolder folder;
-    struct Case {
-        const char* name;     // the inline's file name in the folder
-        std::string content;  // what it holds (gzip-compressed when its name ends in ".wrz")
-        std::string why;      // what is said after "not a VRML 1.0 world"
-    };
-    const std::vector<Case> cases = {
+    // What is told is what is said after "not a VRML 1.0 world"; a ".wrz" inline is written gzip-compressed.
+    const std::vector<Inlined> cases = {
         {"two.wrl", "#VRML V2.0 utf8\nShape { geometry Box {} }\n", "it starts with \"#VRML V2.0 utf8\""},
         {"two.wrz", "#VRML V2.0 utf8\nShape { geometry Box {} }\n", "it starts with \"#VRML V2.0 utf8\""},
         {"scene.x3d", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D profile=\"Interchange\"><Scene/></X3D>\n",
@@ -160,7 +176,7 @@ TEST(BadInput, AnInlineThatIsNoVrml1WorldIsToldUnderTheWorldThatNamesItAndKeepsI
     };
     std::vector<std::string> bad;
     std::vector<std::string> gone;
-    for (const Case& c : cases) {
+    for (const Inlined& c : cases) {
         const std::string path = folder.path + "/" + c.name;
         if (fs::path(path).extension() == ".wrz")
             WriteGzip(path, c.content, folder.path);
@@ -182,13 +198,7 @@ TEST(BadInput, AnInlineThatIsNoVrml1WorldIsToldUnderTheWorldThatNamesItAndKeepsI
 
     LoopbackServer server(folder.path);
     ASSERT_TRUE(server.Running());
-    struct Road {
-        const char* what;
-        std::function<std::string(const std::string&)> name;  // a document as the program names it
-    };
-    const std::vector<Road> roads = {{"files", [&](const std::string& f) { return folder.path + "/" + f; }},
-        {"http", [&](const std::string& f) { return server.Url(f); }}};
-    for (const Road& road : roads) {
+    for (const Road& road : Roads(folder, server)) {
         SCOPED_TRACE(road.what);
         const std::string png = folder.path + "/main.png";
         const ProgramRun run = RunProgram(kTazel, {"--png", png, "--size", "320x200", road.name("main.wrl")}, folder.path);
@@ -199,9 +209,9 @@ TEST(BadInput, AnInlineThatIsNoVrml1WorldIsToldUnderTheWorldThatNamesItAndKeepsI
             EXPECT_NE(at, std::string::npos) << line << run.errors;
             EXPECT_EQ(run.errors.find(line, at + 1), std::string::npos) << "told twice: " << line;
         };
-        for (const Case& c : cases)
-            told(road.name("main.wrl"), road.name(c.name), c.why);
-        told(road.name("holder.wrl"), road.name("sub/two.wrl"), cases[0].why);
+        for (const Inlined& c : cases)
+            told(road.name("main.wrl"), road.name(c.name), c.told);
+        told(road.name("holder.wrl"), road.name("sub/two.wrl"), cases[0].told);
 
         const std::string gonePng = folder.path + "/gone.png";
         const ProgramRun goneRun =
@@ -216,12 +226,8 @@ TEST(BadInput, AnInlineThatIsNoVrml1WorldIsToldUnderTheWorldThatNamesItAndKeepsI
 TEST(BadInput, EachParseErrorOfAnInlineNamesTheInlineAndItsLine)
 {
     TempFolder folder;
-    struct Case {
-        const char* name;     // the document's file name in the folder
-        std::string content;  // what it holds
-        std::string error;    // what is said after "NAME:"
-    };
-    const std::vector<Case> cases = {
+    // What is told is what is said after "NAME:".
+    const std::vector<Inlined> cases = {
         {"open.wrl", "#VRML V1.0 ascii\nSeparator { Cube { width 2 }\n", "3: Expected '}'; got EOF"},
         {"junk.wrl", "#VRML V1.0 ascii\n}}}\n", "2: Extra characters ('}') found in input"},
         // An inline named by an inline, in a folder of its own, and the inline that names it.
@@ -230,7 +236,7 @@ TEST(BadInput, EachParseErrorOfAnInlineNamesTheInlineAndItsLine)
         {"sub/deep.wrl", "#VRML V1.0 ascii\n\nSphere { radius }\n", "3: Couldn't read value for field \"radius\""},
     };
     fs::create_directory(folder.path + "/sub");
-    for (const Case& c : cases)
+    for (const Inlined& c : cases)
         WriteFile(folder.path + "/" + c.name, c.content);
     // The world's own error stays named as the world is.
     const std::string world = InliningWorld({"open.wrl", "junk.wrl", "holder.wrl", "short.wrz"}) + "Cube { size 1 }\n";
@@ -252,17 +258,15 @@ TEST(BadInput, EachParseErrorOfAnInlineNamesTheInlineAndItsLine)
 
     LoopbackServer server(folder.path);
     ASSERT_TRUE(server.Running());
-    const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>> roads = {
-        {"files", [&](const std::string& f) { return folder.path + "/" + f; }},
-        {"http", [&](const std::string& f) { return server.Url(f); }}};
-    for (const auto& [what, name] : roads) {
-        SCOPED_TRACE(what);
+    for (const Road& road : Roads(folder, server)) {
+        SCOPED_TRACE(road.what);
+        const auto& name = road.name;
         const std::string png = folder.path + "/main.png";
         const ProgramRun run = RunProgram(kTazel, {"--png", png, "--size", "320x200", name("main.wrl")}, folder.path);
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_EQ(run.FirstLine(), name("main.wrl") + ":" + worldError) << run.errors;
-        for (const Case& c : cases) {
-            const std::string line = name(c.name) + ":" + c.error + "\n";
+        for (const Inlined& c : cases) {
+            const std::string line = name(c.name) + ":" + c.told + "\n";
             EXPECT_NE(run.errors.find(line), std::string::npos) << line << run.errors;
             EXPECT_EQ(run.errors.find("cannot show " + name(c.name)), std::string::npos) << run.errors;
         }
