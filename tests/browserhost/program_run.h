@@ -55,8 +55,8 @@ inline ProgramRun Tazel(const std::vector<std::string>& args, const std::string&
 }
 
 // The `tazel` program started in the background with `args`, the variables of `env` ("NAME=value") put over
-// the test's own, its standard error written to `errors`. It starts with the default handling of every
-// signal, whatever the test runner chose; a program the test leaves running is killed.
+// the test's own, its standard error written to `errors`. It starts with the default handling of the stop
+// signals and none blocked, whatever the test runner chose; a program the test leaves running is killed.
 class RunningTazel {
 public:
     RunningTazel(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& errors)
@@ -83,11 +83,13 @@ public:
         envp.push_back(nullptr);
         posix_spawnattr_t attrs;
         posix_spawnattr_init(&attrs);
-        sigset_t all;
-        sigfillset(&all);
+        sigset_t stops;
+        sigemptyset(&stops);
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+            sigaddset(&stops, signal);
         sigset_t none;
         sigemptyset(&none);
-        posix_spawnattr_setsigdefault(&attrs, &all);
+        posix_spawnattr_setsigdefault(&attrs, &stops);
         posix_spawnattr_setsigmask(&attrs, &none);
         posix_spawnattr_setflags(&attrs, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
         posix_spawn_file_actions_t actions;

@@ -2,6 +2,7 @@
 // or in the middle of a long build) with its private folders removed and the signal seen by its parent, and
 // what a killed run left is removed by the next run of any world.
 
+#include "ended_process.h"
 #include "loopback_server.h"
 #include "program_run.h"
 #include "temp_folder.h"
@@ -51,16 +52,6 @@ bool ImageWritten(const std::string& folder, pid_t pid)
         if (name.starts_with("tazel-images-") && !fs::is_empty(fs::path(folder) / name))
             return true;
     return false;
-}
-
-// The id of a process that has ended.
-pid_t EndedProcess()
-{
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
 }
 
 class SignalRoad : public ::testing::Test {
