@@ -62,10 +62,10 @@ public:
     bool Open(std::string_view worldOrUrl);
     // Runs the message loop until the world is shown (saved: Saved), cannot load (WorldFailed, nothing saved)
     // or `timeoutSeconds` pass (saved as far as it came: TimedOut); Unwritable when the picture cannot be
-    // written.
+    // written; Stopped, nothing saved, when a stop signal came outside a plug-in call.
     RunResult RunToPng(const std::string& pngPath, int timeoutSeconds);
-    // Shows the world until its window is closed: 0, or 1 when the world cannot load. What goes wrong is also
-    // shown in a message box over the window, which stays usable.
+    // Shows the world until its window is closed: 0, or 1 when the world cannot load, or StopExitCode when a
+    // stop signal came. What goes wrong is also shown in a message box over the window, which stays usable.
     int RunInWindow();
     // Dispatches messages until nothing is in flight and no posted message waits, or `maxWaitMs` of the
     // window layer's clock pass; true when it came to rest.
