@@ -2,6 +2,7 @@
 
 #include "kit/core/kittext.h"
 #include "vrml/qverror.h"
+#include "world3d/view/ovextexturemgr.h"
 
 #include <algorithm>
 #include <cctype>
@@ -167,6 +168,7 @@ WorldReport::WorldReport()
     previousBeginObserver = reinterpret_cast<void*>(QvSetReadBeginObserver(&WorldReport::OnReadBegin));
     previousEndObserver = reinterpret_cast<void*>(QvSetReadEndObserver(&WorldReport::OnReadEnd));
     previousRefusedObserver = reinterpret_cast<void*>(QvSetInlineRefusedObserver(&WorldReport::OnInlineRefused));
+    previousImageObserver = reinterpret_cast<void*>(OvexSetImageRefusedObserver(&WorldReport::OnImageRefused));
 }
 
 WorldReport::~WorldReport()
@@ -175,6 +177,7 @@ WorldReport::~WorldReport()
     QvSetReadBeginObserver(reinterpret_cast<QvReadBeginObserver>(previousBeginObserver));
     QvSetReadEndObserver(reinterpret_cast<QvReadEndObserver>(previousEndObserver));
     QvSetInlineRefusedObserver(reinterpret_cast<QvInlineRefusedObserver>(previousRefusedObserver));
+    OvexSetImageRefusedObserver(reinterpret_cast<OvexImageRefusedObserver>(previousImageObserver));
     if (active == this)
         active = nullptr;
 }
@@ -285,6 +288,20 @@ void WorldReport::OnReadEnd(int nodes)
         return;
     self->worldReadEnded = true;
     self->worldNodes = nodes;
+}
+
+void WorldReport::OnImageRefused(const char* name)
+{
+    WorldReport* self = active;
+    if (!self || !name)
+        return;
+    std::string text = self->world + ": texture " + ShownName(name) +
+        " refused: its image claims more pixels than its bytes can hold or a texture may have";
+    // Every shape that uses the texture asks for it again: it is told once.
+    if (std::find(self->seen.begin(), self->seen.end(), text) != self->seen.end())
+        return;
+    self->seen.push_back(text);
+    self->Print(std::move(text));
 }
 
 void WorldReport::FinishParseErrors()

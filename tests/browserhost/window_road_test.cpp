@@ -5,6 +5,7 @@
 #include "loopback_server.h"
 #include "png_region.h"
 #include "temp_folder.h"
+#include "wait_for.h"
 #include "xvfb.h"
 
 #include "browserhost/urls.h"
@@ -27,7 +28,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <cerrno>
@@ -43,17 +43,6 @@ namespace fs = std::filesystem;
 
 const std::string kCorpus = TAZEL_CORPUS_DIR;
 const std::string kTazel = std::string(TAZEL_BIN_DIR) + "/tazel";
-
-// Waits up to `limit` for `done`, looking again every 50 ms.
-bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit = 30s)
-{
-    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return done();
-}
 
 // The program showing `world` in a window on `xserver`, its standard error kept in `errors`; with `tmp`, in a
 // process group of its own with `tmp` as its temporary folder.
