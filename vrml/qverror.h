@@ -16,8 +16,9 @@ using QvErrorObserver = void (*)(std::string_view message, int line);
 QvErrorObserver QvSetErrorObserver(QvErrorObserver observer);
 
 // The start of every parse of a world or inline: the parse errors until its end are about the document at `url`
-// (as the reader resolved it; empty when it does not know). An inline may be parsed while another parse is told
-// (a local file is read as soon as it is asked for): each end closes the latest begin.
+// (as the reader resolved it; empty when it does not know). A local inline is read as soon as it is asked for,
+// while the world's document is still being handed over: only these notices tell its errors from the world's.
+// Should a parse begin inside another, each end closes the latest begin.
 void QvPostReadBegin(std::string_view url);
 using QvReadBeginObserver = void (*)(std::string_view url);
 // Sets the observer of read beginnings and returns the previous one; null: nothing is told.
