@@ -483,6 +483,9 @@ void Host::FinishStream(Stream* s)
             report.MuteReading();
         pluginFuncs.destroystream(&s->instance->npp, &s->np, s->complete ? NPRES_DONE : NPRES_NETWORK_ERR);
     }
+    // A world whose start looked right may still be gzip data the reader could not unpack whole.
+    if (const auto line = report.TakeWorldUnpackFailed(); line && s->world && !worldFailure)
+        worldFailure = *line;
     streams.erase(id);
 }
 

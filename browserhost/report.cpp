@@ -169,6 +169,8 @@ WorldReport::WorldReport()
     previousEndObserver = reinterpret_cast<void*>(QvSetReadEndObserver(&WorldReport::OnReadEnd));
     previousRefusedObserver = reinterpret_cast<void*>(QvSetInlineRefusedObserver(&WorldReport::OnInlineRefused));
     previousImageObserver = reinterpret_cast<void*>(OvexSetImageRefusedObserver(&WorldReport::OnImageRefused));
+    previousUnpackObserver =
+        reinterpret_cast<void*>(QvSetWorldUnpackFailedObserver(&WorldReport::OnWorldUnpackFailed));
 }
 
 WorldReport::~WorldReport()
@@ -178,6 +180,7 @@ WorldReport::~WorldReport()
     QvSetReadEndObserver(reinterpret_cast<QvReadEndObserver>(previousEndObserver));
     QvSetInlineRefusedObserver(reinterpret_cast<QvInlineRefusedObserver>(previousRefusedObserver));
     OvexSetImageRefusedObserver(reinterpret_cast<OvexImageRefusedObserver>(previousImageObserver));
+    QvSetWorldUnpackFailedObserver(reinterpret_cast<QvWorldUnpackFailedObserver>(previousUnpackObserver));
     if (active == this)
         active = nullptr;
 }
@@ -203,7 +206,12 @@ std::optional<std::string> WorldReport::CheckWorld(const std::string& url)
     worldStart.shrink_to_fit();
     if (!why)
         return std::nullopt;
-    return Print(world + ": " + NotAWorld(*why));
+    return NotAWorldLine(world, *why);
+}
+
+std::string WorldReport::NotAWorldLine(const std::string& name, const std::string& why)
+{
+    return Print(name + ": " + NotAWorld(why));
 }
 
 std::string WorldReport::InlineRefused(std::string_view url, std::string_view namedBy, std::string_view start,
@@ -275,6 +283,19 @@ void WorldReport::OnInlineRefused(std::string_view url, std::string_view namedBy
 {
     if (WorldReport* self = active; self && !self->muted)
         self->InlineRefused(url, namedBy, start, unpackFailed);
+}
+
+void WorldReport::OnWorldUnpackFailed(std::string_view url)
+{
+    WorldReport* self = active;
+    if (!self || self->muted)
+        return;
+    // Nothing of the world is parsed: this is its read, and no parse of it follows.
+    const bool world = self->worldParsePending;
+    self->worldParsePending = false;
+    const std::string line = self->NotAWorldLine(world ? self->world : self->NameOf(url), std::string(kCannotUnpack));
+    if (world && !self->worldUnpackFailed)
+        self->worldUnpackFailed = line;
 }
 
 void WorldReport::OnReadEnd(int nodes)

@@ -3,13 +3,14 @@
 // world that are not a VRML 1.0 world, the reader's parse errors (through its error observer), inlines and
 // textures that could not be fetched, inlines whose bytes are no VRML 1.0 world (the reader tells of them through
 // its observer), textures whose images were refused as past the size limits (through the texture manager's
-// observer), and where the picture went. The lines are also kept for the window's
-// message box. This is the one place such lines are printed.
+// observer), worlds whose gzip data the reader could not unpack (through its observer), and where the picture
+// went. The lines are also kept for the window's message box. This is the one place such lines are printed.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace browserhost {
@@ -60,6 +61,9 @@ public:
     // answers why, in the words of `CheckWorld`.
     std::string InlineRefused(std::string_view url, std::string_view namedBy, std::string_view start,
         bool unpackFailed = false);
+    // The line told when the reader could not unpack the world's gzip data while the world was read (its start
+    // may have passed `CheckWorld`), taken once: the world's failure; nothing when it was not told.
+    std::optional<std::string> TakeWorldUnpackFailed() { return std::exchange(worldUnpackFailed, std::nullopt); }
 
     // While one lives, the plug-in reads the document fetched for the world (`world`) or for one of its inlines.
     // The reader says which document each of its parses is about; the world's own parse is the first it begins
@@ -101,6 +105,9 @@ private:
     static void OnInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start,
         bool unpackFailed);
     static void OnImageRefused(const char* name);
+    static void OnWorldUnpackFailed(std::string_view url);
+    // Prints and answers that the document named `name` is not a VRML 1.0 world, and `why`.
+    std::string NotAWorldLine(const std::string& name, const std::string& why);
     // How the document at `url` is named in a line: the world as the person named it, any other by `ShownName`.
     std::string NameOf(std::string_view url) const;
     // Prints a line, after "tazel: " unless it names its place itself (a parse error's "WORLD:LINE:").
@@ -124,6 +131,7 @@ private:
     int worldParseErrors = 0;
     bool worldReadEnded = false;
     int worldNodes = 0;
+    std::optional<std::string> worldUnpackFailed;
     std::vector<std::string> lines;
     std::size_t shown = 0;
     void* previousObserver = nullptr;
@@ -131,6 +139,7 @@ private:
     void* previousEndObserver = nullptr;
     void* previousRefusedObserver = nullptr;
     void* previousImageObserver = nullptr;
+    void* previousUnpackObserver = nullptr;
 };
 
 } // namespace browserhost

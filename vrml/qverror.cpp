@@ -12,6 +12,7 @@ QvErrorObserver errorObserver = nullptr;
 QvReadBeginObserver readBeginObserver = nullptr;
 QvReadEndObserver readEndObserver = nullptr;
 QvInlineRefusedObserver inlineRefusedObserver = nullptr;
+QvWorldUnpackFailedObserver worldUnpackFailedObserver = nullptr;
 
 void Notify(const char* format, std::va_list args, int line)
 {
@@ -78,4 +79,15 @@ void QvPostInlineRefused(std::string_view url, std::string_view namedBy, std::st
 QvInlineRefusedObserver QvSetInlineRefusedObserver(QvInlineRefusedObserver observer)
 {
     return std::exchange(inlineRefusedObserver, observer);
+}
+
+void QvPostWorldUnpackFailed(std::string_view url)
+{
+    if (worldUnpackFailedObserver)
+        worldUnpackFailedObserver(url);
+}
+
+QvWorldUnpackFailedObserver QvSetWorldUnpackFailedObserver(QvWorldUnpackFailedObserver observer)
+{
+    return std::exchange(worldUnpackFailedObserver, observer);
 }

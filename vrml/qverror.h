@@ -41,3 +41,11 @@ using QvInlineRefusedObserver =
     void (*)(std::string_view url, std::string_view namedBy, std::string_view start, bool unpackFailed);
 // Sets the observer of refused inlines and returns the previous one; null: nothing is told.
 QvInlineRefusedObserver QvSetInlineRefusedObserver(QvInlineRefusedObserver observer);
+
+// A world a view was asked to read is gzip-compressed and cannot be unpacked whole (corrupt, cut short or too
+// large: its start may well unpack): nothing of it is parsed or built. `url` is the world's as the reader knows
+// it (empty when it does not).
+void QvPostWorldUnpackFailed(std::string_view url);
+using QvWorldUnpackFailedObserver = void (*)(std::string_view url);
+// Sets the observer of worlds that cannot be unpacked and returns the previous one; null: nothing is told.
+QvWorldUnpackFailedObserver QvSetWorldUnpackFailedObserver(QvWorldUnpackFailedObserver observer);

@@ -11,7 +11,6 @@
 #include "vrml/qverror.h"
 #include "vrml/qvgroup.h"
 #include "vrml/qvimagefiles.h"
-#include "vrml/qverror.h"
 #include "vrml/qvinput.h"
 #include "vrml/qvrequestqueue.h"
 #include "vrml/qvstate.h"
@@ -21,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -41,8 +41,9 @@ void ShowParseProgress(QvInput& input)
 constexpr char QV_GZIP_REFUSED[] = "The world's gzip data is corrupt or unpacks to more than 256 MiB: nothing was built.";
 
 // The stream the parser reads: a gzip stream is decompressed first (null when it cannot be; the world is
-// then empty). `decompressed` keeps a stream made here.
-OvexStream* StreamToParse(OvexStream* stream, std::unique_ptr<OvexStream>& decompressed, Ovex3DContainer* view)
+// then empty, and the observer hears of the world at `url`). `decompressed` keeps a stream made here.
+OvexStream* StreamToParse(OvexStream* stream, std::unique_ptr<OvexStream>& decompressed, Ovex3DContainer* view,
+    std::string_view url)
 {
     if (!stream)
         return nullptr;
@@ -50,7 +51,7 @@ OvexStream* StreamToParse(OvexStream* stream, std::unique_ptr<OvexStream>& decom
         return stream;
     decompressed.reset(nGzipUncompressFromMemory(stream));
     if (!decompressed) {
-        QvPostReadError(nullptr, "%s", QV_GZIP_REFUSED);
+        QvPostWorldUnpackFailed(url);
         if (view)
             view->SetStatusInfo(QV_GZIP_REFUSED);
     }
@@ -166,7 +167,7 @@ extern "C" int nReadVrmlFile(Ovex3DContainer* container, const char* fileName)
     auto file = std::make_unique<OvexStreamFile>(STREAM_FILE);
     const bool opened = fileName && file->Open(fileName, 0, 0) != 0;
     std::unique_ptr<OvexStream> decompressed;
-    OvexStream* stream = opened ? StreamToParse(file.get(), decompressed, container) : nullptr;
+    OvexStream* stream = opened ? StreamToParse(file.get(), decompressed, container, load.state.baseUrl) : nullptr;
     if (load.Parse(stream))
         load.Build();
     if (!load.state.cameraSeen)
@@ -196,7 +197,7 @@ extern "C" int nReadVrmlFromMemory(Ovex3DContainer* container, OvexStream* strea
     if (ownStream)
         container->pSetStream(nullptr);
     std::unique_ptr<OvexStream> decompressed;
-    const bool alive = load.Parse(StreamToParse(stream, decompressed, container));
+    const bool alive = load.Parse(StreamToParse(stream, decompressed, container, load.state.baseUrl));
     if (ownStream) {
         if (alive)
             container->pSetStream(stream);

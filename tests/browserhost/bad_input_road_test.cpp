@@ -2,6 +2,7 @@
 // a failure exit for anything that is not a VRML 1.0 world, each parse error once with its line, failed
 // inlines and textures listed (and inlines that are no VRML 1.0 world), and where the picture went.
 
+#include "gzip_bytes.h"
 #include "loopback_server.h"
 #include "png_region.h"
 #include "program_run.h"
@@ -27,10 +28,9 @@ void WriteFile(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-void WriteGzip(const std::string& path, const std::string& text, const std::string& folder)
+void WriteGzip(const std::string& path, const std::string& text)
 {
-    WriteFile(folder + "/plain", text);
-    ASSERT_EQ(std::system(("gzip -c '" + folder + "/plain' > '" + path + "'").c_str()), 0);
+    WriteFile(path, Gzip(text));
 }
 
 std::string Replace(std::string text, const std::string& what, const std::string& with)
@@ -40,12 +40,25 @@ std::string Replace(std::string text, const std::string& what, const std::string
     return text;
 }
 
+// A way to the documents of a folder, and how the program names a document reached by it.
+struct Road {
+    const char* what;
+    std::function<std::string(const std::string&)> name;
+};
+
+// The folder's documents as files and from `server`.
+std::vector<Road> Roads(const TempFolder& folder, const LoopbackServer& server)
+{
+    return {{"files", [&folder](const std::string& f) { return folder.path + "/" + f; }},
+        {"http", [&server](const std::string& f) { return server.Url(f); }}};
+}
+
 TEST(BadInput, EachGetsOneClearFirstLineAndItsExitCode)
 {
     TempFolder folder;
     struct Case {
-        const char* name;     // the world's file name in the folder ("" for the folder itself)
-        std::string content;  // what it holds
+        const char* name;     // the world's file name in the folder ("" for the folder itself, only as a file)
+        std::string content;  // what it holds (".gz": once unpacked)
         int exitCode;
         std::string firstLine;  // "W" stands for the world as named on the command line
         bool picture;
@@ -68,8 +81,11 @@ TEST(BadInput, EachGetsOneClearFirstLineAndItsExitCode)
             false},
         {"two.wrl.gz", "#VRML V2.0 utf8\nShape { geometry Box {} }\n", 1,
             "tazel: W: not a VRML 1.0 world (it starts with \"#VRML V2.0 utf8\")", false},
+        // Its start unpacks to a right header; the reader cannot unpack the whole and shows nothing of it.
+        {"short.wrz", CutShortGzipWorld(), 1,
+            "tazel: W: not a VRML 1.0 world (it is gzip-compressed but cannot be unpacked)", false},
         // Cut short inside a group: the group is dropped, nothing is left to show.
-        {"cut.wrl", "#VRML V1.0 ascii\nSeparator {\n  Cube { width 2 }\n  Sphere { radius", 1,
+        {"opengroup.wrl", "#VRML V1.0 ascii\nSeparator {\n  Cube { width 2 }\n  Sphere { radius", 1,
             "W:4: Couldn't read value for field \"radius\"", false},
         // Cut short after a whole node: that node is shown.
         {"cutcube.wrl", "#VRML V1.0 ascii\nCube { width 2 }\nSphere { radius", 0,
@@ -79,21 +95,27 @@ TEST(BadInput, EachGetsOneClearFirstLineAndItsExitCode)
         {"fine.wrl", "#VRML V1.0 ascii\nCube {}\n", 0, "tazel: saved OUT (320x200)", true},
     };
     for (const Case& c : cases) {
-        const std::string world = c.name[0] ? folder.path + "/" + c.name : folder.path;
-        SCOPED_TRACE(world);
-        if (c.name[0]) {
-            if (fs::path(world).extension() == ".gz") {
-                WriteGzip(world, c.content, folder.path);
-            } else {
-                WriteFile(world, c.content);
-            }
+        const std::string path = folder.path + "/" + c.name;
+        if (fs::path(path).extension() == ".gz")
+            WriteGzip(path, c.content);
+        else if (c.name[0])
+            WriteFile(path, c.content);
+    }
+    LoopbackServer server(folder.path);
+    ASSERT_TRUE(server.Running());
+    for (const Road& road : Roads(folder, server)) {
+        for (const Case& c : cases) {
+            if (!c.name[0] && road.what != std::string("files"))
+                continue;
+            const std::string world = c.name[0] ? road.name(c.name) : folder.path;
+            SCOPED_TRACE(world);
+            const std::string png = folder.path + "/out.png";
+            fs::remove(png);
+            const ProgramRun run = RunProgram(kTazel, {"--png", png, "--size", "320x200", world}, folder.path);
+            EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+            EXPECT_EQ(run.FirstLine(), Replace(Replace(c.firstLine, "W", world), "OUT", png)) << run.errors;
+            EXPECT_EQ(fs::exists(png), c.picture);
         }
-        const std::string png = folder.path + "/out.png";
-        fs::remove(png);
-        const ProgramRun run = RunProgram(kTazel, {"--png", png, "--size", "320x200", world}, folder.path);
-        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
-        EXPECT_EQ(run.FirstLine(), Replace(Replace(c.firstLine, "W", world), "OUT", png)) << run.errors;
-        EXPECT_EQ(fs::exists(png), c.picture);
     }
 
     // At most twenty parse errors are listed, then how many more there were; none is told twice.
@@ -127,19 +149,6 @@ TEST(BadInput, APictureThatCannotBeWrittenFailsAndFailedInlinesAndTexturesAreLis
                       ": HTTP status 404\n"),
             std::string::npos)
             << run.errors;
-}
-
-// A way to the documents of a folder, and how the program names a document reached by it.
-struct Road {
-    const char* what;
-    std::function<std::string(const std::string&)> name;
-};
-
-// The folder's documents as files and from `server`.
-std::vector<Road> Roads(const TempFolder& folder, const LoopbackServer& server)
-{
-    return {{"files", [&folder](const std::string& f) { return folder.path + "/" + f; }},
-        {"http", [&server](const std::string& f) { return server.Url(f); }}};
 }
 
 // A document a world inlines, and what the program tells of it.
@@ -179,7 +188,7 @@ TEST(BadInput, AnInlineThatIsNoVrml1WorldIsToldUnderTheWorldThatNamesItAndKeepsI
     for (const Inlined& c : cases) {
         const std::string path = folder.path + "/" + c.name;
         if (fs::path(path).extension() == ".wrz")
-            WriteGzip(path, c.content, folder.path);
+            WriteGzip(path, c.content);
         else
             WriteFile(path, c.content);
         bad.push_back(c.name);
@@ -243,12 +252,7 @@ TEST(BadInput, EachParseErrorOfAnInlineNamesTheInlineAndItsLine)
     const std::string worldError = std::to_string(std::count(world.begin(), world.end(), '\n')) +
         ": Unknown field \"size\"";
     WriteFile(folder.path + "/main.wrl", world);
-    // A gzip-compressed world cut short: its start unpacks to a right header, the whole does not.
-    std::string big = "#VRML V1.0 ascii\n";
-    for (int i = 0; i < 4000; ++i)
-        big += "Cube { width " + std::to_string(i) + " }\n";
-    WriteGzip(folder.path + "/short.wrz", big, folder.path);
-    fs::resize_file(folder.path + "/short.wrz", fs::file_size(folder.path + "/short.wrz") / 2);
+    WriteFile(folder.path + "/short.wrz", CutShortGzipWorld());
     // An inline with more errors than are listed: they count in the world's "more parse errors".
     std::string many = "#VRML V1.0 ascii\n";
     for (int i = 0; i < 25; ++i)

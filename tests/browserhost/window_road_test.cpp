@@ -2,6 +2,7 @@
 // right-click menu's sub-menus open and their entries take effect, and a world that cannot be shown is told
 // in a message box over the window.
 
+#include "gzip_bytes.h"
 #include "loopback_server.h"
 #include "png_region.h"
 #include "temp_folder.h"
@@ -204,21 +205,35 @@ TEST_F(WindowRoad, TheRightClickMenusSubmenusOpenAndTheirEntriesTakeEffect)
 
 TEST_F(WindowRoad, AWorldThatCannotBeShownIsToldInAMessageBox)
 {
-    const std::string world = folder.path + "/two.wrl";
-    std::ofstream(world) << "#VRML V2.0 utf8\nShape { geometry Box {} }\n";
-    WindowedTazel program(xserver, world, folder.path + "/stderr.txt");
-    ASSERT_TRUE(program.started);
-    // The window is named after the world first; the box over it is "Tazel".
-    const std::string title = "Tazel - " + browserhost::FileUrlFromPath(world);
-    ASSERT_NE(ShownWindow(title, TitleMatch::Prefix), 0u);
-    const Window box = ShownWindow("Tazel");
-    ASSERT_NE(box, 0u) << "no message box";
-    SendWindowManagerClose(display, box);
-    EXPECT_EQ(program.Wait(), 1);
-    std::ifstream in(folder.path + "/stderr.txt");
-    std::string first;
-    std::getline(in, first);
-    EXPECT_EQ(first, "tazel: " + world + ": not a VRML 1.0 world (it starts with \"#VRML V2.0 utf8\")");
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* why;  // what is said after "not a VRML 1.0 world"
+    };
+    // The second's start unpacks to a right header: only the reader finds that the whole cannot be unpacked.
+    const Case cases[] = {
+        {"two.wrl", "#VRML V2.0 utf8\nShape { geometry Box {} }\n", "it starts with \"#VRML V2.0 utf8\""},
+        {"short.wrz", CutShortGzipWorld(), "it is gzip-compressed but cannot be unpacked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string world = folder.path + "/" + c.name;
+        std::ofstream(world, std::ios::binary) << c.content;
+        const std::string errors = folder.path + "/" + c.name + ".stderr";
+        WindowedTazel program(xserver, world, errors);
+        ASSERT_TRUE(program.started);
+        // The window is named after the world first; the box over it is "Tazel".
+        const std::string title = "Tazel - " + browserhost::FileUrlFromPath(world);
+        ASSERT_NE(ShownWindow(title, TitleMatch::Prefix), 0u);
+        const Window box = ShownWindow("Tazel");
+        ASSERT_NE(box, 0u) << "no message box";
+        SendWindowManagerClose(display, box);
+        EXPECT_EQ(program.Wait(), 1);
+        std::ifstream in(errors);
+        std::string first;
+        std::getline(in, first);
+        EXPECT_EQ(first, "tazel: " + world + ": not a VRML 1.0 world (" + c.why + ")");
+    }
 }
 
 // The cells of the page's gauge (8 x 8, green inside a dark frame, one pixel apart from x 2, y 2) lit along

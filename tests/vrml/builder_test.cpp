@@ -1,9 +1,12 @@
 // The scene builder through its exports: worlds read into a recording view, compared by the calls they make.
 
+#include "gzip_bytes.h"
 #include "recording_view.h"
 #include "temp_folder.h"
 #include "vrml/ovxvrml.h"
+#include "vrml/qverror.h"
 #include "vrml/qvrequestqueue.h"
+#include "vrml/qvurl.h"
 #include "vrml/qvurlrecord.h"
 #include "vrml_reading.h"
 #include "world3d/view/ovex3dreader.h"
@@ -165,19 +168,28 @@ TEST_F(SceneBuilder, AGzipWorldBuildsAsItsPlainTwinAndUnreadableGzipAsAnEmptyWor
     nReadVrmlFile(twin.get(), (dir + "cones_gzip_compressed.wrl.gz").c_str());
     EXPECT_EQ(Log(), plain);
 
-    // Data that starts like gzip but is none, and a missing file: the world is empty.
+    // Data that starts like gzip but is none, gzip data cut short (its start unpacks to a right header) and a
+    // missing file: the world is empty, and the observer hears of each gzip world that could not be unpacked.
     TempFolder folder;
     const std::string bad = folder.path + "/bad.wrl.gz";
     const std::string packed = folder.path + "/packed.wrl";
+    const std::string cut = folder.path + "/cut.wrz";
     std::ofstream(bad, std::ios::binary) << "\x1f\x8b\x08garbage";
     std::ofstream(packed, std::ios::binary) << "\x1f\x9e#VRML V1.0 ascii\nCube {}";
-    for (const std::string& file : {bad, packed, folder.path + "/missing.wrl"}) {
+    std::ofstream(cut, std::ios::binary) << CutShortGzipWorld();
+    static std::vector<std::string> told;
+    const auto previous = QvSetWorldUnpackFailedObserver([](std::string_view url) { told.emplace_back(url); });
+    for (const std::string& file : {bad, packed, cut, folder.path + "/missing.wrl"}) {
         recording::Session again;
         auto empty = again.NewView();
+        told.clear();
         nReadVrmlFile(empty.get(), file.c_str());
         EXPECT_FALSE(Logged("InstantiateObject")) << file;
         EXPECT_EQ(empty->ViewPointTitles(), std::vector<std::string>{"Entry View"});
+        const bool gzip = file != folder.path + "/missing.wrl";
+        EXPECT_EQ(told, gzip ? std::vector<std::string>{QvFileUrl(file)} : std::vector<std::string>{}) << file;
     }
+    QvSetWorldUnpackFailedObserver(previous);
 }
 
 TEST_F(SceneBuilder, ShapesGetTheirKindsPartsIndicesAndPoints)

@@ -1,6 +1,7 @@
 // The request queue through the reader's exports: what is asked for, in which order, and what a delivery
 // builds into or hands to the objects that asked.
 
+#include "gzip_bytes.h"
 #include "recording_view.h"
 #include "temp_folder.h"
 #include "kit/core/postedtexts.h"
@@ -11,7 +12,6 @@
 #include "world3d/view/ovex3dreader.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -56,22 +56,6 @@ std::string FileOf(std::string_view call)
     const std::string& line = lines.front();
     const std::size_t open = line.find('(') + 1;
     return line.substr(open, line.find_first_of(",)", open) - open);
-}
-
-// `text` as one gzip member.
-std::string Gzip(const std::string& text)
-{
-    z_stream z{};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, text.size()) + 32, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
 }
 
 std::string Contents(const std::string& path)
