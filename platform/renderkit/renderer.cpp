@@ -230,12 +230,63 @@ bool BatchCurrent(const Batch& batch)
     return batch.geometry == batch.material->geometry && batch.lightSampling == batch.material->lightSampling;
 }
 
-void AppendVertex(std::vector<float>& vertices, const Vertex& v, const RkV3d& normal)
-{
-    const float data[kFloatsPerVertex] = {v.position.x, v.position.y, v.position.z, normal.x, normal.y, normal.z,
-                                          v.uv.u,       v.uv.v};
-    vertices.insert(vertices.end(), data, data + kFloatsPerVertex);
-}
+// Room for a buffer's data, written straight into the GL buffer bound to `target` where GL lets it be
+// mapped, else into memory of our own that is copied over at the end: a large mesh's vertices and indices
+// are then never held twice.
+class BufferSink {
+public:
+    BufferSink(GLenum target, std::size_t bytes) : target_(target)
+    {
+        glBufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, GL_STATIC_DRAW);
+        at_ = bytes > 0 ? static_cast<unsigned char*>(glMapBuffer(target, GL_WRITE_ONLY)) : nullptr;
+        mapped_ = at_ != nullptr;
+        if (!mapped_) {
+            own_.resize(bytes);
+            at_ = own_.data();
+        }
+        start_ = at_;
+    }
+    BufferSink(const BufferSink&) = delete;
+    BufferSink& operator=(const BufferSink&) = delete;
+    ~BufferSink()
+    {
+        if (mapped_)
+            glUnmapBuffer(target_);
+        else if (!own_.empty())
+            glBufferSubData(target_, 0, static_cast<GLsizeiptr>(own_.size()), own_.data());
+    }
+
+    void Put(const void* data, std::size_t size)
+    {
+        std::memcpy(at_, data, size);
+        at_ += size;
+    }
+    std::size_t Written() const { return static_cast<std::size_t>(at_ - start_); }
+
+private:
+    GLenum target_;
+    bool mapped_ = false;
+    std::vector<unsigned char> own_;
+    unsigned char* start_ = nullptr;
+    unsigned char* at_ = nullptr;
+};
+
+// A layout's vertices, position, normal and texture coordinates each.
+class VertexSink {
+public:
+    explicit VertexSink(std::size_t count) : buffer_(GL_ARRAY_BUFFER, count * kStride) {}
+
+    void Add(const Vertex& v, const RkV3d& normal)
+    {
+        const float data[kFloatsPerVertex] = {v.position.x, v.position.y, v.position.z, normal.x, normal.y, normal.z,
+                                              v.uv.u,       v.uv.v};
+        buffer_.Put(data, sizeof data);
+    }
+    GLuint Count() const { return static_cast<GLuint>(buffer_.Written() / kStride); }
+
+private:
+    BufferSink buffer_;
+};
 
 // Solid faces lit at their vertices use nothing of the face at a corner: corners of one mesh vertex share one
 // GL vertex. Lit by facet, or drawn as points or outlines, every corner has a vertex of its own.
@@ -244,28 +295,12 @@ bool SharesVertices(RkGeometrySampling geometry, RkLightSampling lightSampling)
     return geometry == RkGeometrySampling::Solid && lightSampling == RkLightSampling::Vertex;
 }
 
-// Where a layout's indices are written: straight into the GL buffer where GL lets it be mapped, else into
-// memory of our own that is copied over.
+// A layout's indices, 16 or 32 bits each.
 class IndexSink {
 public:
-    IndexSink(std::size_t count, GLenum type) : type_(type), size_(type == GL_UNSIGNED_SHORT ? 2 : 4)
+    IndexSink(std::size_t count, GLenum type)
+        : type_(type), size_(type == GL_UNSIGNED_SHORT ? 2 : 4), buffer_(GL_ELEMENT_ARRAY_BUFFER, count * size_)
     {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * size_), nullptr, GL_STATIC_DRAW);
-        at_ = count > 0 ? static_cast<unsigned char*>(glMapBuffer(GL_ELEMENT_ARRAY_BUFFER, GL_WRITE_ONLY)) : nullptr;
-        if (!at_) {
-            own_.resize(count * size_);
-            at_ = own_.data();
-        }
-        start_ = at_;
-    }
-    IndexSink(const IndexSink&) = delete;
-    IndexSink& operator=(const IndexSink&) = delete;
-    ~IndexSink()
-    {
-        if (own_.empty())
-            glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
-        else
-            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(own_.size()), own_.data());
     }
 
     void Triangle(GLuint a, GLuint b, GLuint c)
@@ -273,21 +308,18 @@ public:
         for (GLuint number : {a, b, c}) {
             if (type_ == GL_UNSIGNED_SHORT) {
                 const auto narrow = static_cast<GLushort>(number);
-                std::memcpy(at_, &narrow, sizeof narrow);
+                buffer_.Put(&narrow, sizeof narrow);
             } else {
-                std::memcpy(at_, &number, sizeof number);
+                buffer_.Put(&number, sizeof number);
             }
-            at_ += size_;
         }
     }
-    std::size_t Written() const { return static_cast<std::size_t>(at_ - start_) / size_; }
+    std::size_t Written() const { return buffer_.Written() / size_; }
 
 private:
     GLenum type_;
     std::size_t size_;
-    std::vector<unsigned char> own_;
-    unsigned char* start_ = nullptr;
-    unsigned char* at_ = nullptr;
+    BufferSink buffer_;
 };
 
 // Calls f with the number of every face of the group, in order.
@@ -345,13 +377,13 @@ void FillLayout(GlLayout& layout, const Mesh& mesh)
         const auto [geometry, lightSampling] = grouping.sampling[group];
         vertexRoom += SharesVertices(geometry, lightSampling) ? std::min(corners, mesh.vertices.size()) : corners;
     }
-    std::vector<float> vertices;
-    vertices.reserve(vertexRoom * kFloatsPerVertex);
     glGenBuffers(1, &layout.vertexBuffer);
     glGenBuffers(1, &layout.indexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, layout.vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, layout.indexBuffer);
     layout.indexType = vertexRoom <= 0x10000 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     {
+        VertexSink vertices(vertexRoom);
         IndexSink indices(indexRoom, layout.indexType);
         std::vector<GLuint> shared; // per mesh vertex: its GL vertex in the batch, or kNone
         constexpr GLuint kNone = ~GLuint{0};
@@ -359,7 +391,7 @@ void FillLayout(GlLayout& layout, const Mesh& mesh)
         for (std::uint32_t group = 0; group < groups; ++group) {
             const auto [geometry, lightSampling] = grouping.sampling[group];
             BatchRange& range = layout.ranges[group];
-            range.firstVertex = static_cast<GLint>(vertices.size() / kFloatsPerVertex);
+            range.firstVertex = static_cast<GLint>(vertices.Count());
             range.firstIndex = indices.Written();
             const bool sharing = SharesVertices(geometry, lightSampling);
             const bool outlines = geometry == RkGeometrySampling::Wireframe;
@@ -375,8 +407,8 @@ void FillLayout(GlLayout& layout, const Mesh& mesh)
                     for (int i = 0; i < face.count; ++i) {
                         GLuint& number = shared[corner[i]];
                         if (number == kNone) {
-                            number = static_cast<GLuint>(vertices.size() / kFloatsPerVertex);
-                            AppendVertex(vertices, mesh.vertices[corner[i]], mesh.smoothNormals[corner[i]]);
+                            number = vertices.Count();
+                            vertices.Add(mesh.vertices[corner[i]], mesh.smoothNormals[corner[i]]);
                         }
                         numbers[i] = number;
                     }
@@ -385,12 +417,12 @@ void FillLayout(GlLayout& layout, const Mesh& mesh)
                     });
                     return;
                 }
-                GLuint base = static_cast<GLuint>(vertices.size() / kFloatsPerVertex);
+                const GLuint base = vertices.Count();
                 const RkV3d faceNormal = facet ? FaceNormal(mesh, face) : RkV3d{};
                 for (int i = 0; i < face.count; ++i) {
                     const RkV3d& smooth = mesh.smoothNormals[corner[i]];
                     const RkV3d& normal = facet && Length(faceNormal) > 0 ? faceNormal : smooth;
-                    AppendVertex(vertices, mesh.vertices[corner[i]], normal);
+                    vertices.Add(mesh.vertices[corner[i]], normal);
                 }
                 ForEachTriangle(mesh, face, [&](int a, int b, int c) {
                     indices.Triangle(base + a, base + b, base + c);
@@ -406,12 +438,10 @@ void FillLayout(GlLayout& layout, const Mesh& mesh)
                     for (int i = 0; i < face.count; ++i)
                         shared[mesh.corners[face.first + i]] = kNone;
                 });
-            range.vertexCount = static_cast<GLsizei>(vertices.size() / kFloatsPerVertex) - range.firstVertex;
+            range.vertexCount = static_cast<GLsizei>(vertices.Count()) - range.firstVertex;
             range.indexCount = static_cast<GLsizei>(indices.Written() - range.firstIndex);
         }
     }
-    glBindBuffer(GL_ARRAY_BUFFER, layout.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(float), vertices.data(), GL_STATIC_DRAW);
 }
 
 // The mesh's layout for this grouping: one a clump of the same mesh already draws with, or a new one.
