@@ -45,13 +45,8 @@ std::vector<int> VerticesOfShapes(Ovex3DContainer* view)
     return vertices;
 }
 
-// Whether the messages being dispatched come from the pump of a shape's build (it dispatches them on a
-// modelling base of their own).
-bool InsideAShapesBuild()
-{
-    const MdlParseContext* context = mdlCurrentContext();
-    return context != nullptr && context->buildBase;
-}
+// Whether the messages being dispatched come from the pump of a shape's build: its model is open.
+bool InsideAShapesBuild() { return mdlAnyModelOpen(); }
 
 constexpr UINT WM_PROBE = WM_USER + 7;
 constexpr UINT_PTR DEADLINE_TIMER = 5;
@@ -190,4 +185,30 @@ TEST_F(BigShape, AViewClosedDeletedOrPastItsDeadlineDuringOneShapesBuildEndsTheB
         EXPECT_EQ(VerticesOfShapes(view), (std::vector<int>{0}));
         view = nullptr; // its window is gone: the next case builds into a new view
     }
+}
+
+// A world read while one shape's build lets messages through (an inline served meanwhile) builds apart from
+// it, in a model of its own and without its watch; both worlds end whole.
+TEST_F(BigShape, AWorldReadDuringOneShapesBuildBuildsApartAndBothEndWhole)
+{
+    Ovex3DContainer* second = NewView(WIDTH, HEIGHT);
+    bool readInside = false;
+    OnProbe() = [&](UINT msg) {
+        if (msg != WM_PROBE || readInside)
+            return;
+        if (!InsideAShapesBuild()) {
+            PostMessage(probe, WM_PROBE, 0, 0);
+            return;
+        }
+        readInside = true;
+        auto stream = vrmltest::MemoryStream(std::string(vrmltest::HEADER) + "Separator { " + Points(30) +
+                                             " PointSet { } } Cube { }");
+        nReadVrmlFromMemory(second, stream.get());
+    };
+    PostMessage(probe, WM_PROBE, 0, 0);
+    Read("Separator { " + Points(5000) + " PointSet { } Cube { } }");
+    OnProbe() = nullptr;
+    ASSERT_TRUE(readInside);
+    EXPECT_EQ(VerticesOfShapes(second), (std::vector<int>{120, 24}));
+    EXPECT_EQ(VerticesOfShapes(view), (std::vector<int>{20000, 24}));
 }

@@ -215,14 +215,13 @@ Ovex3dShapeBudget Ovex3DGetShapeBudget();
 
 // Whoever builds a shape from outside data may watch its build. Every few thousand vertices or polygons the
 // builders call the watch's pump, which lets waiting messages through (the host's deadline, a window closed,
-// the gauges), inside a model context of its own so that builds it starts meanwhile stand apart from this
-// one. A pump that answers 0 abandons the build: it stops at once, the model is closed and nothing of the
+// the gauges); builds those messages start meanwhile stand apart from this one, in a model context of their
+// own and without its watch. A pump that answers 0 abandons the build: it stops at once, the model is closed and nothing of the
 // shape or its object is touched afterwards (either may be gone).
 struct Ovex3dBuildWatch {
     int (*pump)(void* context) = nullptr;
     void* context = nullptr;
     // Told by the build:
-    int pumps = 0;                       // pumps run
     bool abandoned = false;              // a pump answered 0
     std::uint64_t refusedVertices = 0;   // a shape refused for its size: what it would have taken
     std::uint64_t refusedPolygons = 0;

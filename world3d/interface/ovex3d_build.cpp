@@ -146,14 +146,15 @@ bool Ovex3DBuildGoesOn(std::uint64_t items)
     if (!watch->pump || watch->sincePump < kItemsPerPump)
         return true;
     watch->sincePump = 0;
-    ++watch->pumps;
-    // What the messages build (an inline served meanwhile) opens models of its own on a base of its own,
-    // and whatever of it is left open goes with that base.
+    // What the messages build (an inline served meanwhile) is none of this build's: it opens models of its
+    // own on a base of its own, whatever of it is left open goes with that base, and it is watched only by
+    // a watch of its own.
     const bool based = mdlPushContext(true) != nullptr;
+    CurrentWatch() = nullptr;
     const int goesOn = watch->pump(watch->context);
+    CurrentWatch() = watch;
     if (based)
         mdlPopContext();
-    // A nested load sets watches of its own and puts this one back before the pump returns.
     watch->abandoned = goesOn == 0;
     return !watch->abandoned;
 }

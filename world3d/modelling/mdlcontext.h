@@ -74,6 +74,8 @@ MdlParseContext* mdlCurrentContext();
 int mdlContextDepth();
 // The number of contexts from the newest base one (the first, or one pushed as a build base) on.
 int mdlScriptDepth();
+// Whether a model is open in any context: a build is under way, perhaps letting messages through.
+bool mdlAnyModelOpen();
 // Makes a new context current; null (error 3 or 8) when it cannot. A build base stands as a base context for
 // the builds started while it is current.
 MdlParseContext* mdlPushContext(bool buildBase = false);

@@ -319,6 +319,12 @@ int mdlScriptDepth()
     return depth;
 }
 
+bool mdlAnyModelOpen()
+{
+    return std::any_of(module.chain.begin(), module.chain.end(),
+                       [](const std::unique_ptr<MdlParseContext>& context) { return context->modelOpen; });
+}
+
 MdlParseContext* mdlPushContext(bool buildBase)
 {
     if (module.chain.empty()) {
