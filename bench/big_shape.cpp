@@ -1,7 +1,8 @@
 // One big shape through the whole program: `tazel --png` (beside this program, or the one given) on generated
 // worlds, each run a process of its own whose peak resident memory the kernel tells at its end.
 // - Peak memory per point of a PointSet and per face of an IndexedFaceSet (a terrain of quads, one-sided):
-//   the difference of the peaks of two sizes over the difference of their points or faces.
+//   the difference of the peaks of two sizes over the difference of their points or faces. The peak of the
+//   program alone (a cube) and of one shape at the budget (a two-sided grid of 1000 x 1000 vertices).
 // - The time from the deadline (--timeout) to the program's exit: one PointSet of 2.67 million points (40 MB
 //   of text, past the budget of one shape), and six PointSets of 480,000 points each (each within it).
 // usage: bench_big_shape [TAZEL]   (the environment is passed on: LD_LIBRARY_PATH picks another build's
@@ -96,6 +97,13 @@ void PerItem(const std::string& tazel, const Folder& folder, const char* what, c
                 a.seconds, b.seconds, (b.peakMB - a.peakMB) * 1024 * 1024 / items);
 }
 
+// The peak of one run.
+void Peak(const std::string& tazel, const Folder& folder, const char* what, const fs::path& world)
+{
+    const Run r = RunTazel(tazel, world, 120, folder.path / "errors.txt");
+    std::printf("%-34s %7.1f MB peak, exit %d after %.2f s\n", what, r.peakMB, r.exitCode, r.seconds);
+}
+
 // The time from the deadline to the exit.
 void AfterDeadline(const std::string& tazel, const Folder& folder, const char* what, const fs::path& world,
                    int timeoutSeconds)
@@ -126,6 +134,8 @@ int main(int argc, char** argv)
             Write(folder.path, "points400k", worldgen::PointCloud(400'000)), 200'000);
     PerItem(tazel, folder, "IndexedFaceSet (one-sided), per face", Write(folder.path, "quads300", worldgen::Terrain(300)),
             Write(folder.path, "quads500", worldgen::Terrain(500)), 500.0 * 500 - 300.0 * 300);
+    Peak(tazel, folder, "a cube (the program alone)", Write(folder.path, "cube", "#VRML V1.0 ascii\nCube { }\n"));
+    Peak(tazel, folder, "two-sided grid of 1000 x 1000", Write(folder.path, "grid1000", worldgen::FlatGrid(1000)));
     AfterDeadline(tazel, folder, "one PointSet of 2,670,000 points",
                   Write(folder.path, "points2670k", worldgen::PointCloud(2'670'000)), 1);
     AfterDeadline(tazel, folder, "six PointSets of 480,000 points",

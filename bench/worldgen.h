@@ -133,6 +133,24 @@ inline std::string Terrain(int side, const std::string& textureFile = {})
     return world;
 }
 
+// A flat grid of `side` x `side` vertices and its quads, one two-sided IndexedFaceSet (no ShapeHints): with a
+// side of 1,000 it takes two million vertices and almost two million polygons, the most one shape may hold.
+inline std::string FlatGrid(int side)
+{
+    std::string world = "#VRML V1.0 ascii\nSeparator {\n  Coordinate3 { point [\n";
+    for (int z = 0; z < side; ++z)
+        for (int x = 0; x < side; ++x)
+            world += std::to_string(x) + " " + std::to_string(z) + " 0,\n";
+    world += "  ] }\n  IndexedFaceSet { coordIndex [\n";
+    for (int z = 0; z + 1 < side; ++z)
+        for (int x = 0; x + 1 < side; ++x) {
+            const int a = z * side + x;
+            world += std::to_string(a) + "," + std::to_string(a + 1) + "," + std::to_string(a + side + 1) + "," +
+                     std::to_string(a + side) + ",-1,\n";
+        }
+    return world + "  ] }\n}\n";
+}
+
 // A cloud of `points` points in a box ten wide, two decimals each (about 16 bytes a point), and `pointSets`
 // PointSets of all of them (none: the coordinates alone).
 inline std::string PointCloud(std::size_t points, int pointSets = 1)
