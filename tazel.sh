@@ -28,16 +28,25 @@ install_packages() {
 
 jobs() { nproc 2>/dev/null || echo 2; }
 
+# A new build folder is made for Ninja; one configured before keeps the generator it was made with (CMake
+# refuses another, and a person's or a test's build folder may use make).
+configure() {
+  local dir=$1; shift
+  local generator=(-G Ninja)
+  [ -f "$dir/CMakeCache.txt" ] && generator=()
+  cmake -S . -B "$dir" "${generator[@]}" "$@" >/dev/null
+}
+
 configure_and_build() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  configure "$dir" "$@"
   cmake --build "$dir" -j "$(jobs)"
 }
 
 # A build folder is configured once: the build itself configures it again when the build files change.
 build_viewer() {
   local dir=$1; shift
-  [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  [ -f "$dir/build.ninja" ] || [ -f "$dir/Makefile" ] || configure "$dir" "$@"
   cmake --build "$dir" -j "$(jobs)" --target tazel tazel_data
 }
 

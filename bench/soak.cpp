@@ -4,7 +4,9 @@
 // host navigation: a new instance that reads its world, the old one torn down.) Prints the resident memory every N loads, and the
 // descriptors and private files left at the end. A session that stays flat holds, after the 100th load,
 // within 30 MB of what it held then, and leaves no files or descriptors behind.
-// usage: bench_soak [LOADS=3000] [EVERY=100]
+// usage: bench_soak [LOADS=3000] [EVERY=100] [CORPUS]
+// CORPUS is a folder of worlds whose "vrml_1" folders are loaded; by default the corpus the build found beside the
+// checkout ("../shared/corpus/castle-demo-models", as the tests use it).
 
 #include "tests/browserhost/loopback_server.h"
 
@@ -82,12 +84,19 @@ int main(int argc, char** argv)
 {
     const int loads = argc > 1 ? std::atoi(argv[1]) : 3000;
     const int every = argc > 2 ? std::atoi(argv[2]) : 100;
-    const fs::path corpus = "/work/shared/corpus/castle-demo-models";
+    const fs::path corpus = argc > 3 ? argv[3] : TAZEL_CORPUS_DIR;
+    std::error_code unreadable;
+    if (corpus.empty() || !fs::is_directory(corpus, unreadable)) {
+        std::fprintf(stderr, "no corpus folder%s%s: name one after LOADS and EVERY\n", corpus.empty() ? "" : " ",
+            corpus.c_str());
+        return 1;
+    }
     const std::vector<std::string> worlds = CorpusWorlds(corpus);
     if (worlds.empty()) {
         std::fprintf(stderr, "no corpus worlds in %s\n", corpus.c_str());
         return 1;
     }
+    std::printf("corpus: %s (%zu worlds)\n", corpus.c_str(), worlds.size());
     LoopbackServer server(corpus.string());
     if (!server.Running())
         return 1;

@@ -20,6 +20,7 @@ constexpr char kFrameClass[] = "TazelHostFrame";
 constexpr char kPluginClass[] = "TazelPluginWindow";
 constexpr UINT kPumpMessage = WM_USER + 10;
 constexpr UINT kNavigateMessage = WM_USER + 11;
+constexpr UINT kStopMessage = WM_USER + 12;
 constexpr UINT_PTR kTimeoutTimer = 1;
 constexpr UINT_PTR kRetryTimer = 2;
 constexpr UINT_PTR kNavigateTimer = 3;
@@ -133,10 +134,15 @@ Host::Host(PluginEntryPoints pluginEntries, HostOptions hostOptions) : plugin(pl
     top = CreateWindowEx(0, kFrameClass, "Tazel", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
         std::max(1, options.width), std::max(1, options.height), nullptr, nullptr, nullptr, nullptr);
     SetWindowLongPtr(top, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    // Before the plug-in starts: the clean-up it registers for the exit then runs before the signal is raised.
+    if (options.catchStopSignals)
+        win32::CatchStopSignals(top, kStopMessage);
 }
 
 Host::~Host()
 {
+    if (options.catchStopSignals)
+        win32::ReleaseStopSignals();
     while (!instances.empty())
         DestroyInstance(instances.back().get());
     if (started && plugin.shutdown)
@@ -196,7 +202,7 @@ bool Host::Open(std::string_view worldOrUrl)
     if (!started)
         return false;
     const std::string url = AsUrl(worldOrUrl);
-    report.SetWorld(std::string(worldOrUrl));
+    report.SetWorld(std::string(worldOrUrl), url);
     Instance* instance = NewInstance(url);
     if (!instance)
         return false;
@@ -492,7 +498,7 @@ void Host::Navigate()
     }
     const std::string url = navigations.front();
     navigations.erase(navigations.begin());
-    report.SetWorld(ShownName(url));
+    report.SetWorld(ShownName(url), url);
     DestroyInstance(old);
     if (Instance* instance = NewInstance(url))
         StartStream(instance, url, UrlScheme(url) == "file" ? "http,https,file" : "http,https", true);
@@ -512,6 +518,9 @@ LRESULT CALLBACK Host::FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         return 0;
     case kNavigateMessage:
         self->Navigate();
+        return 0;
+    case kStopMessage:
+        self->Stop(static_cast<int>(wParam));
         return 0;
     case WM_CLOSE:
         // Closed while the plug-in reads or builds a world: its call could go on for seconds more, and tearing
@@ -615,6 +624,10 @@ RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
     deadlineMs = win32::CurrentClock().NowMs() + static_cast<std::uint64_t>(std::max(1, timeoutSeconds)) * 1000u;
     SetTimer(top, kTimeoutTimer, kDeadlineTickMs, nullptr);
     for (;;) {
+        if (stopSignal) {
+            KillTimer(top, kTimeoutTimer);
+            return RunResult::Stopped;
+        }
         if (worldFailure) {
             KillTimer(top, kTimeoutTimer);
             return RunResult::WorldFailed;
@@ -696,6 +709,20 @@ void Host::EndClosedRun()
     std::quick_exit(0);
 }
 
+void Host::Stop(int signal)
+{
+    stopSignal = signal;
+    win32::EndAsKilledAtExit(signal);
+    // As for a closed window: a plug-in inside a call may go on for long, and tearing its objects down under it
+    // is not safe.
+    if (InsidePluginCall()) {
+        std::fflush(nullptr);
+        std::quick_exit(StopExitCode());
+    }
+    // Ends the host's loop, and a message box's on the way to it.
+    PostQuitMessage(0);
+}
+
 int Host::RunInWindow()
 {
     quitOnClose = true;
@@ -703,6 +730,8 @@ int Host::RunInWindow()
     MSG msg;
     bool settled = false;
     for (;;) {
+        if (stopSignal)
+            return StopExitCode();
         if (closed || !IsWindow(top))
             return 0;
         if (worldFailure) {
@@ -726,7 +755,7 @@ int Host::RunInWindow()
             ShowNews();
         const BOOL got = GetMessage(&msg, nullptr, 0, 0);
         if (got == 0 || got == -1 || !IsWindow(top))
-            return 0;
+            return StopExitCode();
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }

@@ -38,11 +38,16 @@ struct HostOptions {
     // (a long build dispatching messages), and tearing down a world of thousands of objects takes long too.
     // Without it, the run ends once the call returns and RunToPng answers.
     bool endProcessOnTimeOut = false;
+    // SIGTERM, SIGINT and SIGHUP end the run as closing the window does: at once when one comes while the
+    // plug-in is inside a call (a quick exit, whose clean-up removes the private folders), else through the
+    // ordinary exit once the message loop ends; nothing is saved, and the process ends as killed by the signal.
+    bool catchStopSignals = false;
 };
 
 // What RunToPng answers, the program's exit codes: the world could not be shown (not fetched, not a VRML 1.0
 // world, nothing of it built) and a picture that cannot be written both end in 1.
-enum class RunResult : int { Saved = 0, WorldFailed = 1, Unwritable = 1, TimedOut = 3 };
+// A stop signal ended the run: Stopped (the program answers StopExitCode and ends as killed by the signal).
+enum class RunResult : int { Saved = 0, WorldFailed = 1, Unwritable = 1, TimedOut = 3, Stopped = 128 };
 
 class Host {
 public:
@@ -57,10 +62,10 @@ public:
     bool Open(std::string_view worldOrUrl);
     // Runs the message loop until the world is shown (saved: Saved), cannot load (WorldFailed, nothing saved)
     // or `timeoutSeconds` pass (saved as far as it came: TimedOut); Unwritable when the picture cannot be
-    // written.
+    // written; Stopped, nothing saved, when a stop signal came outside a plug-in call.
     RunResult RunToPng(const std::string& pngPath, int timeoutSeconds);
-    // Shows the world until its window is closed: 0, or 1 when the world cannot load. What goes wrong is also
-    // shown in a message box over the window, which stays usable.
+    // Shows the world until its window is closed: 0, or 1 when the world cannot load, or StopExitCode when a
+    // stop signal came. What goes wrong is also shown in a message box over the window, which stays usable.
     int RunInWindow();
     // Dispatches messages until nothing is in flight and no posted message waits, or `maxWaitMs` of the
     // window layer's clock pass; true when it came to rest.
@@ -78,6 +83,8 @@ public:
     const WorldReport& Report() const { return report; }
     std::vector<std::string> Missing() const;
     std::size_t InstanceCount() const { return instances.size(); }
+    // The exit code of a run a stop signal ended (128 and the signal's number, as shells show it); 0 for none.
+    int StopExitCode() const { return stopSignal != 0 ? 128 + stopSignal : 0; }
 
     struct Instance;
     struct Stream;
@@ -109,6 +116,8 @@ private:
     void EndTimedOutRun();
     // Ends the run of a window closed while the plug-in is inside a call (reading or building a world).
     [[noreturn]] void EndClosedRun();
+    // A stop signal came: the run ends.
+    void Stop(int signal);
     // Whether the plug-in is inside a call of the host's (a stream it reads or builds, a pump).
     bool InsidePluginCall() const;
 
@@ -135,6 +144,7 @@ private:
     int runTimeoutSeconds = 0;
     bool quitOnClose = false;
     bool closed = false;
+    int stopSignal = 0;
 };
 
 } // namespace browserhost

@@ -96,6 +96,7 @@ int RunHost(const std::vector<std::string>& args, const std::string& pluginPath)
     const NetworkObjectRegistration network;
     HostOptions hostOptions{line->width, line->height, line->embed};
     hostOptions.endProcessOnTimeOut = true;
+    hostOptions.catchStopSignals = true;
     Host host(*plugin, hostOptions);
     if (!host.Start(&error)) {
         std::fprintf(stderr, "tazel: %s\n", error.c_str());
@@ -105,9 +106,8 @@ int RunHost(const std::vector<std::string>& args, const std::string& pluginPath)
         std::fprintf(stderr, "tazel: %s: the plug-in cannot show it\n", line->world.c_str());
         return 1;
     }
-    if (line->png.empty())
-        return host.RunInWindow();
-    return static_cast<int>(host.RunToPng(line->png, line->timeoutSeconds));
+    const int code = line->png.empty() ? host.RunInWindow() : static_cast<int>(host.RunToPng(line->png, line->timeoutSeconds));
+    return host.StopExitCode() != 0 ? host.StopExitCode() : code;
 }
 
 } // namespace browserhost

@@ -24,7 +24,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
 
 // The whole program: parses, loads the plug-in beside the program, shows the world and answers the exit code
 // (0 saved or the window closed, 1 the world or the plug-in failed, 2 a usage error or no display, 3 timed
-// out).
+// out, 128 and the signal's number when SIGTERM, SIGINT or SIGHUP stopped it; the process then ends as killed
+// by that signal once its exit's clean-up has run).
 int RunHost(const std::vector<std::string>& args, const std::string& pluginPath);
 
 } // namespace browserhost

@@ -40,14 +40,12 @@ std::string Hex(std::string_view bytes)
 
 using kittext::HexValue;
 
-} // namespace
-
-std::optional<std::string> NotAVrml1World(std::string_view bytes)
+// What the start of a document is, in the words shown after "not a VRML 1.0 world": `it is empty`, `it is a PNG
+// picture`, `it starts with "#VRML V2.0 utf8"`...
+std::string WhatItIs(std::string_view bytes)
 {
     if (bytes.empty())
         return "it is empty";
-    if (StartsWith(bytes, "#VRML V1.0") || StartsWith(bytes, "#Inventor V1.0"))
-        return std::nullopt;
     struct Signature {
         std::string_view start;
         const char* what;
@@ -75,6 +73,33 @@ std::optional<std::string> NotAVrml1World(std::string_view bytes)
     if (quoted.empty())
         return std::string(x3d ? "it is an X3D world: " : "") + "its first line is empty";
     return std::string(x3d ? "it is an X3D world: " : "") + "it starts with \"" + quoted + "\"";
+}
+
+// Why the document fetched from `url`, whose bytes begin with `start`, is no VRML 1.0 world; nothing when it is
+// one. When the reader has already refused it, a header that looks right (a "#VRML V1.0 utf8") is named too.
+std::optional<std::string> WhyNotAWorld(std::string_view url, std::string_view start, bool refused)
+{
+    std::error_code error;
+    if (const auto path = PathOfFileUrl(url); path && std::filesystem::is_directory(*path, error))
+        return "it is a folder";
+    const auto unpacked = UnpackedStart(start, kUnpackedBytes);
+    if (!unpacked)
+        return "it is gzip-compressed but cannot be unpacked";
+    return refused ? WhatItIs(*unpacked) : NotAVrml1World(*unpacked);
+}
+
+std::string NotAWorld(const std::string& why)
+{
+    return "not a VRML 1.0 world (" + why + ")";
+}
+
+} // namespace
+
+std::optional<std::string> NotAVrml1World(std::string_view bytes)
+{
+    if (StartsWith(bytes, "#VRML V1.0") || StartsWith(bytes, "#Inventor V1.0"))
+        return std::nullopt;
+    return WhatItIs(bytes);
 }
 
 std::optional<std::string> UnpackedStart(std::string_view bytes, std::size_t limit)
@@ -138,12 +163,14 @@ WorldReport::WorldReport()
     active = this;
     previousObserver = reinterpret_cast<void*>(QvSetErrorObserver(&WorldReport::OnReadError));
     previousEndObserver = reinterpret_cast<void*>(QvSetReadEndObserver(&WorldReport::OnReadEnd));
+    previousRefusedObserver = reinterpret_cast<void*>(QvSetInlineRefusedObserver(&WorldReport::OnInlineRefused));
 }
 
 WorldReport::~WorldReport()
 {
     QvSetErrorObserver(reinterpret_cast<QvErrorObserver>(previousObserver));
     QvSetReadEndObserver(reinterpret_cast<QvReadEndObserver>(previousEndObserver));
+    QvSetInlineRefusedObserver(reinterpret_cast<QvInlineRefusedObserver>(previousRefusedObserver));
     if (active == this)
         active = nullptr;
 }
@@ -164,20 +191,25 @@ void WorldReport::WorldBytes(std::string_view bytes)
 
 std::optional<std::string> WorldReport::CheckWorld(const std::string& url)
 {
-    std::optional<std::string> why;
-    std::error_code error;
-    if (const auto path = PathOfFileUrl(url); path && std::filesystem::is_directory(*path, error)) {
-        why = "it is a folder";
-    } else if (const auto start = UnpackedStart(worldStart, kUnpackedBytes)) {
-        why = NotAVrml1World(*start);
-    } else {
-        why = "it is gzip-compressed but cannot be unpacked";
-    }
+    const std::optional<std::string> why = WhyNotAWorld(url, worldStart, false);
     worldStart.clear();
     worldStart.shrink_to_fit();
     if (!why)
         return std::nullopt;
-    return Print(world + ": not a VRML 1.0 world (" + *why + ")");
+    return Print(world + ": " + NotAWorld(*why));
+}
+
+std::string WorldReport::InlineRefused(std::string_view url, std::string_view namedBy, std::string_view start)
+{
+    return Print(NameOf(namedBy) + ": cannot show " + ShownName(url) + ": " +
+        NotAWorld(*WhyNotAWorld(url, start, true)));
+}
+
+std::string WorldReport::NameOf(std::string_view url) const
+{
+    if (url.empty() || ShownName(url) == ShownName(worldUrl))
+        return world;
+    return ShownName(url);
 }
 
 std::string WorldReport::FetchFailed(const std::string& url, const std::string& reason, bool isWorld)
@@ -218,6 +250,12 @@ void WorldReport::OnReadError(std::string_view message, int line)
         ++self->worldParseErrors;
     if (++self->parseErrors <= kListedParseErrors)
         self->Print(std::move(text), false);
+}
+
+void WorldReport::OnInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start)
+{
+    if (WorldReport* self = active; self && !self->muted)
+        self->InlineRefused(url, namedBy, start);
 }
 
 void WorldReport::OnReadEnd(int nodes)

@@ -1,7 +1,8 @@
 #pragma once
 // What the host tells a person about the world it shows, one line each on standard error: bytes fetched as a
 // world that are not a VRML 1.0 world, the reader's parse errors (through its error observer), inlines and
-// textures that could not be fetched, and where the picture went. The lines are also kept for the window's
+// textures that could not be fetched, inlines whose bytes are no VRML 1.0 world (the reader tells of them through
+// its observer), and where the picture went. The lines are also kept for the window's
 // message box. This is the one place such lines are printed.
 
 #include <cstdint>
@@ -37,8 +38,12 @@ public:
     WorldReport(const WorldReport&) = delete;
     WorldReport& operator=(const WorldReport&) = delete;
 
-    // The world as the person named it.
-    void SetWorld(std::string name) { world = std::move(name); }
+    // The world as the person named it, and the URL it is fetched from.
+    void SetWorld(std::string name, std::string url)
+    {
+        world = std::move(name);
+        worldUrl = std::move(url);
+    }
     const std::string& World() const { return world; }
 
     // Bytes of the world as they arrive: only its start is kept.
@@ -49,6 +54,9 @@ public:
     // A fetch that ended without its document: the world's (the line is answered as its failure) or an
     // inline's or texture's (listed).
     std::string FetchFailed(const std::string& url, const std::string& reason, bool world);
+    // An inline world from `url`, named by the world at `namedBy` (empty: the world itself), whose bytes begin with
+    // `start` was refused by the reader: prints and answers why, in the words of `CheckWorld`.
+    std::string InlineRefused(std::string_view url, std::string_view namedBy, std::string_view start);
 
     // While one lives, the reader's messages belong to the document fetched from `url`.
     class Reading {
@@ -85,10 +93,14 @@ public:
 private:
     static void OnReadError(std::string_view message, int line);
     static void OnReadEnd(int nodes);
+    static void OnInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start);
+    // How the document at `url` is named in a line: the world as the person named it, any other by `ShownName`.
+    std::string NameOf(std::string_view url) const;
     // Prints a line, after "tazel: " unless it names its place itself (a parse error's "WORLD:LINE:").
     std::string Print(std::string text, bool named = true);
 
     std::string world;
+    std::string worldUrl;
     std::string worldStart;
     std::string source;
     bool sourceIsWorld = true;
@@ -102,6 +114,7 @@ private:
     std::size_t shown = 0;
     void* previousObserver = nullptr;
     void* previousEndObserver = nullptr;
+    void* previousRefusedObserver = nullptr;
 };
 
 } // namespace browserhost

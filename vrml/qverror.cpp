@@ -9,6 +9,7 @@ namespace {
 
 QvErrorObserver errorObserver = nullptr;
 QvReadEndObserver readEndObserver = nullptr;
+QvInlineRefusedObserver inlineRefusedObserver = nullptr;
 
 void Notify(const char* format, std::va_list args, int line)
 {
@@ -66,5 +67,18 @@ QvReadEndObserver QvSetReadEndObserver(QvReadEndObserver observer)
 {
     QvReadEndObserver previous = readEndObserver;
     readEndObserver = observer;
+    return previous;
+}
+
+void QvPostInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start)
+{
+    if (inlineRefusedObserver)
+        inlineRefusedObserver(url, namedBy, start);
+}
+
+QvInlineRefusedObserver QvSetInlineRefusedObserver(QvInlineRefusedObserver observer)
+{
+    QvInlineRefusedObserver previous = inlineRefusedObserver;
+    inlineRefusedObserver = observer;
     return previous;
 }

@@ -24,3 +24,11 @@ void QvPostReadEnd(int nodes);
 using QvReadEndObserver = void (*)(int nodes);
 // Sets the observer of read ends and returns the previous one; null: nothing is told.
 QvReadEndObserver QvSetReadEndObserver(QvReadEndObserver observer);
+
+// An inline world was asked for and delivered, but what came is no world the reader builds (a newer VRML, an X3D
+// or HTML page, a picture, nothing at all): `url` is the inline's, `namedBy` that of the world that names it (empty
+// when the view itself asked), `start` the first bytes delivered, as they came. Its placeholders keep their boxes.
+void QvPostInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start);
+using QvInlineRefusedObserver = void (*)(std::string_view url, std::string_view namedBy, std::string_view start);
+// Sets the observer of refused inlines and returns the previous one; null: nothing is told.
+QvInlineRefusedObserver QvSetInlineRefusedObserver(QvInlineRefusedObserver observer);

@@ -62,7 +62,7 @@ std::string NewFile(std::string_view stem, std::string_view extension)
 {
     ImageFiles& files = Files();
     if (!files.folder)
-        files.folder = std::make_unique<OvexPrivateFolder>("tazel-images-");
+        files.folder = std::make_unique<OvexPrivateFolder>(kImageFolderPrefix);
     return files.folder->FilePath(std::string(stem) + std::to_string(++files.next) + std::string(extension));
 }
 

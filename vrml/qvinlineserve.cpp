@@ -318,16 +318,53 @@ void DrawHeldBackWhenDone()
         DrawWhole(cadence);
 }
 
-// Every request for `url` ends: its target hears the end of the inline and the record goes.
-void DropRequests(std::string_view url)
+// The first bytes of what was delivered are handed on when an inline world was refused: enough to find the
+// first line of a gzip-compressed document once unpacked.
+constexpr unsigned long REFUSED_START_BYTES = 64 * 1024;
+
+// Notes, while the requests for a URL are taken, the world that named the first one asking for an inline world:
+// what comes for such a request must be a world, and the observer hears when it was none.
+struct RefusedWorld {
+    bool asked = false;
+    std::string namedBy;
+
+    void Note(const QvUrlRecord& request)
+    {
+        if (request.world && !asked) {
+            asked = true;
+            namedBy = request.namedBy;
+        }
+    }
+
+    // Tells the observer of the refusal, with the start of what was delivered for `url`, when a world asked.
+    void Tell(std::string_view url, OvexStream* delivered) const
+    {
+        if (!asked)
+            return;
+        std::string start(REFUSED_START_BYTES, '\0');
+        delivered->Seek(0, 0);
+        start.resize(delivered->StreamIn(start.data(), REFUSED_START_BYTES));
+        delivered->Seek(0, 0);
+        QvPostInlineRefused(url, namedBy, start);
+    }
+};
+
+// Nothing delivered for `url` can be used: every request ends (its target hears the end of the inline and its
+// placeholder keeps its box), and an inline world that asked is told.
+void RefuseRequests(std::string_view url, OvexStream* delivered)
 {
-    while (std::unique_ptr<QvUrlRecord> request = TakeRequest(url))
+    RefusedWorld refused;
+    while (std::unique_ptr<QvUrlRecord> request = TakeRequest(url)) {
+        refused.Note(*request);
         SendToTarget(*request, CMD_INLINEEND);
+    }
+    refused.Tell(url, delivered);
 }
 
 void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContainer* receiver, std::string_view url)
 {
     const OvexWeak<Ovex3DContainer> receiverRef(receiver);
+    OvexStream* delivered = stream;
     std::unique_ptr<OvexStream> decompressed;
     if (stream->uGetFileType() == FILETYPE_GZIP) {
         decompressed.reset(nGzipUncompressFromMemory(stream));
@@ -348,7 +385,7 @@ void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContai
     const std::unique_ptr<QvGroup> tree(root);
     if (!tree) {
         // Nothing to build: the requests end and their placeholders keep their boxes.
-        DropRequests(url);
+        RefuseRequests(url, delivered);
         return;
     }
     // The same tree is built into every placeholder that asked for the URL.
@@ -414,7 +451,10 @@ void ServeImage(OvexStream* stream, Ovex3DContainer* receiver, const char* url, 
 {
     std::string file;
     bool fileMade = false;
+    // A picture named as an inline world still dresses its placeholder's box, and is told as no world.
+    RefusedWorld refused;
     while (std::unique_ptr<QvUrlRecord> request = TakeRequest(url)) {
+        refused.Note(*request);
         const OvexWeak<OvexObject> inner = LiveInner(*request);
         if (!inner.IsLive() || !LiveTarget(*request))
             continue;
@@ -436,6 +476,7 @@ void ServeImage(OvexStream* stream, Ovex3DContainer* receiver, const char* url, 
         }
         SendToTarget(*request, CMD_INLINEEND);
     }
+    refused.Tell(url, stream);
 }
 
 bool NamesSound(std::string_view name) { return kittext::ContainsAny(name, {".wav", ".WAV", ".mid", ".MID"}); }
@@ -471,7 +512,7 @@ extern "C" int nReadVRMLInlineNode(const char* url, OvexStream* stream, OvexObje
         ServeImage(stream, receiver, url, fileName);
     } else {
         // Neither a world, a sound nor an image (an error page, a newer VRML): the placeholders keep their box.
-        DropRequests(url);
+        RefuseRequests(url, stream);
     }
     const auto viewLives = [&] { return receiverRef.IsLive() && (!state.window || IsWindow(state.window)); };
     if (viewLives())
@@ -516,6 +557,7 @@ extern "C" Ovex3DContainer* InsertInline(const char* url, const char* name, Ovex
         request = std::make_unique<QvUrlRecord>(QvRequestQueue);
         request->SetURL(url);
         request->SetAnchorUrl(name);
+        request->world = 1;
     }
     auto* placeholder = dynamic_cast<Ovex3DContainer*>(view->InstantiateObject(CID_3DCONTAINER, nullptr, nullptr, nullptr));
     if (!placeholder)

@@ -47,6 +47,8 @@ QvUrlRecord* QvQueueRequest(const QvState* state, std::string_view url, OvexObje
     request->SetURL(std::string(url).c_str());
     request->SetInner(inner);
     request->SetTarget(target);
+    if (state)
+        request->namedBy = state->baseUrl;
     if (withAnchor) {
         if (const QvUrlRecord* anchor = QvCurrentAnchor(state)) {
             request->SetAnchorUrl(anchor->GetAnchorUrl());

@@ -118,9 +118,11 @@ void QvWWWInline::traverse(QvState* state)
         return;
     Ovex3DObject* inner = placeholder->pGetOwn3DObject();
     if (asks) {
-        if (QvUrlRecord* request = QvQueueRequest(state, QvResolveUrl(state->baseUrl, worldName), inner, placeholder, true))
+        if (QvUrlRecord* request = QvQueueRequest(state, QvResolveUrl(state->baseUrl, worldName), inner, placeholder, true)) {
+            request->world = 1;
             for (int i = 0; i < 3; ++i)
                 request->bboxOffset[i] = -bboxCenter.value[i];
+        }
     }
     if (!inner)
         return;

@@ -42,6 +42,11 @@ public:
     int sent = 0;
     int sprite = 0;
     int background = 0;
+    // 1 for an inline world (a WWWInline's, or one the view inserted): what comes for it must be a world.
+    int world = 0;
+    // The URL of the world that names the request (the base its name was resolved against); empty when the
+    // view itself asked.
+    std::string namedBy;
 };
 
 // Whether a record for `url` (any case) lives, in the request queue or taken from it: telling that no request

@@ -64,17 +64,25 @@ void PickClump(RkClump* clump, const RkCamera* camera, const Ray& worldRay, floa
         if (Invert(ltm, inverse)) {
             // The same t along the ray in the clump's frame: the map is affine.
             Ray ray{TransformPoint(inverse, worldRay.origin), TransformVector(inverse, worldRay.direction)};
+            std::vector<RkV3d> added; // where the edges of the face in hand cross
             for (int polygon = 0; polygon < PolygonCount(clump); ++polygon) {
                 // Front-facing: the ray runs against the normal (a mirroring matrix keeps the sign).
                 const Face& face = mesh.faces[polygon];
                 if (!(Dot(FaceNormal(mesh, face), ray.direction) < 0))
                     continue;
-                auto at = [&](int corner) { return mesh.vertices[mesh.corners[face.first + corner]].position; };
-                ForEachTriangle(mesh, face, [&](int a, int b, int c) {
-                    float t = Intersect(ray, at(a), at(b), at(c));
-                    if (t >= tMin && t <= tMax && t < best.t)
-                        best = {t, clump, polygon};
-                });
+                added.clear();
+                auto at = [&](int point) {
+                    return point < face.count ? mesh.vertices[mesh.corners[face.first + point]].position
+                                              : added[point - face.count];
+                };
+                ForEachTriangle(
+                    mesh, face,
+                    [&](int a, int b, int c) {
+                        float t = Intersect(ray, at(a), at(b), at(c));
+                        if (t >= tMin && t <= tMax && t < best.t)
+                            best = {t, clump, polygon};
+                    },
+                    [&](const AddedPoint& point) { added.push_back(point.position); });
             }
         }
     }

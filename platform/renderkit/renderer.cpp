@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <span>
 #include <unordered_map>
 
 #include "platform/renderkit/glcontext.h"
@@ -322,6 +324,98 @@ private:
     BufferSink buffer_;
 };
 
+// Whether faces drawn so are filled with triangles (points and outlines use the corners alone).
+bool Filled(RkGeometrySampling geometry) { return geometry == RkGeometrySampling::Solid; }
+
+// The triangles of a face that does not fan, as kept for its layout (positions as in FaceTriangles).
+struct SplitFace {
+    std::span<const int> corners;
+    std::span<const AddedPoint> added;
+};
+
+// The triangles of the faces of a layout that do not fan, worked out once while the buffers' room is counted
+// and handed out in the same order while they are filled. They are kept end to end: a mesh may have very
+// many such faces.
+class SplitFaces {
+public:
+    // Adds the face's indices and added points to the counts, keeping its triangles when it does not fan.
+    void Count(const Mesh& mesh, std::uint32_t f, std::size_t& indices, std::size_t& added)
+    {
+        const Face& face = mesh.faces[f];
+        if (FansExactly(mesh, face)) {
+            indices += 3 * static_cast<std::size_t>(std::max(face.count - 2, 0));
+            return;
+        }
+        thread_local FaceTriangles triangles;
+        Tessellate(mesh, face, triangles);
+        corners_.insert(corners_.end(), triangles.corners.begin(), triangles.corners.end());
+        added_.insert(added_.end(), triangles.added.begin(), triangles.added.end());
+        kept_.push_back({f, corners_.size(), added_.size()});
+        indices += triangles.corners.size();
+        added += triangles.added.size();
+    }
+    // The kept triangles of face f, or none when it fans; faces come in the order they were counted.
+    std::optional<SplitFace> Next(std::uint32_t f)
+    {
+        if (next_ >= kept_.size() || kept_[next_].face != f)
+            return std::nullopt;
+        const std::size_t corners = next_ > 0 ? kept_[next_ - 1].cornersEnd : 0;
+        const std::size_t added = next_ > 0 ? kept_[next_ - 1].addedEnd : 0;
+        const Kept& kept = kept_[next_++];
+        return SplitFace{std::span(corners_).subspan(corners, kept.cornersEnd - corners),
+                         std::span(added_).subspan(added, kept.addedEnd - added)};
+    }
+
+private:
+    struct Kept {
+        std::uint32_t face;
+        std::size_t cornersEnd; // where its triangles and added points end in the stores
+        std::size_t addedEnd;
+    };
+    std::vector<Kept> kept_;
+    std::vector<int> corners_;
+    std::vector<AddedPoint> added_;
+    std::size_t next_ = 0;
+};
+
+// Emits the triangles of a face whose corners' vertices were just appended: the fan, or the kept triangles,
+// whose added points get vertices of their own next, each blended from the points it lies between.
+template <class NormalAt, class Emit>
+void EmitTriangles(VertexSink& vertices, const Mesh& mesh, const Face& face, const std::optional<SplitFace>& split,
+                   NormalAt&& normalAt, Emit&& emit)
+{
+    if (!split) {
+        ForEachFanTriangle(face.count, emit);
+        return;
+    }
+    struct Made {
+        Vertex vertex;
+        RkV3d normal;
+    };
+    thread_local std::vector<Made> made; // the added points so far, each with its normal
+    made.clear();
+    for (const AddedPoint& point : split->added) {
+        Made m;
+        m.vertex.position = point.position;
+        for (int k = 0; k < 4; ++k) {
+            const int from = point.from[k];
+            if (from < 0 || from >= face.count + static_cast<int>(made.size()))
+                continue;
+            const Made source = from < face.count ? Made{mesh.vertices[mesh.corners[face.first + from]], normalAt(from)}
+                                                  : made[from - face.count];
+            m.vertex.uv.u += point.weight[k] * source.vertex.uv.u;
+            m.vertex.uv.v += point.weight[k] * source.vertex.uv.v;
+            m.normal = Add(m.normal, Scale(source.normal, point.weight[k]));
+        }
+        if (!Normalize(m.normal))
+            m.normal = normalAt(0);
+        made.push_back(m);
+        vertices.Add(m.vertex, m.normal);
+    }
+    for (std::size_t i = 0; i + 2 < split->corners.size(); i += 3)
+        emit(split->corners[i], split->corners[i + 1], split->corners[i + 2]);
+}
+
 // Calls f with the number of every face of the group, in order.
 // The faces of every group, each group's in ascending order, sorted out in one pass over the faces: a mesh
 // whose every polygon has a material of its own has as many groups as faces.
@@ -368,14 +462,17 @@ void FillLayout(GlLayout& layout, const Mesh& mesh)
     // Room for the most the buffers can need, taken once: a large mesh would otherwise briefly hold its
     // buffers up to twice over while they grow.
     std::size_t vertexRoom = 0, indexRoom = 0;
+    SplitFaces split;
     for (std::uint32_t group = 0; group < groups; ++group) {
-        std::size_t corners = 0;
+        const auto [geometry, lightSampling] = grouping.sampling[group];
+        std::size_t corners = 0, added = 0;
         byGroup.ForEach(group, [&](std::uint32_t f) {
             corners += mesh.faces[f].count;
-            indexRoom += 3 * (mesh.faces[f].count - 2);
+            if (Filled(geometry))
+                split.Count(mesh, f, indexRoom, added);
         });
-        const auto [geometry, lightSampling] = grouping.sampling[group];
         vertexRoom += SharesVertices(geometry, lightSampling) ? std::min(corners, mesh.vertices.size()) : corners;
+        vertexRoom += added;
     }
     glGenBuffers(1, &layout.vertexBuffer);
     glGenBuffers(1, &layout.indexBuffer);
@@ -396,12 +493,14 @@ void FillLayout(GlLayout& layout, const Mesh& mesh)
             const bool sharing = SharesVertices(geometry, lightSampling);
             const bool outlines = geometry == RkGeometrySampling::Wireframe;
             const bool facet = lightSampling == RkLightSampling::Facet;
+            const bool filled = Filled(geometry);
             // Every entry is kNone between groups: a group resets only the vertices it numbered.
             if (sharing && shared.empty())
                 shared.assign(mesh.vertices.size(), kNone);
             byGroup.ForEach(group, [&](std::uint32_t f) {
                 const Face& face = mesh.faces[f];
                 const int* corner = mesh.corners.data() + face.first;
+                const std::optional<SplitFace> tessellated = filled ? split.Next(f) : std::nullopt;
                 if (sharing) {
                     GLuint numbers[kRkMaxPolygonVertices];
                     for (int i = 0; i < face.count; ++i) {
@@ -412,21 +511,26 @@ void FillLayout(GlLayout& layout, const Mesh& mesh)
                         }
                         numbers[i] = number;
                     }
-                    ForEachTriangle(mesh, face, [&](int a, int b, int c) {
-                        indices.Triangle(numbers[a], numbers[b], numbers[c]);
-                    });
+                    const GLuint firstAdded = vertices.Count();
+                    auto number = [&](int point) {
+                        return point < face.count ? numbers[point] : firstAdded + (point - face.count);
+                    };
+                    auto normalAt = [&](int i) { return mesh.smoothNormals[corner[i]]; };
+                    if (filled)
+                        EmitTriangles(vertices, mesh, face, tessellated, normalAt,
+                                      [&](int a, int b, int c) { indices.Triangle(number(a), number(b), number(c)); });
                     return;
                 }
                 const GLuint base = vertices.Count();
                 const RkV3d faceNormal = facet ? FaceNormal(mesh, face) : RkV3d{};
-                for (int i = 0; i < face.count; ++i) {
-                    const RkV3d& smooth = mesh.smoothNormals[corner[i]];
-                    const RkV3d& normal = facet && Length(faceNormal) > 0 ? faceNormal : smooth;
-                    vertices.Add(mesh.vertices[corner[i]], normal);
-                }
-                ForEachTriangle(mesh, face, [&](int a, int b, int c) {
-                    indices.Triangle(base + a, base + b, base + c);
-                });
+                auto normalAt = [&](int i) -> const RkV3d& {
+                    return facet && Length(faceNormal) > 0 ? faceNormal : mesh.smoothNormals[corner[i]];
+                };
+                for (int i = 0; i < face.count; ++i)
+                    vertices.Add(mesh.vertices[corner[i]], normalAt(i));
+                if (filled)
+                    EmitTriangles(vertices, mesh, face, tessellated, normalAt,
+                                  [&](int a, int b, int c) { indices.Triangle(base + a, base + b, base + c); });
                 if (outlines) {
                     range.loopFirst.push_back(static_cast<GLint>(base));
                     range.loopCount.push_back(face.count);

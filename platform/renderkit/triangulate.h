@@ -1,35 +1,62 @@
 #pragma once
-// A polygon of a mesh as triangles: convex faces as a fan from their first corner, concave and self-touching
-// ones (an L, a wall with a keyhole cut into it) through the GLU tessellator.
+// A polygon of a mesh as triangles: convex faces as a fan from their first corner, concave, self-touching and
+// self-crossing ones (an L, a wall with a window cut into it, a bow-tie) through the GLU tessellator.
 
+#include <array>
 #include <vector>
 
 #include "platform/renderkit/rkobjects.h"
 
 namespace rk {
 
+// A point where edges of a face cross, which the triangles of the face use as a corner of their own. It lies
+// between up to four points of the face (`from`: positions within the face, count + k for the face's added
+// point k, -1 for none), which its texture coordinates and normal are blended from with the weights given.
+// Added points live in the draw buffers and the pick alone, never among the mesh's vertices, whose number and
+// order the kit's callers count on (and whose positions they may replace).
+struct AddedPoint {
+    RkV3d position;
+    std::array<int, 4> from{-1, -1, -1, -1};
+    std::array<float, 4> weight{};
+};
+
+// The triangles of a face: three entries each, positions within the face (0 to count - 1) or count + k for
+// added point k, each triangle wound as the face is.
+struct FaceTriangles {
+    std::vector<int> corners;
+    std::vector<AddedPoint> added;
+};
+
 // Whether a fan from the face's first corner covers exactly the face: a triangle, or a face whose corners all
-// turn one way and go round once (repeated corners and straight runs allowed).
+// turn one way, never back on themselves, and go round once (repeated corners and straight runs allowed).
 bool FansExactly(const Mesh& mesh, const Face& face);
 
-// The triangles of a face that does not fan exactly, appended to `triangles` as corner positions within the
-// face (0 to count - 1), three per triangle, each wound as the face is. At most count - 2 triangles; a face
-// the tessellator cannot split within that (corners that cross) gets the fan.
-void Tessellate(const Mesh& mesh, const Face& face, std::vector<int>& triangles);
+// The triangles of a face that does not fan exactly, in place of what `out` held. They cover what lies inside
+// the outline by the odd rule: a hole cut into the face stays open, and both lobes of a face whose edges cross
+// are drawn. A face the tessellator cannot cover so gets the fan.
+void Tessellate(const Mesh& mesh, const Face& face, FaceTriangles& out);
 
-// Calls emit(a, b, c) for every triangle of the face, with corner positions within the face.
-template <class Emit> void ForEachTriangle(const Mesh& mesh, const Face& face, Emit&& emit)
+// Calls emit(0, i, i + 1) for every triangle of the fan from a face's first corner.
+template <class Emit> void ForEachFanTriangle(int count, Emit&& emit)
+{
+    for (int i = 1; i + 1 < count; ++i)
+        emit(0, i, i + 1);
+}
+
+// Calls add(point) for every added point of the face, in order, then emit(a, b, c) for every triangle of the
+// face (positions as in FaceTriangles).
+template <class Emit, class Add> void ForEachTriangle(const Mesh& mesh, const Face& face, Emit&& emit, Add&& add)
 {
     if (!FansExactly(mesh, face)) {
-        thread_local std::vector<int> triangles;
-        triangles.clear();
+        thread_local FaceTriangles triangles;
         Tessellate(mesh, face, triangles);
-        for (std::size_t i = 0; i + 2 < triangles.size(); i += 3)
-            emit(triangles[i], triangles[i + 1], triangles[i + 2]);
+        for (const AddedPoint& point : triangles.added)
+            add(point);
+        for (std::size_t i = 0; i + 2 < triangles.corners.size(); i += 3)
+            emit(triangles.corners[i], triangles.corners[i + 1], triangles.corners[i + 2]);
         return;
     }
-    for (int i = 1; i + 1 < face.count; ++i)
-        emit(0, i, i + 1);
+    ForEachFanTriangle(face.count, emit);
 }
 
 } // namespace rk

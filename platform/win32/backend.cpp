@@ -1,24 +1,22 @@
 #include "platform/win32/backend.h"
 
 #include "platform/win32/window.h"
+#include "platform/win32/windowstate.h"
 
 #include <algorithm>
 
 #include <cerrno>
 #include <utility>
-#include <thread>
-#include <chrono>
 
 namespace win32 {
 
 bool HeadlessBackend::WaitForEvents(std::span<pollfd> fds, int timeoutMs)
 {
-    if (fds.empty()) {
-        if (timeoutMs < 0)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
-        return true;
-    }
+    // The stop signals' wake-up alone brings no message of this display: without a limit the wait never ends.
+    const int wake = detail::StopSignalWake();
+    const bool onlyWake = std::all_of(fds.begin(), fds.end(), [wake](const pollfd& p) { return p.fd == wake; });
+    if (onlyWake && timeoutMs < 0)
+        return false;
     int ready = 0;
     do {
         ready = ::poll(fds.data(), fds.size(), timeoutMs);

@@ -25,7 +25,8 @@ public:
     // Pixels of a top-level surface were painted (surface coordinates).
     virtual void SurfacePainted(HWND, const RECT&) {}
     // Waits at most `timeoutMs` (-1: without limit) for input or for one of `fds` to become ready (their
-    // revents filled in). Returns false when the wait could never end: nothing to wait for and no limit.
+    // revents filled in). Returns false when the wait could never end: nothing to wait for and no limit (the
+    // stop signals' wake-up among `fds`, detail::StopSignalWake, counts for nothing there).
     virtual bool WaitForEvents(std::span<pollfd> fds, int timeoutMs) = 0;
     // Turns input that has already arrived into messages without waiting (the message queue asks before it
     // looks at what is queued).

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ constexpr int kButtonHeight = 24;
 constexpr int kGap = 10;
 constexpr int kItemHeight = 20;
 constexpr int kSeparatorHeight = 8;
+// An item's text starts right of the check mark's room and ends left of the sub-menu arrow's room; between an
+// item's text and its shortcut there is at least the gap.
+constexpr int kTextLeft = 20;
+constexpr int kTextRightRoom = 16;
+constexpr int kShortcutGap = 24;
 
 // Runs the message loop until `done` or the window is gone. A quit message is put back for the caller's loop.
 void RunModal(HWND window, const std::function<bool()>& done)
@@ -154,7 +160,8 @@ LRESULT BoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 // ---- Pop-up menus ------------------------------------------------------------------------------------------
 
 struct Item {
-    std::string text;
+    std::string text;      // before the tab, drawn from the left
+    std::string shortcut;  // after the tab ("Ctrl +"), drawn right-aligned in a column of its own
     UINT id = 0;
     UINT state = 0;
     HMENU popup = nullptr;
@@ -162,13 +169,25 @@ struct Item {
     bool Selectable() const { return (state & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)) == 0; }
 };
 
+// How a menu was opened: from the keyboard its first item is lit, so that Down goes on to the second and Enter
+// chooses the first; with the mouse none is.
+enum class OpenedBy { Mouse, Keyboard };
+
 struct Popup {
     HMENU menu = nullptr;
     HWND owner = nullptr;
+    bool submenu = false;  // Left closes a sub-menu, going back to the menu it came from
     std::vector<Item> items;
     int hover = -1;
     bool done = false;
     UINT choice = 0;
+    std::optional<POINT> clickedAt;  // the click elsewhere (screen) that closed the menu
+};
+
+// How a menu closed: the command chosen (0: none), and the click elsewhere that closed it, if one did.
+struct Closing {
+    UINT choice = 0;
+    std::optional<POINT> clickedAt;
 };
 
 Popup* PopupOf(HWND hwnd) { return reinterpret_cast<Popup*>(GetWindowLongPtr(hwnd, GWLP_USERDATA)); }
@@ -189,6 +208,10 @@ std::vector<Item> ItemsOf(HMENU menu)
         char text[256] = {};
         GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
         item.text = text;
+        if (const auto tab = item.text.find('\t'); tab != std::string::npos) {
+            item.shortcut = item.text.substr(tab + 1);
+            item.text.resize(tab);
+        }
         items.push_back(std::move(item));
     }
     return items;
@@ -223,8 +246,10 @@ void PaintPopup(HWND hwnd, Popup& popup)
             LineTo(dc, x + 3, y + 3);
             LineTo(dc, x + 9, y - 4);
         }
-        RECT textRect{r.left + 20, r.top, r.right - 16, r.bottom};
+        RECT textRect{r.left + kTextLeft, r.top, r.right - kTextRightRoom, r.bottom};
         DrawText(dc, item.text.c_str(), -1, &textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        if (!item.shortcut.empty())
+            DrawText(dc, item.shortcut.c_str(), -1, &textRect, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
         if (item.popup) {
             RECT arrow{r.right - 14, r.top, r.right - 4, r.bottom};
             DrawText(dc, ">", -1, &arrow, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
@@ -250,39 +275,73 @@ void Hover(HWND hwnd, Popup& popup, int index)
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
-void Activate(HWND hwnd, Popup& popup, int index)
+Closing RunPopup(HMENU menu, POINT at, HWND owner, bool submenu, OpenedBy openedBy);
+
+// Chooses the item's command, or opens its sub-menu beside it; `onlyOpen` (the Right key) leaves a command
+// item alone.
+void Activate(HWND hwnd, Popup& popup, int index, OpenedBy openedBy, bool onlyOpen = false)
 {
     if (index < 0 || !popup.items[static_cast<std::size_t>(index)].Selectable())
         return;
     const Item& item = popup.items[static_cast<std::size_t>(index)];
     if (!item.popup) {
-        popup.choice = item.id;
-        popup.done = true;
+        if (!onlyOpen) {
+            popup.choice = item.id;
+            popup.done = true;
+        }
         return;
     }
     RECT window;
     GetWindowRect(hwnd, &window);
-    const UINT choice = RunPopupMenuWindow(item.popup, POINT{window.right - 2, window.top + item.rect.top}, popup.owner);
+    const Closing closing =
+        RunPopup(item.popup, POINT{window.right - 2, window.top + item.rect.top}, popup.owner, true, openedBy);
     if (!IsWindow(hwnd))
         return;
     SetFocus(hwnd);
     SetCapture(hwnd);
-    if (choice) {
-        popup.choice = choice;
+    if (closing.choice) {
+        popup.choice = closing.choice;
+        popup.done = true;
+    } else if (closing.clickedAt && !PtInRect(&window, *closing.clickedAt)) {
+        // A click outside every open menu closes them all; one on this menu leaves it open.
+        popup.clickedAt = closing.clickedAt;
         popup.done = true;
     }
 }
 
-void MoveHover(HWND hwnd, Popup& popup, int step)
+// The next item the keys can reach after `from` (-1: from the top; or from the bottom going up), past
+// separators and grey items and round the end; -1 when there is none.
+int NextSelectable(const std::vector<Item>& items, int from, int step)
 {
-    const int count = static_cast<int>(popup.items.size());
-    int index = popup.hover;
+    const int count = static_cast<int>(items.size());
+    int index = from;
     for (int tries = 0; tries < count; ++tries) {
         index = ((index < 0 ? (step > 0 ? -1 : count) : index) + step + count) % count;
-        if (popup.items[static_cast<std::size_t>(index)].Selectable()) {
-            Hover(hwnd, popup, index);
-            return;
-        }
+        if (items[static_cast<std::size_t>(index)].Selectable())
+            return index;
+    }
+    return -1;
+}
+
+void MoveHover(HWND hwnd, Popup& popup, int step)
+{
+    if (const int index = NextSelectable(popup.items, popup.hover, step); index >= 0)
+        Hover(hwnd, popup, index);
+}
+
+void KeyDown(HWND hwnd, Popup& popup, WPARAM key)
+{
+    switch (key) {
+    case VK_ESCAPE: popup.done = true; break;  // a sub-menu goes back to the menu it came from
+    case VK_LEFT:
+        if (popup.submenu)
+            popup.done = true;
+        break;
+    case VK_DOWN: MoveHover(hwnd, popup, 1); break;
+    case VK_UP: MoveHover(hwnd, popup, -1); break;
+    case VK_RETURN: Activate(hwnd, popup, popup.hover, OpenedBy::Keyboard); break;
+    case VK_RIGHT: Activate(hwnd, popup, popup.hover, OpenedBy::Keyboard, true); break;
+    default: break;
     }
 }
 
@@ -303,23 +362,21 @@ LRESULT PopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-        if (!PtInRect(&client, p))
-            popup->done = true;  // a click elsewhere closes the menu
+        if (!PtInRect(&client, p)) {
+            // A click elsewhere closes the menu.
+            POINT screen = p;
+            ClientToScreen(hwnd, &screen);
+            popup->clickedAt = screen;
+            popup->done = true;
+        }
         return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
         if (PtInRect(&client, p))
-            Activate(hwnd, *popup, ItemAt(*popup, p));
+            Activate(hwnd, *popup, ItemAt(*popup, p), OpenedBy::Mouse);
         return 0;
     case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE || wParam == VK_LEFT)
-            popup->done = true;
-        else if (wParam == VK_DOWN)
-            MoveHover(hwnd, *popup, 1);
-        else if (wParam == VK_UP)
-            MoveHover(hwnd, *popup, -1);
-        else if (wParam == VK_RETURN || wParam == VK_RIGHT)
-            Activate(hwnd, *popup, popup->hover);
+        KeyDown(hwnd, *popup, wParam);
         return 0;
     case WM_CAPTURECHANGED:
         return 0;
@@ -407,32 +464,49 @@ int RunMessageBoxWindow(HWND owner, std::string_view text, std::string_view capt
     return box.answer;
 }
 
-UINT RunPopupMenuWindow(HMENU menu, POINT at, HWND owner)
+namespace {
+
+// Places the items one below the other; returns the menu's client size. The menu is as wide as its widest text,
+// the gap and its widest shortcut, so that the shortcuts line up at its right.
+SIZE LayOutItems(std::vector<Item>& items)
 {
-    if (!IsMenu(menu))
-        return 0;
-    RegisterOnce(kMenuClass, PopupProc);
-    Popup popup;
-    popup.menu = menu;
-    popup.owner = owner;
-    popup.items = ItemsOf(menu);
-    if (popup.items.empty())
-        return 0;
-    int width = 80, y = 2;
-    for (auto& item : popup.items) {
-        width = std::max(width, TextWidth(item.text, DT_LEFT) + 40);
+    int textWidth = 0, shortcutWidth = 0, y = 2;
+    for (auto& item : items) {
+        textWidth = std::max(textWidth, TextWidth(item.text, DT_LEFT));
+        if (!item.shortcut.empty())
+            shortcutWidth = std::max(shortcutWidth, TextWidth(item.shortcut, DT_LEFT));
         const int height = (item.state & MF_SEPARATOR) ? kSeparatorHeight : kItemHeight;
         item.rect = RECT{2, y, 0, y + height};
         y += height;
     }
-    for (auto& item : popup.items)
+    const int inside = textWidth + (shortcutWidth > 0 ? kShortcutGap + shortcutWidth : 0);
+    const int width = std::max(80, 2 + kTextLeft + inside + kTextRightRoom + 2);
+    for (auto& item : items)
         item.rect.right = width - 2;
-    const SIZE size{width + 2, y + 4};  // the one-pixel border on each side
+    return SIZE{width, y + 2};
+}
+
+Closing RunPopup(HMENU menu, POINT at, HWND owner, bool submenu, OpenedBy openedBy)
+{
+    if (!IsMenu(menu))
+        return {};
+    RegisterOnce(kMenuClass, PopupProc);
+    Popup popup;
+    popup.menu = menu;
+    popup.owner = owner;
+    popup.submenu = submenu;
+    popup.items = ItemsOf(menu);
+    if (popup.items.empty())
+        return {};
+    if (openedBy == OpenedBy::Keyboard)
+        popup.hover = NextSelectable(popup.items, -1, 1);
+    const SIZE client = LayOutItems(popup.items);
+    const SIZE size{client.cx + 2, client.cy + 2};  // the one-pixel border on each side
     const POINT place = ClampToScreen(at, size);
     HWND window = CreateWindowEx(WS_EX_TOPMOST, kMenuClass, "", WS_POPUP | WS_BORDER, place.x, place.y, size.cx,
         size.cy, owner, nullptr, nullptr, nullptr);
     if (!window)
-        return 0;
+        return {};
     SetWindowLongPtr(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&popup));
     ShowWindow(window, SW_SHOW);
     SetFocus(window);
@@ -447,7 +521,14 @@ UINT RunPopupMenuWindow(HMENU menu, POINT at, HWND owner)
     }
     if (IsWindow(owner))
         SetFocus(owner);
-    return popup.choice;
+    return Closing{popup.choice, popup.clickedAt};
+}
+
+} // namespace
+
+UINT RunPopupMenuWindow(HMENU menu, POINT at, HWND owner)
+{
+    return RunPopup(menu, at, owner, false, OpenedBy::Mouse).choice;
 }
 
 } // namespace win32

@@ -153,6 +153,7 @@ BOOL PeekMessage(LPMSG out, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
     const bool remove = (removeFlags & PM_REMOVE) != 0;
     PollSockets();
     win32::CurrentBackend().PollEvents();
+    PostNotedStopSignal();
     auto& queue = TheQueue();
     auto& posted = queue.posted;
     for (auto it = posted.begin(); it != posted.end();) {
@@ -223,6 +224,9 @@ bool WaitForSomething()
         }
     }
     auto fds = SocketWaitSet();
+    // A stop signal wakes the wait; PeekMessage then posts it.
+    if (const int wake = StopSignalWake(); wake >= 0)
+        fds.push_back(pollfd{wake, POLLIN, 0});
     return win32::CurrentBackend().WaitForEvents(fds, timeout);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/win32/text.h"
 #include "platform/win32/syscolors.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/stopsignals.h"
 #include "platform/win32/window.h"
 #include "platform/win32/deferwindowpos.h"
 #include "platform/win32/paint.h"

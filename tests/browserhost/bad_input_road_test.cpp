@@ -1,8 +1,10 @@
 // What a person sees when the world is not what the program can show: one clear line on standard error and
 // a failure exit for anything that is not a VRML 1.0 world, each parse error once with its line (and a shape
-// too large to build at its line), failed inlines and textures listed, and where the picture went.
+// too large to build at its line), failed inlines and textures listed (and inlines that are no VRML 1.0
+// world), and where the picture went.
 
 #include "loopback_server.h"
+#include "png_region.h"
 #include "program_run.h"
 #include "temp_folder.h"
 
@@ -10,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,12 @@ const std::string kCorpus = TAZEL_CORPUS_DIR;
 void WriteFile(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+void WriteGzip(const std::string& path, const std::string& text, const std::string& folder)
+{
+    WriteFile(folder + "/plain", text);
+    ASSERT_EQ(std::system(("gzip -c '" + folder + "/plain' > '" + path + "'").c_str()), 0);
 }
 
 std::string Replace(std::string text, const std::string& what, const std::string& with)
@@ -84,8 +93,7 @@ TEST(BadInput, EachGetsOneClearFirstLineAndItsExitCode)
         SCOPED_TRACE(world);
         if (c.name[0]) {
             if (fs::path(world).extension() == ".gz") {
-                WriteFile(folder.path + "/plain", c.content);
-                ASSERT_EQ(std::system(("gzip -c '" + folder.path + "/plain' > '" + world + "'").c_str()), 0);
+                WriteGzip(world, c.content, folder.path);
             } else {
                 WriteFile(world, c.content);
             }
@@ -129,6 +137,90 @@ TEST(BadInput, APictureThatCannotBeWrittenFailsAndFailedInlinesAndTexturesAreLis
                       ": HTTP status 404\n"),
             std::string::npos)
             << run.errors;
+}
+
+// A world with a cube at the left and a placeholder for each of `inlines`.
+std::string InliningWorld(const std::vector<std::string>& inlines)
+{
+    std::string world = "#VRML V1.0 ascii\nSeparator { Translation { translation -3 0 0 } Cube {} }\n";
+    for (const auto& name : inlines)
+        world += "WWWInline { name \"" + name + "\" }\n";
+    return world;
+}
+
+TEST(BadInput, AnInlineThatIsNoVrml1WorldIsToldUnderTheWorldThatNamesItAndKeepsItsBox)
+{
+    TempFolder folder;
+    struct Case {
+        const char* name;     // the inline's file name in the folder
+        std::string content;  // what it holds (gzip-compressed when its name ends in ".wrz")
+        std::string why;      // what is said after "not a VRML 1.0 world"
+    };
+    const std::vector<Case> cases = {
+        {"two.wrl", "#VRML V2.0 utf8\nShape { geometry Box {} }\n", "it starts with \"#VRML V2.0 utf8\""},
+        {"two.wrz", "#VRML V2.0 utf8\nShape { geometry Box {} }\n", "it starts with \"#VRML V2.0 utf8\""},
+        {"scene.x3d", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D profile=\"Interchange\"><Scene/></X3D>\n",
+            "it is an X3D world: it starts with \"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\""},
+        {"page.html", "<html><body>Not here</body></html>\n", "it starts with \"<html><body>Not here</body></html>\""},
+        {"picture.wrl", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "it is a PNG picture"},
+        // Named as a picture, it is offered to the placeholder's box as one (this one is cut short: the box stays
+        // plain), and still told.
+        {"picture.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "it is a PNG picture"},
+        {"empty.wrl", "", "it is empty"},
+    };
+    std::vector<std::string> bad;
+    std::vector<std::string> gone;
+    for (const Case& c : cases) {
+        const std::string path = folder.path + "/" + c.name;
+        if (fs::path(path).extension() == ".wrz")
+            WriteGzip(path, c.content, folder.path);
+        else
+            WriteFile(path, c.content);
+        bad.push_back(c.name);
+        gone.push_back(std::string("gone-") + c.name);
+    }
+    // An inline named by an inline is told under the world that names it.
+    fs::create_directory(folder.path + "/sub");
+    WriteFile(folder.path + "/sub/two.wrl", cases[0].content);
+    WriteFile(folder.path + "/holder.wrl", InliningWorld({"sub/two.wrl"}));
+    WriteFile(folder.path + "/gone-holder.wrl", InliningWorld({"sub/gone-two.wrl"}));
+    bad.push_back("holder.wrl");
+    gone.push_back("gone-holder.wrl");
+    WriteFile(folder.path + "/main.wrl", InliningWorld(bad));
+    // The same world with inlines that cannot be fetched: what is shown must be the same.
+    WriteFile(folder.path + "/gone.wrl", InliningWorld(gone));
+
+    LoopbackServer server(folder.path);
+    ASSERT_TRUE(server.Running());
+    struct Road {
+        const char* what;
+        std::function<std::string(const std::string&)> name;  // a document as the program names it
+    };
+    const std::vector<Road> roads = {{"files", [&](const std::string& f) { return folder.path + "/" + f; }},
+        {"http", [&](const std::string& f) { return server.Url(f); }}};
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        const std::string png = folder.path + "/main.png";
+        const ProgramRun run = RunProgram(kTazel, {"--png", png, "--size", "320x200", road.name("main.wrl")}, folder.path);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        auto told = [&](const std::string& world, const std::string& inlined, const std::string& why) {
+            const std::string line = "tazel: " + world + ": cannot show " + inlined + ": not a VRML 1.0 world (" + why + ")\n";
+            const auto at = run.errors.find(line);
+            EXPECT_NE(at, std::string::npos) << line << run.errors;
+            EXPECT_EQ(run.errors.find(line, at + 1), std::string::npos) << "told twice: " << line;
+        };
+        for (const Case& c : cases)
+            told(road.name("main.wrl"), road.name(c.name), c.why);
+        told(road.name("holder.wrl"), road.name("sub/two.wrl"), cases[0].why);
+
+        const std::string gonePng = folder.path + "/gone.png";
+        const ProgramRun goneRun =
+            RunProgram(kTazel, {"--png", gonePng, "--size", "320x200", road.name("gone.wrl")}, folder.path);
+        EXPECT_EQ(goneRun.exitCode, 0) << goneRun.errors;
+        const pngregion::Image shown = pngregion::Load(png);
+        ASSERT_EQ(shown.width, 320);
+        EXPECT_EQ(shown.pixels, pngregion::Load(gonePng).pixels);
+    }
 }
 
 } // namespace

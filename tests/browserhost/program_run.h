@@ -1,14 +1,24 @@
 #pragma once
 // Runs the `tazel` program beside the tests as a person would from a shell, keeping its exit code and what it
-// said on standard error.
+// said on standard error; or starts it in the background, for a test that acts on it while it runs.
 
+#include "wait_for.h"
+
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 struct ProgramRun {
     int exitCode = -1;
@@ -43,3 +53,77 @@ inline ProgramRun Tazel(const std::vector<std::string>& args, const std::string&
 {
     return RunProgram(kTazel, args, folder, env);
 }
+
+// The `tazel` program started in the background with `args`, the variables of `env` ("NAME=value") put over
+// the test's own, its standard error written to `errors`. It starts with the default handling of the stop
+// signals and none blocked, whatever the test runner chose; a program the test leaves running is killed.
+class RunningTazel {
+public:
+    RunningTazel(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& errors)
+    {
+        std::vector<std::string> words = {kTazel};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> variables = env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('=') + 1);
+            bool replaced = false;
+            for (const auto& v : env)
+                replaced |= v.starts_with(name);
+            if (!replaced)
+                variables.push_back(entry);
+        }
+        std::vector<char*> envp;
+        for (auto& v : variables)
+            envp.push_back(v.data());
+        envp.push_back(nullptr);
+        posix_spawnattr_t attrs;
+        posix_spawnattr_init(&attrs);
+        sigset_t stops;
+        sigemptyset(&stops);
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+            sigaddset(&stops, signal);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attrs, &stops);
+        posix_spawnattr_setsigmask(&attrs, &none);
+        posix_spawnattr_setflags(&attrs, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&pid, kTazel.c_str(), &actions, &attrs, argv.data(), envp.data()) != 0)
+            pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attrs);
+    }
+    ~RunningTazel()
+    {
+        if (pid > 0 && !status) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    RunningTazel(const RunningTazel&) = delete;
+    RunningTazel& operator=(const RunningTazel&) = delete;
+
+    pid_t Pid() const { return pid; }
+    bool Started() const { return pid > 0; }
+    void Signal(int signal) const { ::kill(pid, signal); }
+    // Waits for the program to end: its wait status, nothing when it did not end within `limit`.
+    std::optional<int> Wait(std::chrono::seconds limit = std::chrono::seconds(60))
+    {
+        int waited = 0;
+        if (!status && WaitFor([&] { return ::waitpid(pid, &waited, WNOHANG) == pid; }, limit))
+            status = waited;
+        return status;
+    }
+
+private:
+    pid_t pid = 0;
+    std::optional<int> status;
+};

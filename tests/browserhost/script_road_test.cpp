@@ -1,5 +1,6 @@
 // `tazel.sh view` as a person runs it from a folder of their own: WORLD and OUT.png are named from there,
-// and a build that is up to date is neither configured again nor copies its data folder again.
+// a build that is up to date is neither configured again nor copies its data folder again, and a build folder
+// configured before is built with the generator it was made with.
 
 #include "temp_folder.h"
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -23,6 +25,12 @@ std::string ReadText(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+void WriteExecutable(const std::string& path, const std::string& text)
+{
+    std::ofstream(path) << text;
+    fs::permissions(path, fs::perms::owner_all);
 }
 
 TEST(Script, ViewNamesItsPathsFromWhereItIsRun)
@@ -46,6 +54,66 @@ TEST(Script, ViewNamesItsPathsFromWhereItIsRun)
     EXPECT_NE(errors.find("tazel: saved " + png + " (640x480)"), std::string::npos) << errors;
     EXPECT_EQ(out.find("Copying the data directory"), std::string::npos) << out;
     EXPECT_EQ(out.find("Re-running CMake"), std::string::npos) << out;
+}
+
+TEST(Script, ViewKeepsTheGeneratorOfAFolderConfiguredBefore)
+{
+    // The script's cmake and program are stand-ins that note how they are called: what matters is how the
+    // script configures and builds each kind of build folder.
+    enum class Configured { Not, ForNinja, WithItsOwnGenerator };
+    struct Case {
+        const char* what;
+        std::vector<const char*> files;  // what the build folder holds
+        Configured configured;
+    };
+    const std::vector<Case> cases = {
+        {"new", {}, Configured::ForNinja},
+        {"made for make", {"CMakeCache.txt", "Makefile"}, Configured::Not},
+        {"made for Ninja", {"CMakeCache.txt", "build.ninja"}, Configured::Not},
+        // Cut short after the cache was written: configured again with the generator the cache names.
+        {"cut short", {"CMakeCache.txt"}, Configured::WithItsOwnGenerator},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string build = folder.path + "/build";
+        const std::string log = folder.path + "/calls.txt";
+        fs::create_directories(build + "/bin");
+        fs::create_directories(folder.path + "/stand-ins");
+        for (const char* file : c.files)
+            std::ofstream(build + "/" + file) << "";
+        WriteExecutable(folder.path + "/stand-ins/cmake", "#!/bin/sh\necho \"cmake $*\" >>'" + log + "'\n");
+        WriteExecutable(build + "/bin/tazel", "#!/bin/sh\necho \"tazel $*\" >>'" + log + "'\n");
+        const std::string command = "cd '" + folder.path + "' && env -u DISPLAY PATH='" + folder.path +
+            "/stand-ins':\"$PATH\" TAZEL_BUILD_DIR='" + build + "' '" + TAZEL_SOURCE_DIR +
+            "/tazel.sh' view cones.wrl out.png >/dev/null 2>'" + folder.path + "/stderr.txt'";
+        const int status = std::system(command.c_str());
+        const std::string calls = ReadText(log);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << calls << ReadText(folder.path + "/stderr.txt");
+        std::istringstream lines(calls);
+        std::vector<std::string> configures;
+        bool built = false;
+        bool shown = false;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("cmake -S "))
+                configures.push_back(line);
+            built |= line.starts_with("cmake --build " + build + " ") && line.ends_with("--target tazel tazel_data");
+            shown |= line.starts_with("tazel --png ");
+        }
+        EXPECT_TRUE(built) << calls;
+        EXPECT_TRUE(shown) << calls;
+        if (c.configured == Configured::Not) {
+            EXPECT_TRUE(configures.empty()) << calls;
+            continue;
+        }
+        ASSERT_EQ(configures.size(), 1u) << calls;
+        const bool generatorNamed = configures[0].find(" -G ") != std::string::npos;
+        EXPECT_EQ(generatorNamed, c.configured == Configured::ForNinja) << calls;
+        if (c.configured == Configured::ForNinja) {
+            EXPECT_NE(configures[0].find(" -G Ninja "), std::string::npos) << calls;
+        }
+    }
 }
 
 } // namespace

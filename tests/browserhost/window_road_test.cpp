@@ -5,6 +5,7 @@
 #include "loopback_server.h"
 #include "png_region.h"
 #include "temp_folder.h"
+#include "wait_for.h"
 #include "xvfb.h"
 
 #include "browserhost/urls.h"
@@ -27,7 +28,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <cerrno>
@@ -43,17 +43,6 @@ namespace fs = std::filesystem;
 
 const std::string kCorpus = TAZEL_CORPUS_DIR;
 const std::string kTazel = std::string(TAZEL_BIN_DIR) + "/tazel";
-
-// Waits up to `limit` for `done`, looking again every 50 ms.
-bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit = 30s)
-{
-    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return done();
-}
 
 // The program showing `world` in a window on `xserver`, its standard error kept in `errors`; with `tmp`, in a
 // process group of its own with `tmp` as its temporary folder.
@@ -91,52 +80,6 @@ private:
     bool ended = false;
     bool ownGroup = false;
 };
-
-std::set<Window> MappedTopWindows(Display* display)
-{
-    std::set<Window> found;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes attrs{};
-            if (XGetWindowAttributes(display, children[i], &attrs) && attrs.map_state == IsViewable)
-                found.insert(children[i]);
-        }
-        if (children)
-            XFree(children);
-    }
-    return found;
-}
-
-// A window mapped since `before` was taken (a pop-up menu), 0 when none came.
-Window NewWindow(Display* display, const std::set<Window>& before)
-{
-    Window found = 0;
-    WaitFor([&] {
-        for (Window w : MappedTopWindows(display))
-            if (!before.count(w))
-                found = w;
-        return found != 0;
-    }, 10s);
-    return found;
-}
-
-pngregion::Image Grab(Display* display, Window window, int width, int height)
-{
-    pngregion::Image image;
-    if (XImage* shot = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-            AllPlanes, ZPixmap)) {
-        image.width = width;
-        image.height = height;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                image.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(shot, x, y) & 0xFFFFFF));
-        XDestroyImage(shot);
-    }
-    return image;
-}
 
 void Click(Display* display, int x, int y, unsigned button)
 {

@@ -1,6 +1,6 @@
-// Small worlds of our own shown by `tazel`, each checked by the colours of regions of its picture: concave
-// and keyhole faces, textures with clear parts, local files that are missing, and pictures larger than the
-// screen.
+// Small worlds of our own shown by `tazel`, each checked by the colours of regions of its picture: concave,
+// keyhole, spiked and self-crossing faces, a window cut into a wall, textures with clear parts, local files
+// that are missing, and pictures larger than the screen.
 
 #include "png_region.h"
 #include "program_run.h"
@@ -78,6 +78,47 @@ TEST(WorldPictures, ConcaveAndKeyholeFacesShowTheirNotchAndHole)
     EXPECT_GT(HueShare(shown, at(2.5, 1.5), kRed), 0.9) << "the frame's top";
     for (auto [x, y] : {std::pair{0.0, 0.0}, std::pair{0.6, 0.6}, std::pair{-0.6, -0.6}, std::pair{0.6, -0.6}})
         EXPECT_LT(HueShare(shown, at(2.5 + x, y), kRed), 0.1) << "the hole at " << x << ", " << y;
+}
+
+// An office's blue front wall with a window cut from its left edge along the window's lower side, and a green
+// desk behind it: the desk shows through the window, and so does the background around it.
+TEST(WorldPictures, AWindowCutAlongAnEdgeShowsTheRoomBehind)
+{
+    TempFolder folder;
+    const pngregion::Image shown = Shown(folder, "office_window.wrl", "800x600");
+    ASSERT_EQ(shown.width, 800);
+    EXPECT_GT(HueShare(shown, At(0, 0), kGreen), 0.9) << "the desk through the window";
+    const std::uint32_t background = shown.Pixel(5, 5);
+    for (auto [x, y] : {std::pair{-1.8, 0.8}, std::pair{1.8, -0.8}, std::pair{-1.8, -0.8}})
+        EXPECT_GT(pngregion::Share(shown, At(x, y, 3), background, 8), 0.9)
+            << "the window beside the desk at " << x << ", " << y;
+    for (auto [x, y] : {std::pair{-4.0, 2.0}, std::pair{-4.0, -2.0}, std::pair{4.0, 0.0}, std::pair{0.0, 2.0},
+                        std::pair{0.0, -2.0}})
+        EXPECT_GT(HueShare(shown, At(x, y), kBlue), 0.9) << "the wall at " << x << ", " << y;
+}
+
+// A lit square with a spike that comes back on itself draws like the same square without it, and both lobes
+// of a bow-tie are drawn.
+TEST(WorldPictures, SpikedFacesDrawWithoutTheirSpikeAndCrossingFacesWithBothLobes)
+{
+    TempFolder folder;
+    const pngregion::Image shown = Shown(folder, "spiked_and_crossing_faces.wrl", "800x600");
+    ASSERT_EQ(shown.width, 800);
+    // The spiked square at x = -5, the plain one at x = -1.5.
+    const std::uint32_t plain = shown.Pixel(400 - static_cast<int>(1.5 * 51), 300);
+    EXPECT_TRUE(OfHue(plain, kRed));
+    // Beside the spike, below it and where the black triangle of two opposite ones stood.
+    for (auto [x, y] : {std::pair{-0.7, 1.0}, std::pair{0.7, 1.0}, std::pair{-0.2, 0.4}, std::pair{0.2, 0.4},
+                        std::pair{0.0, -1.0}}) {
+        EXPECT_GT(pngregion::Share(shown, At(-5 + x, y, 4), plain, 8), 0.95) << "spiked, at " << x << ", " << y;
+        EXPECT_GT(pngregion::Share(shown, At(-1.5 + x, y, 4), plain, 8), 0.95) << "plain, at " << x << ", " << y;
+    }
+    // The bow-tie, corners (1.5, -1.5), (4.5, 1.5), (4.5, -1.5) and (1.5, 0.5), crossing at (2.7, -0.3).
+    EXPECT_GT(HueShare(shown, At(4.0, 0.0), kRed), 0.9) << "the larger lobe";
+    EXPECT_GT(HueShare(shown, At(1.8, -0.5, 3), kRed), 0.9) << "the smaller lobe";
+    const std::uint32_t background = shown.Pixel(5, 5);
+    EXPECT_GT(pngregion::Share(shown, At(2.7, -1.0, 3), background, 8), 0.9) << "below the crossing";
+    EXPECT_GT(pngregion::Share(shown, At(3.0, 1.0, 3), background, 8), 0.9) << "above the crossing";
 }
 
 // Three panels 3 units wide at x = -3.5, 0 and 3.5, each clear on its left half, before a green wall.

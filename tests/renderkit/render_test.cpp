@@ -341,6 +341,69 @@ TEST_F(RenderTest, TranslucentMaterialsBlendWithWhatIsBehind)
     EXPECT_NEAR(128, c.b, 3);
 }
 
+// An uneven bow-tie whose edges cross at (0.3, -0.3), textured red on its left half and green on its right
+// (u = (x + 1.5) / 3): both lobes are drawn, the point where the edges cross takes the texture coordinate of
+// its place (u = 0.6, green), and it is picked like the rest. Drawn as points it shows its corners alone.
+TEST_F(RenderTest, BothLobesOfAFaceWhoseEdgesCrossAreDrawnAndPicked)
+{
+    const std::uint32_t texels[2] = {0xFF0000, 0x00FF00};
+    RkRaster* raster = rkCreateRasterFromPixels(2, 1, texels, 0);
+    RkTexture* texture = rkCreateTexture(raster);
+    rkDestroyRaster(raster);
+    const struct {
+        const char* name;
+        RkGeometrySampling geometry;
+        RkLightSampling light;
+    } cases[] = {{"lit at vertices", RkGeometrySampling::Solid, RkLightSampling::Vertex},
+                 {"lit by facet", RkGeometrySampling::Solid, RkLightSampling::Facet},
+                 {"points", RkGeometrySampling::PointCloud, RkLightSampling::Vertex}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        RkMaterial* material = rkGetCurrentMaterialForChange();
+        rkSetMaterialTexture(material, texture);
+        rkSetMaterialTextureModes(material, 0); // unlit: texels as they are
+        rkSetMaterialGeometrySampling(material, k.geometry);
+        rkSetMaterialLightSampling(material, k.light);
+        RkClump* bowTie = rkCreateClump(4, 1);
+        const RkV3d corners[4] = {{1.5f, -1.5f, 0}, {-1.5f, 1.5f, 0}, {-1.5f, -1.5f, 0}, {1.5f, 0.5f, 0}};
+        int v[4];
+        for (int i = 0; i < 4; ++i) {
+            const RkUV uv{(corners[i].x + 1.5f) / 3, 0.5f};
+            v[i] = rkAddVertexExt(bowTie, corners[i], &uv, nullptr);
+        }
+        rkAddPolygon(bowTie, 4, v);
+        rkAddClumpToScene(scene, bowTie);
+        const RkRaster* image = Render();
+        auto at = [&](float x, float y) {
+            int px, py;
+            Project({x, y, 0}, px, py);
+            return PixelOf(image, px, py);
+        };
+        auto picked = [&](float x, float y) {
+            int px, py;
+            Project({x, y, 0}, px, py);
+            RkPickRecord record;
+            rkPickScene(scene, px, py, camera, &record);
+            return record.clump == bowTie;
+        };
+        const bool solid = k.geometry == RkGeometrySampling::Solid;
+        EXPECT_EQ(solid ? 255 : 0, at(-1, 0).r) << "the larger lobe";
+        EXPECT_EQ(solid ? 255 : 0, at(1.1f, -0.45f).g) << "the smaller lobe";
+        EXPECT_EQ(solid ? 255 : 0, at(0.42f, -0.3f).g) << "the smaller lobe beside the crossing";
+        EXPECT_EQ(255, at(0.3f, 0.5f).b) << "between the lobes";
+        EXPECT_EQ(255, at(0.3f, -1.2f).b) << "between the lobes";
+        if (solid) {
+            EXPECT_TRUE(picked(1.1f, -0.45f)) << "the smaller lobe";
+            EXPECT_TRUE(picked(-1, 0)) << "the larger lobe";
+            EXPECT_FALSE(picked(0.3f, 0.5f)) << "between the lobes";
+        } else {
+            EXPECT_EQ(255, at(0.3f, -0.3f).b) << "where the edges cross: no point of its own";
+        }
+        rkDestroyClump(bowTie);
+    }
+    rkDestroyTexture(texture);
+}
+
 TEST_F(RenderTest, PickHitsTheFrontCubeAndMissesEmptySpace)
 {
     RkClump* back = TexturedCube(nullptr);

@@ -1,5 +1,5 @@
-// Polygons split into triangles: convex faces fan, concave, keyhole and repeated-corner faces are covered
-// exactly once by triangles wound as the face.
+// Polygons split into triangles: convex faces fan; concave, keyhole, repeated-corner, spiked and self-crossing
+// faces are covered exactly once, by the odd rule, by triangles wound as the face.
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,42 @@
 
 namespace {
 
+using Point = std::pair<double, double>;
+
 struct Outline {
     const char* name;
     std::vector<std::pair<float, float>> corners; // in the plane z = 0
     bool fans;
+    double inside;              // the area inside the outline by the odd rule
+    std::vector<Point> in, out; // points that must be covered, and points that must not
 };
+
+const std::vector<Outline>& Outlines()
+{
+    static const std::vector<Outline> outlines = {
+        {"triangle", {{0, 0}, {1, 0}, {0, 1}}, true, 0.5, {{0.2, 0.2}}, {{0.6, 0.6}}},
+        {"square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true, 1, {{0.5, 0.5}}, {{1.5, 0.5}}},
+        {"square with a repeated corner and a straight run",
+         {{0, 0}, {0.5, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}}, true, 1, {{0.9, 0.1}}, {}},
+        {"L from the end of its foot", {{2, -2}, {2, -1}, {-1, -1}, {-1, 2}, {-2, 2}, {-2, -2}}, false, 7,
+         {{-1.7, -1.4}, {1.5, -1.5}}, {{0.5, 0.5}, {0.9, 0.9}}},
+        {"L with repeated corners",
+         {{0, 0.5}, {2.5, 0.5}, {2.5, 0.5}, {2.5, 1.85}, {2.85, 1.85}, {2.85, 0.15}, {0, 0.15}, {0, 0.15}}, false,
+         0.35 * 2.85 + 0.35 * 1.35, {{2.7, 1.5}, {1, 0.3}}, {{1, 1}}},
+        {"keyhole", {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}, {-2, -2}, {-1, -1}, {-1, 1}, {1, 1}, {1, -1}, {-1, -1}}, false,
+         12, {{-1.7, -1.4}, {1.5, 1.5}}, {{0.5, 0.5}, {0.9, 0.9}, {-0.9, -0.5}}},
+        // An office wall 10 by 6 with a window 4 by 2, reached by a cut from the wall's left edge that comes
+        // back along itself through the window's corner 5 (on the edge from 8 back to 4).
+        {"window cut along an edge through a corner",
+         {{-5, -3}, {5, -3}, {5, 3}, {-5, 3}, {-5, -1}, {-2, -1}, {-2, 1}, {2, 1}, {2, -1}, {-5, -1}}, false, 52,
+         {{-4, 0}, {-3.5, -1.5}, {4, 0}, {0, 2}, {0, -2}}, {{0, 0}, {-1.9, 0.9}, {1.9, -0.9}}},
+        {"square with a spike that comes back on itself",
+         {{0, 0}, {2, 0}, {2, 2}, {1, 2}, {1, 1}, {1, 2}, {0, 2}}, false, 4, {{0.5, 1.5}, {1.5, 1.5}, {1, 0.5}}, {}},
+        {"uneven bow-tie", {{0, 0}, {3, 3}, {3, 0}, {0, 2}}, false, 3.9,
+         {{2.5, 1.5}, {0.3, 1}}, {{1.2, 0.5}, {1.5, 2.5}}},
+    };
+    return outlines;
+}
 
 rk::Mesh MeshOf(const Outline& outline)
 {
@@ -32,8 +63,37 @@ rk::Mesh MeshOf(const Outline& outline)
     return mesh;
 }
 
+using Triangle = std::array<Point, 3>;
+
+// The face's triangles as the points they join; added points must lie on the face's plane.
+std::vector<Triangle> TrianglesOf(const rk::Mesh& mesh)
+{
+    const rk::Face& face = mesh.faces[0];
+    std::vector<Point> points;
+    for (int i = 0; i < face.count; ++i)
+        points.emplace_back(mesh.vertices[i].position.x, mesh.vertices[i].position.y);
+    std::vector<Triangle> triangles;
+    rk::ForEachTriangle(
+        mesh, face,
+        [&](int a, int b, int c) {
+            for (int p : {a, b, c})
+                EXPECT_TRUE(p >= 0 && p < static_cast<int>(points.size())) << p;
+            auto at = [&](int p) { return p >= 0 && p < static_cast<int>(points.size()) ? points[p] : Point{}; };
+            triangles.push_back({at(a), at(b), at(c)});
+        },
+        [&](const rk::AddedPoint& added) {
+            EXPECT_EQ(added.position.z, 0);
+            float weights = 0;
+            for (float w : added.weight)
+                weights += w;
+            EXPECT_NEAR(weights, 1, 1e-5);
+            points.emplace_back(added.position.x, added.position.y);
+        });
+    return triangles;
+}
+
 // The signed area of the outline (shoelace): positive when counter-clockwise.
-double Area(const std::vector<std::pair<float, float>>& p)
+template <class P> double Area(const std::vector<P>& p)
 {
     double sum = 0;
     for (std::size_t i = 0; i < p.size(); ++i) {
@@ -44,65 +104,52 @@ double Area(const std::vector<std::pair<float, float>>& p)
     return sum / 2;
 }
 
-// Whether the point lies inside any of the triangles.
-bool Covered(const Outline& outline, const std::vector<std::array<int, 3>>& triangles, double x, double y)
+// How many of the triangles the point lies inside of. The point is moved a little off the lines through the
+// table's round numbers, which triangles may share as edges.
+int Covering(const std::vector<Triangle>& triangles, Point at)
 {
-    for (const auto& t : triangles) {
-        auto side = [&](int a, int b) {
-            const auto [ax, ay] = outline.corners[a];
-            const auto [bx, by] = outline.corners[b];
-            return (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+    at.first += 0.0123;
+    at.second += 0.0071;
+    int count = 0;
+    for (const Triangle& t : triangles) {
+        auto side = [&](const Point& a, const Point& b) {
+            return (b.first - a.first) * (at.second - a.second) - (b.second - a.second) * (at.first - a.first);
         };
-        if (side(t[0], t[1]) > 0 && side(t[1], t[2]) > 0 && side(t[2], t[0]) > 0)
-            return true;
+        const double s0 = side(t[0], t[1]), s1 = side(t[1], t[2]), s2 = side(t[2], t[0]);
+        if ((s0 > 0 && s1 > 0 && s2 > 0) || (s0 < 0 && s1 < 0 && s2 < 0))
+            ++count;
     }
-    return false;
+    return count;
 }
 
 } // namespace
 
 TEST(Triangulate, FacesAreCoveredExactlyByTrianglesWoundAsTheFace)
 {
-    const Outline outlines[] = {
-        {"triangle", {{0, 0}, {1, 0}, {0, 1}}, true},
-        {"square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true},
-        {"square with a repeated corner and a straight run", {{0, 0}, {0.5, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}}, true},
-        {"L from the end of its foot", {{2, -2}, {2, -1}, {-1, -1}, {-1, 2}, {-2, 2}, {-2, -2}}, false},
-        {"L with repeated corners", {{0, 0.5}, {2.5, 0.5}, {2.5, 0.5}, {2.5, 1.85}, {2.85, 1.85}, {2.85, 0.15}, {0, 0.15}, {0, 0.15}}, false},
-        {"keyhole", {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}, {-2, -2}, {-1, -1}, {-1, 1}, {1, 1}, {1, -1}, {-1, -1}}, false},
-    };
-    for (const Outline& outline : outlines) {
+    for (const Outline& outline : Outlines()) {
         SCOPED_TRACE(outline.name);
         const rk::Mesh mesh = MeshOf(outline);
-        const rk::Face& face = mesh.faces[0];
-        EXPECT_EQ(rk::FansExactly(mesh, face), outline.fans);
-        std::vector<std::array<int, 3>> triangles;
-        rk::ForEachTriangle(mesh, face, [&](int a, int b, int c) { triangles.push_back({a, b, c}); });
-        EXPECT_LE(triangles.size(), outline.corners.size() - 2);
+        EXPECT_EQ(rk::FansExactly(mesh, mesh.faces[0]), outline.fans);
+        // The face's normal follows its net winding: a bow-tie's larger lobe decides it.
+        const double winding = Area(outline.corners) > 0 ? 1 : -1;
         double area = 0;
-        for (const auto& t : triangles) {
-            for (int corner : t)
-                ASSERT_TRUE(corner >= 0 && corner < face.count) << corner;
-            const double piece =
-                Area({outline.corners[t[0]], outline.corners[t[1]], outline.corners[t[2]]});
-            EXPECT_GE(piece * (Area(outline.corners) > 0 ? 1 : -1), -1e-6) << "wound against the face";
+        for (const Triangle& t : TrianglesOf(mesh)) {
+            const double piece = Area(std::vector<Point>(t.begin(), t.end())) * winding;
+            EXPECT_GE(piece, -1e-6) << "wound against the face";
             area += piece;
         }
-        // The keyhole's outline runs round the hole backwards: its shoelace area is the frame's alone.
-        EXPECT_NEAR(area, Area(outline.corners), 1e-4);
+        EXPECT_NEAR(area, outline.inside, 1e-4);
     }
 }
 
-TEST(Triangulate, NotchesAndHolesStayUncovered)
+TEST(Triangulate, InsideIsCoveredOnceAndNotchesHolesAndOutsideNot)
 {
-    const Outline l{"L", {{2, -2}, {2, -1}, {-1, -1}, {-1, 2}, {-2, 2}, {-2, -2}}, false};
-    const Outline keyhole{"keyhole", {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}, {-2, -2}, {-1, -1}, {-1, 1}, {1, 1}, {1, -1}, {-1, -1}}, false};
-    for (const Outline* outline : {&l, &keyhole}) {
-        const rk::Mesh mesh = MeshOf(*outline);
-        std::vector<std::array<int, 3>> triangles;
-        rk::ForEachTriangle(mesh, mesh.faces[0], [&](int a, int b, int c) { triangles.push_back({a, b, c}); });
-        EXPECT_FALSE(Covered(*outline, triangles, 0.5, 0.5)) << outline->name;
-        EXPECT_FALSE(Covered(*outline, triangles, 0.9, 0.9)) << outline->name;
-        EXPECT_TRUE(Covered(*outline, triangles, -1.7, -1.4)) << outline->name;
+    for (const Outline& outline : Outlines()) {
+        SCOPED_TRACE(outline.name);
+        const std::vector<Triangle> triangles = TrianglesOf(MeshOf(outline));
+        for (Point p : outline.in)
+            EXPECT_EQ(Covering(triangles, p), 1) << p.first << ", " << p.second;
+        for (Point p : outline.out)
+            EXPECT_EQ(Covering(triangles, p), 0) << p.first << ", " << p.second;
     }
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -65,6 +66,23 @@ protected:
         person_ = person.get();
         win32::SetDisplayBackend(std::move(person));
     }
+    // A shown window that owns the menus.
+    static HWND NewOwner()
+    {
+        return CreateWindow(win32test::kClass, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+            nullptr, nullptr, nullptr);
+    }
+    // "One" (101), a separator and "Grey" (102, grey), then an item for each sub-menu.
+    static HMENU MenuOf(const std::vector<std::pair<const char*, HMENU>>& submenus)
+    {
+        HMENU menu = CreatePopupMenu();
+        AppendMenu(menu, MF_STRING, 101, "One");
+        AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenu(menu, MF_STRING | MF_GRAYED, 102, "Grey");
+        for (const auto& [text, submenu] : submenus)
+            AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(submenu), text);
+        return menu;
+    }
     void TearDown() override
     {
         EXPECT_TRUE(person_ == nullptr || person_->Done()) << "the person did not get to act";
@@ -112,20 +130,16 @@ TEST_F(InteractiveUi, AScriptedAnswerStillComesFirst)
 
 TEST_F(InteractiveUi, PopupMenusWalkTheirItemsAndSubmenus)
 {
-    HWND owner = CreateWindow(win32test::kClass, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
-        nullptr, nullptr, nullptr, nullptr);
+    HWND owner = NewOwner();
     HMENU inner = CreatePopupMenu();
     AppendMenu(inner, MF_STRING, 201, "Inner");
     AppendMenu(inner, MF_STRING, 202, "Other");
-    HMENU menu = CreatePopupMenu();
-    AppendMenu(menu, MF_STRING, 101, "One");
-    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenu(menu, MF_STRING | MF_GRAYED, 102, "Grey");
-    AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(inner), "&Sub");
+    HMENU menu = MenuOf({{"&Sub", inner}});
 
-    // Down, Down passes the separator and the grey item; Right opens the submenu; Down, Enter picks "Other".
+    // Down, Down passes the separator and the grey item; Right opens the submenu on its first item; Down, Enter
+    // picks "Other".
     Use({{"TazelPopupMenu", true, [](HWND) { Press(VK_DOWN), Press(VK_DOWN), Press(VK_RIGHT); }},
-        {"TazelPopupMenu", true, [](HWND) { Press(VK_DOWN), Press(VK_DOWN), Press(VK_RETURN); }}});
+        {"TazelPopupMenu", true, [](HWND) { Press(VK_DOWN), Press(VK_RETURN); }}});
     EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 20, 20, 0, owner, nullptr), 202);
     EXPECT_EQ(FindWindow("TazelPopupMenu", nullptr), nullptr);
 
@@ -137,6 +151,65 @@ TEST_F(InteractiveUi, PopupMenusWalkTheirItemsAndSubmenus)
     EXPECT_EQ(LOWORD(msg.wParam), 101);
     Use({{"TazelPopupMenu", true, [](HWND popup) { ClickAt(popup, POINT{-50, 300}); }}});
     EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 20, 20, 0, owner, nullptr), 0);
+
+    // A click below both a sub-menu and its menu closes them both: were the menu left open, the last step
+    // would choose "One" in it.
+    Use({{"TazelPopupMenu", true, [](HWND) { Press(VK_DOWN), Press(VK_DOWN), Press(VK_RIGHT); }},
+        {"TazelPopupMenu", true, [](HWND sub) { ClickAt(sub, POINT{20, 300}); }},
+        {"TazelPopupMenu", true, [](HWND) { Press(VK_UP), Press(VK_RETURN); }}});
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 20, 20, 0, owner, nullptr), 0);
+    EXPECT_EQ(FindWindow("TazelPopupMenu", nullptr), nullptr);
+    Use({});
+    DestroyMenu(menu);
+}
+
+// A menu opened with the mouse has no item lit; a sub-menu opened from the keyboard has its first item lit (the
+// first one the keys can reach), so that Enter chooses it and Down goes on to the second. Left and Escape close
+// only the sub-menu; Left in the menu itself and Right on a command do nothing.
+TEST_F(InteractiveUi, PopupMenuKeysWalkAsAPersonExpects)
+{
+    HWND owner = NewOwner();
+    HMENU inner = CreatePopupMenu();
+    AppendMenu(inner, MF_STRING, 201, "&Increase Intensity\tCtrl +");
+    AppendMenu(inner, MF_STRING, 202, "&Decrease Intensity\tCtrl -");
+    HMENU switches = CreatePopupMenu();
+    AppendMenu(switches, MF_STRING | MF_GRAYED, 301, "Off");
+    AppendMenu(switches, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(switches, MF_STRING, 302, "On");
+    HMENU menu = MenuOf({{"&Lights", inner}, {"S&witches", switches}});
+
+    struct Case {
+        const char* what;
+        std::vector<int> keys;  // pressed one after the other, each reaching the menu that has the focus then
+        UINT command;           // the command that reaches the owner, 0: none
+    };
+    const std::vector<Case> cases{
+        {"Right opens the sub-menu on its first item", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}, 201},
+        {"so does Enter", {VK_DOWN, VK_DOWN, VK_RETURN, VK_RETURN}, 201},
+        {"Down goes on to the second", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}, 202},
+        {"the first item lit is past grey items and separators", {VK_UP, VK_RIGHT, VK_RETURN}, 302},
+        {"Left goes back to the menu", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_LEFT, VK_UP, VK_RETURN}, 101},
+        {"so does Escape", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_ESCAPE, VK_UP, VK_RETURN}, 101},
+        {"Left in the menu itself does nothing", {VK_LEFT, VK_DOWN, VK_RETURN}, 101},
+        {"Right on a command does nothing", {VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN, VK_RETURN}, 201},
+        {"Escape in the menu closes it", {VK_ESCAPE}, 0},
+        {"Escape twice closes both", {VK_DOWN, VK_DOWN, VK_RIGHT, VK_ESCAPE, VK_ESCAPE}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Use({{"TazelPopupMenu", true, [&](HWND) {
+                  for (const int key : c.keys)
+                      Press(key);
+              }}});
+        EXPECT_EQ(TrackPopupMenu(menu, 0, 20, 20, 0, owner, nullptr) != FALSE, c.command != 0);
+        EXPECT_EQ(FindWindow("TazelPopupMenu", nullptr), nullptr);
+        MSG msg;
+        UINT command = 0;
+        while (PeekMessage(&msg, owner, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+            command = LOWORD(msg.wParam);
+        EXPECT_EQ(command, c.command);
+        EXPECT_TRUE(person_->Done());
+    }
     DestroyMenu(menu);
 }
 
@@ -144,8 +217,7 @@ TEST_F(InteractiveUi, PopupMenusWalkTheirItemsAndSubmenus)
 // sub-menu that opens and whose last item can be chosen.
 TEST_F(InteractiveUi, SubmenusOfAnyLengthOpen)
 {
-    HWND owner = CreateWindow(win32test::kClass, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
-        nullptr, nullptr, nullptr, nullptr);
+    HWND owner = NewOwner();
     for (const int count : {1, 8, 15, 40}) {
         SCOPED_TRACE(count);
         HMENU inner = CreatePopupMenu();

@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -209,6 +211,99 @@ TEST_F(X11Display, TheWindowManagersCloseAsksTheWindowToClose)
 {
     SendWindowManagerClose(probe, xwindow);
     EXPECT_TRUE(PumpUntil([] { return LoggedMessage(WM_CLOSE); }));
+}
+
+// The columns of a band of rows where the picture is not the background, as runs of columns [first, last]: runs
+// less than `join` columns apart (letters, and the blanks between words) make one.
+std::vector<std::pair<int, int>> InkRuns(const pngregion::Image& shot, int left, int right, int top, int bottom,
+    std::uint32_t background, int join)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int x = left; x < right; ++x) {
+        bool ink = false;
+        for (int y = top; y < bottom && !ink; ++y)
+            ink = !pngregion::Near(shot.Pixel(x, y), background, 48);
+        if (!ink)
+            continue;
+        if (!runs.empty() && x - runs.back().second <= join)
+            runs.back().second = x;
+        else
+            runs.emplace_back(x, x);
+    }
+    return runs;
+}
+
+std::uint32_t Rgb(COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
+
+// A menu item's shortcut (after the tab) stands right-aligned in a column at the menu's right, clear of the
+// item's text by a gap; no glyph stands where the tab was.
+TEST_F(X11Display, MenuShortcutsStandInAColumnAtTheRight)
+{
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, 1, "&Increase Intensity\tCtrl +");
+    AppendMenu(menu, MF_STRING, 2, "&Decrease Intensity\tCtrl -");
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(menu, MF_STRING, 3, "&Headlight\tShift+Ctrl +");
+    AppendMenu(menu, MF_STRING, 4, "&Always Generate Back Faces");
+    const std::uint32_t background = Rgb(GetSysColor(COLOR_MENU));
+
+    // While the menu waits for its answer, a second client looks at it once it is drawn and has the keyboard,
+    // then presses Escape.
+    pngregion::Image shot;
+    const auto before = MappedTopWindows(probe);
+    std::thread person([&] {
+        const Window shown = NewWindow(probe, before, 60s);
+        if (shown) {
+            XWindowAttributes attrs{};
+            XGetWindowAttributes(probe, shown, &attrs);
+            for (auto end = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < end;) {
+                shot = Grab(probe, shown, attrs.width, attrs.height);
+                Window focus = 0;
+                int revert = 0;
+                XGetInputFocus(probe, &focus, &revert);
+                // The text of the first item is drawn.
+                if (focus == shown && !InkRuns(shot, 3, attrs.width - 3, 5, 21, background, 12).empty())
+                    break;
+                std::this_thread::sleep_for(20ms);
+            }
+        }
+        Key(XK_Escape, true);
+        Key(XK_Escape, false);
+    });
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 300, 200, 0, window, nullptr), 0);
+    person.join();
+    DestroyMenu(menu);
+    ASSERT_GT(shot.width, 0) << "the menu never showed";
+
+    // The items' rows inside the one-pixel border and the menu's margin of 2: 20 pixels each, 8 the separator.
+    const int tops[] = {3, 23, 51, 71};
+    std::vector<std::pair<int, int>> texts, shortcuts;
+    for (const int top : tops) {
+        const auto runs = InkRuns(shot, 3, shot.width - 3, top + 2, top + 18, background, 12);
+        ASSERT_FALSE(runs.empty()) << "row " << top;
+        texts.push_back(runs.front());
+        if (top != tops[3]) {
+            // The text and the shortcut, with nothing between them.
+            ASSERT_EQ(runs.size(), 2u) << "row " << top;
+            shortcuts.push_back(runs.back());
+        } else {
+            EXPECT_EQ(runs.size(), 1u) << "the last item has no shortcut";
+        }
+    }
+    // Every text starts at the same place; the shortcuts ending in "+" end at the same column ("-" has a side
+    // bearing of its own), the column near the menu's right.
+    for (const auto& text : texts)
+        EXPECT_EQ(text.first, texts[0].first);
+    EXPECT_EQ(shortcuts[0].second, shortcuts[2].second);
+    EXPECT_NEAR(shortcuts[1].second, shortcuts[0].second, 2);
+    EXPECT_GT(shortcuts[0].second, shot.width - 30);
+    // The menu is wide enough for the widest text, a gap and the widest shortcut.
+    int textsEnd = 0, shortcutsStart = shot.width;
+    for (const auto& text : texts)
+        textsEnd = std::max(textsEnd, text.second);
+    for (const auto& shortcut : shortcuts)
+        shortcutsStart = std::min(shortcutsStart, shortcut.first);
+    EXPECT_GE(shortcutsStart - textsEnd, 16);
 }
 
 using X11DisplayDeathTest = X11Display;

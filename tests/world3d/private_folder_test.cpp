@@ -1,6 +1,7 @@
 // The private folders of a session: where they are made, who may enter them, and that none outlives its
 // process: removed by its owner, by a quick exit, or by the next process that makes one of the same kind.
 
+#include "ended_process.h"
 #include "temp_folder.h"
 #include "world3d/view/ovexprivatefolder.h"
 
@@ -53,16 +54,6 @@ int FoldersOf(const fs::path& parent, const std::string& prefix)
     return n;
 }
 
-// The id of a process that has ended.
-pid_t DeadProcess()
-{
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
-}
-
 } // namespace
 
 TEST(PrivateFolder, IsMadeForThisUserAloneInTheRuntimeDirectoryElseTheTemporaryOne)
@@ -105,9 +96,9 @@ TEST(PrivateFolder, FoldersOfDeadProcessesGoWhenANewOneIsMadeAndOthersStay)
     TempFolder parent;
     ScopedVariable xdg("XDG_RUNTIME_DIR", parent.path);
     const fs::path root(parent.path);
-    const fs::path stale = root / ("tazel-probe-" + std::to_string(DeadProcess()) + "-aB3dEf");
+    const fs::path stale = root / ("tazel-probe-" + std::to_string(EndedProcess()) + "-aB3dEf");
     const fs::path living = root / ("tazel-probe-" + std::to_string(getppid()) + "-aB3dEf");
-    const fs::path otherKind = root / ("tazel-other-" + std::to_string(DeadProcess()) + "-aB3dEf");
+    const fs::path otherKind = root / ("tazel-other-" + std::to_string(EndedProcess()) + "-aB3dEf");
     const fs::path notOurs = root / "tazel-probe-x-aB3dEf";
     for (const fs::path& folder : {stale, living, otherKind, notOurs}) {
         fs::create_directories(folder);

@@ -97,7 +97,7 @@ bool IsLocalPath(std::string_view file)
 // write to; the folder goes with the process.
 OvexPrivateFolder& ScriptFolder()
 {
-    static OvexPrivateFolder folder("tazel-scripts-");
+    static OvexPrivateFolder folder(kScriptFolderPrefix);
     return folder;
 }
 

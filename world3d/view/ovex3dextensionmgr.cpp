@@ -9,6 +9,7 @@
 #include "platform/win32/profile.h"
 #include "platform/win32/resources.h"
 #include "world3d/view/ovex3dsettings.h"
+#include "world3d/view/ovexprivatefolder.h"
 #include "world3d/view/ovextextmgr.h"
 #include "world3d/view/ovextexturemgr.h"
 
@@ -65,6 +66,9 @@ void Ovex3DExtensionMgr::FreeBitmaps()
 
 void Ovex3DExtensionMgr::LoadResources()
 {
+    // A process killed before its clean-up left its folders: the next session removes them, whatever its world
+    // needs (one without images or scripts makes no folder of its own that would sweep them).
+    OvexPrivateFolder::RemoveFoldersOfEndedProcesses();
     if (pTextureMgr == nullptr)
         pSetOvexTextureMgr(new (std::nothrow) OvexTextureMgr(pGetSessionMgr()));
     if (pTextMgr == nullptr)

@@ -1,8 +1,10 @@
 #include "world3d/view/ovexprivatefolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <initializer_list>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -63,16 +65,19 @@ bool Usable(const char* directory)
         && std::filesystem::is_directory(directory);
 }
 
-// Removes folders "<prefix><pid>-XXXXXX" in `parent` that belong to this user and whose process is gone. A
-// process id that is in use again keeps its folder: it might be that process's own.
-void RemoveStaleFolders(const std::filesystem::path& parent, const std::string& prefix)
+// Removes folders "<prefix><pid>-XXXXXX" of the given prefixes in `parent` that belong to this user and whose
+// process is gone, in one pass over `parent`. A process id that is in use again keeps its folder: it might be
+// that process's own.
+void RemoveStaleFolders(const std::filesystem::path& parent, std::initializer_list<std::string_view> prefixes)
 {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(parent, error)) {
         const std::string name = entry.path().filename().string();
-        if (!name.starts_with(prefix))
+        const auto prefix = std::find_if(prefixes.begin(), prefixes.end(),
+            [&name](std::string_view p) { return name.starts_with(p); });
+        if (prefix == prefixes.end())
             continue;
-        const std::string_view rest = std::string_view(name).substr(prefix.size());
+        const std::string_view rest = std::string_view(name).substr(prefix->size());
         long pid = 0;
         const auto [end, failure] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
         if (failure != std::errc() || end == rest.data() || *end != '-' || pid <= 0 || pid == getpid())
@@ -106,6 +111,11 @@ std::filesystem::path OvexPrivateFolder::Parent()
     return "/tmp";
 }
 
+void OvexPrivateFolder::RemoveFoldersOfEndedProcesses()
+{
+    RemoveStaleFolders(Parent(), {kImageFolderPrefix, kScriptFolderPrefix, kConversionFolderPrefix});
+}
+
 std::string OvexPrivateFolder::FilePath(std::string_view name)
 {
     if (folder.empty() && !MakeIn(Parent()))
@@ -118,7 +128,7 @@ bool OvexPrivateFolder::MakeIn(const std::filesystem::path& parent)
 {
     if (parent.empty())
         return false;
-    RemoveStaleFolders(parent, prefix);
+    RemoveStaleFolders(parent, {prefix});
     const std::string pattern = (parent / (prefix + std::to_string(getpid()) + "-XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');

@@ -4,12 +4,19 @@
 // in it when its owner goes or the process exits. Files of fixed names (the texture manager's conversion
 // outputs) are safe inside it: nobody else can put a link or a stale file under one of those names.
 //
-// A folder's name holds its process's id: folders of the same prefix left behind by processes that died
-// without their clean-up are removed when a new one is made.
+// A folder's name holds its process's id: folders left behind by processes that died without their clean-up
+// (killed, or stopped inside a call that never came back) are removed when a new one of the same prefix is
+// made, and those of every prefix below when a 3D session starts.
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+// The prefixes of the session's own folders: in-line and fetched images, model scripts that arrive as streams,
+// and the texture manager's conversions.
+inline constexpr std::string_view kImageFolderPrefix = "tazel-images-";
+inline constexpr std::string_view kScriptFolderPrefix = "tazel-scripts-";
+inline constexpr std::string_view kConversionFolderPrefix = "tazel-texconv-";
 
 class OvexPrivateFolder {
 public:
@@ -27,6 +34,8 @@ public:
 
     // The directory private folders are made in.
     static std::filesystem::path Parent();
+    // Removes the folders of every prefix above that belong to this user and to processes that have ended.
+    static void RemoveFoldersOfEndedProcesses();
 
 private:
     bool MakeIn(const std::filesystem::path& parent);

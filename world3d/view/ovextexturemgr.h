@@ -59,5 +59,5 @@ private:
     std::array<RkTexture*, OVEX_TEXTURE_SLOTS> textures{};
     std::array<int, OVEX_TEXTURE_SLOTS> references{};
     std::array<int, OVEX_TEXTURE_SLOTS> names{};
-    OvexPrivateFolder conversions{"tazel-texconv-"};
+    OvexPrivateFolder conversions{kConversionFolderPrefix};
 };

@@ -1,0 +1,169 @@
+// The stop signals turned into messages: a handler that notes and wakes, and the queue that posts.
+
+#include "platform/win32/stopsignals.h"
+
+#include "platform/win32/messages.h"
+#include "platform/win32/window.h"
+#include "platform/win32/windowstate.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::array<int, 3> kStopSignals = {SIGTERM, SIGINT, SIGHUP};
+
+// What the handler touches: lock-free atomics and a descriptor, nothing else.
+static_assert(std::atomic<int>::is_always_lock_free);
+std::atomic<int> noted{0};
+std::atomic<int> wakeWrite{-1};
+
+// What the queue's side keeps; only the thread of the message loop touches it.
+struct Catching {
+    bool active = false;
+    int wakeRead = -1;
+    HWND target = nullptr;
+    UINT message = 0;
+    std::array<struct sigaction, kStopSignals.size()> previous{};
+    std::array<bool, kStopSignals.size()> caught{};
+};
+
+Catching& State()
+{
+    static Catching* state = new Catching; // never destroyed: a signal may come while statics are torn down
+    return *state;
+}
+
+// The signal the process is to end as killed by, 0 for none.
+std::atomic<int> endingSignal{0};
+
+extern "C" void NoteStopSignal(int signal)
+{
+    const int savedErrno = errno;
+    int none = 0;
+    noted.compare_exchange_strong(none, signal);
+    const char byte = 1;
+    if (const int fd = wakeWrite.load(); fd >= 0)
+        [[maybe_unused]] const ssize_t ignored = ::write(fd, &byte, 1);
+    errno = savedErrno;
+}
+
+// Runs last of the exit's clean-up (it was registered before whatever it must come after).
+extern "C" void RaiseEndingSignal()
+{
+    const int signal = endingSignal.load();
+    if (signal == 0)
+        return;
+    std::fflush(nullptr);
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    std::raise(signal);
+    // Not reached: the exit goes on with the code it was given.
+}
+
+void RegisterEnding()
+{
+    static const bool registered = [] {
+        return std::atexit(&RaiseEndingSignal) == 0 && std::at_quick_exit(&RaiseEndingSignal) == 0;
+    }();
+    (void)registered;
+}
+
+void DrainWake(int fd)
+{
+    char bytes[64];
+    while (::read(fd, bytes, sizeof bytes) > 0) {
+    }
+}
+
+} // namespace
+
+namespace win32 {
+
+bool CatchStopSignals(HWND target, UINT message)
+{
+    Catching& state = State();
+    state.target = target;
+    state.message = message;
+    if (state.active)
+        return true;
+    // The pipe is made once and kept for the life of the process: a handler running on another thread while
+    // the signals are given back must never write into a descriptor closed and reused meanwhile.
+    if (state.wakeRead < 0) {
+        int fds[2];
+        if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0)
+            return false;
+        state.wakeRead = fds[0];
+        wakeWrite.store(fds[1]);
+    }
+    RegisterEnding();
+    struct sigaction action {};
+    action.sa_handler = &NoteStopSignal;
+    sigemptyset(&action.sa_mask);
+    // The first signal of a kind is noted; the next one finds the default action back and ends the process.
+    // Interrupted calls go on: the libraries below are not all written for EINTR.
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
+        struct sigaction& previous = state.previous[i];
+        state.caught[i] = sigaction(kStopSignals[i], nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN &&
+            sigaction(kStopSignals[i], &action, nullptr) == 0;
+    }
+    state.active = true;
+    return true;
+}
+
+void ReleaseStopSignals()
+{
+    Catching& state = State();
+    if (!state.active)
+        return;
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i)
+        if (state.caught[i])
+            sigaction(kStopSignals[i], &state.previous[i], nullptr);
+    state.active = false;
+    state.target = nullptr;
+    state.caught = {};
+    noted.store(0);
+    DrainWake(state.wakeRead);
+}
+
+void EndAsKilledAtExit(int signal)
+{
+    RegisterEnding();
+    endingSignal.store(signal);
+}
+
+} // namespace win32
+
+namespace win32::detail {
+
+int StopSignalWake() { return State().active ? State().wakeRead : -1; }
+
+void PostNotedStopSignal()
+{
+    if (noted.load(std::memory_order_relaxed) == 0)
+        return;
+    Catching& state = State();
+    if (!state.active || !IsWindow(state.target))
+        return;
+    // Drained before the signal is taken: one that comes in between leaves its byte and is seen next time.
+    DrainWake(state.wakeRead);
+    if (const int signal = noted.exchange(0); signal != 0)
+        PostMessage(state.target, state.message, static_cast<WPARAM>(signal), 0);
+}
+
+} // namespace win32::detail

@@ -1,0 +1,150 @@
+// The road of a program that is stopped or killed: SIGTERM, SIGINT and SIGHUP end a run (waiting for an inline,
+// or in the middle of a long build) with its private folders removed and the signal seen by its parent, and
+// what a killed run left is removed by the next run of any world.
+
+#include "ended_process.h"
+#include "loopback_server.h"
+#include "program_run.h"
+#include "temp_folder.h"
+#include "wait_for.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A world with an image of its own, written to a private folder as it is built, and an inline the server
+// never finishes: the run waits for it until it is stopped. With `separators`, a long build comes between.
+std::string WorldWithImage(int separators)
+{
+    std::string world = "#VRML V1.0 ascii\nSeparator {\n"
+                        "  Texture2 { image 2 2 3 0xFF0000 0x00FF00 0x0000FF 0xFFFFFF }\n  Cube {}\n";
+    for (int i = 0; i < separators; ++i)
+        world += "  Separator { Translation { translation " + std::to_string(i % 100) + " 0 0 } Cube { width 0.5 } }\n";
+    return world + "  WWWInline { name \"gated/never.wrl\" }\n}\n";
+}
+
+// The entries of `folder` whose names hold the process id `pid` ("tazel-images-PID-XXXXXX").
+std::vector<std::string> FoldersOf(const std::string& folder, pid_t pid)
+{
+    std::vector<std::string> found;
+    const std::string mark = "-" + std::to_string(pid) + "-";
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().find(mark) != std::string::npos)
+            found.push_back(entry.path().filename().string());
+    return found;
+}
+
+// Whether the process's image folder holds a file: the world's image was written.
+bool ImageWritten(const std::string& folder, pid_t pid)
+{
+    for (const auto& name : FoldersOf(folder, pid))
+        if (name.starts_with("tazel-images-") && !fs::is_empty(fs::path(folder) / name))
+            return true;
+    return false;
+}
+
+class SignalRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Running());
+        std::ofstream(www + "/never.wrl") << "#VRML V1.0 ascii\nSeparator { Sphere {} }\n";
+    }
+
+    // The program on the served `world`, its private folders in the test's own runtime folder.
+    std::unique_ptr<RunningTazel> Start(const std::string& world)
+    {
+        return std::make_unique<RunningTazel>(
+            std::vector<std::string>{"--png", files.path + "/out.png", "--timeout", "600", server.Url(world)},
+            std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime.path, "ASAN_OPTIONS=detect_leaks=0"},
+            files.path + "/stderr.txt");
+    }
+
+    // Whether the server was asked for the inline: the world was read and built.
+    bool InlineAskedFor() const
+    {
+        std::ifstream in(requests);
+        for (std::string line; std::getline(in, line);)
+            if (line == "/gated/never.wrl")
+                return true;
+        return false;
+    }
+
+    TempFolder files;
+    TempFolder runtime;
+    TempFolder served;
+    const std::string www = served.path;
+    const std::string requests = files.path + "/requests.txt";
+    LoopbackServer server{www, "", "", requests};
+};
+
+} // namespace
+
+TEST_F(SignalRoad, AStopSignalEndsTheRunWithItsFoldersRemovedAndIsSeenByTheParent)
+{
+    std::ofstream(www + "/waiting.wrl") << WorldWithImage(0);
+    std::ofstream(www + "/building.wrl") << WorldWithImage(20000);
+    struct Case {
+        const char* world;
+        // Whether the signal waits for the world to be built, or comes as soon as its image is written.
+        bool built;
+    };
+    for (const Case& c : {Case{"waiting.wrl", true}, Case{"building.wrl", false}}) {
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            SCOPED_TRACE(std::string(c.world) + ", signal " + std::to_string(signal));
+            std::filesystem::remove(requests);
+            auto tazel = Start(c.world);
+            ASSERT_TRUE(tazel->Started());
+            ASSERT_TRUE(WaitFor([&] { return ImageWritten(runtime.path, tazel->Pid()) && (!c.built || InlineAskedFor()); },
+                std::chrono::seconds(120)))
+                << "the world's image was never written";
+            tazel->Signal(signal);
+            const auto status = tazel->Wait();
+            ASSERT_TRUE(status) << "the program went on after the signal";
+            EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal)
+                << "exit code " << (WIFEXITED(*status) ? WEXITSTATUS(*status) : -1);
+            EXPECT_EQ(FoldersOf(runtime.path, tazel->Pid()), std::vector<std::string>{});
+            EXPECT_FALSE(fs::exists(files.path + "/out.png")) << "a stopped run saves no picture";
+        }
+    }
+}
+
+TEST_F(SignalRoad, AnyWorldRemovesWhatKilledProcessesLeftAndOnlyThat)
+{
+    std::ofstream(www + "/waiting.wrl") << WorldWithImage(0);
+    auto killed = Start("waiting.wrl");
+    ASSERT_TRUE(killed->Started());
+    ASSERT_TRUE(WaitFor([&] { return ImageWritten(runtime.path, killed->Pid()); }, std::chrono::seconds(120)));
+    killed->Signal(SIGKILL);
+    ASSERT_TRUE(killed->Wait());
+    ASSERT_FALSE(FoldersOf(runtime.path, killed->Pid()).empty()) << "a killed run cleans nothing up";
+    // Folders of the other kinds a process that ended left, and one of a process that lives (this test's).
+    const fs::path root(runtime.path);
+    const std::string ended = std::to_string(EndedProcess());
+    for (const std::string& name : {"tazel-scripts-" + ended + "-aB3dEf", "tazel-texconv-" + ended + "-aB3dEf",
+             "tazel-images-" + std::to_string(getpid()) + "-aB3dEf"}) {
+        fs::create_directories(root / name);
+        std::ofstream(root / name / "left.bmp") << "x";
+    }
+    // A world that names no image, no script and no texture, read from a file.
+    const std::string plain = files.path + "/plain.wrl";
+    std::ofstream(plain) << "#VRML V1.0 ascii\nSeparator { Cube {} }\n";
+    const ProgramRun run = Tazel({"--png", files.path + "/plain.png", plain}, files.path,
+        "XDG_RUNTIME_DIR='" + runtime.path + "' ASAN_OPTIONS=detect_leaks=0 ");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(FoldersOf(runtime.path, killed->Pid()), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(root / ("tazel-scripts-" + ended + "-aB3dEf")));
+    EXPECT_FALSE(fs::exists(root / ("tazel-texconv-" + ended + "-aB3dEf")));
+    EXPECT_TRUE(fs::exists(root / ("tazel-images-" + std::to_string(getpid()) + "-aB3dEf" + "/left.bmp")));
+}
