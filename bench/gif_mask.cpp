@@ -1,6 +1,8 @@
 // Masks of transparent GIFs: a 4096 x 4096 GIF of 256 colours with a transparent index is masked (the 1-bit
 // image of its transparent pixels that the texture conversion writes beside the picture). Target: well under
-// 100 ms a mask. The whole conversion (read, picture file, mask file) is measured beside it.
+// 100 ms a mask. The whole conversion (read, picture file, mask file) is measured beside it, and so is the
+// conversion of two small GIFs whose frames claim millions of pixels (345 bytes claiming 7,880 x 2,600 at
+// x = 61,440; 76 bytes claiming 14,648 x 2,145): refused at once, their time follows their bytes.
 
 #include "imagecodecs/image/ovexgifimage.h"
 #include "imagecodecs/image/oveximage.h"
@@ -157,6 +159,20 @@ void ConversionOfA4096SquareGif(benchmark::State& state)
     }
 }
 BENCHMARK(ConversionOfA4096SquareGif)->Unit(benchmark::kMillisecond);
+
+// The conversion of a test fixture, whatever its result: the time a texture of that file costs.
+void ConversionOfAClaimingGif(benchmark::State& state, const char* name)
+{
+    const std::string gif = std::string(TAZEL_SOURCE_DIR) + "/tests/imagecodecs/fixtures/" + name;
+    const std::string bmp = Files().Path("texconv.bmp");
+    const std::string mask = Files().Path("texconvm.bmp");
+    for (auto _ : state) {
+        char hasMask = 0;
+        benchmark::DoNotOptimize(CreateBitmapAndMask(gif.c_str(), 0, 0, 0, 0, 0, bmp.c_str(), mask.c_str(), &hasMask));
+    }
+}
+BENCHMARK_CAPTURE(ConversionOfAClaimingGif, wide_345_bytes, "claims_wide.gif")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ConversionOfAClaimingGif, tall_76_bytes, "claims_tall.gif")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -233,11 +234,60 @@ struct CurlEasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
 
+// Bytes received and not yet read, in pieces of at most 64 KiB: appending never copies what is already held, so
+// an answer that outruns its reader takes its own size in memory and no more (a string doubling its room would
+// hold the old and the new room at once).
+class ByteQueue {
+public:
+    std::size_t Size() const { return size; }
+
+    void Append(const char* bytes, std::size_t count)
+    {
+        while (count > 0) {
+            if (pieces.empty() || pieces.back().size() == kPiece) {
+                pieces.emplace_back();
+                pieces.back().reserve(kPiece);
+            }
+            std::string& last = pieces.back();
+            const std::size_t n = std::min(count, kPiece - last.size());
+            last.append(bytes, n);
+            bytes += n;
+            count -= n;
+            size += n;
+        }
+    }
+
+    // Takes up to `count` bytes from the front, in order.
+    std::string Take(std::size_t count)
+    {
+        std::string bytes;
+        bytes.reserve(std::min(count, size));
+        while (count > 0 && !pieces.empty()) {
+            const std::string& first = pieces.front();
+            const std::size_t n = std::min(count, first.size() - frontPos);
+            bytes.append(first, frontPos, n);
+            frontPos += n;
+            count -= n;
+            size -= n;
+            if (frontPos == first.size()) {
+                pieces.pop_front();
+                frontPos = 0;
+            }
+        }
+        return bytes;
+    }
+
+private:
+    static constexpr std::size_t kPiece = 64 * 1024;
+    std::deque<std::string> pieces;
+    std::size_t frontPos = 0;  // bytes of the first piece already taken
+    std::size_t size = 0;
+};
+
 // The running transfer: its handle in the object's multi handle and what it has received.
 struct Transfer {
     std::unique_ptr<CURL, CurlEasyDeleter> easy;
-    std::string buffer;
-    std::size_t readPos = 0;
+    ByteQueue buffer;
     std::uint64_t received = 0;
     long code = 0;
     bool headersDone = false;
@@ -247,22 +297,11 @@ struct Transfer {
     Headers headers;
     char errorText[CURL_ERROR_SIZE] = {};
 
-    std::size_t Buffered() const { return buffer.size() - readPos; }
+    std::size_t Buffered() const { return buffer.Size(); }
     std::string Header(std::string_view name) const { return HeaderValue(headers, name); }
 
     // Gives up to `count` bytes from the buffer, in order.
-    std::string Take(std::size_t count)
-    {
-        const std::size_t n = std::min(count, Buffered());
-        std::string bytes = buffer.substr(readPos, n);
-        readPos += n;
-        // Bytes already handed over go once they outweigh the rest.
-        if (readPos > 65536 && readPos * 2 > buffer.size()) {
-            buffer.erase(0, readPos);
-            readPos = 0;
-        }
-        return bytes;
-    }
+    std::string Take(std::size_t count) { return buffer.Take(count); }
 
     std::string FailureText() const
     {
@@ -320,7 +359,7 @@ struct Transfer {
             t->reason = "The document is larger than 256 MiB.";
             return 0;
         }
-        t->buffer.append(bytes, n);
+        t->buffer.Append(bytes, n);
         t->received += n;
         return n;
     }

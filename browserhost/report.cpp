@@ -2,6 +2,7 @@
 
 #include "kit/core/kittext.h"
 #include "vrml/qverror.h"
+#include "world3d/view/ovextexturemgr.h"
 
 #include <algorithm>
 #include <cctype>
@@ -164,6 +165,7 @@ WorldReport::WorldReport()
     previousObserver = reinterpret_cast<void*>(QvSetErrorObserver(&WorldReport::OnReadError));
     previousEndObserver = reinterpret_cast<void*>(QvSetReadEndObserver(&WorldReport::OnReadEnd));
     previousRefusedObserver = reinterpret_cast<void*>(QvSetInlineRefusedObserver(&WorldReport::OnInlineRefused));
+    previousImageObserver = reinterpret_cast<void*>(OvexSetImageRefusedObserver(&WorldReport::OnImageRefused));
 }
 
 WorldReport::~WorldReport()
@@ -171,6 +173,7 @@ WorldReport::~WorldReport()
     QvSetErrorObserver(reinterpret_cast<QvErrorObserver>(previousObserver));
     QvSetReadEndObserver(reinterpret_cast<QvReadEndObserver>(previousEndObserver));
     QvSetInlineRefusedObserver(reinterpret_cast<QvInlineRefusedObserver>(previousRefusedObserver));
+    OvexSetImageRefusedObserver(reinterpret_cast<OvexImageRefusedObserver>(previousImageObserver));
     if (active == this)
         active = nullptr;
 }
@@ -265,6 +268,20 @@ void WorldReport::OnReadEnd(int nodes)
         return;
     self->worldReadEnded = true;
     self->worldNodes = nodes;
+}
+
+void WorldReport::OnImageRefused(const char* name)
+{
+    WorldReport* self = active;
+    if (!self || !name)
+        return;
+    std::string text = self->world + ": texture " + ShownName(name) +
+        " refused: its image claims more pixels than its bytes can hold or a texture may have";
+    // Every shape that uses the texture asks for it again: it is told once.
+    if (std::find(self->seen.begin(), self->seen.end(), text) != self->seen.end())
+        return;
+    self->seen.push_back(text);
+    self->Print(std::move(text));
 }
 
 void WorldReport::FinishParseErrors()

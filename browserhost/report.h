@@ -2,7 +2,8 @@
 // What the host tells a person about the world it shows, one line each on standard error: bytes fetched as a
 // world that are not a VRML 1.0 world, the reader's parse errors (through its error observer), inlines and
 // textures that could not be fetched, inlines whose bytes are no VRML 1.0 world (the reader tells of them through
-// its observer), and where the picture went. The lines are also kept for the window's
+// its observer), textures whose images were refused as past the size limits (through the texture manager's
+// observer), and where the picture went. The lines are also kept for the window's
 // message box. This is the one place such lines are printed.
 
 #include <cstdint>
@@ -94,6 +95,7 @@ private:
     static void OnReadError(std::string_view message, int line);
     static void OnReadEnd(int nodes);
     static void OnInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start);
+    static void OnImageRefused(const char* name);
     // How the document at `url` is named in a line: the world as the person named it, any other by `ShownName`.
     std::string NameOf(std::string_view url) const;
     // Prints a line, after "tazel: " unless it names its place itself (a parse error's "WORLD:LINE:").
@@ -115,6 +117,7 @@ private:
     void* previousObserver = nullptr;
     void* previousEndObserver = nullptr;
     void* previousRefusedObserver = nullptr;
+    void* previousImageObserver = nullptr;
 };
 
 } // namespace browserhost

@@ -38,9 +38,13 @@ bool OvexBmpImage::ReadBmp(OvexStream& stream)
 {
     unsigned char info[imagecodecs::BMP_INFO_HEADER_BYTES];
     imagecodecs::BmpLayout layout;
+    const std::uint64_t fileBytes = BytesLeft(stream);
     if (!ReadExact(stream, fileHeader, sizeof fileHeader) || !ReadExact(stream, info, sizeof info) ||
         !imagecodecs::ReadBmpHeaders(fileHeader, info, layout))
         return false;
+    // The rows are stored as they are: a file without room for them all is refused before any is made.
+    if (!imagecodecs::BmpFitsFile(layout, fileBytes))
+        return RefusedPastLimits();
     // Only bottom-up, uncompressed images: the DIB this library hands out is always of that kind.
     if (!SkipExact(stream, layout.infoBytes - sizeof info))
         return false;

@@ -152,7 +152,7 @@ bool OvexGifImage::ReadImage(OvexStream& stream)
     height = imagecodecs::LoadLE16(descriptor + 6);
     const unsigned char packed = descriptor[8];
     if (!imagecodecs::ImageSizeAllowed(width, height))
-        return false;
+        return RefusedPastLimits();
     interlaced = (packed & 0x40) != 0;
     if (packed & 0x80) {
         depth = (packed & 7) + 1;
@@ -165,6 +165,11 @@ bool OvexGifImage::ReadImage(OvexStream& stream)
         codeSizeByte > static_cast<int>(GIF_MAX_CODE_SIZE))
         return false;
     minCodeSize = static_cast<unsigned>(codeSizeByte);
+    // The frame's size is only a claim: every pixel must come out of the LZW data that follows. Where the
+    // position of the frame or the logical screen lie does not matter, as only the frame is read.
+    if (!imagecodecs::DeclaredSizeFitsData(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height),
+                                           BytesLeft(stream), imagecodecs::LZW_PIXELS_PER_BYTE))
+        return RefusedPastLimits();
     // Without any colour table the indexes are as wide as the codes say; every colour is then white.
     if (depth == 0)
         depth = minCodeSize;

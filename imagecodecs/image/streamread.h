@@ -2,6 +2,7 @@
 // Reads of exact sizes from a kit stream, for the readers of this library.
 
 #include "kit/core/ovexstream.h"
+#include "platform/win32/errors.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -34,6 +35,21 @@ inline bool SkipExact(OvexStream& stream, std::uint64_t count)
         count -= piece;
     }
     return true;
+}
+
+// Bytes from the stream's position to its end (0 when the stream cannot tell): all an image can be made of.
+inline std::uint64_t BytesLeft(OvexStream& stream)
+{
+    const long at = stream.Tell();
+    const long size = stream.lGetStreamSize();
+    return at >= 0 && size > at ? static_cast<std::uint64_t>(size - at) : 0;
+}
+
+// The failure of a reader that refused an image past the size limits: the last error tells its caller why.
+inline bool RefusedPastLimits()
+{
+    SetLastError(ERROR_FILE_TOO_LARGE);
+    return false;
 }
 
 } // namespace ovximage

@@ -4,6 +4,7 @@
 
 #include "interfaces/imageformats/byteorder.h"
 #include "interfaces/imageformats/imagelimits.h"
+#include "platform/win32/errors.h"
 #include "platform/win32/paths.h"
 
 #include <algorithm>
@@ -71,6 +72,22 @@ bool SizesValid(const SgiImage& image)
 std::size_t TableEntries(const SgiImage& image) { return std::size_t{image.ysize} * image.zsize; }
 std::size_t RowIndex(const SgiImage& image, unsigned y, unsigned z) { return y + std::size_t{z} * image.ysize; }
 
+// Every sample of an image read must come out of the bytes after its header: stored samples one for one,
+// run-length coded ones at most SGI_RLE_SAMPLES_PER_BYTE a byte (rows may share their data, but not beyond
+// that). A header that claims more is refused before any row is read; the last error tells why.
+bool DataCanHoldImage(const SgiImage& image)
+{
+    const std::uint64_t samples = std::uint64_t{image.xsize} * image.ysize * image.zsize;
+    const std::uint64_t bytes = FileBytes(image.file);
+    const std::uint64_t data = bytes > SGI_DATA_OFFSET ? bytes - SGI_DATA_OFFSET : 0;
+    const bool fits = SgiIsRle(image.type)
+        ? DeclaredSizeFitsData(samples, data, SGI_RLE_SAMPLES_PER_BYTE)
+        : DeclaredSizeFitsData(samples * SgiBytesPerSample(image.type), data, STORED_BYTES_PER_BYTE);
+    if (!fits)
+        SetLastError(ERROR_FILE_TOO_LARGE);
+    return fits;
+}
+
 bool ReadHeader(SgiImage& image)
 {
     unsigned char h[SGI_HEADER_BYTES];
@@ -86,7 +103,11 @@ bool ReadHeader(SgiImage& image)
         image.ysize = 1;
     if (image.dim < 3)
         image.zsize = 1;
-    return SizesValid(image);
+    if (image.xsize > 0 && image.ysize > 0 && !ImageSizeAllowed(image.xsize, image.ysize)) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        return false;
+    }
+    return SizesValid(image) && DataCanHoldImage(image);
 }
 
 bool ReadTables(SgiImage& image)

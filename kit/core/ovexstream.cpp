@@ -181,35 +181,34 @@ long OvexStreamFile::lGetStreamSize()
 OvexStreamHugeMemory::OvexStreamHugeMemory(unsigned streamType, unsigned long bytes)
     : OvexStream(streamType), initialSize(bytes)
 {
-    try {
-        buffer.resize(bytes);
-    } catch (const std::bad_alloc&) {
-        buffer.clear();
-    } catch (const std::length_error&) {
-        buffer.clear();
-    }
+    Reallocate(bytes);
+}
+
+bool OvexStreamHugeMemory::Reallocate(std::size_t bytes)
+{
+    if (bytes == 0)
+        return true;
+    void* grown = std::realloc(block.get(), bytes);
+    if (!grown)
+        return false;
+    (void)block.release();
+    block.reset(static_cast<unsigned char*>(grown));
+    allocated = static_cast<unsigned long>(bytes);
+    return true;
 }
 
 int OvexStreamHugeMemory::ExtendBuffer(unsigned long extra)
 {
-    std::size_t allocated = buffer.size();
-    if (extra > std::numeric_limits<std::size_t>::max() - allocated)
+    if (extra > std::numeric_limits<unsigned long>::max() - allocated)
         return 0;
-    // Grow at least geometrically so that many small writes stay linear in time.
-    std::size_t wanted = allocated + extra;
-    std::size_t doubled = allocated <= std::numeric_limits<std::size_t>::max() / 2 ? allocated * 2 : wanted;
-    try {
-        buffer.resize(std::max(wanted, doubled));
-    } catch (const std::bad_alloc&) {
-        try {
-            buffer.resize(wanted);
-        } catch (const std::exception&) {
-            return 0;
-        }
-    } catch (const std::length_error&) {
+    const unsigned long wanted = allocated + extra;
+    if (sizeLimit != 0 && wanted > sizeLimit)
         return 0;
-    }
-    return 1;
+    // Grow at least geometrically so that many small writes stay linear in time, never past the limit.
+    unsigned long grown = allocated <= std::numeric_limits<unsigned long>::max() / 2 ? allocated * 2 : wanted;
+    if (sizeLimit != 0)
+        grown = std::min(grown, sizeLimit);
+    return Reallocate(std::max(wanted, grown)) || Reallocate(wanted) ? 1 : 0;
 }
 
 unsigned long OvexStreamHugeMemory::StreamOut(const void* data, unsigned long count)
@@ -219,9 +218,9 @@ unsigned long OvexStreamHugeMemory::StreamOut(const void* data, unsigned long co
     if (count > std::numeric_limits<unsigned long>::max() - position)
         return 0;
     unsigned long end = position + count;
-    if (end > buffer.size() && !ExtendBuffer(end - buffer.size()))
+    if (end > allocated && !ExtendBuffer(end - allocated))
         return 0;
-    std::memcpy(buffer.data() + position, data, count);
+    std::memcpy(block.get() + position, data, count);
     position = end;
     length = std::max(length, end);
     return count;
@@ -232,7 +231,7 @@ unsigned long OvexStreamHugeMemory::StreamIn(void* data, unsigned long count)
     if (!data || position >= length)
         return 0;
     unsigned long n = std::min(count, length - position);
-    std::memcpy(data, buffer.data() + position, n);
+    std::memcpy(data, block.get() + position, n);
     position += n;
     return n;
 }
@@ -267,7 +266,7 @@ int OvexStreamHugeMemory::Getc()
 {
     if (position >= length)
         return STREAM_EOF;
-    return buffer[position++];
+    return block.get()[position++];
 }
 
 int OvexStreamHugeMemory::Ungetc(int)

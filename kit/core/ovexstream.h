@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <utility>
@@ -111,29 +112,32 @@ public:
     int Ungetc(int c) override;
     int Feof() override { return position >= length; }
     long lGetStreamSize() override { return static_cast<long>(length); }
-    // Makes room for `extra` more bytes than are allocated; 1 on success, 0 when the block cannot grow.
+    // Makes room for `extra` more bytes than are allocated; 1 on success, 0 when the block cannot grow (nor
+    // pass the size limit).
     virtual int ExtendBuffer(unsigned long extra);
 
+    // The most bytes the stream may ever hold and allocate (0: no limit); writes past it fail and leave the
+    // stream as it was. A download of unknown length grows to its limit and no further.
+    void SetSizeLimit(unsigned long bytes) { sizeLimit = bytes; }
+    // Bytes allocated for the block.
+    unsigned long ulGetAllocatedBytes() const { return allocated; }
+
     // Direct read access for parsers that scan the whole block.
-    const unsigned char* pGetData() const { return buffer.data(); }
+    const unsigned char* pGetData() const { return block.get(); }
     unsigned long ulGetInitialSize() const { return initialSize; }
 
 private:
-    // Bytes the block grows by are left as they are: a world of megabytes is written over them at once,
-    // and nothing past the length is ever read (a seek never passes it).
-    template <class T> struct UninitialisedAllocator : std::allocator<T> {
-        template <class U> struct rebind {
-            using other = UninitialisedAllocator<U>;
-        };
-        UninitialisedAllocator() = default;
-        template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
-        template <class U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
-        template <class U, class... Args> void construct(U* at, Args&&... args)
-        {
-            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-        }
+    // The block grows by realloc: a large block is then moved by remapping its pages rather than copied, so
+    // growing a block of hundreds of megabytes never holds the old and the new one at once. Bytes it grows by
+    // are left as they are: nothing past the length is ever read (a seek never passes it).
+    struct FreeBlock {
+        void operator()(unsigned char* p) const { std::free(p); }
     };
-    std::vector<unsigned char, UninitialisedAllocator<unsigned char>> buffer;
+    bool Reallocate(std::size_t bytes);
+
+    std::unique_ptr<unsigned char, FreeBlock> block;
+    unsigned long allocated = 0;
+    unsigned long sizeLimit = 0;
     unsigned long initialSize = 0;
     unsigned long position = 0;
     unsigned long length = 0;

@@ -3,6 +3,7 @@
 #include "interfaces/imageformats/bmpformat.h"
 #include "interfaces/imageformats/imagelimits.h"
 #include "imagecodecs/outputfile.h"
+#include "platform/win32/errors.h"
 #include "platform/win32/paths.h"
 
 #include <csetjmp>
@@ -67,8 +68,14 @@ bool DecodeRows(Decompressor& d, std::FILE* file, std::vector<unsigned char>& ro
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
         return false;
     info.out_color_space = JCS_EXT_BGR;
-    if (!imagecodecs::ImageSizeAllowed(info.image_width, info.image_height))
+    // Every 8 x 8 block of the image costs its data at least a bit: a header that claims more pixels than the
+    // file can hold is refused before any row is made.
+    if (!imagecodecs::ImageSizeAllowed(info.image_width, info.image_height) ||
+        !imagecodecs::DeclaredSizeFitsData(std::uint64_t{info.image_width} * info.image_height,
+                                           imagecodecs::FileBytes(file), imagecodecs::JPEG_PIXELS_PER_BYTE)) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
         return false;
+    }
     jpeg_start_decompress(&info);
     width = info.output_width;
     height = info.output_height;
@@ -76,7 +83,8 @@ bool DecodeRows(Decompressor& d, std::FILE* file, std::vector<unsigned char>& ro
     rows.assign(stride * height, 0);
     while (info.output_scanline < height) {
         JSAMPROW row = rows.data() + (height - 1 - info.output_scanline) * stride;
-        if (jpeg_read_scanlines(&info, &row, 1) != 1)
+        // Data that ended is padded by the decoder, which would go on over every row the header claims.
+        if (jpeg_read_scanlines(&info, &row, 1) != 1 || d.errors.truncated)
             return false;
     }
     if (d.errors.truncated)

@@ -3,6 +3,7 @@
 #include "interfaces/imageformats/imagelimits.h"
 #include "imagecodecs/outputfile.h"
 #include "interfaces/imageformats/sunraster.h"
+#include "platform/win32/errors.h"
 #include "platform/win32/paths.h"
 
 #include <csetjmp>
@@ -55,8 +56,16 @@ bool DecodeRows(PngReader& reader, std::FILE* file, std::vector<unsigned char>& 
     png_read_info(png, info);
     width = png_get_image_width(png, info);
     height = png_get_image_height(png, info);
-    if (!imagecodecs::ImageSizeAllowed(width, height))
+    // The filtered rows must come out of the file's deflate data: a header that claims more is refused before
+    // any row is made.
+    const std::uint64_t rowBytes =
+        (std::uint64_t{width} * png_get_channels(png, info) * png_get_bit_depth(png, info) + 7) / 8 + 1;
+    if (!imagecodecs::ImageSizeAllowed(width, height) ||
+        !imagecodecs::DeclaredSizeFitsData(rowBytes * height, imagecodecs::FileBytes(file),
+                                           imagecodecs::DEFLATE_BYTES_PER_BYTE)) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
         return false;
+    }
     transparent = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 ||
                   png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     png_set_expand(png); // palettes, low bit depths and a transparent colour to 8-bit samples and alpha

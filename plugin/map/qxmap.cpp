@@ -62,7 +62,9 @@ int ClassFlags(const QxMapInstance* qi) { return qi->nMode == NP_EMBED ? CLASS_F
 OvexSessionMgr* Session() { return theBrowser ? theBrowser->pGetOvexSessionMgr() : nullptr; }
 
 // What a stream from the host collects in its `pdata`: its bytes, and how far the page's gauge shows them.
+// The block never grows past the largest stream collected, whatever length the stream turns out to have.
 struct HostStream {
+    HostStream() { memory.SetSizeLimit(static_cast<unsigned long>(QXMAP_MAX_STREAM_BYTES)); }
     OvexStreamHugeMemory memory{STREAM_HUGEMEMORY, HOST_STREAM_SIZE};
     QxMapStreamGauge gauge;
 };

@@ -77,6 +77,28 @@ TEST(HugeMemoryStream, LengthIsFurthestByteWritten)
     EXPECT_EQ(ReadAll(s), "abXYefghij");
 }
 
+TEST(HugeMemoryStream, ALimitedBlockGrowsToItsLimitAndNoFurther)
+{
+    // A download of unknown length: the block doubles as bytes come, but never allocates past its limit,
+    // and a write that would pass it fails whole, leaving what arrived before.
+    constexpr unsigned long kLimit = 1000;
+    OvexStreamHugeMemory s(STREAM_HUGEMEMORY, 8);
+    s.SetSizeLimit(kLimit);
+    const std::string piece(90, 'p');
+    unsigned long written = 0;
+    while (written + piece.size() <= kLimit) {
+        ASSERT_EQ(s.StreamOut(piece.data(), piece.size()), piece.size());
+        written += piece.size();
+        ASSERT_LE(s.ulGetAllocatedBytes(), kLimit) << "after " << written << " bytes";
+    }
+    ASSERT_EQ(s.StreamOut(piece.data(), kLimit - written), kLimit - written);
+    EXPECT_EQ(s.ulGetAllocatedBytes(), kLimit);
+    EXPECT_EQ(s.StreamOut("x", 1), 0u);
+    EXPECT_EQ(s.lGetStreamSize(), static_cast<long>(kLimit));
+    s.Seek(0, 0);
+    EXPECT_EQ(ReadAll(s), std::string(kLimit, 'p'));
+}
+
 TEST(HugeMemoryStream, ReadsReturnBytesCopiedAndZeroAtEnd)
 {
     auto ps = MemoryWith("hello");

@@ -151,6 +151,35 @@ TEST_F(TextureMgrTest, AFailedConversionNeverShowsTheImageBefore)
     EXPECT_EQ(0, LeftOver());
 }
 
+// Names the observer of refused images was told.
+std::vector<std::string> refusedNames;
+void RecordRefused(const char* name) { refusedNames.emplace_back(name); }
+
+TEST_F(TextureMgrTest, ImagesClaimingMoreThanTheirBytesHoldAreRefusedAndNamed)
+{
+    // Each reader's header claims millions of pixels that a few bytes cannot hold; an ordinary image of the
+    // same kind still loads, and a broken one is refused without being named as too large.
+    const char* claims[] = {"claims_wide.gif", "claims_tall.gif", "claims.bmp", "claims.ras",
+                            "claims.jpg",      "claims.png",      "claims.rgb"};
+    refusedNames.clear();
+    const OvexImageRefusedObserver previous = OvexSetImageRefusedObserver(&RecordRefused);
+    for (const char* name : claims) {
+        SCOPED_TRACE(name);
+        const std::string cacheName = std::string("world/") + name;
+        EXPECT_EQ(nullptr, textures->pGetTexture(Fixture(name).c_str(), cacheName.c_str(), 0, 0));
+        ASSERT_FALSE(refusedNames.empty());
+        EXPECT_EQ(cacheName, refusedNames.back());
+        EXPECT_EQ(0, LeftOver());
+    }
+    EXPECT_EQ(std::size(claims), refusedNames.size());
+    for (const char* name : {"gif8.gif", "quadrants.jpg", "quadrants_grey.png", "rgb_rle.rgb"})
+        EXPECT_NE(nullptr, textures->pGetTexture(Fixture(name).c_str(), name, 0, 0)) << name;
+    data.Write("broken.gif", "GIF89a");
+    EXPECT_EQ(nullptr, textures->pGetTexture(File("broken.gif").c_str(), "broken", 0, 0));
+    EXPECT_EQ(std::size(claims), refusedNames.size());
+    OvexSetImageRefusedObserver(previous);
+}
+
 TEST_F(TextureMgrTest, OnlyTheKnownExtensionsInTheirTwoSpellingsLoad)
 {
     std::filesystem::copy_file(File("wood.bmp"), data / "wood.Bmp");

@@ -11,6 +11,7 @@
 #include "world3d/modelling/shapepath.h"
 #include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dsettings.h"
+#include "platform/win32/errors.h"
 
 #include <algorithm>
 #include <cctype>
@@ -47,7 +48,16 @@ void RemoveFile(const std::string& path)
         std::remove(path.c_str());
 }
 
+OvexImageRefusedObserver imageRefusedObserver = nullptr;
+
 } // namespace
+
+OvexImageRefusedObserver OvexSetImageRefusedObserver(OvexImageRefusedObserver observer)
+{
+    const OvexImageRefusedObserver previous = imageRefusedObserver;
+    imageRefusedObserver = observer;
+    return previous;
+}
 
 OvexTextureMgr::OvexTextureMgr(OvexSessionMgr* sessionMgr) : OvexSession(sessionMgr) {}
 
@@ -69,9 +79,14 @@ RkTexture* OvexTextureMgr::pGetTexture(const char* file, const char* cacheName, 
             return textures[slot];
         }
     }
+    // The readers and converters leave ERROR_FILE_TOO_LARGE behind when they refuse an image past the limits.
+    SetLastError(ERROR_SUCCESS);
     RkTexture* texture = LoadTexture(file);
-    if (!texture)
+    if (!texture) {
+        if (GetLastError() == ERROR_FILE_TOO_LARGE && imageRefusedObserver)
+            imageRefusedObserver(named ? cacheName : file);
         return nullptr;
+    }
     // With every slot taken the texture is handed out unrecorded: no name reaches it and it lives until the
     // kit closes.
     if (const int slot = FreeSlot(); slot >= 0) {

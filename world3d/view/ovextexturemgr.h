@@ -14,6 +14,12 @@ struct RkTexture;
 
 inline constexpr int OVEX_TEXTURE_SLOTS = 1000;
 
+// Told the name of every texture whose image was refused because it claims more pixels than the image limits
+// allow or than its bytes can hold (the object keeps its plain look). Setting one returns the previous one;
+// null tells nobody.
+using OvexImageRefusedObserver = void (*)(const char* name);
+OvexImageRefusedObserver OvexSetImageRefusedObserver(OvexImageRefusedObserver observer);
+
 // Names of the conversion outputs.
 inline constexpr const char* OVEX_TEXCONV_BMP = "texconv.bmp";   // GIF and JPEG image
 inline constexpr const char* OVEX_TEXCONV_MASK = "texconvm.bmp"; // GIF and PNG transparency mask
