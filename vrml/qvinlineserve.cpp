@@ -304,8 +304,9 @@ void DrawHeldBack(HWND, UINT, UINT_PTR id, DWORD)
     if (!cadence.receiver || !cadence.heldBack)
         return;
     // Serves went on meanwhile without growing the view enough: the draw waits on.
-    if (const std::uint32_t wait = HeldBackWait(cadence); wait > 0 && cadence.drawTimer == 0) {
-        cadence.drawTimer = SetTimer(nullptr, 0, wait, DrawHeldBack);
+    if (const std::uint32_t wait = HeldBackWait(cadence); wait > 0) {
+        if (cadence.drawTimer == 0)
+            cadence.drawTimer = SetTimer(nullptr, 0, wait, DrawHeldBack);
         if (cadence.drawTimer != 0)
             return;
     }
