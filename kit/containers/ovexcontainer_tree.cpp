@@ -280,7 +280,8 @@ LRESULT OvexContainer::BroadcastToChildMessageHandlers(HWND hwnd, UINT msg, WPAR
     if (!OvexHandlerRegistry::MayHoldHandler(this))
         return 1;
     for (OvexObject* child = pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
-        if (OvexContainer* container = OvexHandlerRegistry::MayHoldHandler(child) ? ContainerFromObject(child) : nullptr) {
+        OvexContainer* container = OvexHandlerRegistry::MayHoldHandler(child) ? ContainerFromObject(child) : nullptr;
+        if (container != nullptr) {
             if (container->BroadcastToChildMessageHandlers(hwnd, msg, wParam, lParam) == 0)
                 return 0;
         } else if (child->nGetClassID() == CID_MESSAGEHANDLER) {

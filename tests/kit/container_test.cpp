@@ -402,7 +402,9 @@ TEST_F(Container, TimerTicksReachEveryHandlerAndWalkOnlyTheSubtreesThatHoldOne)
                 seen.push_back(container);
         return seen;
     };
-    const auto ticks = [](const Probe* probe) { return std::count(probe->received.begin(), probe->received.end(), WM_TIMER); };
+    const auto ticks = [](const Probe* probe) {
+        return std::count(probe->received.begin(), probe->received.end(), WM_TIMER);
+    };
     const auto first = [](OvexContainer* cell) { return static_cast<Probe*>(cell->pGetFirstChild()); };
 
     EXPECT_EQ(tick(), (std::vector<Walked*>{narrow, foot}));
@@ -417,7 +419,8 @@ TEST_F(Container, TimerTicksReachEveryHandlerAndWalkOnlyTheSubtreesThatHoldOne)
     auto* added = new Probe(CID_MESSAGEHANDLER, cells[12], &session, 1);
     first(cells[3])->nSetClassID(CID_MESSAGEHANDLER);
     first(cells[7])->AbsorbAttributes(added, 1);
-    EXPECT_EQ(tick(), (std::vector<Walked*>{wide, rows[3], cells[3], rows[5], rows[7], cells[7], rows[12], cells[12], foot}));
+    const std::vector<Walked*> fourHandlers{wide, rows[3], cells[3], rows[5], rows[7], cells[7], rows[12], cells[12], foot};
+    EXPECT_EQ(tick(), fourHandlers);
     EXPECT_EQ(ticks(handler), 3);
     EXPECT_EQ(ticks(added), 1);
     EXPECT_EQ(ticks(first(cells[3])), 1);
@@ -426,8 +429,9 @@ TEST_F(Container, TimerTicksReachEveryHandlerAndWalkOnlyTheSubtreesThatHoldOne)
     // A copy of a handler is one too, made where it goes.
     const std::unique_ptr<OvexObject> source(new Probe(CID_MESSAGEHANDLER, nullptr, &session));
     source->Clone(cells[19], nullptr);
-    EXPECT_EQ(tick(), (std::vector<Walked*>{wide, rows[3], cells[3], rows[5], rows[7], cells[7], rows[12], cells[12], rows[19],
-                          cells[19], foot}));
+    std::vector<Walked*> fiveHandlers = fourHandlers;
+    fiveHandlers.insert(fiveHandlers.end() - 1, {rows[19], cells[19]});
+    EXPECT_EQ(tick(), fiveHandlers);
 
     // Handlers that are none any more, deleted alone or with their container.
     first(cells[3])->nSetClassID(CID_OBJECT);
