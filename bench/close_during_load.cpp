@@ -4,7 +4,8 @@
 // exit code, and whether anything was left (private folders in its temporary folder, processes of its group).
 // The moments: once the window shows (the world's bytes and its read), and a number of milliseconds after that
 // (late enough, the build of the world's objects).
-// usage: bench_close_during_load [SEPARATORS [DELAY_MS...]]   (by default 40000 and 0 500 1000 2000 4000 8000)
+// usage: bench_close_during_load [SEPARATORS|WORLD.wrl [DELAY_MS...]]   (by default 40000 and 0 500 1000 2000
+// 4000 8000; a world named by its path, instead of the generated one, is shown as it is)
 
 #include "tests/xvfb.h"
 #include "worldgen.h"
@@ -111,15 +112,18 @@ Result CloseAfter(const Xvfb& xserver, Display* display, const std::string& worl
 
 int main(int argc, char** argv)
 {
-    const int separators = argc > 1 ? std::atoi(argv[1]) : 40000;
+    const std::string first = argc > 1 ? argv[1] : "";
+    const bool given = first.ends_with(".wrl");
+    const int separators = argc > 1 && !given ? std::atoi(argv[1]) : 40000;
     std::vector<int> delays;
     for (int i = 2; i < argc; ++i)
         delays.push_back(std::atoi(argv[i]));
     if (delays.empty())
         delays = {0, 500, 1000, 2000, 4000, 8000};
     Folder folder;
-    const std::string world = (folder.path / "separators.wrl").string();
-    std::ofstream(world, std::ios::binary) << worldgen::ManySeparators(separators);
+    const std::string world = given ? fs::absolute(first).string() : (folder.path / "separators.wrl").string();
+    if (!given)
+        std::ofstream(world, std::ios::binary) << worldgen::ManySeparators(separators);
     Xvfb xserver;
     if (xserver.name().empty()) {
         std::fputs("Xvfb did not start\n", stderr);
@@ -135,7 +139,10 @@ int main(int argc, char** argv)
         std::fputs("the X display did not open\n", stderr);
         return 1;
     }
-    std::printf("%d Separators (%.1f MB)\n", separators, static_cast<double>(fs::file_size(world)) / 1e6);
+    if (given)
+        std::printf("%s (%.1f MB)\n", world.c_str(), static_cast<double>(fs::file_size(world)) / 1e6);
+    else
+        std::printf("%d Separators (%.1f MB)\n", separators, static_cast<double>(fs::file_size(world)) / 1e6);
     int worst = 0;
     for (const int delay : delays) {
         const Result r = CloseAfter(xserver, display, world, folder.path / "tmp", delay);

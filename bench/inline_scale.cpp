@@ -2,10 +2,13 @@
 //   same N       N placeholders of one inline world, read from files: the time of the whole run
 //   distinct N   N placeholders of N different inline worlds over http from a server on 127.0.0.1, with
 //                --timeout T: the time, how many were asked for, and whether the run ended by its time-out
+//   wait N MS    distinct N/2 and distinct N from a server that answers each request after MS milliseconds, one
+//                after the other in the same run: the processor time of each and their ratio (waiting for the
+//                server should cost next to nothing, so the ratio should stay near 2)
 //   timeout N T  N placeholders of one inline whose build takes longer than T seconds: the run must end
 //                within a second of T
 //   gzip MiB     a gzip world that inflates to MiB mebibytes of comments: the time and the peak memory
-// usage: bench_inline_scale same 10000 | distinct 10000 10 | timeout 20000 2 | gzip 1024
+// usage: bench_inline_scale same 10000 | distinct 10000 10 | wait 2000 20 | timeout 20000 2 | gzip 1024
 
 #include "tests/browserhost/loopback_server.h"
 
@@ -105,7 +108,8 @@ int Same(int count)
     return run.code;
 }
 
-int Distinct(int count, int timeout)
+// With `waitMs`, the server answers every request (the world's too) after that many milliseconds.
+Run Distinct(int count, int timeout, int waitMs = 0)
 {
     Folder folder;
     WriteInlines(folder.path / "main.wrl", count, true);
@@ -114,14 +118,30 @@ int Distinct(int count, int timeout)
     const std::string log = (folder.path / "requests.txt").string();
     LoopbackServer server(folder.path.string(), "", "", log);
     if (!server.Running())
-        return 1;
-    const Run run = Tazel(server.Url("main.wrl"), (folder.path / "out.png").string(), timeout,
+        return {};
+    // The inlines' names are relative to the world's URL, so they are asked for through the same waiting path.
+    const std::string world = waitMs > 0 ? "wait/" + std::to_string(waitMs) + "/main.wrl" : "main.wrl";
+    const Run run = Tazel(server.Url(world), (folder.path / "out.png").string(), timeout,
         (folder.path / "errors.txt").string());
     const long asked = Lines(log) - 1;
-    std::printf("distinct %d, --timeout %d: %.2f s (%.2f s of processor), exit %d (%s), %ld inlines asked for "
-                "(%.0f a second), peak %ld MB\n",
-        count, timeout, run.seconds, run.cpu, run.code, run.code == 3 ? "timed out" : run.code == 0 ? "all served" : "failed",
-        asked, asked / run.seconds, run.peakKb / 1024);
+    std::printf("distinct %d, answers after %d ms, --timeout %d: %.2f s (%.2f s of processor), exit %d (%s), %ld inlines "
+                "asked for (%.0f a second), peak %ld MB\n",
+        count, waitMs, timeout, run.seconds, run.cpu, run.code,
+        run.code == 3 ? "timed out" : run.code == 0 ? "all served" : "failed", asked, asked / run.seconds,
+        run.peakKb / 1024);
+    return run;
+}
+
+int Wait(int count, int waitMs)
+{
+    // A time-out far past the longest run: both runs must serve every inline for their times to compare.
+    const int timeout = 60 + count * (waitMs + 20) / 1000 * 4;
+    const Run half = Distinct(count / 2, timeout, waitMs);
+    const Run whole = Distinct(count, timeout, waitMs);
+    if (half.code != 0 || whole.code != 0 || half.cpu <= 0)
+        return 1;
+    std::printf("wait %d ms: %d inlines %.2f s of processor, %d inlines %.2f s: %.2fx\n", waitMs, count / 2, half.cpu,
+        count, whole.cpu, whole.cpu / half.cpu);
     return 0;
 }
 
@@ -166,11 +186,13 @@ int main(int argc, char** argv)
     if (what == "same")
         return Same(n);
     if (what == "distinct")
-        return Distinct(n, t);
+        return Distinct(n, t).code < 0 ? 1 : 0;
+    if (what == "wait")
+        return Wait(n, argc > 3 ? t : 20);
     if (what == "timeout")
         return Timeout(n, t);
     if (what == "gzip")
         return Gzip(argc > 2 ? n : 1024);
-    std::fprintf(stderr, "usage: %s same N | distinct N T | timeout N T | gzip MiB\n", argv[0]);
+    std::fprintf(stderr, "usage: %s same N | distinct N T | wait N MS | timeout N T | gzip MiB\n", argv[0]);
     return 2;
 }

@@ -133,6 +133,46 @@ inline std::string Terrain(int side, const std::string& textureFile = {})
     return world;
 }
 
+// A flat grid of `side` x `side` vertices and its quads, one two-sided IndexedFaceSet (no ShapeHints): with a
+// side of 1,000 it takes two million vertices and almost two million polygons, the most one shape may hold.
+inline std::string FlatGrid(int side)
+{
+    std::string world = "#VRML V1.0 ascii\nSeparator {\n  Coordinate3 { point [\n";
+    for (int z = 0; z < side; ++z)
+        for (int x = 0; x < side; ++x)
+            world += std::to_string(x) + " " + std::to_string(z) + " 0,\n";
+    world += "  ] }\n  IndexedFaceSet { coordIndex [\n";
+    for (int z = 0; z + 1 < side; ++z)
+        for (int x = 0; x + 1 < side; ++x) {
+            const int a = z * side + x;
+            world += std::to_string(a) + "," + std::to_string(a + 1) + "," + std::to_string(a + side + 1) + "," +
+                     std::to_string(a + side) + ",-1,\n";
+        }
+    return world + "  ] }\n}\n";
+}
+
+// A cloud of `points` points in a box ten wide, two decimals each (about 16 bytes a point), and `pointSets`
+// PointSets of all of them (none: the coordinates alone).
+inline std::string PointCloud(std::size_t points, int pointSets = 1)
+{
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> hundredths(0, 999);
+    std::string world = "#VRML V1.0 ascii\n# A cloud of " + std::to_string(points) + " points\nSeparator {\n"
+                        "  Coordinate3 { point [\n";
+    world.reserve(world.size() + 16 * points + 64);
+    char line[48];
+    for (std::size_t i = 0; i < points; ++i) {
+        const int x = hundredths(random), y = hundredths(random), z = hundredths(random);
+        std::snprintf(line, sizeof line, "%d.%02d %d.%02d %d.%02d,\n", x / 100, x % 100, y / 100, y % 100, z / 100,
+                      z % 100);
+        world += line;
+    }
+    world += "  ] }\n";
+    for (int i = 0; i < pointSets; ++i)
+        world += "  PointSet { }\n";
+    return world + "}\n";
+}
+
 // Parses the world on `stream` with the VRML reader's parser and frees what it read; false when it did
 // not parse.
 inline bool ParseWorld(OvexStream& stream)

@@ -43,6 +43,16 @@ void QvPostDebugError(const char* source, const char* format, ...)
     va_end(args);
 }
 
+void QvPostBuildError(int line, const char* format, ...)
+{
+    if (!errorObserver)
+        return;
+    std::va_list args;
+    va_start(args, format);
+    Notify(format, args, line);
+    va_end(args);
+}
+
 QvErrorObserver QvSetErrorObserver(QvErrorObserver observer)
 {
     return std::exchange(errorObserver, observer);

@@ -1,7 +1,8 @@
 #pragma once
-// The reader's error hooks. Every parse error is handed to QvPostReadError and every consistency message of
-// the node-name registry to QvPostDebugError; neither shows anything. An observer, when one is set, receives
-// each message formatted (tests and debugging tools use it); without one nothing is formatted.
+// The reader's error hooks. Every parse error is handed to QvPostReadError, every node the build refuses to
+// QvPostBuildError and every consistency message of the node-name registry to QvPostDebugError; none shows
+// anything. An observer, when one is set, receives each message formatted (tests and debugging tools use it);
+// without one nothing is formatted.
 
 #include <string_view>
 
@@ -9,6 +10,8 @@ class QvInput;
 
 void QvPostReadError(QvInput* in, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void QvPostDebugError(const char* source, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// A node of the world that the build could not show, told as a parse error at the node's line.
+void QvPostBuildError(int line, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Receives the formatted message; `line` is the input's line for parse errors, 0 for debug messages.
 using QvErrorObserver = void (*)(std::string_view message, int line);

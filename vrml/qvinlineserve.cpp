@@ -152,15 +152,23 @@ void ServeTexture(const QvUrlRecord& request, OvexObject* inner, const char* fil
 // thousands of deliveries (or thousands of placeholders of one) must not draw the whole view thousands of
 // times. While a serve goes on, the view is drawn when SERVE_REDRAW_MS have passed since its last draw (or
 // since its first serve began: its world was drawn when it was built) and a few times as long as that draw
-// took: a view that holds thousands of placeholders costs a lot to draw, so its draws keep to a bounded share
-// of the serving. The end of the view's first serve draws it at once, and so does the end of a serve after
-// which no answer is awaited (the queue is done: the world shows whole at once); what the pace holds back at
-// the end of a later serve is drawn by a timer once the pace allows it, and the paint its shapes asked for is
-// left to that draw. (Left to the view's next paint it would be drawn as soon as the queue waits for the next
-// answer: thousands of inlines served one at a time would draw the whole view once each.) The shapes built into placeholders keep the build state's own cadence from serve to serve;
-// a placeholder has no window and draws nothing, so that one does not pace the view's draws.
+// took, and when what was served since that draw is a share (1 in SERVE_REDRAW_GROWTH) of what had been
+// served before it. The clock alone would not do: from a server that takes its time over each answer, the
+// program mostly waits, and a draw every few answers, each costing as much as all the inlines shown, would
+// make the waiting cost more the more has arrived; by growth, the draws of a whole load cost about as much
+// as SERVE_REDRAW_GROWTH draws of the finished world. The end of the view's first serve draws it at once,
+// and so does the end of a serve after which no answer is awaited (the queue is done: the world shows whole
+// at once); what the pace holds back at the end of a later serve is drawn by a timer once the pace allows it,
+// or once the server has been quiet for SERVE_QUIET_MS (what has arrived shows while the next answer is
+// slow to come), and the paint its shapes asked for is left to that draw. (Left to the view's next paint it
+// would be drawn as soon as the queue waits for the next answer: thousands of inlines served one at a time
+// would draw the whole view once each.) The shapes built into placeholders keep the build state's own
+// cadence from serve to serve; a placeholder has no window and draws nothing, so that one does not pace the
+// view's draws.
 constexpr std::uint32_t SERVE_REDRAW_MS = 100;
 constexpr std::uint32_t SERVE_REDRAW_COST_FACTOR = 4;
+constexpr unsigned SERVE_REDRAW_GROWTH = 16;
+constexpr std::uint32_t SERVE_QUIET_MS = 1000;
 
 struct ServeCadence {
     const void* view = nullptr;
@@ -169,6 +177,11 @@ struct ServeCadence {
     UINT_PTR drawTimer = 0;
     std::uint32_t lastDrawTime = 0;
     std::uint32_t lastDrawCost = 0;
+    // When the last serve ended.
+    std::uint32_t lastServeTime = 0;
+    // Serves into the view (deliveries and the placeholders they filled), in all and as of its last draw.
+    unsigned served = 0;
+    unsigned servedAtDraw = 0;
     // Whether something was served into the view since its last draw.
     bool heldBack = false;
     // Whether inlines arrived since the view's "Entry View" was last framed on its world: it is framed anew
@@ -205,6 +218,7 @@ void DrawWhole(ServeCadence& cadence)
     }
     if (!alive.IsLive())
         return;
+    cadence.servedAtDraw = cadence.served;
     receiver->Render(0, nullptr, nullptr);
     cadence.lastDrawTime = GetTickCount();
     cadence.lastDrawCost = cadence.lastDrawTime - start;
@@ -247,7 +261,26 @@ std::uint32_t DrawWait(const ServeCadence& cadence)
     return std::max(SERVE_REDRAW_MS, SERVE_REDRAW_COST_FACTOR * cadence.lastDrawCost);
 }
 
-bool DrawDue(const ServeCadence& cadence) { return GetTickCount() - cadence.lastDrawTime >= DrawWait(cadence); }
+bool Grown(const ServeCadence& cadence)
+{
+    return (cadence.served - cadence.servedAtDraw) * SERVE_REDRAW_GROWTH >= cadence.servedAtDraw;
+}
+
+bool DrawDue(const ServeCadence& cadence)
+{
+    return GetTickCount() - cadence.lastDrawTime >= DrawWait(cadence) && Grown(cadence);
+}
+
+// How long a held-back draw waits from now: until the clock's pace allows it, and, while what was served
+// since the last draw is too little, until the server has been quiet for a while.
+std::uint32_t HeldBackWait(const ServeCadence& cadence)
+{
+    const std::uint32_t now = GetTickCount();
+    const std::uint32_t paced = DrawWait(cadence) - std::min(now - cadence.lastDrawTime, DrawWait(cadence));
+    if (Grown(cadence))
+        return paced;
+    return std::max(paced, SERVE_QUIET_MS - std::min(now - cadence.lastServeTime, SERVE_QUIET_MS));
+}
 
 void DrawNow(Ovex3DContainer* receiver) { DrawWhole(CadenceOf(receiver)); }
 
@@ -268,8 +301,16 @@ void DrawHeldBack(HWND, UINT, UINT_PTR id, DWORD)
     ServeCadence& cadence = Cadence();
     if (cadence.drawTimer == id)
         cadence.drawTimer = 0;
-    if (cadence.receiver && cadence.heldBack)
-        DrawWhole(cadence);
+    if (!cadence.receiver || !cadence.heldBack)
+        return;
+    // Serves went on meanwhile without growing the view enough: the draw waits on.
+    if (const std::uint32_t wait = HeldBackWait(cadence); wait > 0) {
+        if (cadence.drawTimer == 0)
+            cadence.drawTimer = SetTimer(nullptr, 0, wait, DrawHeldBack);
+        if (cadence.drawTimer != 0)
+            return;
+    }
+    DrawWhole(cadence);
 }
 
 // The view's own window when a draw of the view covers all of it, as its paint does; null when the view
@@ -294,11 +335,8 @@ void DrawServedView(Ovex3DContainer* receiver)
         DrawNow(receiver);
         return;
     }
-    if (cadence.drawTimer == 0) {
-        const std::uint32_t waited = GetTickCount() - cadence.lastDrawTime;
-        cadence.drawTimer =
-            SetTimer(nullptr, 0, DrawWait(cadence) - std::min(waited, DrawWait(cadence)), DrawHeldBack);
-    }
+    if (cadence.drawTimer == 0)
+        cadence.drawTimer = SetTimer(nullptr, 0, HeldBackWait(cadence), DrawHeldBack);
     if (cadence.drawTimer == 0) {
         DrawNow(receiver);
         return;
@@ -420,6 +458,7 @@ void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContai
             // one URL would redraw it thousands of times.
             if (receiverRef.IsLive() && (!state.window || IsWindow(state.window))) {
                 state.container = receiver;
+                ++CadenceOf(receiver).served;
                 DrawServingView(receiver);
             }
         }
@@ -500,6 +539,7 @@ extern "C" int nReadVRMLInlineNode(const char* url, OvexStream* stream, OvexObje
     // Whatever is served (a world, a texture, a sound) may change what the view shows; the serve draws it
     // when it ends, at its pace.
     CadenceOf(receiver).heldBack = true;
+    ++CadenceOf(receiver).served;
     receiver->ServeBegins();
     QvInput input;
     stream->Seek(0, 0);
@@ -525,6 +565,7 @@ extern "C" int nReadVRMLInlineNode(const char* url, OvexStream* stream, OvexObje
     if (receiverRef.IsLive())
         receiver->ServeEnds();
     if (viewLives()) {
+        CadenceOf(receiver).lastServeTime = GetTickCount();
         DrawServedView(receiver);
         KeepCadence(state, receiver);
     }

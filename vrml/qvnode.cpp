@@ -226,8 +226,10 @@ QvNode* QvNode::createInstance(QvInput* in, const QvName& typeName)
 {
     in->beforeNode();
     ++in->nodeCount;
-    if (QvNode* node = createNodeOfType(typeName))
+    if (QvNode* node = createNodeOfType(typeName)) {
+        node->line = in->getLineNum();
         return node;
+    }
     // An unknown type keeps neither fields nor children: its body is skipped up to its closing brace.
     auto* unknown = new QvUnknownNode;
     SkipToClosingBrace(in, true);

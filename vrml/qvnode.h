@@ -50,6 +50,8 @@ public:
     QvChildList* children = nullptr;
     // True for every node type of the factory, false for QvUnknownNode.
     bool isBuiltIn = true;
+    // The line of the world its type name was read on, for messages about it when it is built; 0 unknown.
+    int line = 0;
 
 protected:
     QvNode() = default;

@@ -9,6 +9,9 @@
 #include "vrml/qvurlrecord.h"
 #include "world3d/view/ovex3dcontainer.h"
 #include "world3d/view/ovex3dobject.h"
+#include "kit/core/ovexweak.h"
+#include "vrml/qverror.h"
+#include "world3d/interface/ovex3d.h"
 
 #include <cstring>
 #include <string>
@@ -42,11 +45,56 @@ void SetMaterialIndices(_Ovex3dState& record, const QvMFLong& indices)
     SetMaterialIndices(record, static_cast<std::uint32_t>(indices.num), indices.getValues());
 }
 
+// What a long build of one shape's geometry pumps with: the load's pump, and the object it builds into.
+struct ShapePump {
+    QvState* state;
+    OvexWeak<Ovex3DObject> object;
+};
+
+// Lets the waiting messages through in the middle of a shape's build: 0 when the load was abandoned (the view
+// gone) or the object went, and the build must stop.
+int PumpDuringShape(void* context)
+{
+    auto* pump = static_cast<ShapePump*>(context);
+    return QvPumpMessages(pump->state) && pump->object.IsLive() ? 1 : 0;
+}
+
+// Tells of a shape too large to be built, at its node's line.
+void ReportRefused(const QvNode* node, const char* type, const Ovex3dBuildWatch& watch)
+{
+    const Ovex3dShapeBudget budget = Ovex3DGetShapeBudget();
+    QvPostBuildError(node->line,
+        "%s not shown: its %llu vertices and %llu polygons pass the limit of one shape (%llu vertices, %llu "
+        "polygons)",
+        type, static_cast<unsigned long long>(watch.refusedVertices),
+        static_cast<unsigned long long>(watch.refusedPolygons), static_cast<unsigned long long>(budget.vertices),
+        static_cast<unsigned long long>(budget.polygons));
+}
+
+// Runs `shape` on the object with the build watched: the build pumps messages, and may be abandoned or refuse
+// the shape for its size. False when the object must not be touched any more.
+template <class Shape>
+bool BuildWatched(const QvNode* node, const char* type, QvState* state, Ovex3DObject* object, Shape& shape)
+{
+    ShapePump pump{state, object};
+    Ovex3dBuildWatch watch;
+    watch.pump = PumpDuringShape;
+    watch.context = &pump;
+    Ovex3dBuildWatch* previous = Ovex3DSetBuildWatch(&watch);
+    shape(object);
+    Ovex3DSetBuildWatch(previous);
+    if (watch.abandoned || !state->container || !pump.object.IsLive())
+        return false;
+    if (watch.refusedVertices || watch.refusedPolygons)
+        ReportRefused(node, type, watch);
+    return true;
+}
+
 // The common course of every shape: step, object, appearance and placement, `shape` (indices and geometry),
 // anchor, show and the redraw cadence. `shape` works on the record it is given; `record` lets text
 // shapes fill the state embedded in their own record.
 template <class Shape>
-void BuildShape(QvNode* node, QvState* state, int kind, _Ovex3dState& record, Shape shape)
+void BuildShape(QvNode* node, const char* type, QvState* state, int kind, _Ovex3dState& record, Shape shape)
 {
     Ovex3DContainer* view = state->container;
     OvexObject* made = view->InstantiateObjectEx(kind, nullptr, nullptr, nullptr, EXTENDED_ID);
@@ -58,7 +106,8 @@ void BuildShape(QvNode* node, QvState* state, int kind, _Ovex3dState& record, Sh
     QvFillShapeState(state, object, nullptr, &record);
     if (!state->container)
         return;
-    shape(object);
+    if (!BuildWatched(node, type, state, object, shape))
+        return;
     if (record.flags & OVEX3D_STATE_TEXTURE) {
         const std::string url(record.texture.fileName, strnlen(record.texture.fileName, sizeof record.texture.fileName));
         if (const std::string written = QvWrittenImagePath(url); !written.empty())
@@ -126,7 +175,8 @@ void BuildSurface(IndexedNode* node, QvState* state, int primitiveKind)
         return;
     FillIndices(node, primitive);
     _Ovex3dState record;
-    BuildShape(node, state, KIND_INDEXED, record, [&](Ovex3DObject* object) {
+    const char* type = primitiveKind == OVEX3D_FACESET ? "IndexedFaceSet" : "IndexedTriangleStripSet";
+    BuildShape(node, type, state, KIND_INDEXED, record, [&](Ovex3DObject* object) {
         FillSurface(state, node, primitive, record);
         if (primitiveKind == OVEX3D_FACESET)
             primitive.textureIndexMode = node->textureCoordIndex.num > 1 ? OVEX3D_TEXINDEX_PER_CORNER : 0;
@@ -153,7 +203,8 @@ void BuildText(TextNode* node, QvState* state, bool annotation)
             joined += '\n';
         joined.append(node->string.values[i].view());
     }
-    BuildShape(node, state, KIND_TEXT, text.state, [&](Ovex3DObject* object) {
+    const char* type = annotation ? "AnnotationText" : "AsciiText";
+    BuildShape(node, type, state, KIND_TEXT, text.state, [&](Ovex3DObject* object) {
         text.text = joined.c_str();
         text.stringCount = node->string.num;
         text.widths = node->width.getValues();
@@ -182,7 +233,7 @@ void QvCube::traverse(QvState* state)
     if (!Begin(this, state))
         return;
     _Ovex3dState record;
-    BuildShape(this, state, KIND_CUBE, record, [&](Ovex3DObject* object) {
+    BuildShape(this, "Cube", state, KIND_CUBE, record, [&](Ovex3DObject* object) {
         SetMaterialIndices(record, 0, NO_MATERIAL_INDEX);
         object->SetShapeCube(width.value, height.value, depth.value, &record);
     });
@@ -193,7 +244,7 @@ void QvCone::traverse(QvState* state)
     if (!Begin(this, state))
         return;
     _Ovex3dState record;
-    BuildShape(this, state, KIND_CONE, record, [&](Ovex3DObject* object) {
+    BuildShape(this, "Cone", state, KIND_CONE, record, [&](Ovex3DObject* object) {
         SetMaterialIndices(record, 0, nullptr);
         object->SetShapeCone(QvConeParts(parts.value), bottomRadius.value, height.value, &record);
     });
@@ -204,7 +255,7 @@ void QvCylinder::traverse(QvState* state)
     if (!Begin(this, state))
         return;
     _Ovex3dState record;
-    BuildShape(this, state, KIND_CYLINDER, record, [&](Ovex3DObject* object) {
+    BuildShape(this, "Cylinder", state, KIND_CYLINDER, record, [&](Ovex3DObject* object) {
         SetMaterialIndices(record, 0, nullptr);
         object->SetShapeCylinder(QvCylinderParts(parts.value), radius.value, height.value, &record);
     });
@@ -215,7 +266,7 @@ void QvSphere::traverse(QvState* state)
     if (!Begin(this, state))
         return;
     _Ovex3dState record;
-    BuildShape(this, state, KIND_SPHERE, record, [&](Ovex3DObject* object) {
+    BuildShape(this, "Sphere", state, KIND_SPHERE, record, [&](Ovex3DObject* object) {
         SetMaterialIndices(record, 0, nullptr);
         if (record.flags & OVEX3D_STATE_TEXTURE)
             record.texture.textureMap = OVEX3D_TEXMAP_FROM_NORMALS;
@@ -236,7 +287,7 @@ void QvIndexedLineSet::traverse(QvState* state)
         return;
     FillIndices(this, primitive);
     _Ovex3dState record;
-    BuildShape(this, state, KIND_INDEXED, record, [&](Ovex3DObject* object) {
+    BuildShape(this, "IndexedLineSet", state, KIND_INDEXED, record, [&](Ovex3DObject* object) {
         SetMaterialIndices(record, materialIndex);
         object->SetShapeIndexedLineSet(&primitive, &record);
     });
@@ -253,7 +304,7 @@ void QvPointSet::traverse(QvState* state)
     primitive.vertexCount = static_cast<std::uint32_t>(range.count);
     primitive.vertices = range.count > 0 ? primitive.vertices + 3 * range.start : nullptr;
     _Ovex3dState record;
-    BuildShape(this, state, KIND_INDEXED, record, [&](Ovex3DObject* object) {
+    BuildShape(this, "PointSet", state, KIND_INDEXED, record, [&](Ovex3DObject* object) {
         SetMaterialIndices(record, 0, NO_MATERIAL_INDEX);
         object->SetShapePointSet(&primitive, &record);
     });

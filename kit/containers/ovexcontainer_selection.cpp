@@ -6,6 +6,7 @@
 #include "kit/containers/containermanagers.h"
 #include "kit/core/messageids.h"
 #include "kit/core/ovexcontainermgr.h"
+#include "kit/core/ovexmarkedobjects.h"
 #include "kit/core/ovexobjectregistry.h"
 #include "platform/win32/windows.h"
 
@@ -339,12 +340,17 @@ int OvexContainer::GetTotalChildrenInState(int bits)
     return count;
 }
 
+// Asked on every tick of a view's timer: a view of thousands of children, none of them focused, selected
+// or current, answers at once instead of walking them all.
 OvexObject* OvexContainer::GetSelection()
 {
     lSetSelectionSize(0);
+    OvexObject* current = pCurrentObject.Get();
+    if ((current == nullptr || current->pGetParentContainer() != this) && !OvexSelectedRegistry::MayHoldSelected(this))
+        return nullptr;
     for (OvexObject* child = pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
         const int state = child->nGetState();
-        if ((state & OBJECT_STATE_FOCUSED) != 0 || pCurrentObject.Is(child)
+        if ((state & OBJECT_STATE_FOCUSED) != 0 || child == current
             || (bGetMultipleSelection() == 0 && (state & OBJECT_STATE_SELECTED) != 0))
             return child;
     }

@@ -6,6 +6,7 @@
 
 #include "kit/core/kittext.h"
 #include "kit/core/classids.h"
+#include "kit/core/ovexmarkedobjects.h"
 #include "platform/win32/windows.h"
 
 #include <string>
@@ -272,10 +273,15 @@ LRESULT OvexContainer::BroadcastToChildren(HWND hwnd, UINT msg, WPARAM wParam, L
     return 1;
 }
 
+// Only handlers take part, so a subtree without one is passed over unwalked: the view's timer broadcasts
+// every tick, and a world holds thousands of containers without a handler among them.
 LRESULT OvexContainer::BroadcastToChildMessageHandlers(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (!OvexHandlerRegistry::MayHoldHandler(this))
+        return 1;
     for (OvexObject* child = pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
-        if (OvexContainer* container = ContainerFromObject(child)) {
+        OvexContainer* container = OvexHandlerRegistry::MayHoldHandler(child) ? ContainerFromObject(child) : nullptr;
+        if (container != nullptr) {
             if (container->BroadcastToChildMessageHandlers(hwnd, msg, wParam, lParam) == 0)
                 return 0;
         } else if (child->nGetClassID() == CID_MESSAGEHANDLER) {

@@ -1,6 +1,7 @@
 #include "kit/core/ovexlinklist.h"
 
 #include "kit/containers/ovexcontainer.h"
+#include "kit/core/ovexmarkedobjects.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void OvexLinkList::MoveAfter(OvexLinkList* after)
 
 OvexContainer* OvexLinkList::pSetParentContainer(OvexContainer* parent)
 {
+    OvexHandlerRegistry::NoteTreeChange();
     parentContainer = parent;
     return parentContainer;
 }
@@ -89,6 +91,7 @@ void OvexLinkList::AddToLinkedList(int atHead)
 {
     if (parentContainer == nullptr)
         return;
+    OvexHandlerRegistry::NoteTreeChange();
     OvexLinkList* parent = AsLinkList(parentContainer);
     // An object in its own subtree would make the tree a cycle: it stays unlinked and without a parent.
     if (IsSelfOrDescendant(parent)) {
@@ -135,6 +138,7 @@ void OvexLinkList::AddToLinkedList(int atHead)
 
 void OvexLinkList::RemoveFromLinkedList()
 {
+    OvexHandlerRegistry::NoteTreeChange();
     if (!IsLinked()) {
         parentContainer = nullptr;
         previousSibling = nullptr;

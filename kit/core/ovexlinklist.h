@@ -1,7 +1,8 @@
 #pragma once
 // The tree part of every kit object: its place in its parent container's child list and the head and tail
 // of its own child list. All changes to a neighbour's links go through the neighbour's virtual setters so
-// that a derived class can observe them.
+// that a derived class can observe them. Every change of a parent is noted with the registry of message
+// handlers (kit/core/ovexmarkedobjects.h).
 
 class OvexContainer;
 

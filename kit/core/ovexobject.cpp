@@ -5,6 +5,7 @@
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/handlearray.h"
 #include "kit/core/ovexcontainermgr.h"
+#include "kit/core/ovexmarkedobjects.h"
 #include "kit/core/ovexobjectdeathhooks.h"
 #include "kit/core/ovexobjectregistry.h"
 #include "kit/core/ovexresourcemgr.h"
@@ -45,6 +46,8 @@ OvexObject::OvexObject(OvexObject* source, OvexContainer* parent, OvexObject* af
 OvexObject::~OvexObject()
 {
     OvexObjectRegistry::Remove(this);
+    if ((nState & (OBJECT_STATE_FOCUSED | OBJECT_STATE_SELECTED)) != 0)
+        OvexSelectedRegistry::Forget(this);
     nState |= OBJECT_STATE_BUSY;
     ReleaseStrings();
     // The thumbnail is this object's own bitmap; the icon is the image cache's and is given back there.
@@ -325,7 +328,7 @@ void OvexObject::rcSetImageArea(const RECT* rect) { StoreRect(rcImageArea, rect)
 void OvexObject::rcSetTitleArea(const RECT* rect) { StoreRect(rcTitleArea, rect); }
 void OvexObject::nSetUseDefaultPaths(int paths) { nUseDefaultPaths = paths; }
 int OvexObject::nGetUseDefaultPaths() { return nUseDefaultPaths; }
-void OvexObject::nSetState(int state) { nState = state; }
+void OvexObject::nSetState(int state) { StoreState(state); }
 int OvexObject::nGetState() { return nState; }
 void OvexObject::nSetRequest(int request) { nRequest = request; }
 int OvexObject::nGetRequest() { return nRequest; }
@@ -372,8 +375,17 @@ OvexContainer* OvexObject::pGetContainerOpenedTo() { return nullptr; }
 unsigned char OvexObject::cGetFieldSpecifier() { return OBJECT_FIELD_SPECIFIER_NONE; }
 void OvexObject::cSetFieldSpecifier(unsigned char) {}
 int OvexObject::nGetObjectMenuID() { return OBJECT_MENU_ID; }
-void OvexObject::SetStateFlagOn(int bits) { nState |= bits; }
-void OvexObject::SetStateFlagOff(int bits) { nState &= ~bits; }
+void OvexObject::SetStateFlagOn(int bits) { StoreState(nState | bits); }
+void OvexObject::SetStateFlagOff(int bits) { StoreState(nState & ~bits); }
+
+void OvexObject::StoreState(int state)
+{
+    constexpr int marks = OBJECT_STATE_FOCUSED | OBJECT_STATE_SELECTED;
+    const bool changed = ((nState ^ state) & marks) != 0;
+    nState = state;
+    if (changed)
+        OvexSelectedRegistry::NoteState(this, nState);
+}
 void OvexObject::SetStyleFlagOn(int bits) { nStyle |= bits; }
 void OvexObject::SetStyleFlagOff(int bits) { nStyle &= ~bits; }
 void OvexObject::SetRequestFlagOn(int bits) { nRequest |= bits; }

@@ -373,6 +373,9 @@ private:
     void ForgetInParent();
     void ForgetInContainerMgr();
     void DestroyOwnWindow();
+    // Every state is set here: a focus or selection, given or taken away, is noted with the registry of
+    // selected objects (kit/core/ovexmarkedobjects.h).
+    void StoreState(int state);
 
     int nReferenceCount = 1;
     int nTitleStrIndex = 0;

@@ -134,15 +134,14 @@ int rkAddVertexExt(RkClump* clump, const RkV3d& position, const RkUV* uv, const 
     vertex.position = position;
     if (uv)
         vertex.uv = *uv;
+    RkV3d n;
     if (normal) {
-        RkV3d n = *normal;
+        n = *normal;
         if (!rk::Normalize(n))
             return rk::Fail(RkError::ZeroVector, 0);
-        vertex.normal = n;
-        vertex.hasNormal = true;
     }
     rk::Mesh& mesh = rk::EditMesh(clump);
-    mesh.vertices.push_back(vertex);
+    mesh.AddVertex(vertex, normal ? &n : nullptr);
     return static_cast<int>(mesh.vertices.size());
 }
 
@@ -165,9 +164,7 @@ RkClump* rkSetVertexNormal(RkClump* clump, int vertex, float nx, float ny, float
     RkV3d n{nx, ny, nz};
     if (!rk::Normalize(n))
         return rk::Fail(RkError::ZeroVector);
-    rk::Vertex& changed = rk::EditMesh(clump).vertices[vertex - 1];
-    changed.normal = n;
-    changed.hasNormal = true;
+    rk::EditMesh(clump).SetGivenNormal(static_cast<std::size_t>(vertex - 1), n);
     return clump;
 }
 
@@ -481,20 +478,24 @@ RkClump* rkAppendClumpGeometry(RkClump* dst, const RkClump* src, const RkMatrix*
     rk::Mesh& to = rk::EditMesh(dst);
     int base = static_cast<int>(to.vertices.size());
     to.vertices.reserve(to.vertices.size() + from->vertices.size());
-    for (rk::Vertex vertex : from->vertices) {
+    for (std::size_t i = 0; i < from->vertices.size(); ++i) {
+        rk::Vertex vertex = from->vertices[i];
+        const RkV3d* given = from->GivenNormal(i);
+        RkV3d normal = given ? *given : RkV3d{};
         if (transform) {
             vertex.position = rk::TransformPoint(*transform, vertex.position);
-            if (vertex.hasNormal) {
+            if (given) {
                 // Normals go through the inverse transpose: n' = inverse x n as a column vector.
                 const RkMatrix& inv = normalMatrix;
-                RkV3d n = vertex.normal;
-                vertex.normal = {inv.m[0][0] * n.x + inv.m[0][1] * n.y + inv.m[0][2] * n.z,
-                                 inv.m[1][0] * n.x + inv.m[1][1] * n.y + inv.m[1][2] * n.z,
-                                 inv.m[2][0] * n.x + inv.m[2][1] * n.y + inv.m[2][2] * n.z};
-                vertex.hasNormal = rk::Normalize(vertex.normal);
+                const RkV3d n = normal;
+                normal = {inv.m[0][0] * n.x + inv.m[0][1] * n.y + inv.m[0][2] * n.z,
+                          inv.m[1][0] * n.x + inv.m[1][1] * n.y + inv.m[1][2] * n.z,
+                          inv.m[2][0] * n.x + inv.m[2][1] * n.y + inv.m[2][2] * n.z};
+                if (!rk::Normalize(normal))
+                    given = nullptr;
             }
         }
-        to.vertices.push_back(vertex);
+        to.AddVertex(vertex, given ? &normal : nullptr);
     }
     bool mirrored = transform && rk::Determinant3(*transform) < 0;
     std::vector<int> numbers;
@@ -539,6 +540,7 @@ RkClump* rkFinishClump(RkClump* clump)
     rk::ShareMesh(clump);
     if (clump->mesh && clump->mesh.get() == built && clump->mesh.use_count() == 1) {
         ShrinkIfLoose(clump->mesh->vertices);
+        ShrinkIfLoose(clump->mesh->givenNormals);
         ShrinkIfLoose(clump->mesh->corners);
         ShrinkIfLoose(clump->mesh->faces);
     }

@@ -58,20 +58,22 @@ void Mix(std::size_t& hash, const void* bytes, std::size_t size)
     hash = static_cast<std::size_t>(h);
 }
 
-// A vertex's significant bits, without the padding after its flag; a normal counts only when given.
+// A vertex's significant bits, its given normal (zero when none) with them.
 struct VertexBits {
     float values[8];
     float normal[3];
     std::uint32_t hasNormal;
 };
 
-VertexBits BitsOf(const Vertex& v)
+VertexBits BitsOf(const Mesh& mesh, std::size_t i)
 {
-    VertexBits bits{{v.position.x, v.position.y, v.position.z, v.uv.u, v.uv.v, 0, 0, 0}, {0, 0, 0}, v.hasNormal};
-    if (v.hasNormal) {
-        bits.normal[0] = v.normal.x;
-        bits.normal[1] = v.normal.y;
-        bits.normal[2] = v.normal.z;
+    const Vertex& v = mesh.vertices[i];
+    VertexBits bits{{v.position.x, v.position.y, v.position.z, v.uv.u, v.uv.v, 0, 0, 0}, {0, 0, 0}, 0};
+    if (const RkV3d* normal = mesh.GivenNormal(i)) {
+        bits.normal[0] = normal->x;
+        bits.normal[1] = normal->y;
+        bits.normal[2] = normal->z;
+        bits.hasNormal = 1;
     }
     return bits;
 }
@@ -79,8 +81,8 @@ VertexBits BitsOf(const Vertex& v)
 std::size_t HashOf(const Mesh& mesh)
 {
     std::size_t hash = mesh.vertices.size() * 31 + mesh.faces.size();
-    for (const Vertex& v : mesh.vertices) {
-        const VertexBits bits = BitsOf(v);
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const VertexBits bits = BitsOf(mesh, i);
         Mix(hash, &bits, sizeof bits);
     }
     Mix(hash, mesh.corners.data(), mesh.corners.size() * sizeof(int));
@@ -96,7 +98,7 @@ bool SameGeometry(const Mesh& a, const Mesh& b)
     if (a.vertices.size() != b.vertices.size() || a.corners != b.corners || a.faces != b.faces)
         return false;
     for (std::size_t i = 0; i < a.vertices.size(); ++i) {
-        const VertexBits x = BitsOf(a.vertices[i]), y = BitsOf(b.vertices[i]);
+        const VertexBits x = BitsOf(a, i), y = BitsOf(b, i);
         if (std::memcmp(&x, &y, sizeof x) != 0)
             return false;
     }
@@ -114,9 +116,8 @@ void Derive(Mesh& mesh)
         }
     }
     for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
-        const Vertex& vertex = mesh.vertices[i];
-        if (vertex.hasNormal)
-            mesh.smoothNormals[i] = vertex.normal;
+        if (const RkV3d* given = mesh.GivenNormal(i))
+            mesh.smoothNormals[i] = *given;
         else if (!Normalize(mesh.smoothNormals[i]))
             mesh.smoothNormals[i] = {0, 0, 1};
     }
@@ -162,9 +163,34 @@ RkV3d FaceNormal(const Mesh& mesh, const Face& face)
 }
 
 Mesh::Mesh(const Mesh& other)
-    : std::enable_shared_from_this<Mesh>(), vertices(other.vertices), corners(other.corners), faces(other.faces), derivedValid(other.derivedValid),
+    : std::enable_shared_from_this<Mesh>(), vertices(other.vertices), givenNormals(other.givenNormals),
+      corners(other.corners), faces(other.faces), derivedValid(other.derivedValid),
       smoothNormals(other.smoothNormals), boxMin(other.boxMin), boxMax(other.boxMax)
 {
+}
+
+const RkV3d* Mesh::GivenNormal(std::size_t i) const
+{
+    if (i >= givenNormals.size())
+        return nullptr;
+    const RkV3d& n = givenNormals[i];
+    return n.x != 0 || n.y != 0 || n.z != 0 ? &n : nullptr;
+}
+
+void Mesh::AddVertex(const Vertex& vertex, const RkV3d* normal)
+{
+    vertices.push_back(vertex);
+    if (normal || !givenNormals.empty())
+        givenNormals.resize(vertices.size());
+    if (normal)
+        givenNormals.back() = *normal;
+}
+
+void Mesh::SetGivenNormal(std::size_t i, const RkV3d& normal)
+{
+    if (givenNormals.empty())
+        givenNormals.resize(vertices.size());
+    givenNormals[i] = normal;
 }
 
 Mesh::~Mesh() { Leave(*this); }

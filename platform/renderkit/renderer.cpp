@@ -232,12 +232,63 @@ bool BatchCurrent(const Batch& batch)
     return batch.geometry == batch.material->geometry && batch.lightSampling == batch.material->lightSampling;
 }
 
-void AppendVertex(std::vector<float>& vertices, const Vertex& v, const RkV3d& normal)
-{
-    const float data[kFloatsPerVertex] = {v.position.x, v.position.y, v.position.z, normal.x, normal.y, normal.z,
-                                          v.uv.u,       v.uv.v};
-    vertices.insert(vertices.end(), data, data + kFloatsPerVertex);
-}
+// Room for a buffer's data, written straight into the GL buffer bound to `target` where GL lets it be
+// mapped, else into memory of our own that is copied over at the end: a large mesh's vertices and indices
+// are then never held twice.
+class BufferSink {
+public:
+    BufferSink(GLenum target, std::size_t bytes) : target_(target)
+    {
+        glBufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, GL_STATIC_DRAW);
+        at_ = bytes > 0 ? static_cast<unsigned char*>(glMapBuffer(target, GL_WRITE_ONLY)) : nullptr;
+        mapped_ = at_ != nullptr;
+        if (!mapped_) {
+            own_.resize(bytes);
+            at_ = own_.data();
+        }
+        start_ = at_;
+    }
+    BufferSink(const BufferSink&) = delete;
+    BufferSink& operator=(const BufferSink&) = delete;
+    ~BufferSink()
+    {
+        if (mapped_)
+            glUnmapBuffer(target_);
+        else if (!own_.empty())
+            glBufferSubData(target_, 0, static_cast<GLsizeiptr>(own_.size()), own_.data());
+    }
+
+    void Put(const void* data, std::size_t size)
+    {
+        std::memcpy(at_, data, size);
+        at_ += size;
+    }
+    std::size_t Written() const { return static_cast<std::size_t>(at_ - start_); }
+
+private:
+    GLenum target_;
+    bool mapped_ = false;
+    std::vector<unsigned char> own_;
+    unsigned char* start_ = nullptr;
+    unsigned char* at_ = nullptr;
+};
+
+// A layout's vertices, position, normal and texture coordinates each.
+class VertexSink {
+public:
+    explicit VertexSink(std::size_t count) : buffer_(GL_ARRAY_BUFFER, count * kStride) {}
+
+    void Add(const Vertex& v, const RkV3d& normal)
+    {
+        const float data[kFloatsPerVertex] = {v.position.x, v.position.y, v.position.z, normal.x, normal.y, normal.z,
+                                              v.uv.u,       v.uv.v};
+        buffer_.Put(data, sizeof data);
+    }
+    GLuint Count() const { return static_cast<GLuint>(buffer_.Written() / kStride); }
+
+private:
+    BufferSink buffer_;
+};
 
 // Solid faces lit at their vertices use nothing of the face at a corner: corners of one mesh vertex share one
 // GL vertex. Lit by facet, or drawn as points or outlines, every corner has a vertex of its own.
@@ -246,29 +297,12 @@ bool SharesVertices(RkGeometrySampling geometry, RkLightSampling lightSampling)
     return geometry == RkGeometrySampling::Solid && lightSampling == RkLightSampling::Vertex;
 }
 
-// Where a layout's indices are written: straight into the GL buffer where GL lets it be mapped, else into
-// memory of our own that is copied over.
+// A layout's indices, 16 or 32 bits each.
 class IndexSink {
 public:
-    IndexSink(std::size_t count, GLenum type) : type_(type), size_(type == GL_UNSIGNED_SHORT ? 2 : 4)
+    IndexSink(std::size_t count, GLenum type)
+        : type_(type), size_(type == GL_UNSIGNED_SHORT ? 2 : 4), buffer_(GL_ELEMENT_ARRAY_BUFFER, count * size_)
     {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * size_), nullptr, GL_STATIC_DRAW);
-        at_ = count > 0 ? static_cast<unsigned char*>(glMapBuffer(GL_ELEMENT_ARRAY_BUFFER, GL_WRITE_ONLY)) : nullptr;
-        mapped_ = at_ != nullptr;
-        if (!mapped_) {
-            own_.resize(count * size_);
-            at_ = own_.data();
-        }
-        start_ = at_;
-    }
-    IndexSink(const IndexSink&) = delete;
-    IndexSink& operator=(const IndexSink&) = delete;
-    ~IndexSink()
-    {
-        if (mapped_)
-            glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
-        else if (!own_.empty())
-            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(own_.size()), own_.data());
     }
 
     void Triangle(GLuint a, GLuint b, GLuint c)
@@ -276,22 +310,18 @@ public:
         for (GLuint number : {a, b, c}) {
             if (type_ == GL_UNSIGNED_SHORT) {
                 const auto narrow = static_cast<GLushort>(number);
-                std::memcpy(at_, &narrow, sizeof narrow);
+                buffer_.Put(&narrow, sizeof narrow);
             } else {
-                std::memcpy(at_, &number, sizeof number);
+                buffer_.Put(&number, sizeof number);
             }
-            at_ += size_;
         }
     }
-    std::size_t Written() const { return static_cast<std::size_t>(at_ - start_) / size_; }
+    std::size_t Written() const { return buffer_.Written() / size_; }
 
 private:
     GLenum type_;
     std::size_t size_;
-    bool mapped_ = false;
-    std::vector<unsigned char> own_;
-    unsigned char* start_ = nullptr;
-    unsigned char* at_ = nullptr;
+    BufferSink buffer_;
 };
 
 // Whether faces drawn so are filled with triangles (points and outlines use the corners alone).
@@ -351,37 +381,36 @@ private:
 // Emits the triangles of a face whose corners' vertices were just appended: the fan, or the kept triangles,
 // whose added points get vertices of their own next, each blended from the points it lies between.
 template <class NormalAt, class Emit>
-void EmitTriangles(std::vector<float>& vertices, const Mesh& mesh, const Face& face,
-                   const std::optional<SplitFace>& split, NormalAt&& normalAt, Emit&& emit)
+void EmitTriangles(VertexSink& vertices, const Mesh& mesh, const Face& face, const std::optional<SplitFace>& split,
+                   NormalAt&& normalAt, Emit&& emit)
 {
     if (!split) {
         ForEachFanTriangle(face.count, emit);
         return;
     }
-    thread_local std::vector<Vertex> made; // the added points so far, each with its normal
+    struct Made {
+        Vertex vertex;
+        RkV3d normal;
+    };
+    thread_local std::vector<Made> made; // the added points so far, each with its normal
     made.clear();
     for (const AddedPoint& point : split->added) {
-        Vertex v;
-        v.position = point.position;
+        Made m;
+        m.vertex.position = point.position;
         for (int k = 0; k < 4; ++k) {
             const int from = point.from[k];
             if (from < 0 || from >= face.count + static_cast<int>(made.size()))
                 continue;
-            Vertex source;
-            if (from < face.count) {
-                source = mesh.vertices[mesh.corners[face.first + from]];
-                source.normal = normalAt(from);
-            } else {
-                source = made[from - face.count];
-            }
-            v.uv.u += point.weight[k] * source.uv.u;
-            v.uv.v += point.weight[k] * source.uv.v;
-            v.normal = Add(v.normal, Scale(source.normal, point.weight[k]));
+            const Made source = from < face.count ? Made{mesh.vertices[mesh.corners[face.first + from]], normalAt(from)}
+                                                  : made[from - face.count];
+            m.vertex.uv.u += point.weight[k] * source.vertex.uv.u;
+            m.vertex.uv.v += point.weight[k] * source.vertex.uv.v;
+            m.normal = Add(m.normal, Scale(source.normal, point.weight[k]));
         }
-        if (!Normalize(v.normal))
-            v.normal = normalAt(0);
-        made.push_back(v);
-        AppendVertex(vertices, v, v.normal);
+        if (!Normalize(m.normal))
+            m.normal = normalAt(0);
+        made.push_back(m);
+        vertices.Add(m.vertex, m.normal);
     }
     for (std::size_t i = 0; i + 2 < split->corners.size(); i += 3)
         emit(split->corners[i], split->corners[i + 1], split->corners[i + 2]);
@@ -445,13 +474,13 @@ void FillLayout(GlLayout& layout, const Mesh& mesh)
         vertexRoom += SharesVertices(geometry, lightSampling) ? std::min(corners, mesh.vertices.size()) : corners;
         vertexRoom += added;
     }
-    std::vector<float> vertices;
-    vertices.reserve(vertexRoom * kFloatsPerVertex);
     glGenBuffers(1, &layout.vertexBuffer);
     glGenBuffers(1, &layout.indexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, layout.vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, layout.indexBuffer);
     layout.indexType = vertexRoom <= 0x10000 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     {
+        VertexSink vertices(vertexRoom);
         IndexSink indices(indexRoom, layout.indexType);
         std::vector<GLuint> shared; // per mesh vertex: its GL vertex in the batch, or kNone
         constexpr GLuint kNone = ~GLuint{0};
@@ -459,7 +488,7 @@ void FillLayout(GlLayout& layout, const Mesh& mesh)
         for (std::uint32_t group = 0; group < groups; ++group) {
             const auto [geometry, lightSampling] = grouping.sampling[group];
             BatchRange& range = layout.ranges[group];
-            range.firstVertex = static_cast<GLint>(vertices.size() / kFloatsPerVertex);
+            range.firstVertex = static_cast<GLint>(vertices.Count());
             range.firstIndex = indices.Written();
             const bool sharing = SharesVertices(geometry, lightSampling);
             const bool outlines = geometry == RkGeometrySampling::Wireframe;
@@ -477,12 +506,12 @@ void FillLayout(GlLayout& layout, const Mesh& mesh)
                     for (int i = 0; i < face.count; ++i) {
                         GLuint& number = shared[corner[i]];
                         if (number == kNone) {
-                            number = static_cast<GLuint>(vertices.size() / kFloatsPerVertex);
-                            AppendVertex(vertices, mesh.vertices[corner[i]], mesh.smoothNormals[corner[i]]);
+                            number = vertices.Count();
+                            vertices.Add(mesh.vertices[corner[i]], mesh.smoothNormals[corner[i]]);
                         }
                         numbers[i] = number;
                     }
-                    const auto firstAdded = static_cast<GLuint>(vertices.size() / kFloatsPerVertex);
+                    const GLuint firstAdded = vertices.Count();
                     auto number = [&](int point) {
                         return point < face.count ? numbers[point] : firstAdded + (point - face.count);
                     };
@@ -492,13 +521,13 @@ void FillLayout(GlLayout& layout, const Mesh& mesh)
                                       [&](int a, int b, int c) { indices.Triangle(number(a), number(b), number(c)); });
                     return;
                 }
-                GLuint base = static_cast<GLuint>(vertices.size() / kFloatsPerVertex);
+                const GLuint base = vertices.Count();
                 const RkV3d faceNormal = facet ? FaceNormal(mesh, face) : RkV3d{};
                 auto normalAt = [&](int i) -> const RkV3d& {
                     return facet && Length(faceNormal) > 0 ? faceNormal : mesh.smoothNormals[corner[i]];
                 };
                 for (int i = 0; i < face.count; ++i)
-                    AppendVertex(vertices, mesh.vertices[corner[i]], normalAt(i));
+                    vertices.Add(mesh.vertices[corner[i]], normalAt(i));
                 if (filled)
                     EmitTriangles(vertices, mesh, face, tessellated, normalAt,
                                   [&](int a, int b, int c) { indices.Triangle(base + a, base + b, base + c); });
@@ -513,12 +542,10 @@ void FillLayout(GlLayout& layout, const Mesh& mesh)
                     for (int i = 0; i < face.count; ++i)
                         shared[mesh.corners[face.first + i]] = kNone;
                 });
-            range.vertexCount = static_cast<GLsizei>(vertices.size() / kFloatsPerVertex) - range.firstVertex;
+            range.vertexCount = static_cast<GLsizei>(vertices.Count()) - range.firstVertex;
             range.indexCount = static_cast<GLsizei>(indices.Written() - range.firstIndex);
         }
     }
-    glBindBuffer(GL_ARRAY_BUFFER, layout.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(float), vertices.data(), GL_STATIC_DRAW);
 }
 
 // The mesh's layout for this grouping: one a clump of the same mesh already draws with, or a new one.

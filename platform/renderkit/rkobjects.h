@@ -140,11 +140,11 @@ private:
     std::unique_ptr<Store> store_;
 };
 
+// A vertex as the mesh holds it; a normal given with it is kept beside (Mesh::givenNormals): the large
+// meshes of worlds are given none.
 struct Vertex {
     RkV3d position;
     RkUV uv;
-    RkV3d normal;
-    bool hasNormal = false;
 };
 
 // A polygon's run of corners in its mesh.
@@ -171,6 +171,8 @@ struct GlLayout;
 // (EditMesh). Derived data and GL buffers depend on the geometry alone and are shared with it.
 struct Mesh : std::enable_shared_from_this<Mesh> {
     std::vector<Vertex> vertices;
+    // The unit normal given with each vertex, (0, 0, 0) where none was; empty while none was given at all.
+    std::vector<RkV3d> givenNormals;
     std::vector<int> corners;        // 0-based vertex indices
     std::vector<Face> faces;         // face i is the clump's polygon i
 
@@ -189,6 +191,13 @@ struct Mesh : std::enable_shared_from_this<Mesh> {
 
     Mesh() = default;
     Mesh(const Mesh& other); // the geometry and derived data, not the sharing state or GL layouts
+
+    // The normal given with vertex i (0-based), or null.
+    const RkV3d* GivenNormal(std::size_t i) const;
+    // Adds a vertex, with the unit normal given with it (null: none).
+    void AddVertex(const Vertex& vertex, const RkV3d* normal);
+    // Gives vertex i the unit normal `normal`; (0, 0, 0) takes a given one away.
+    void SetGivenNormal(std::size_t i, const RkV3d& normal);
     Mesh& operator=(const Mesh&) = delete;
     ~Mesh();                 // leaves the table of finished meshes
 };

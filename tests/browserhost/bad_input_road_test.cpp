@@ -1,6 +1,7 @@
 // What a person sees when the world is not what the program can show: one clear line on standard error and
-// a failure exit for anything that is not a VRML 1.0 world, each parse error once with its line, failed
-// inlines and textures listed (and inlines that are no VRML 1.0 world), and where the picture went.
+// a failure exit for anything that is not a VRML 1.0 world, each parse error once with its line (and a shape
+// too large to build at its line), failed inlines and textures listed (and inlines that are no VRML 1.0
+// world), and where the picture went.
 
 #include "gzip_bytes.h"
 #include "loopback_server.h"
@@ -66,6 +67,11 @@ TEST(BadInput, EachGetsOneClearFirstLineAndItsExitCode)
     std::string many = "#VRML V1.0 ascii\nCube {}\n";
     for (int i = 0; i < 25; ++i)
         many += "Cube { colour " + std::to_string(i) + " }\n";
+    // One point more than the budget of one shape takes (four vertices a point), and a cube after it.
+    std::string huge = "#VRML V1.0 ascii\nSeparator {\nCoordinate3 { point [";
+    for (int i = 0; i < 500'001; ++i)
+        huge += "0 0 0,";
+    huge += "] }\nPointSet { }\nCube { }\n}\n";
     const std::vector<Case> cases = {
         {"", "", 1, "tazel: W: not a VRML 1.0 world (it is a folder)", false},
         {"empty.wrl", "", 1, "tazel: W: not a VRML 1.0 world (it is empty)", false},
@@ -92,6 +98,11 @@ TEST(BadInput, EachGetsOneClearFirstLineAndItsExitCode)
             "W:3: Couldn't read value for field \"radius\"", true},
         {"broken.wrl", "#VRML V1.0 ascii\n}\nCube {}\n", 1, "W:2: Extra characters ('}') found in input", false},
         {"many.wrl", many, 0, "W:3: Unknown field \"colour\"", true},
+        // A shape past the budget of one shape is told at its line; the rest of the world shows.
+        {"huge.wrl", huge, 0,
+            "W:4: PointSet not shown: its 2000004 vertices and 1000002 polygons pass the limit of one shape "
+            "(2000000 vertices, 2000000 polygons)",
+            true},
         {"fine.wrl", "#VRML V1.0 ascii\nCube {}\n", 0, "tazel: saved OUT (320x200)", true},
     };
     for (const Case& c : cases) {

@@ -16,6 +16,7 @@ path of every GET is appended to FILE, one a line, as it arrives.
   /gated/PATH       PATH of the folder with its length announced: the first half at once, the rest once the
                     file PATH.go exists in the folder
   /gated-chunked/PATH  the same in chunks, its length not announced
+  /wait/MS/PATH     PATH of the folder after MS milliseconds (a server that takes its time over each answer)
 """
 import base64
 import http.server
@@ -121,6 +122,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if self.path.startswith(("/gated/", "/gated-chunked/")):
             self.gated(self.path.startswith("/gated-chunked/"), self.path.split("/", 2)[2])
             return
+        if self.path.startswith("/wait/"):
+            parts = self.path.split("/", 3)
+            time.sleep(int(parts[2]) / 1000.0)
+            self.path = "/" + (parts[3] if len(parts) > 3 else "")
         if self.path == "/missing":
             self.send_error(404)
             return

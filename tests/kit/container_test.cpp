@@ -59,9 +59,27 @@ public:
         ++closes;
         SetStateFlagOff(OBJECT_STATE_OPEN);
     }
+    int nGetState() override
+    {
+        ++stateReads;
+        return OvexObject::nGetState();
+    }
     LRESULT answer;
     std::vector<UINT> received;
     int closes = 0;
+    int stateReads = 0;
+};
+
+// A container that counts the broadcasts to message handlers that walk its children.
+class Walked : public OvexContainer {
+public:
+    Walked(OvexContainer* parent, OvexSessionMgr* mgr) : OvexContainer(CID_CONTAINER, parent, nullptr, mgr) {}
+    LRESULT BroadcastToChildMessageHandlers(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        ++walks;
+        return OvexContainer::BroadcastToChildMessageHandlers(hwnd, msg, wParam, lParam);
+    }
+    int walks = 0;
 };
 
 // An entry that opens into a given container when it is opened in the connected container.
@@ -350,6 +368,131 @@ TEST_F(Container, BroadcastsStopWhereTheyAreTaken)
     EXPECT_EQ(takes->received.size(), 1U);
     EXPECT_TRUE(late->received.empty());
     EXPECT_EQ(root->BroadcastToChildMessageHandlers(nullptr, 4711, 0, 0), 1) << "nobody took it";
+}
+
+// A timer tick goes to every message handler below the container, wherever children were added, moved or
+// deleted and however class ids changed, and walks only the containers that hold a handler below them.
+TEST_F(Container, TimerTicksReachEveryHandlerAndWalkOnlyTheSubtreesThatHoldOne)
+{
+    std::vector<Walked*> walked;
+    const auto walk = [&](OvexContainer* parent) { return walked.emplace_back(new Walked(parent, &session)); };
+    // A wide subtree of rows, each holding a cell of three plain objects, and a small one with a handler at
+    // its foot.
+    Walked* wide = walk(root.get());
+    std::vector<Walked*> rows;
+    std::vector<Walked*> cells;
+    for (int i = 0; i < 20; ++i) {
+        rows.push_back(walk(wide));
+        cells.push_back(walk(rows.back()));
+        for (int j = 0; j < 3; ++j)
+            new Probe(CID_OBJECT, cells.back(), &session);
+    }
+    Walked* narrow = walk(root.get());
+    Walked* foot = walk(narrow);
+    auto* handler = new Probe(CID_MESSAGEHANDLER, foot, &session, 1);
+
+    // Ticks the root; answers the containers walked, in the order they were made.
+    const auto tick = [&] {
+        for (Walked* container : walked)
+            container->walks = 0;
+        root->MessageProc(nullptr, WM_TIMER, 77, 0);
+        std::vector<Walked*> seen;
+        for (Walked* container : walked)
+            if (container->walks > 0)
+                seen.push_back(container);
+        return seen;
+    };
+    const auto ticks = [](const Probe* probe) {
+        return std::count(probe->received.begin(), probe->received.end(), WM_TIMER);
+    };
+    const auto first = [](OvexContainer* cell) { return static_cast<Probe*>(cell->pGetFirstChild()); };
+
+    EXPECT_EQ(tick(), (std::vector<Walked*>{narrow, foot}));
+    EXPECT_EQ(ticks(handler), 1);
+
+    // Moved into another container with the container it stands in.
+    foot->Reparent(rows[5], nullptr);
+    EXPECT_EQ(tick(), (std::vector<Walked*>{wide, rows[5], foot}));
+    EXPECT_EQ(ticks(handler), 2);
+
+    // A handler added, a plain object made one by its class id, another by taking a handler's attributes.
+    auto* added = new Probe(CID_MESSAGEHANDLER, cells[12], &session, 1);
+    first(cells[3])->nSetClassID(CID_MESSAGEHANDLER);
+    first(cells[7])->AbsorbAttributes(added, 1);
+    const std::vector<Walked*> fourHandlers{wide, rows[3], cells[3], rows[5], rows[7], cells[7], rows[12], cells[12], foot};
+    EXPECT_EQ(tick(), fourHandlers);
+    EXPECT_EQ(ticks(handler), 3);
+    EXPECT_EQ(ticks(added), 1);
+    EXPECT_EQ(ticks(first(cells[3])), 1);
+    EXPECT_EQ(ticks(first(cells[7])), 1);
+
+    // A copy of a handler is one too, made where it goes.
+    const std::unique_ptr<OvexObject> source(new Probe(CID_MESSAGEHANDLER, nullptr, &session));
+    source->Clone(cells[19], nullptr);
+    std::vector<Walked*> fiveHandlers = fourHandlers;
+    fiveHandlers.insert(fiveHandlers.end() - 1, {rows[19], cells[19]});
+    EXPECT_EQ(tick(), fiveHandlers);
+
+    // Handlers that are none any more, deleted alone or with their container.
+    first(cells[3])->nSetClassID(CID_OBJECT);
+    first(cells[7])->nSetClassID(CID_OBJECT);
+    delete added;
+    delete cells[19]->pGetFirstChild()->pGetNextSibling()->pGetNextSibling()->pGetNextSibling();
+    delete foot;
+    walked.erase(std::find(walked.begin(), walked.end(), foot));
+    EXPECT_TRUE(tick().empty());
+    EXPECT_EQ(ticks(first(cells[3])), 2);
+    EXPECT_EQ(ticks(first(cells[7])), 2);
+}
+
+// A timer tick that no handler takes goes to the focused, current or selected child, and reads no child's
+// state when there is none.
+TEST_F(Container, TimerTicksReachTheSelectionWithoutReadingEveryChild)
+{
+    std::vector<Probe*> probes;
+    for (int i = 0; i < 50; ++i)
+        probes.push_back(new Probe(CID_OBJECT, root.get(), &session));
+    OvexContainer* other = AddContainer(root.get());
+    // Ticks the root; answers the children that heard it and how many states were read.
+    const auto tick = [&] {
+        for (Probe* probe : probes) {
+            probe->received.clear();
+            probe->stateReads = 0;
+        }
+        root->MessageProc(nullptr, WM_TIMER, 77, 0);
+        std::vector<Probe*> heard;
+        int reads = 0;
+        for (Probe* probe : probes) {
+            if (std::count(probe->received.begin(), probe->received.end(), WM_TIMER) != 0)
+                heard.push_back(probe);
+            reads += probe->stateReads;
+        }
+        return std::make_pair(heard, reads);
+    };
+    using Heard = std::pair<std::vector<Probe*>, int>;
+
+    EXPECT_EQ(tick(), (Heard{{}, 0}));
+    probes[30]->SetStateFlagOn(OBJECT_STATE_FOCUSED);
+    EXPECT_EQ(tick(), (Heard{{probes[30]}, 31}));
+    // Moved away still focused: no longer the root's.
+    probes[30]->Reparent(other, nullptr);
+    EXPECT_EQ(tick(), (Heard{{}, 0}));
+    probes[30]->Reparent(root.get(), probes[29]);
+    probes[30]->nSetState(0);
+    EXPECT_EQ(tick(), (Heard{{}, 0}));
+
+    root->pSetCurrentObject(probes[10]);
+    EXPECT_EQ(tick(), (Heard{{probes[10]}, 11}));
+    delete probes[10];
+    probes.erase(probes.begin() + 10);
+    EXPECT_EQ(tick(), (Heard{{}, 0}));
+
+    root->bSetMultipleSelection(0);
+    probes[40]->SetStateFlagOn(OBJECT_STATE_SELECTED);
+    EXPECT_EQ(tick(), (Heard{{probes[40]}, 41}));
+    delete probes[40];
+    probes.erase(probes.begin() + 40);
+    EXPECT_EQ(tick(), (Heard{{}, 0}));
 }
 
 TEST_F(Container, SelectingOneRowSendsANoticeForEachChange)

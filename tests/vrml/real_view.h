@@ -15,6 +15,7 @@
 #include "world3d/kitsession.h"
 #include "world3d/view/ovex3dcontainer.h"
 
+#include <functional>
 #include <memory>
 
 // A real 3D view of a whole kit session, 800 x 450, set up for a world.
@@ -43,14 +44,18 @@ protected:
     win32::Surface& Surface() { return *win32::SurfaceOfWindow(window); }
 
     // Answers the view's requests for inlines and textures as a host would: the file a "file:" URL names is
-    // streamed to the view (a missing one as nothing), until none is asked for any more.
-    void ServeRequests()
+    // streamed to the view (a missing one as nothing), until none is asked for any more. `beforeAnswer`, when
+    // given, runs between each request and its answer with the count answered so far (a server taking its
+    // time steps a manual clock there).
+    void ServeRequests(const std::function<void(int)>& beforeAnswer = {})
     {
         MSG msg;
         for (int served = 0; served < 1000 && PeekMessage(&msg, nullptr, WM_OVEXCOMM, WM_OVEXCOMM, PM_REMOVE);) {
             if (msg.wParam != CMD_GETINLINEURL)
                 continue;
             if (const std::unique_ptr<char[]> url = ovexkit::TakePostedText(msg.lParam)) {
+                if (beforeAnswer)
+                    beforeAnswer(served);
                 char file[OBJECT_PATH_SIZE] = {};
                 if (OvexResourceMgr* resources = view->pGetOvexResourceMgr())
                     resources->ConvertURLtoLocalFile(url.get(), file, sizeof file);

@@ -5,6 +5,7 @@
 #include "real_view.h"
 #include "temp_folder.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/timers.h"
 #include "vrml/qverror.h"
 #include "world3d/view/ovex3dcamera.h"
 
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -179,6 +181,52 @@ TEST_F(WorldPictures, TexturesServedOneAfterAnotherDoNotDrawTheViewEachTime)
     const picture::Image shown = Shown();
     EXPECT_GT(CountOf(shown, {0.0f, 0.0f, 1.0f, 1.0f}, picture::Colour::Green), 50);
     EXPECT_GT(CountOf(shown, {0.0f, 0.0f, 1.0f, 1.0f}, picture::Colour::Blue), 50);
+}
+
+// From a server that takes its time over each answer, inlines served one at a time draw the view as what
+// has arrived grows, not as the clock goes: four times as many inlines draw well under four times as many
+// frames (else the waiting would cost more the more has arrived). When the server goes quiet, what has
+// arrived is drawn all the same, once.
+TEST_F(WorldPictures, InlinesFromAServerThatTakesItsTimeDrawAsTheWorldGrowsNotAsTheClockGoes)
+{
+    RkCamera* camera = view->pGetCurrentCamera() ? view->pGetCurrentCamera()->pGetCamera() : nullptr;
+    ASSERT_NE(camera, nullptr);
+    TempFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const win32::ScopedManualClock clock;
+    const auto worldOf = [&](int count) {
+        std::string world = "#VRML V1.0 ascii\nSeparator {\n";
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "c" + std::to_string(i) + ".wrl";
+            std::ofstream(folder.path + "/" + name) << "#VRML V1.0 ascii\nCube { }\n";
+            world += "  Separator { Translation { translation " + std::to_string(i % 20 * 3) + " " +
+                     std::to_string(i / 20 * 3) + " 0 } WWWInline { name \"" + name + "\" } }\n";
+        }
+        const std::string path = folder.path + "/w" + std::to_string(count) + ".wrl";
+        std::ofstream(path) << world << "}\n";
+        return path;
+    };
+    // Reads a world of `count` inlines whose answers come 25 ms after their requests, the server going quiet
+    // for five seconds before the answer `quietAt`; the frames drawn, and those drawn while it was quiet.
+    const auto framesOf = [&](int count, int quietAt) {
+        const std::string path = worldOf(count);
+        win32::PumpWaitingMessages();
+        const long before = rkGetCameraFrameCount(camera);
+        long quiet = 0;
+        nReadVrmlFile(view, path.c_str());
+        ServeRequests([&](int served) {
+            const long start = rkGetCameraFrameCount(camera);
+            win32::StepClock(served == quietAt ? 5000 : 25);
+            if (served == quietAt)
+                quiet = rkGetCameraFrameCount(camera) - start;
+        });
+        win32::PumpWaitingMessages();
+        return std::make_pair(rkGetCameraFrameCount(camera) - before, quiet);
+    };
+    const long few = framesOf(100, -1).first;
+    const long many = framesOf(400, -1).first;
+    EXPECT_LT(many, few * 5 / 2) << few << " frames for 100 inlines, " << many << " for 400";
+    EXPECT_EQ(framesOf(400, 300).second, 1);
 }
 
 // Fields a group does not have (and one of an inline) are passed over, each reported once with its name and

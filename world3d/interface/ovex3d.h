@@ -200,6 +200,45 @@ RkClump* Ovex3DCreateShapeFromFile(char* name);
 RkClump* Ovex3DCreateSprite(RkTexture* texture);
 
 // ---------------------------------------------------------------------------------------------------------
+// The size of one shape, and long builds
+
+// The most geometry one shape holds, as the kit holds it (a point set takes four vertices and two polygons a
+// point): a builder refuses a shape that would pass it and builds none of it.
+struct Ovex3dShapeBudget {
+    std::uint64_t vertices = 0;
+    std::uint64_t polygons = 0;
+};
+inline constexpr Ovex3dShapeBudget OVEX3D_SHAPE_BUDGET{2'000'000, 2'000'000};
+// Sets the budget of the shapes built from now on and returns the previous one (tests lower it).
+Ovex3dShapeBudget Ovex3DSetShapeBudget(const Ovex3dShapeBudget& budget);
+Ovex3dShapeBudget Ovex3DGetShapeBudget();
+
+// Whoever builds a shape from outside data may watch its build. Every few thousand vertices or polygons the
+// builders call the watch's pump, which lets waiting messages through (the host's deadline, a window closed,
+// the gauges); builds those messages start meanwhile stand apart from this one, in a model context of their
+// own and without its watch. A pump that answers 0 abandons the build: it stops at once, the model is closed and nothing of the
+// shape or its object is touched afterwards (either may be gone).
+struct Ovex3dBuildWatch {
+    int (*pump)(void* context) = nullptr;
+    void* context = nullptr;
+    // Told by the build:
+    bool abandoned = false;              // a pump answered 0
+    std::uint64_t refusedVertices = 0;   // a shape refused for its size: what it would have taken
+    std::uint64_t refusedPolygons = 0;
+    std::uint64_t sincePump = 0;         // vertices and polygons built since the last pump
+};
+// Watches the builds from now on (null: none) and returns the previous watch; a watch is set around one
+// shape's build and put back after it.
+Ovex3dBuildWatch* Ovex3DSetBuildWatch(Ovex3dBuildWatch* watch);
+// For builders: whether a shape of this size fits the budget; the watch is told of one that does not.
+bool Ovex3DShapeFits(std::uint64_t vertices, std::uint64_t polygons);
+// For builders: counts `items` vertices or polygons built and runs the pump when their turn came; false
+// when the build is abandoned (the builder then returns at once).
+bool Ovex3DBuildGoesOn(std::uint64_t items);
+// Whether the watched build was abandoned: its shape and object may be gone.
+bool Ovex3DBuildAbandoned();
+
+// ---------------------------------------------------------------------------------------------------------
 // Material of the shape being built (the modelling module's current material). Each returns `shape`.
 
 RkClump* Ovex3DShapeSetColor(RkClump* shape, float r, float g, float b);

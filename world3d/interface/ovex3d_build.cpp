@@ -3,6 +3,7 @@
 #include "world3d/interface/ovex3d.h"
 
 #include "platform/renderkit/renderkit.h"
+#include "world3d/modelling/mdlcontext.h"
 #include "world3d/modelling/modelling.h"
 #include "world3d/modelling/shapereader.h"
 #include "world3d/view/ovexmatrix3x3.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -91,6 +93,76 @@ RkClump* Ovex3DShapeEnd(RkClump*)
     RkClump* built = mdlClumpEnd();
     mdlModelEnd();
     return built;
+}
+
+namespace {
+
+// The pump of a watched build runs once per this many vertices and polygons built: a few milliseconds of
+// building, and next to nothing of the pump's cost.
+constexpr std::uint64_t kItemsPerPump = 4096;
+
+Ovex3dShapeBudget& Budget()
+{
+    static Ovex3dShapeBudget budget = OVEX3D_SHAPE_BUDGET;
+    return budget;
+}
+
+Ovex3dBuildWatch*& CurrentWatch()
+{
+    static Ovex3dBuildWatch* watch = nullptr;
+    return watch;
+}
+
+} // namespace
+
+Ovex3dShapeBudget Ovex3DSetShapeBudget(const Ovex3dShapeBudget& budget)
+{
+    return std::exchange(Budget(), budget);
+}
+
+Ovex3dShapeBudget Ovex3DGetShapeBudget() { return Budget(); }
+
+Ovex3dBuildWatch* Ovex3DSetBuildWatch(Ovex3dBuildWatch* watch) { return std::exchange(CurrentWatch(), watch); }
+
+bool Ovex3DShapeFits(std::uint64_t vertices, std::uint64_t polygons)
+{
+    if (vertices <= Budget().vertices && polygons <= Budget().polygons)
+        return true;
+    if (Ovex3dBuildWatch* watch = CurrentWatch()) {
+        watch->refusedVertices = vertices;
+        watch->refusedPolygons = polygons;
+    }
+    return false;
+}
+
+bool Ovex3DBuildGoesOn(std::uint64_t items)
+{
+    Ovex3dBuildWatch* watch = CurrentWatch();
+    if (!watch)
+        return true;
+    if (watch->abandoned)
+        return false;
+    watch->sincePump += items;
+    if (!watch->pump || watch->sincePump < kItemsPerPump)
+        return true;
+    watch->sincePump = 0;
+    // What the messages build (an inline served meanwhile) is none of this build's: it opens models of its
+    // own on a base of its own, whatever of it is left open goes with that base, and it is watched only by
+    // a watch of its own.
+    const bool based = mdlPushContext(true) != nullptr;
+    CurrentWatch() = nullptr;
+    const int goesOn = watch->pump(watch->context);
+    CurrentWatch() = watch;
+    if (based)
+        mdlPopContext();
+    watch->abandoned = goesOn == 0;
+    return !watch->abandoned;
+}
+
+bool Ovex3DBuildAbandoned()
+{
+    const Ovex3dBuildWatch* watch = CurrentWatch();
+    return watch && watch->abandoned;
 }
 
 int Ovex3DModelBegin() { return mdlModelBegin(); }

@@ -47,6 +47,9 @@ struct MdlParseContext {
     int entryMatrixDepth = -1;
     int entryJointDepth = -1;
     int entryMaterialDepth = -1;
+    // Pushed while a long build lets messages through: the builds they start stand on it as on the base
+    // context, apart from the model left open below it.
+    bool buildBase = false;
     std::vector<MdlPrototype> prototypes;   // newest last
     std::vector<MdlCreationContext> clumps; // outermost first
     RkClump* result = nullptr;
@@ -69,8 +72,13 @@ inline constexpr int MDL_MAX_SCRIPT_DEPTH = 16;
 MdlParseContext* mdlCurrentContext();
 // The number of contexts in the chain (the base one included).
 int mdlContextDepth();
-// Makes a new context current; null (error 3 or 8) when it cannot.
-MdlParseContext* mdlPushContext();
+// The number of contexts from the newest base one (the first, or one pushed as a build base) on.
+int mdlScriptDepth();
+// Whether a model is open in any context: a build is under way, perhaps letting messages through.
+bool mdlAnyModelOpen();
+// Makes a new context current; null (error 3 or 8) when it cannot. A build base stands as a base context for
+// the builds started while it is current.
+MdlParseContext* mdlPushContext(bool buildBase = false);
 // Takes the current (non-base) context off the chain and unwinds it; false when unwinding failed.
 bool mdlPopContext();
 // Destroys everything a context holds and puts the stacks and kit settings back; false when a stack could

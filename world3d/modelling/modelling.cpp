@@ -308,7 +308,24 @@ int mdlContextDepth()
     return static_cast<int>(module.chain.size());
 }
 
-MdlParseContext* mdlPushContext()
+int mdlScriptDepth()
+{
+    int depth = 0;
+    for (auto at = module.chain.rbegin(); at != module.chain.rend(); ++at) {
+        ++depth;
+        if ((*at)->buildBase)
+            break;
+    }
+    return depth;
+}
+
+bool mdlAnyModelOpen()
+{
+    return std::any_of(module.chain.begin(), module.chain.end(),
+                       [](const std::unique_ptr<MdlParseContext>& context) { return context->modelOpen; });
+}
+
+MdlParseContext* mdlPushContext(bool buildBase)
 {
     if (module.chain.empty()) {
         mdlSetError(MDL_ERR_NOT_OPEN);
@@ -321,6 +338,7 @@ MdlParseContext* mdlPushContext()
         return nullptr;
     }
     MdlParseContext* context = module.chain.back().get();
+    context->buildBase = buildBase;
     context->entryMatrixDepth = rkMatrixStackDepth(Matrices());
     context->entryJointDepth = rkMatrixStackDepth(module.joints);
     context->entryMaterialDepth = rkMaterialStackDepth();
@@ -627,7 +645,7 @@ RkClump* mdlClumpEnd(RkClump** clump)
     if (!finished)
         return nullptr;
     // A tree read from an included file is finished by its includer's pass.
-    if (mdlContextDepth() <= 2 && context->clumps.empty() && !FinishTree(finished)) {
+    if (mdlScriptDepth() <= 2 && context->clumps.empty() && !FinishTree(finished)) {
         rkDestroyClump(finished);
         return nullptr;
     }

@@ -214,6 +214,8 @@ RkClump* Ovex3DObject::SetShapeIndexedPrimitive(const _Ovex3dShapeIndexedPrimiti
     const bool shareVertices = (Ovex3DSessionOptions(pGetSessionMgr()) & VIEW3D_OPTION_PERFORMANCE) != 0;
     RkClump* clump = shareVertices ? pShape->SetShapeIndexedPrimitive(primitive, state)
                                    : pShape->SetShapeIndexedFaceSetByVertex(primitive, state);
+    if (Ovex3DBuildAbandoned())
+        return nullptr; // this object may be gone
     return ShapeTail(clump, state);
 }
 
@@ -221,14 +223,20 @@ RkClump* Ovex3DObject::SetShapeIndexedLineSet(const _Ovex3dShapeIndexedPrimitive
 {
     if (pShape == nullptr)
         return nullptr;
-    return ShapeTail(pShape->SetShapeIndexedLineSet(primitive, state), state);
+    RkClump* clump = pShape->SetShapeIndexedLineSet(primitive, state);
+    if (Ovex3DBuildAbandoned())
+        return nullptr; // this object may be gone
+    return ShapeTail(clump, state);
 }
 
 RkClump* Ovex3DObject::SetShapePointSet(const _Ovex3dShapeIndexedPrimitive* primitive, _Ovex3dState* state)
 {
     if (pShape == nullptr)
         return nullptr;
-    return ShapeTail(pShape->SetShapePointSet(primitive, state), state);
+    RkClump* clump = pShape->SetShapePointSet(primitive, state);
+    if (Ovex3DBuildAbandoned())
+        return nullptr; // this object may be gone
+    return ShapeTail(clump, state);
 }
 
 int Ovex3DObject::GetShapeBBox(float* minX, float* minY, float* minZ, float* maxX, float* maxY, float* maxZ)

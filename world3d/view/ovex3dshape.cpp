@@ -173,6 +173,12 @@ RkClump* Ovex3DShape::BuildShape(Build&& build)
         return nullptr;
     Ovex3DClumpBegin();
     build();
+    if (Ovex3DBuildAbandoned()) {
+        // This shape may be gone with its object: the model's end drops the open clump unfinished, and
+        // nothing of the shape is touched.
+        Ovex3DModelEnd();
+        return nullptr;
+    }
     RkClump* built = Ovex3DClumpEnd();
     Ovex3DModelEnd();
     AdoptClump(built);

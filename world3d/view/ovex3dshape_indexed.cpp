@@ -4,6 +4,10 @@
 // Indices come from worlds: every one is checked against the vertex count before use, and the caller's
 // arrays are only read. A face set stops at the first index that names no vertex; the faces before it stay.
 // The end of the index list closes the last face, with or without its -1.
+//
+// A shape that would pass the budget of one shape is refused before anything of it is built. A long build
+// counts what it builds so that the watch's pump runs every few thousand vertices and polygons; when that
+// pump abandons the build, the builder returns at once and touches nothing more (the shape may be gone).
 
 #include "world3d/view/ovex3dshape.h"
 
@@ -12,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -21,10 +26,10 @@ constexpr int kEndOfFace = -1;
 constexpr std::size_t kMaxVertices = std::size_t{1} << 26;
 
 // A count of room to make, as the builders' hints take it: more than a shape can hold is never needed.
-int RoomHint(std::size_t count) { return static_cast<int>(std::min(count, 2 * kMaxVertices)); }
+int RoomHint(std::uint64_t count) { return static_cast<int>(std::min<std::uint64_t>(count, 2 * kMaxVertices)); }
 
 // Room for the vertices a builder is about to add (as many as it adds at most), made at once.
-void ReserveVertices(std::size_t count) { Ovex3DReserveVertices(RoomHint(count)); }
+void ReserveVertices(std::uint64_t count) { Ovex3DReserveVertices(RoomHint(count)); }
 
 bool Reversed(const _Ovex3dState* state)
 {
@@ -72,7 +77,7 @@ std::size_t UsableLength(const IndexedInput& in)
 }
 
 // Walks faces (kind 0) or triangle strips (kind 3) over the usable index list and hands each polygon, as
-// corner positions in the index list, to `emit(corners, count, position, part)`.
+// corner positions in the index list, to `emit(corners, count, position, part)`; stops when it answers false.
 template <typename Emit>
 void ForEachFace(const IndexedInput& in, int kind, Emit emit)
 {
@@ -86,7 +91,8 @@ void ForEachFace(const IndexedInput& in, int kind, Emit emit)
                 corners.push_back(k);
                 continue;
             }
-            emit(corners.data(), corners.size(), static_cast<int>(start), face);
+            if (!emit(corners.data(), corners.size(), static_cast<int>(start), face))
+                return;
             ++face;
             corners.clear();
             start = k + 1;
@@ -108,7 +114,8 @@ void ForEachFace(const IndexedInput& in, int kind, Emit emit)
                 // Every second triangle of a strip runs the other way round; swapping its ends turns it.
                 if ((t - stripStart) % 2 == 1)
                     std::swap(corners[0], corners[2]);
-                emit(corners.data(), corners.size(), static_cast<int>(t), triangle);
+                if (!emit(corners.data(), corners.size(), static_cast<int>(t), triangle))
+                    return;
                 ++triangle;
             }
             stripStart = k + 1;
@@ -116,17 +123,29 @@ void ForEachFace(const IndexedInput& in, int kind, Emit emit)
     }
 }
 
-// Room for the polygons a face list is about to add: one per run between -1 marks over its corners, twice
-// for two-sided faces. Strips, and faces cut into triangles, may take more: the room is only a hint.
-void ReservePolygons(const IndexedInput& in, int kind, bool twoSided)
+// The polygons a face list makes over its usable length (faces, or the triangles of strips) and their
+// corners, once over.
+struct FaceTally {
+    std::uint64_t polygons = 0;
+    std::uint64_t corners = 0;
+};
+
+FaceTally CountFaces(const IndexedInput& in, int kind)
 {
-    if (kind != OVEX3D_FACESET)
-        return;
-    const auto end = in.coordIndices.begin() + static_cast<std::ptrdiff_t>(UsableLength(in));
-    const auto marks = static_cast<std::size_t>(std::count(in.coordIndices.begin(), end, kEndOfFace));
-    const std::size_t copies = twoSided ? 2 : 1;
-    const auto corners = static_cast<std::size_t>(end - in.coordIndices.begin()) - marks;
-    Ovex3DReservePolygons(RoomHint((marks + 1) * copies), RoomHint(corners * copies));
+    FaceTally tally;
+    ForEachFace(in, kind, [&](const std::size_t*, std::size_t count, int, int) {
+        ++tally.polygons;
+        tally.corners += count;
+        return true;
+    });
+    return tally;
+}
+
+// Room for the polygons a face list is about to add, made at once.
+void ReservePolygons(const FaceTally& tally, bool twoSided)
+{
+    const std::uint64_t copies = twoSided ? 2 : 1;
+    Ovex3DReservePolygons(RoomHint(tally.polygons * copies), RoomHint(tally.corners * copies));
 }
 
 // Adds one polygon over the given vertex numbers, and a reversed copy over the back numbers when the shape
@@ -296,14 +315,20 @@ int Ovex3DShape::BuildIndexedFaceSet(const _Ovex3dShapeIndexedPrimitive* primiti
     IndexedInput in(primitive);
     if (IsSolid(*state))
         solid = 1;
+    const bool twoSided = !solid;
+    const std::uint64_t copies = twoSided ? 2 : 1;
+    const std::size_t n = in.vertexCount;
+    const FaceTally faces = CountFaces(in, primitive->kind);
+    if (!Ovex3DShapeFits(n * copies, faces.polygons * copies))
+        return 0;
     std::vector<float> defaults;
     if (UseDefaultTextureCoordinates(in, *state, defaults))
         state->flags |= OVEX3D_STATE_TEXCOORDS;
-    const bool twoSided = !solid;
-    const std::size_t n = in.vertexCount;
-    ReserveVertices(n * (twoSided ? 2 : 1));
-    for (int copy = 0; copy < (twoSided ? 2 : 1); ++copy) {
+    ReserveVertices(n * copies);
+    for (std::uint64_t copy = 0; copy < copies; ++copy) {
         for (std::size_t i = 0; i < n; ++i) {
+            if (!Ovex3DBuildGoesOn(1))
+                return 0;
             float u = 0, v = 0;
             if (in.texCoordCount)
                 MapTexCoord(in.texCoords, i % in.texCoordCount, &u, &v);
@@ -314,9 +339,11 @@ int Ovex3DShape::BuildIndexedFaceSet(const _Ovex3dShapeIndexedPrimitive* primiti
     ApplyState(state);
 
     const int reverse = Reversed(state) ? 1 : 0;
-    ReservePolygons(in, primitive->kind, twoSided);
+    ReservePolygons(faces, twoSided);
     std::vector<int> front, back;
     ForEachFace(in, primitive->kind, [&](const std::size_t* corners, std::size_t count, int position, int part) {
+        if (!Ovex3DBuildGoesOn(copies))
+            return false;
         front.clear();
         back.clear();
         for (std::size_t c = 0; c < count; ++c) {
@@ -326,6 +353,7 @@ int Ovex3DShape::BuildIndexedFaceSet(const _Ovex3dShapeIndexedPrimitive* primiti
         }
         ApplyPartMaterial(state, position, part);
         AddFace(front, back, reverse, twoSided);
+        return true;
     });
     return 1;
 }
@@ -337,13 +365,33 @@ int Ovex3DShape::BuildIndexedFaceSetByVertex(const _Ovex3dShapeIndexedPrimitive*
     IndexedInput in(primitive);
     if (IsSolid(*state))
         solid = 1;
-    // Without coordinates of its own a textured face set gets the default mapping, as in the shared form.
-    std::vector<float> defaults;
-    UseDefaultTextureCoordinates(in, *state, defaults);
     const bool twoSided = !solid;
+    const std::uint64_t copies = twoSided ? 2 : 1;
     const std::size_t n = in.vertexCount;
     const bool perCorner = primitive->textureIndexMode == OVEX3D_TEXINDEX_PER_CORNER &&
                            (state->flags & OVEX3D_STATE_TEXCOORDS);
+
+    // The vertices this form makes: one per corner, or every vertex in advance and one more for each later
+    // corner of a vertex already used.
+    const std::size_t usable = UsableLength(in);
+    std::vector<char> used(n, perCorner ? 1 : 0);
+    std::uint64_t cornerVertices = 0;
+    for (std::size_t k = 0; k < usable; ++k) {
+        const int index = in.coordIndices[k];
+        if (index == kEndOfFace)
+            continue;
+        char& mark = used[static_cast<std::size_t>(index)];
+        cornerVertices += mark ? 1 : 0;
+        mark = 1;
+    }
+    if (!perCorner)
+        std::fill(used.begin(), used.end(), 0);
+    const FaceTally faces = CountFaces(in, primitive->kind);
+    if (!Ovex3DShapeFits(((perCorner ? 0 : n) + cornerVertices) * copies, faces.polygons * copies))
+        return 0;
+    // Without coordinates of its own a textured face set gets the default mapping, as in the shared form.
+    std::vector<float> defaults;
+    UseDefaultTextureCoordinates(in, *state, defaults);
 
     const auto texCoordOf = [&](std::size_t k, std::size_t vertex, float* u, float* v) {
         *u = 0, *v = 0;
@@ -356,13 +404,13 @@ int Ovex3DShape::BuildIndexedFaceSetByVertex(const _Ovex3dShapeIndexedPrimitive*
     };
 
     // Vertex numbers of each corner of the index list, front and back copies.
-    const std::size_t usable = UsableLength(in);
     std::vector<int> cornerFront(usable, 0), cornerBack(usable, 0);
-    std::vector<char> used(n, perCorner ? 1 : 0);
-    ReserveVertices(perCorner ? usable * (twoSided ? 2 : 1) : n * (twoSided ? 2 : 1));
+    ReserveVertices(((perCorner ? 0 : n) + cornerVertices) * copies);
     if (!perCorner) {
-        for (int copy = 0; copy < (twoSided ? 2 : 1); ++copy) {
+        for (std::uint64_t copy = 0; copy < copies; ++copy) {
             for (std::size_t i = 0; i < n; ++i) {
+                if (!Ovex3DBuildGoesOn(1))
+                    return 0;
                 float u = 0, v = 0;
                 texCoordOf(0, i, &u, &v);
                 const float* p = in.Vertex(i);
@@ -381,6 +429,8 @@ int Ovex3DShape::BuildIndexedFaceSetByVertex(const _Ovex3dShapeIndexedPrimitive*
             cornerBack[k] = index + 1 + static_cast<int>(n);
             continue;
         }
+        if (!Ovex3DBuildGoesOn(copies))
+            return 0;
         float u = 0, v = 0;
         texCoordOf(k, vertex, &u, &v);
         const float* p = in.Vertex(vertex);
@@ -390,9 +440,11 @@ int Ovex3DShape::BuildIndexedFaceSetByVertex(const _Ovex3dShapeIndexedPrimitive*
     ApplyState(state);
 
     const int reverse = Reversed(state) ? 1 : 0;
-    ReservePolygons(in, primitive->kind, twoSided);
+    ReservePolygons(faces, twoSided);
     std::vector<int> front, back;
     ForEachFace(in, primitive->kind, [&](const std::size_t* corners, std::size_t count, int position, int part) {
+        if (!Ovex3DBuildGoesOn(copies))
+            return false;
         front.clear();
         back.clear();
         for (std::size_t c = 0; c < count; ++c) {
@@ -401,6 +453,7 @@ int Ovex3DShape::BuildIndexedFaceSetByVertex(const _Ovex3dShapeIndexedPrimitive*
         }
         ApplyPartMaterial(state, position, part);
         AddFace(front, back, reverse, twoSided);
+        return true;
     });
     return 1;
 }
@@ -411,9 +464,19 @@ int Ovex3DShape::BuildIndexedLineSet(const _Ovex3dShapeIndexedPrimitive* primiti
         return 0;
     const IndexedInput in(primitive);
     const std::size_t n = in.vertexCount;
+    const std::size_t usable = UsableLength(in);
+    // Each segment between two entries that are not -1 becomes a ribbon of two quads.
+    std::uint64_t segments = 0;
+    for (std::size_t k = 0; k + 1 < usable; ++k)
+        segments += in.coordIndices[k] != kEndOfFace && in.coordIndices[k + 1] != kEndOfFace ? 1 : 0;
+    if (!Ovex3DShapeFits(2 * std::uint64_t{n}, 2 * segments))
+        return 0;
     const float lift = SmallExtent(in);
+    ReserveVertices(2 * std::uint64_t{n});
     for (int copy = 0; copy < 2; ++copy) {
         for (std::size_t i = 0; i < n; ++i) {
+            if (!Ovex3DBuildGoesOn(1))
+                return 0;
             const float* p = in.Vertex(i);
             Ovex3DVertex(p[0], p[1], p[2] + (copy ? lift : 0.0f), 0, 0, 0, 0, 0);
         }
@@ -426,8 +489,8 @@ int Ovex3DShape::BuildIndexedLineSet(const _Ovex3dShapeIndexedPrimitive* primiti
     if (perLine)
         ApplyPartMaterial(state, 0, 0);
     const int reverse = Reversed(state) ? 1 : 0;
-    const std::size_t usable = UsableLength(in);
     const int shift = static_cast<int>(n) + 1;
+    Ovex3DReservePolygons(RoomHint(2 * segments), RoomHint(8 * segments));
     int line = 0;
     for (std::size_t k = 0; k < usable; ++k) {
         const int a = in.coordIndices[k];
@@ -438,6 +501,8 @@ int Ovex3DShape::BuildIndexedLineSet(const _Ovex3dShapeIndexedPrimitive* primiti
                 ApplyPartMaterial(state, static_cast<int>(k), line);
             continue;
         }
+        if (!Ovex3DBuildGoesOn(2))
+            return 0;
         if (!perLine)
             ApplyPartMaterial(state, static_cast<int>(k), static_cast<int>(k));
         // A line becomes a thin ribbon: its second edge is the lifted copy of the vertices.
@@ -454,8 +519,15 @@ int Ovex3DShape::BuildPointSet(const _Ovex3dShapeIndexedPrimitive* primitive, _O
     if (!primitive || !state)
         return 0;
     const IndexedInput in(primitive);
+    const std::uint64_t points = in.vertexCount;
+    // Four corners and two faces a point: the square shows from both sides.
+    if (!Ovex3DShapeFits(4 * points, 2 * points))
+        return 0;
     const float e = SmallExtent(in);
+    ReserveVertices(4 * points);
     for (std::size_t i = 0; i < in.vertexCount; ++i) {
+        if (!Ovex3DBuildGoesOn(4))
+            return 0;
         const float* p = in.Vertex(i);
         Ovex3DVertex(p[0] - e, p[1] - e, p[2], 0, 0, 0, 0, 0);
         Ovex3DVertex(p[0] - e, p[1] + e, p[2], 0, 0, 0, 0, 0);
@@ -465,10 +537,12 @@ int Ovex3DShape::BuildPointSet(const _Ovex3dShapeIndexedPrimitive* primitive, _O
     ApplyState(state);
     Ovex3DShapeSetGeometrySampling(clump, OVEX3D_DRAW_SOLID);
     const int reverse = Reversed(state) ? 1 : 0;
+    Ovex3DReservePolygons(RoomHint(2 * points), RoomHint(8 * points));
     for (std::size_t r = 0; r < in.vertexCount; ++r) {
+        if (!Ovex3DBuildGoesOn(2))
+            return 0;
         ApplyPartMaterial(state, static_cast<int>(r), static_cast<int>(r));
         const int base = 4 * static_cast<int>(r);
-        // The square shows from both sides.
         const int square[4] = {base + 1, base + 2, base + 3, base + 4};
         const int backside[4] = {base + 4, base + 3, base + 2, base + 1};
         Ovex3DAddPolygon(4, square, reverse);

@@ -1,0 +1,214 @@
+// One big shape in a real view: a shape past the budget of one shape is not built and is told once at its
+// node's line, while the rest of the world shows; a long build of one shape lets messages through, so that
+// a window closed, a view deleted or the host's deadline in the middle of it ends the build at once.
+
+#include "real_view.h"
+#include "vrml/qverror.h"
+#include "vrml_reading.h"
+#include "world3d/interface/ovex3d.h"
+#include "world3d/modelling/mdlcontext.h"
+#include "world3d/view/ovex3dobject.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A Coordinate3 of `points` points on a grid ten wide, on one line.
+std::string Points(int points)
+{
+    std::string text = "Coordinate3 { point [";
+    for (int i = 0; i < points; ++i)
+        text += " " + std::to_string(i % 10) + " " + std::to_string(i / 10) + " 0,";
+    return text + " ] }";
+}
+
+std::vector<std::pair<std::string, int>>& Told()
+{
+    static std::vector<std::pair<std::string, int>> told;
+    return told;
+}
+
+void Tell(std::string_view message, int line) { Told().emplace_back(std::string(message), line); }
+
+// The vertices of each 3D object of the view, in the order they were made.
+std::vector<int> VerticesOfShapes(Ovex3DContainer* view)
+{
+    std::vector<int> vertices;
+    for (OvexLinkList* child = view->pGetFirstChild(); child; child = child->pGetNextSibling())
+        if (Ovex3DObject* object = Object3DFromObject(static_cast<OvexObject*>(child)))
+            vertices.push_back(object->GetNumVertices());
+    return vertices;
+}
+
+// Whether the messages being dispatched come from the pump of a shape's build: its model is open.
+bool InsideAShapesBuild() { return mdlAnyModelOpen(); }
+
+constexpr UINT WM_PROBE = WM_USER + 7;
+constexpr UINT_PTR DEADLINE_TIMER = 5;
+constexpr UINT DEADLINE_PERIOD_MS = 1000;
+
+// What the probe window does with its probe and its timer, set by each test.
+std::function<void(UINT)>& OnProbe()
+{
+    static std::function<void(UINT)> handler;
+    return handler;
+}
+
+LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if ((msg == WM_PROBE || msg == WM_TIMER) && OnProbe())
+        OnProbe()(msg);
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+class BigShape : public RealView {
+protected:
+    void SetUp() override
+    {
+        RealView::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        previousObserver = QvSetErrorObserver(Tell);
+        Told().clear();
+        WNDCLASS wc{};
+        wc.lpfnWndProc = ProbeProc;
+        wc.lpszClassName = "BigShapeProbe";
+        RegisterClass(&wc);
+        probe = CreateWindowEx(0, "BigShapeProbe", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(probe, nullptr);
+    }
+    void TearDown() override
+    {
+        QvSetErrorObserver(previousObserver);
+        OnProbe() = nullptr;
+        Ovex3DSetShapeBudget(OVEX3D_SHAPE_BUDGET);
+        RealView::TearDown();
+    }
+
+    void Read(const std::string& body)
+    {
+        auto stream = vrmltest::MemoryStream(std::string(vrmltest::HEADER) + body);
+        nReadVrmlFromMemory(view, stream.get());
+    }
+
+    QvErrorObserver previousObserver = nullptr;
+    HWND probe = nullptr;
+};
+
+} // namespace
+
+TEST_F(BigShape, AShapePastTheBudgetIsToldAtItsLineAndTheRestOfTheWorldShows)
+{
+    Ovex3DSetShapeBudget({64, 64});
+    Read("Separator {\n" + Points(20) + "\n"          // lines 2 and 3
+         "PointSet { }\n"                             // 80 vertices and 40 polygons: past the budget
+         "IndexedFaceSet { coordIndex [ 0, 9, 19, -1 ] }\n"
+         "PointSet { numPoints 16 }\n"                // 64 vertices and 32 polygons: within it
+         "}\n");
+    EXPECT_EQ(Told(), (std::vector<std::pair<std::string, int>>{
+                          {"PointSet not shown: its 80 vertices and 40 polygons pass the limit of one shape "
+                           "(64 vertices, 64 polygons)",
+                           4}}));
+    // The face set is two-sided: its twenty vertices twice.
+    EXPECT_EQ(VerticesOfShapes(view), (std::vector<int>{0, 40, 64}));
+    EXPECT_FALSE(picture::Summarise(Shown()).empty) << "the shapes within the budget show";
+}
+
+// The probe is posted before the read and posts itself again until it is dispatched by a shape's build
+// (5,000 points: 30,000 vertices and polygons, several of the build's pumps); there it ends the load as the
+// case says. The cube after the point set is never built.
+TEST_F(BigShape, AViewClosedDeletedOrPastItsDeadlineDuringOneShapesBuildEndsTheBuild)
+{
+    struct Case {
+        const char* name;
+        // Done by the first probe dispatched inside the build; true when the view itself was deleted.
+        std::function<bool(HWND window, Ovex3DContainer* view, win32::ScopedManualClock&)> end;
+    };
+    const Case cases[] = {
+        {"window closed", [](HWND w, Ovex3DContainer*, win32::ScopedManualClock&) { return DestroyWindow(w), false; }},
+        {"view deleted", [](HWND, Ovex3DContainer* v, win32::ScopedManualClock&) { return delete v, true; }},
+        // The host's deadline runs on a timer: the clock passes it, and the build's next pump lets the timer
+        // through, which closes the window as the host's time-out ends the run.
+        {"deadline passed",
+         [](HWND, Ovex3DContainer*, win32::ScopedManualClock& clock) {
+             clock.Advance(2 * DEADLINE_PERIOD_MS);
+             return false;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (view == nullptr) {
+            view = NewView(WIDTH, HEIGHT);
+            view->LightsCamerasAction();
+            view->SizeViewport();
+            window = view->hwndGetObject();
+        }
+        win32::ScopedManualClock clock;
+        ASSERT_NE(SetTimer(probe, DEADLINE_TIMER, DEADLINE_PERIOD_MS, nullptr), 0u);
+        bool ended = false, viewDeleted = false, tickedInside = false;
+        OnProbe() = [&](UINT msg) {
+            if (msg == WM_TIMER) {
+                if (ended && InsideAShapesBuild()) {
+                    tickedInside = true;
+                    DestroyWindow(window);
+                }
+                return;
+            }
+            if (ended)
+                return;
+            if (!InsideAShapesBuild()) {
+                PostMessage(probe, WM_PROBE, 0, 0);
+                return;
+            }
+            ended = true;
+            viewDeleted = c.end(window, view, clock);
+        };
+        PostMessage(probe, WM_PROBE, 0, 0);
+        Read("Separator { " + Points(5000) + " PointSet { } Cube { } }");
+        KillTimer(probe, DEADLINE_TIMER);
+        OnProbe() = nullptr;
+        EXPECT_TRUE(ended) << "no message got through during the point set's build";
+        EXPECT_FALSE(IsWindow(window));
+        if (std::string(c.name) == "deadline passed") {
+            EXPECT_TRUE(tickedInside) << "the deadline's timer did not tick during the build";
+        }
+        if (viewDeleted) {
+            view = nullptr;
+            continue;
+        }
+        // The point set's object is left without geometry, and nothing after it was built.
+        EXPECT_EQ(VerticesOfShapes(view), (std::vector<int>{0}));
+        view = nullptr; // its window is gone: the next case builds into a new view
+    }
+}
+
+// A world read while one shape's build lets messages through (an inline served meanwhile) builds apart from
+// it, in a model of its own and without its watch; both worlds end whole.
+TEST_F(BigShape, AWorldReadDuringOneShapesBuildBuildsApartAndBothEndWhole)
+{
+    Ovex3DContainer* second = NewView(WIDTH, HEIGHT);
+    bool readInside = false;
+    OnProbe() = [&](UINT msg) {
+        if (msg != WM_PROBE || readInside)
+            return;
+        if (!InsideAShapesBuild()) {
+            PostMessage(probe, WM_PROBE, 0, 0);
+            return;
+        }
+        readInside = true;
+        auto stream = vrmltest::MemoryStream(std::string(vrmltest::HEADER) + "Separator { " + Points(30) +
+                                             " PointSet { } } Cube { }");
+        nReadVrmlFromMemory(second, stream.get());
+    };
+    PostMessage(probe, WM_PROBE, 0, 0);
+    Read("Separator { " + Points(5000) + " PointSet { } Cube { } }");
+    OnProbe() = nullptr;
+    ASSERT_TRUE(readInside);
+    EXPECT_EQ(VerticesOfShapes(second), (std::vector<int>{120, 24}));
+    EXPECT_EQ(VerticesOfShapes(view), (std::vector<int>{20000, 24}));
+}
