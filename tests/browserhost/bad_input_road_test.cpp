@@ -58,7 +58,9 @@ TEST(BadInput, EachGetsOneClearFirstLineAndItsExitCode)
 {
     TempFolder folder;
     struct Case {
-        const char* name;     // the world's file name in the folder ("" for the folder itself, only as a file)
+        // the world's file name in the folder ("" for the folder itself, only as a file), none of the names the
+        // loopback server answers in its own way
+        const char* name;
         std::string content;  // what it holds (".gz": once unpacked)
         int exitCode;
         std::string firstLine;  // "W" stands for the world as named on the command line
@@ -99,7 +101,7 @@ TEST(BadInput, EachGetsOneClearFirstLineAndItsExitCode)
         {"broken.wrl", "#VRML V1.0 ascii\n}\nCube {}\n", 1, "W:2: Extra characters ('}') found in input", false},
         {"many.wrl", many, 0, "W:3: Unknown field \"colour\"", true},
         // A shape past the budget of one shape is told at its line; the rest of the world shows.
-        {"huge.wrl", huge, 0,
+        {"bigshape.wrl", huge, 0,
             "W:4: PointSet not shown: its 2000004 vertices and 1000002 polygons pass the limit of one shape "
             "(2000000 vertices, 2000000 polygons)",
             true},
