@@ -58,8 +58,8 @@ TEST(BadInput, EachGetsOneClearFirstLineAndItsExitCode)
 {
     TempFolder folder;
     struct Case {
-        // the world's file name in the folder ("" for the folder itself, only as a file), none of the names the
-        // loopback server answers in its own way
+        // The world's file name in the folder ("" for the folder itself, only as a file), none of the names the
+        // loopback server answers in its own way.
         const char* name;
         std::string content;  // what it holds (".gz": once unpacked)
         int exitCode;
