@@ -8,11 +8,25 @@
 
 namespace {
 
+// One observer of one kind of notice: none, or the one most recently set.
+template <typename Observer>
+struct Hook {
+    Observer observer = nullptr;
+
+    template <typename... Args>
+    void Post(Args&&... args) const
+    {
+        if (observer)
+            observer(std::forward<Args>(args)...);
+    }
+    Observer Set(Observer next) { return std::exchange(observer, next); }
+};
+
 QvErrorObserver errorObserver = nullptr;
-QvReadBeginObserver readBeginObserver = nullptr;
-QvReadEndObserver readEndObserver = nullptr;
-QvInlineRefusedObserver inlineRefusedObserver = nullptr;
-QvWorldUnpackFailedObserver worldUnpackFailedObserver = nullptr;
+Hook<QvReadBeginObserver> readBegin;
+Hook<QvReadEndObserver> readEnd;
+Hook<QvInlineRefusedObserver> inlineRefused;
+Hook<QvWorldUnpackFailedObserver> worldUnpackFailed;
 
 void Notify(const char* format, std::va_list args, int line)
 {
@@ -58,46 +72,27 @@ QvErrorObserver QvSetErrorObserver(QvErrorObserver observer)
     return std::exchange(errorObserver, observer);
 }
 
-void QvPostReadBegin(std::string_view url)
-{
-    if (readBeginObserver)
-        readBeginObserver(url);
-}
+void QvPostReadBegin(std::string_view url) { readBegin.Post(url); }
 
-QvReadBeginObserver QvSetReadBeginObserver(QvReadBeginObserver observer)
-{
-    return std::exchange(readBeginObserver, observer);
-}
+QvReadBeginObserver QvSetReadBeginObserver(QvReadBeginObserver observer) { return readBegin.Set(observer); }
 
-void QvPostReadEnd(int nodes)
-{
-    if (readEndObserver)
-        readEndObserver(nodes);
-}
+void QvPostReadEnd(int nodes) { readEnd.Post(nodes); }
 
-QvReadEndObserver QvSetReadEndObserver(QvReadEndObserver observer)
-{
-    return std::exchange(readEndObserver, observer);
-}
+QvReadEndObserver QvSetReadEndObserver(QvReadEndObserver observer) { return readEnd.Set(observer); }
 
 void QvPostInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start, bool unpackFailed)
 {
-    if (inlineRefusedObserver)
-        inlineRefusedObserver(url, namedBy, start, unpackFailed);
+    inlineRefused.Post(url, namedBy, start, unpackFailed);
 }
 
 QvInlineRefusedObserver QvSetInlineRefusedObserver(QvInlineRefusedObserver observer)
 {
-    return std::exchange(inlineRefusedObserver, observer);
+    return inlineRefused.Set(observer);
 }
 
-void QvPostWorldUnpackFailed(std::string_view url)
-{
-    if (worldUnpackFailedObserver)
-        worldUnpackFailedObserver(url);
-}
+void QvPostWorldUnpackFailed(std::string_view url) { worldUnpackFailed.Post(url); }
 
 QvWorldUnpackFailedObserver QvSetWorldUnpackFailedObserver(QvWorldUnpackFailedObserver observer)
 {
-    return std::exchange(worldUnpackFailedObserver, observer);
+    return worldUnpackFailed.Set(observer);
 }
