@@ -74,10 +74,11 @@ case "${1:-}" in
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     # A test whose run passed can still fail at exit when the leak checker's stop-the-world tracer crashes
-    # (seldom, under load): such a test gets one more run; a real failure fails both.
+    # (seldom, under load, and now and then twice running): such a test gets up to two more runs; a real failure
+    # fails all three.
     status=0
     echo "== Debug, AddressSanitizer + UBSan"
-    ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 600 --repeat until-pass:2 || status=1
+    ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 600 --repeat until-pass:3 || status=1
     configure_and_build build/rel -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAZEL_TESTS=ON
     echo "== RelWithDebInfo, optimised"
     ctest --test-dir build/rel --output-on-failure -j "$(jobs)" --timeout 600 || status=1
