@@ -8,72 +8,32 @@
 // usage: bench_big_shape [TAZEL]   (the environment is passed on: LD_LIBRARY_PATH picks another build's
 // libraries for an older program)
 
+#include "timed_run.h"
 #include "worldgen.h"
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
-struct Folder {
-    Folder() : path(fs::temp_directory_path() / ("tazel-bench-big-shape-" + std::to_string(getpid())))
-    {
-        fs::create_directories(path);
-    }
-    ~Folder() { fs::remove_all(path); }
-    fs::path path;
+struct Folder : bench::Folder {
+    Folder() : bench::Folder("big-shape") {}
 };
 
-struct Run {
-    bool ran = false;
-    int exitCode = -1;
-    double seconds = 0;
-    double peakMB = 0;
-};
+using Run = bench::TimedRun;
 
 // Runs `tazel --png OUT --timeout SECONDS WORLD`, its standard error into `errors`.
 Run RunTazel(const std::string& tazel, const fs::path& world, int timeoutSeconds, const fs::path& errors)
 {
-    const std::string png = (world.parent_path() / "shown.png").string();
-    const std::string timeout = std::to_string(timeoutSeconds);
-    const std::string worldPath = world.string();
-    std::vector<char*> argv{const_cast<char*>(tazel.c_str()), const_cast<char*>("--png"), const_cast<char*>(png.c_str()),
-                            const_cast<char*>("--timeout"), const_cast<char*>(timeout.c_str()),
-                            const_cast<char*>(worldPath.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    Run run;
-    pid_t pid = 0;
-    const auto start = Clock::now();
-    if (posix_spawn(&pid, tazel.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) == pid) {
-            run.ran = true;
-            run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            run.peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
-        }
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return run;
+    return bench::RunTimed({tazel, "--png", (world.parent_path() / "shown.png").string(), "--timeout",
+                            std::to_string(timeoutSeconds), world.string()},
+                           errors.string());
 }
 
 fs::path Write(const fs::path& folder, const std::string& name, const std::string& text)
@@ -126,7 +86,7 @@ void AfterDeadline(const std::string& tazel, const Folder& folder, const char* w
 
 int main(int argc, char** argv)
 {
-    const std::string tazel = argc > 1 ? argv[1] : (fs::read_symlink("/proc/self/exe").parent_path() / "tazel").string();
+    const std::string tazel = argc > 1 ? argv[1] : bench::TazelBeside();
     Folder folder;
     std::printf("peak resident memory of whole runs of %s\n", tazel.c_str());
     PerItem(tazel, folder, "PointSet, per point",

@@ -8,6 +8,7 @@
 // 4000 8000; a world named by its path, instead of the generated one, is shown as it is)
 
 #include "tests/xvfb.h"
+#include "timed_run.h"
 #include "worldgen.h"
 
 #include <X11/Xlib.h>
@@ -36,13 +37,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-struct Folder {
-    Folder() : path(fs::temp_directory_path() / ("tazel-bench-close-" + std::to_string(getpid())))
-    {
-        fs::create_directories(path / "tmp");
-    }
-    ~Folder() { fs::remove_all(path); }
-    fs::path path;
+struct Folder : bench::Folder {
+    Folder() : bench::Folder("close") { fs::create_directories(path / "tmp"); }
 };
 
 // Starts tazel on `world` in its own process group, on `xserver`, with `tmp` as its temporary folder.

@@ -11,10 +11,10 @@
 // usage: bench_inline_scale same 10000 | distinct 10000 10 | wait 2000 20 | timeout 20000 2 | gzip 1024
 
 #include "tests/browserhost/loopback_server.h"
+#include "timed_run.h"
 
 #include <zlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,59 +22,24 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
-    int code = -1;
-    double seconds = 0;
-    // Processor time of the run (user and system): on a loaded machine the wall-clock time says little.
-    double cpu = 0;
-    long peakKb = 0;
-};
+using bench::TimedRun;
 
 // Runs tazel on `world` saving `png`; standard error goes to `errors`.
-Run Tazel(const std::string& world, const std::string& png, int timeout, const std::string& errors)
+TimedRun Tazel(const std::string& world, const std::string& png, int timeout, const std::string& errors)
 {
-    const fs::path self = fs::read_symlink("/proc/self/exe");
-    const std::string tazel = (self.parent_path() / "tazel").string();
-    std::vector<std::string> args = {tazel, "--png", png, "--size", "400x300", "--timeout", std::to_string(timeout), world};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    Run run;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, tazel.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-        return run;
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.peakKb = usage.ru_maxrss;
-    run.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    return run;
+    return bench::RunTimed({bench::TazelBeside(), "--png", png, "--size", "400x300", "--timeout", std::to_string(timeout),
+                            world},
+                           errors);
 }
 
-struct Folder {
-    Folder() : path(fs::temp_directory_path() / ("tazel-bench-inlines-" + std::to_string(getpid()))) { fs::create_directories(path); }
-    ~Folder() { fs::remove_all(path); }
-    fs::path path;
+struct Folder : bench::Folder {
+    Folder() : bench::Folder("inlines") {}
 };
 
 void WriteInlines(const fs::path& file, int count, bool distinct)
@@ -101,15 +66,15 @@ int Same(int count)
     Folder folder;
     WriteInlines(folder.path / "main.wrl", count, false);
     std::ofstream(folder.path / "one.wrl") << "#VRML V1.0 ascii\nCube { width 0.5 height 0.5 depth 0.5 }\n";
-    const Run run = Tazel((folder.path / "main.wrl").string(), (folder.path / "out.png").string(), 600,
+    const TimedRun run = Tazel((folder.path / "main.wrl").string(), (folder.path / "out.png").string(), 600,
         (folder.path / "errors.txt").string());
-    std::printf("same %d: %.2f s (%.2f s of processor), exit %d, peak %ld MB\n", count, run.seconds, run.cpu, run.code,
-        run.peakKb / 1024);
-    return run.code;
+    std::printf("same %d: %.2f s (%.2f s of processor), exit %d, peak %ld MB\n", count, run.seconds, run.cpu, run.exitCode,
+        static_cast<long>(run.peakMB));
+    return run.exitCode;
 }
 
 // With `waitMs`, the server answers every request (the world's too) after that many milliseconds.
-Run Distinct(int count, int timeout, int waitMs = 0)
+TimedRun Distinct(int count, int timeout, int waitMs = 0)
 {
     Folder folder;
     WriteInlines(folder.path / "main.wrl", count, true);
@@ -121,14 +86,14 @@ Run Distinct(int count, int timeout, int waitMs = 0)
         return {};
     // The inlines' names are relative to the world's URL, so they are asked for through the same waiting path.
     const std::string world = waitMs > 0 ? "wait/" + std::to_string(waitMs) + "/main.wrl" : "main.wrl";
-    const Run run = Tazel(server.Url(world), (folder.path / "out.png").string(), timeout,
+    const TimedRun run = Tazel(server.Url(world), (folder.path / "out.png").string(), timeout,
         (folder.path / "errors.txt").string());
     const long asked = Lines(log) - 1;
     std::printf("distinct %d, answers after %d ms, --timeout %d: %.2f s (%.2f s of processor), exit %d (%s), %ld inlines "
                 "asked for (%.0f a second), peak %ld MB\n",
-        count, waitMs, timeout, run.seconds, run.cpu, run.code,
-        run.code == 3 ? "timed out" : run.code == 0 ? "all served" : "failed", asked, asked / run.seconds,
-        run.peakKb / 1024);
+        count, waitMs, timeout, run.seconds, run.cpu, run.exitCode,
+        run.exitCode == 3 ? "timed out" : run.exitCode == 0 ? "all served" : "failed", asked, asked / run.seconds,
+        static_cast<long>(run.peakMB));
     return run;
 }
 
@@ -136,9 +101,9 @@ int Wait(int count, int waitMs)
 {
     // A time-out far past the longest run: both runs must serve every inline for their times to compare.
     const int timeout = 60 + count * (waitMs + 20) / 1000 * 4;
-    const Run half = Distinct(count / 2, timeout, waitMs);
-    const Run whole = Distinct(count, timeout, waitMs);
-    if (half.code != 0 || whole.code != 0 || half.cpu <= 0)
+    const TimedRun half = Distinct(count / 2, timeout, waitMs);
+    const TimedRun whole = Distinct(count, timeout, waitMs);
+    if (half.exitCode != 0 || whole.exitCode != 0 || half.cpu <= 0)
         return 1;
     std::printf("wait %d ms: %d inlines %.2f s of processor, %d inlines %.2f s: %.2fx\n", waitMs, count / 2, half.cpu,
         count, whole.cpu, whole.cpu / half.cpu);
@@ -151,10 +116,10 @@ int Timeout(int count, int timeout)
     WriteInlines(folder.path / "main.wrl", count, false);
     // A heavier inline: each placeholder builds a few hundred faces.
     std::ofstream(folder.path / "one.wrl") << "#VRML V1.0 ascii\nSeparator { Sphere {} Cone {} Cylinder {} Cube {} }\n";
-    const Run run = Tazel((folder.path / "main.wrl").string(), (folder.path / "out.png").string(), timeout,
+    const TimedRun run = Tazel((folder.path / "main.wrl").string(), (folder.path / "out.png").string(), timeout,
         (folder.path / "errors.txt").string());
     std::printf("timeout %d placeholders, --timeout %d: %.2f s (%.2f s past), exit %d\n", count, timeout, run.seconds,
-        run.seconds - timeout, run.code);
+        run.seconds - timeout, run.exitCode);
     return run.seconds <= timeout + 1.0 ? 0 : 1;
 }
 
@@ -170,9 +135,9 @@ int Gzip(int mebibytes)
     for (int i = 0; i < mebibytes; ++i)
         gzwrite(out, comment.data(), static_cast<unsigned>(comment.size()));
     gzclose(out);
-    const Run run = Tazel(world, (folder.path / "out.png").string(), 600, (folder.path / "errors.txt").string());
+    const TimedRun run = Tazel(world, (folder.path / "out.png").string(), 600, (folder.path / "errors.txt").string());
     std::printf("gzip world of %d MiB inflated (%ld KB packed): %.2f s (%.2f s of processor), exit %d, peak %ld MB\n",
-        mebibytes, static_cast<long>(fs::file_size(world) / 1024), run.seconds, run.cpu, run.code, run.peakKb / 1024);
+        mebibytes, static_cast<long>(fs::file_size(world) / 1024), run.seconds, run.cpu, run.exitCode, static_cast<long>(run.peakMB));
     return 0;
 }
 
@@ -186,7 +151,7 @@ int main(int argc, char** argv)
     if (what == "same")
         return Same(n);
     if (what == "distinct")
-        return Distinct(n, t).code < 0 ? 1 : 0;
+        return Distinct(n, t).exitCode < 0 ? 1 : 0;
     if (what == "wait")
         return Wait(n, argc > 3 ? t : 20);
     if (what == "timeout")

@@ -164,25 +164,29 @@ std::string ShownName(std::string_view url)
 WorldReport::WorldReport()
 {
     active = this;
-    previousObserver = reinterpret_cast<void*>(QvSetErrorObserver(&WorldReport::OnReadError));
-    previousBeginObserver = reinterpret_cast<void*>(QvSetReadBeginObserver(&WorldReport::OnReadBegin));
-    previousEndObserver = reinterpret_cast<void*>(QvSetReadEndObserver(&WorldReport::OnReadEnd));
-    previousRefusedObserver = reinterpret_cast<void*>(QvSetInlineRefusedObserver(&WorldReport::OnInlineRefused));
-    previousImageObserver = reinterpret_cast<void*>(OvexSetImageRefusedObserver(&WorldReport::OnImageRefused));
-    previousUnpackObserver =
-        reinterpret_cast<void*>(QvSetWorldUnpackFailedObserver(&WorldReport::OnWorldUnpackFailed));
+    Observe(&QvSetErrorObserver, &WorldReport::OnReadError);
+    Observe(&QvSetReadBeginObserver, &WorldReport::OnReadBegin);
+    Observe(&QvSetReadEndObserver, &WorldReport::OnReadEnd);
+    Observe(&QvSetInlineRefusedObserver, &WorldReport::OnInlineRefused);
+    Observe(&OvexSetImageRefusedObserver, &WorldReport::OnImageRefused);
+    Observe(&QvSetWorldUnpackFailedObserver, &WorldReport::OnWorldUnpackFailed);
 }
 
 WorldReport::~WorldReport()
 {
-    QvSetErrorObserver(reinterpret_cast<QvErrorObserver>(previousObserver));
-    QvSetReadBeginObserver(reinterpret_cast<QvReadBeginObserver>(previousBeginObserver));
-    QvSetReadEndObserver(reinterpret_cast<QvReadEndObserver>(previousEndObserver));
-    QvSetInlineRefusedObserver(reinterpret_cast<QvInlineRefusedObserver>(previousRefusedObserver));
-    OvexSetImageRefusedObserver(reinterpret_cast<OvexImageRefusedObserver>(previousImageObserver));
-    QvSetWorldUnpackFailedObserver(reinterpret_cast<QvWorldUnpackFailedObserver>(previousUnpackObserver));
+    // The observers that were set before, put back in the reverse order.
+    for (auto restore = restores.rbegin(); restore != restores.rend(); ++restore)
+        (*restore)();
     if (active == this)
         active = nullptr;
+}
+
+bool WorldReport::FirstTime(const std::string& text)
+{
+    if (std::find(seen.begin(), seen.end(), text) != seen.end())
+        return false;
+    seen.push_back(text);
+    return true;
 }
 
 std::string WorldReport::Print(std::string text, bool named)
@@ -269,9 +273,8 @@ void WorldReport::OnReadError(std::string_view message, int line)
     const Parse parse = self->parses.empty() ? Parse{self->world, true} : self->parses.back();
     std::string text = parse.name + ":" + std::to_string(line) + ": " + std::string(message);
     // The reader may come back to one place more than once: each error is told once.
-    if (std::find(self->seen.begin(), self->seen.end(), text) != self->seen.end())
+    if (!self->FirstTime(text))
         return;
-    self->seen.push_back(text);
     if (parse.world)
         ++self->worldParseErrors;
     if (++self->parseErrors <= kListedParseErrors)
@@ -319,9 +322,8 @@ void WorldReport::OnImageRefused(const char* name)
     std::string text = self->world + ": texture " + ShownName(name) +
         " refused: its image claims more pixels than its bytes can hold or a texture may have";
     // Every shape that uses the texture asks for it again: it is told once.
-    if (std::find(self->seen.begin(), self->seen.end(), text) != self->seen.end())
+    if (!self->FirstTime(text))
         return;
-    self->seen.push_back(text);
     self->Print(std::move(text));
 }
 

@@ -7,6 +7,7 @@
 // went. The lines are also kept for the window's message box. This is the one place such lines are printed.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -112,6 +113,16 @@ private:
     std::string NameOf(std::string_view url) const;
     // Prints a line, after "tazel: " unless it names its place itself (a parse error's "WORLD:LINE:").
     std::string Print(std::string text, bool named = true);
+    // Whether `text` is told for the first time (it is then kept, so that it is not told again).
+    bool FirstTime(const std::string& text);
+    // Sets `observer` with `set`, which answers the observer it replaces; that one is put back when the report
+    // goes.
+    template <typename Observer>
+    void Observe(Observer (*set)(Observer), Observer observer)
+    {
+        const Observer previous = set(observer);
+        restores.push_back([set, previous] { set(previous); });
+    }
 
     std::string world;
     std::string worldUrl;
@@ -134,12 +145,8 @@ private:
     std::optional<std::string> worldUnpackFailed;
     std::vector<std::string> lines;
     std::size_t shown = 0;
-    void* previousObserver = nullptr;
-    void* previousBeginObserver = nullptr;
-    void* previousEndObserver = nullptr;
-    void* previousRefusedObserver = nullptr;
-    void* previousImageObserver = nullptr;
-    void* previousUnpackObserver = nullptr;
+    // What puts back each observer that was set before this report took its place.
+    std::vector<std::function<void()>> restores;
 };
 
 } // namespace browserhost

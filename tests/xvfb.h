@@ -2,6 +2,8 @@
 // An X server for tests: Xvfb as a child process on a display number it picks itself (told through a pipe),
 // killed when the object goes. `name()` is empty when Xvfb is not installed or did not start.
 
+#include "tests/argv_words.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -82,10 +84,7 @@ inline std::vector<std::string> EnvironmentOn(const Xvfb& xserver)
 inline bool SpawnWith(std::vector<std::string> environment, const std::string& program, const std::string& argument,
     pid_t* pid, const char* errorsFile, bool ownGroup)
 {
-    std::vector<char*> envp;
-    for (auto& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    std::vector<char*> envp = ArgvOf(environment);
     std::string name = program;
     std::string arg = argument;
     char* argv[] = {name.data(), arg.data(), nullptr};

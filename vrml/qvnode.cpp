@@ -216,8 +216,11 @@ QvNode* QvNode::createNodeOfType(const QvName& typeName)
 {
     std::string_view type = typeName.view();
     for (const FactoryEntry& entry : FACTORY) {
-        if (entry.typeName == type)
-            return entry.create();
+        if (entry.typeName == type) {
+            QvNode* node = entry.create();
+            node->typeName = entry.typeName;
+            return node;
+        }
     }
     return nullptr;
 }

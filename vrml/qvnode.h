@@ -4,6 +4,8 @@
 
 #include "vrml/qvstring.h"
 
+#include <string_view>
+
 class QvChildList;
 class QvFieldData;
 class QvInput;
@@ -50,7 +52,9 @@ public:
     QvChildList* children = nullptr;
     // True for every node type of the factory, false for QvUnknownNode.
     bool isBuiltIn = true;
-    // The line of the world its type name was read on, for messages about it when it is built; 0 unknown.
+    // Its type name as the world writes it ("PointSet"), and the line of the world that name was read on, for
+    // messages about it when it is built; empty and 0 when unknown.
+    std::string_view typeName;
     int line = 0;
 
 protected:

@@ -60,13 +60,14 @@ int PumpDuringShape(void* context)
 }
 
 // Tells of a shape too large to be built, at its node's line.
-void ReportRefused(const QvNode* node, const char* type, const Ovex3dBuildWatch& watch)
+void ReportRefused(const QvNode* node, const Ovex3dBuildWatch& watch)
 {
     const Ovex3dShapeBudget budget = Ovex3DGetShapeBudget();
     QvPostBuildError(node->line,
-        "%s not shown: its %llu vertices and %llu polygons pass the limit of one shape (%llu vertices, %llu "
+        "%.*s not shown: its %llu vertices and %llu polygons pass the limit of one shape (%llu vertices, %llu "
         "polygons)",
-        type, static_cast<unsigned long long>(watch.refusedVertices),
+        static_cast<int>(node->typeName.size()), node->typeName.data(),
+        static_cast<unsigned long long>(watch.refusedVertices),
         static_cast<unsigned long long>(watch.refusedPolygons), static_cast<unsigned long long>(budget.vertices),
         static_cast<unsigned long long>(budget.polygons));
 }
@@ -74,7 +75,7 @@ void ReportRefused(const QvNode* node, const char* type, const Ovex3dBuildWatch&
 // Runs `shape` on the object with the build watched: the build pumps messages, and may be abandoned or refuse
 // the shape for its size. False when the object must not be touched any more.
 template <class Shape>
-bool BuildWatched(const QvNode* node, const char* type, QvState* state, Ovex3DObject* object, Shape& shape)
+bool BuildWatched(const QvNode* node, QvState* state, Ovex3DObject* object, Shape& shape)
 {
     ShapePump pump{state, object};
     Ovex3dBuildWatch watch;
@@ -86,7 +87,7 @@ bool BuildWatched(const QvNode* node, const char* type, QvState* state, Ovex3DOb
     if (watch.abandoned || !state->container || !pump.object.IsLive())
         return false;
     if (watch.refusedVertices || watch.refusedPolygons)
-        ReportRefused(node, type, watch);
+        ReportRefused(node, watch);
     return true;
 }
 
@@ -94,7 +95,7 @@ bool BuildWatched(const QvNode* node, const char* type, QvState* state, Ovex3DOb
 // anchor, show and the redraw cadence. `shape` works on the record it is given; `record` lets text
 // shapes fill the state embedded in their own record.
 template <class Shape>
-void BuildShape(QvNode* node, const char* type, QvState* state, int kind, _Ovex3dState& record, Shape shape)
+void BuildShape(QvNode* node, QvState* state, int kind, _Ovex3dState& record, Shape shape)
 {
     Ovex3DContainer* view = state->container;
     OvexObject* made = view->InstantiateObjectEx(kind, nullptr, nullptr, nullptr, EXTENDED_ID);
@@ -106,7 +107,7 @@ void BuildShape(QvNode* node, const char* type, QvState* state, int kind, _Ovex3
     QvFillShapeState(state, object, nullptr, &record);
     if (!state->container)
         return;
-    if (!BuildWatched(node, type, state, object, shape))
+    if (!BuildWatched(node, state, object, shape))
         return;
     if (record.flags & OVEX3D_STATE_TEXTURE) {
         const std::string url(record.texture.fileName, strnlen(record.texture.fileName, sizeof record.texture.fileName));
@@ -175,8 +176,7 @@ void BuildSurface(IndexedNode* node, QvState* state, int primitiveKind)
         return;
     FillIndices(node, primitive);
     _Ovex3dState record;
-    const char* type = primitiveKind == OVEX3D_FACESET ? "IndexedFaceSet" : "IndexedTriangleStripSet";
-    BuildShape(node, type, state, KIND_INDEXED, record, [&](Ovex3DObject* object) {
+    BuildShape(node, state, KIND_INDEXED, record, [&](Ovex3DObject* object) {
         FillSurface(state, node, primitive, record);
         if (primitiveKind == OVEX3D_FACESET)
             primitive.textureIndexMode = node->textureCoordIndex.num > 1 ? OVEX3D_TEXINDEX_PER_CORNER : 0;
@@ -203,8 +203,7 @@ void BuildText(TextNode* node, QvState* state, bool annotation)
             joined += '\n';
         joined.append(node->string.values[i].view());
     }
-    const char* type = annotation ? "AnnotationText" : "AsciiText";
-    BuildShape(node, type, state, KIND_TEXT, text.state, [&](Ovex3DObject* object) {
+    BuildShape(node, state, KIND_TEXT, text.state, [&](Ovex3DObject* object) {
         text.text = joined.c_str();
         text.stringCount = node->string.num;
         text.widths = node->width.getValues();
@@ -233,7 +232,7 @@ void QvCube::traverse(QvState* state)
     if (!Begin(this, state))
         return;
     _Ovex3dState record;
-    BuildShape(this, "Cube", state, KIND_CUBE, record, [&](Ovex3DObject* object) {
+    BuildShape(this, state, KIND_CUBE, record, [&](Ovex3DObject* object) {
         SetMaterialIndices(record, 0, NO_MATERIAL_INDEX);
         object->SetShapeCube(width.value, height.value, depth.value, &record);
     });
@@ -244,7 +243,7 @@ void QvCone::traverse(QvState* state)
     if (!Begin(this, state))
         return;
     _Ovex3dState record;
-    BuildShape(this, "Cone", state, KIND_CONE, record, [&](Ovex3DObject* object) {
+    BuildShape(this, state, KIND_CONE, record, [&](Ovex3DObject* object) {
         SetMaterialIndices(record, 0, nullptr);
         object->SetShapeCone(QvConeParts(parts.value), bottomRadius.value, height.value, &record);
     });
@@ -255,7 +254,7 @@ void QvCylinder::traverse(QvState* state)
     if (!Begin(this, state))
         return;
     _Ovex3dState record;
-    BuildShape(this, "Cylinder", state, KIND_CYLINDER, record, [&](Ovex3DObject* object) {
+    BuildShape(this, state, KIND_CYLINDER, record, [&](Ovex3DObject* object) {
         SetMaterialIndices(record, 0, nullptr);
         object->SetShapeCylinder(QvCylinderParts(parts.value), radius.value, height.value, &record);
     });
@@ -266,7 +265,7 @@ void QvSphere::traverse(QvState* state)
     if (!Begin(this, state))
         return;
     _Ovex3dState record;
-    BuildShape(this, "Sphere", state, KIND_SPHERE, record, [&](Ovex3DObject* object) {
+    BuildShape(this, state, KIND_SPHERE, record, [&](Ovex3DObject* object) {
         SetMaterialIndices(record, 0, nullptr);
         if (record.flags & OVEX3D_STATE_TEXTURE)
             record.texture.textureMap = OVEX3D_TEXMAP_FROM_NORMALS;
@@ -287,7 +286,7 @@ void QvIndexedLineSet::traverse(QvState* state)
         return;
     FillIndices(this, primitive);
     _Ovex3dState record;
-    BuildShape(this, "IndexedLineSet", state, KIND_INDEXED, record, [&](Ovex3DObject* object) {
+    BuildShape(this, state, KIND_INDEXED, record, [&](Ovex3DObject* object) {
         SetMaterialIndices(record, materialIndex);
         object->SetShapeIndexedLineSet(&primitive, &record);
     });
@@ -304,7 +303,7 @@ void QvPointSet::traverse(QvState* state)
     primitive.vertexCount = static_cast<std::uint32_t>(range.count);
     primitive.vertices = range.count > 0 ? primitive.vertices + 3 * range.start : nullptr;
     _Ovex3dState record;
-    BuildShape(this, "PointSet", state, KIND_INDEXED, record, [&](Ovex3DObject* object) {
+    BuildShape(this, state, KIND_INDEXED, record, [&](Ovex3DObject* object) {
         SetMaterialIndices(record, 0, NO_MATERIAL_INDEX);
         object->SetShapePointSet(&primitive, &record);
     });

@@ -1,6 +1,7 @@
 #include "kit/containers/oveximage.h"
 
 #include "interfaces/imageformats/bmpformat.h"
+#include "interfaces/imageformats/imagelimits.h"
 #include "platform/win32/bitmaps.h"
 #include "platform/win32/files.h"
 #include "platform/win32/gdiobjects.h"
@@ -23,15 +24,6 @@ using FileStream = std::unique_ptr<std::FILE, FileCloser>;
 bool ReadAll(std::FILE* file, void* data, std::size_t count)
 {
     return count == 0 || std::fread(data, 1, count, file) == count;
-}
-
-// The size of an open file, or -1.
-long FileBytes(std::FILE* file)
-{
-    if (std::fseek(file, 0, SEEK_END) != 0)
-        return -1;
-    const long bytes = std::ftell(file);
-    return std::fseek(file, 0, SEEK_SET) == 0 ? bytes : -1;
 }
 
 } // namespace
@@ -117,12 +109,13 @@ int OvexBmpImage::Load(const char* path)
     const FileStream file(std::fopen(win32::NativePath(path).c_str(), "rb"));
     if (!file)
         return 0;
-    const long fileBytes = FileBytes(file.get());
+    // A size that cannot be told reads as 0, which no image fits.
+    const std::uint64_t fileBytes = imagecodecs::FileBytes(file.get());
     unsigned char headers[imagecodecs::BMP_HEADERS_BYTES];
     imagecodecs::BmpLayout layout;
-    if (fileBytes < 0 || !ReadAll(file.get(), headers, sizeof headers) ||
+    if (!ReadAll(file.get(), headers, sizeof headers) ||
         !imagecodecs::ReadBmpHeaders(headers, headers + imagecodecs::BMP_FILE_HEADER_BYTES, layout) ||
-        !imagecodecs::BmpFitsFile(layout, static_cast<std::uint64_t>(fileBytes)))
+        !imagecodecs::BmpFitsFile(layout, fileBytes))
         return 0;
 
     const std::size_t tableBytes = std::size_t{imagecodecs::BMP_COLOUR_ENTRY_BYTES} * layout.colours;

@@ -412,8 +412,7 @@ void EmitTriangles(VertexSink& vertices, const Mesh& mesh, const Face& face, con
         made.push_back(m);
         vertices.Add(m.vertex, m.normal);
     }
-    for (std::size_t i = 0; i + 2 < split->corners.size(); i += 3)
-        emit(split->corners[i], split->corners[i + 1], split->corners[i + 2]);
+    ForEachListedTriangle(split->corners, emit);
 }
 
 // Calls f with the number of every face of the group, in order.

@@ -3,6 +3,7 @@
 // self-crossing ones (an L, a wall with a window cut into it, a bow-tie) through the GLU tessellator.
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "platform/renderkit/rkobjects.h"
@@ -43,6 +44,13 @@ template <class Emit> void ForEachFanTriangle(int count, Emit&& emit)
         emit(0, i, i + 1);
 }
 
+// Calls emit(a, b, c) for every triangle of a list of three entries each (as FaceTriangles::corners holds).
+template <class Emit> void ForEachListedTriangle(std::span<const int> corners, Emit&& emit)
+{
+    for (std::size_t i = 0; i + 2 < corners.size(); i += 3)
+        emit(corners[i], corners[i + 1], corners[i + 2]);
+}
+
 // Calls add(point) for every added point of the face, in order, then emit(a, b, c) for every triangle of the
 // face (positions as in FaceTriangles).
 template <class Emit, class Add> void ForEachTriangle(const Mesh& mesh, const Face& face, Emit&& emit, Add&& add)
@@ -52,8 +60,7 @@ template <class Emit, class Add> void ForEachTriangle(const Mesh& mesh, const Fa
         Tessellate(mesh, face, triangles);
         for (const AddedPoint& point : triangles.added)
             add(point);
-        for (std::size_t i = 0; i + 2 < triangles.corners.size(); i += 3)
-            emit(triangles.corners[i], triangles.corners[i + 1], triangles.corners[i + 2]);
+        ForEachListedTriangle(triangles.corners, emit);
         return;
     }
     ForEachFanTriangle(face.count, emit);

@@ -54,6 +54,12 @@ std::vector<Road> Roads(const TempFolder& folder, const LoopbackServer& server)
         {"http", [&server](const std::string& f) { return server.Url(f); }}};
 }
 
+// Runs the program on `world`, saving a picture of 320 x 200 as `png`.
+ProgramRun SavePicture(const std::string& world, const std::string& png, const std::string& folder)
+{
+    return RunProgram(kTazel, {"--png", png, "--size", "320x200", world}, folder);
+}
+
 TEST(BadInput, EachGetsOneClearFirstLineAndItsExitCode)
 {
     TempFolder folder;
@@ -124,7 +130,7 @@ TEST(BadInput, EachGetsOneClearFirstLineAndItsExitCode)
             SCOPED_TRACE(world);
             const std::string png = folder.path + "/out.png";
             fs::remove(png);
-            const ProgramRun run = RunProgram(kTazel, {"--png", png, "--size", "320x200", world}, folder.path);
+            const ProgramRun run = SavePicture(world, png, folder.path);
             EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
             EXPECT_EQ(run.FirstLine(), Replace(Replace(c.firstLine, "W", world), "OUT", png)) << run.errors;
             EXPECT_EQ(fs::exists(png), c.picture);
@@ -223,7 +229,7 @@ TEST(BadInput, AnInlineThatIsNoVrml1WorldIsToldUnderTheWorldThatNamesItAndKeepsI
     for (const Road& road : Roads(folder, server)) {
         SCOPED_TRACE(road.what);
         const std::string png = folder.path + "/main.png";
-        const ProgramRun run = RunProgram(kTazel, {"--png", png, "--size", "320x200", road.name("main.wrl")}, folder.path);
+        const ProgramRun run = SavePicture(road.name("main.wrl"), png, folder.path);
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         auto told = [&](const std::string& world, const std::string& inlined, const std::string& why) {
             const std::string line = "tazel: " + world + ": cannot show " + inlined + ": not a VRML 1.0 world (" + why + ")\n";
@@ -236,8 +242,7 @@ TEST(BadInput, AnInlineThatIsNoVrml1WorldIsToldUnderTheWorldThatNamesItAndKeepsI
         told(road.name("holder.wrl"), road.name("sub/two.wrl"), cases[0].told);
 
         const std::string gonePng = folder.path + "/gone.png";
-        const ProgramRun goneRun =
-            RunProgram(kTazel, {"--png", gonePng, "--size", "320x200", road.name("gone.wrl")}, folder.path);
+        const ProgramRun goneRun = SavePicture(road.name("gone.wrl"), gonePng, folder.path);
         EXPECT_EQ(goneRun.exitCode, 0) << goneRun.errors;
         const pngregion::Image shown = pngregion::Load(png);
         ASSERT_EQ(shown.width, 320);
@@ -279,7 +284,7 @@ TEST(BadInput, EachParseErrorOfAnInlineNamesTheInlineAndItsLine)
         SCOPED_TRACE(road.what);
         const auto& name = road.name;
         const std::string png = folder.path + "/main.png";
-        const ProgramRun run = RunProgram(kTazel, {"--png", png, "--size", "320x200", name("main.wrl")}, folder.path);
+        const ProgramRun run = SavePicture(name("main.wrl"), png, folder.path);
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_EQ(run.FirstLine(), name("main.wrl") + ":" + worldError) << run.errors;
         for (const Inlined& c : cases) {
@@ -291,7 +296,7 @@ TEST(BadInput, EachParseErrorOfAnInlineNamesTheInlineAndItsLine)
             ": not a VRML 1.0 world (it is gzip-compressed but cannot be unpacked)\n";
         EXPECT_NE(run.errors.find(refused), std::string::npos) << refused << run.errors;
 
-        const ProgramRun lots = RunProgram(kTazel, {"--png", png, "--size", "320x200", name("lots.wrl")}, folder.path);
+        const ProgramRun lots = SavePicture(name("lots.wrl"), png, folder.path);
         EXPECT_EQ(lots.exitCode, 0) << lots.errors;
         EXPECT_EQ(lots.FirstLine(), name("many.wrl") + ":2: Unknown field \"colour\"") << lots.errors;
         EXPECT_NE(lots.errors.find(name("many.wrl") + ":21: Unknown field \"colour\"\n"), std::string::npos)

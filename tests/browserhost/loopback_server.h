@@ -2,6 +2,8 @@
 // The tests' web server: loopback_server.py on 127.0.0.1, port 0, serving a folder (optionally over TLS with a
 // given certificate), stopped when the object goes.
 
+#include "tests/argv_words.h"
+
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -32,10 +34,7 @@ public:
             args.insert(args.end(), {"--tls", cert, key});
         if (!log.empty())
             args.insert(args.end(), {"--log", log});
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
+        std::vector<char*> argv = ArgvOf(args);
         if (posix_spawnp(&pid, "python3", &actions, nullptr, argv.data(), environ) != 0)
             pid = 0;
         posix_spawn_file_actions_destroy(&actions);

@@ -2,6 +2,7 @@
 // Runs the `tazel` program beside the tests as a person would from a shell, keeping its exit code and what it
 // said on standard error; or starts it in the background, for a test that acts on it while it runs.
 
+#include "argv_words.h"
 #include "wait_for.h"
 
 #include <chrono>
@@ -63,10 +64,7 @@ public:
     {
         std::vector<std::string> words = {kTazel};
         words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& w : words)
-            argv.push_back(w.data());
-        argv.push_back(nullptr);
+        std::vector<char*> argv = ArgvOf(words);
         std::vector<std::string> variables = env;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
@@ -77,10 +75,7 @@ public:
             if (!replaced)
                 variables.push_back(entry);
         }
-        std::vector<char*> envp;
-        for (auto& v : variables)
-            envp.push_back(v.data());
-        envp.push_back(nullptr);
+        std::vector<char*> envp = ArgvOf(variables);
         posix_spawnattr_t attrs;
         posix_spawnattr_init(&attrs);
         sigset_t stops;

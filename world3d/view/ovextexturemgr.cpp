@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -54,9 +55,7 @@ OvexImageRefusedObserver imageRefusedObserver = nullptr;
 
 OvexImageRefusedObserver OvexSetImageRefusedObserver(OvexImageRefusedObserver observer)
 {
-    const OvexImageRefusedObserver previous = imageRefusedObserver;
-    imageRefusedObserver = observer;
-    return previous;
+    return std::exchange(imageRefusedObserver, observer);
 }
 
 OvexTextureMgr::OvexTextureMgr(OvexSessionMgr* sessionMgr) : OvexSession(sessionMgr) {}
