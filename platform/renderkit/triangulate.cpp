@@ -15,40 +15,88 @@
 namespace rk {
 namespace {
 
-// The face's normal by Newell's method, in doubles: it follows the winding of the corners.
-std::array<double, 3> NewellNormal(const Mesh& mesh, const Face& face)
+using Vector = std::array<double, 3>;
+
+Vector Minus(const Vector& a, const Vector& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double Dot(const Vector& a, const Vector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vector Cross(const Vector& a, const Vector& b)
 {
-    std::array<double, 3> n{};
-    const int* corner = mesh.corners.data() + face.first;
-    for (int i = 0; i < face.count; ++i) {
-        const RkV3d& a = mesh.vertices[corner[i]].position;
-        const RkV3d& b = mesh.vertices[corner[(i + 1) % face.count]].position;
-        n[0] += (static_cast<double>(a.y) - b.y) * (static_cast<double>(a.z) + b.z);
-        n[1] += (static_cast<double>(a.z) - b.z) * (static_cast<double>(a.x) + b.x);
-        n[2] += (static_cast<double>(a.x) - b.x) * (static_cast<double>(a.y) + b.y);
-    }
-    return n;
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+Vector Scaled(const Vector& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
+
+Vector PositionOf(const Mesh& mesh, const Face& face, int i)
+{
+    const RkV3d& p = mesh.vertices[mesh.corners[face.first + i]].position;
+    return {p.x, p.y, p.z};
 }
 
-// The face looked at along the largest axis of its normal, as a plane outline in the other two axes u and v
-// (the tessellator projects the same way). `turn` is the sign of a turn the same way as the winding; 0 when
-// the face has no area.
-struct View {
-    int u = 1;
-    int v = 2;
-    double turn = 0;
+// Below this share of the face's size squared, Newell's normal is too small to trust its direction: the
+// face's lobes wound either way nearly cancel (a bow-tie), and rounding could turn it anywhere.
+constexpr double kNewellTrusted = 1e-3;
+// Below this share of the face's size squared, the corners span no plane: they lie on one line.
+constexpr double kNoArea = 1e-12;
+// Edges whose directions differ by less than this angle (in radians) run straight on, or straight back.
+constexpr double kStraight = 1e-6;
 
-    explicit View(const std::array<double, 3>& normal)
-    {
-        int axis = 0;
-        for (int i = 1; i < 3; ++i)
-            if (std::fabs(normal[i]) > std::fabs(normal[axis]))
-                axis = i;
-        u = (axis + 1) % 3;
-        v = (axis + 2) % 3;
-        turn = normal[axis] > 0 ? 1 : normal[axis] < 0 ? -1 : 0;
-    }
+// The plane a face lies in, worked out from the face alone so that the same outline gets the same plane
+// wherever it lies, however it is turned and whatever its size. The normal is a unit vector about which the
+// corners wind counter-clockwise on the whole; where the lobes wound either way have the same area, it is
+// the normal of the two corners that span the face widest with the first.
+struct Plane {
+    Vector normal{};
+    Vector first{};      // the first corner
+    Vector far{};        // the corner farthest from it
+    double extent = 0;   // the distance between the two: the face's size
+    bool netArea = false; // whether the corners wind round some area on the whole
 };
+
+// The face's plane, or false when its corners lie on one line (or in one point) and it covers nothing.
+bool PlaneOf(const Mesh& mesh, const Face& face, Plane& plane)
+{
+    // Newell's method: twice the face's area as a vector, following the winding of the corners.
+    Vector newell{};
+    for (int i = 0; i < face.count; ++i) {
+        const Vector a = PositionOf(mesh, face, i);
+        const Vector b = PositionOf(mesh, face, (i + 1) % face.count);
+        newell[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        newell[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        newell[2] += (a[0] - b[0]) * (a[1] + b[1]);
+    }
+    plane.first = PositionOf(mesh, face, 0);
+    double square = 0; // the extent squared
+    for (int i = 1; i < face.count; ++i) {
+        const Vector p = PositionOf(mesh, face, i);
+        const Vector d = Minus(p, plane.first);
+        if (Dot(d, d) > square) {
+            square = Dot(d, d);
+            plane.far = p;
+        }
+    }
+    if (square == 0)
+        return false;
+    plane.extent = std::sqrt(square);
+    const double size = std::sqrt(Dot(newell, newell));
+    if (size >= kNewellTrusted * square) {
+        plane.normal = Scaled(newell, 1 / size);
+        plane.netArea = true;
+        return true;
+    }
+    const Vector across = Minus(plane.far, plane.first);
+    Vector widest{};
+    for (int i = 1; i < face.count; ++i) {
+        const Vector spanned = Cross(across, Minus(PositionOf(mesh, face, i), plane.first));
+        if (Dot(spanned, spanned) > Dot(widest, widest))
+            widest = spanned;
+    }
+    const double width = std::sqrt(Dot(widest, widest));
+    if (width <= kNoArea * square)
+        return false;
+    const double net = Dot(newell, widest);
+    plane.normal = Scaled(widest, (net < 0 ? -1 : 1) / width);
+    plane.netArea = net != 0;
+    return true;
+}
 
 using Point2 = std::array<double, 2>;
 
@@ -113,18 +161,54 @@ double TwiceOddArea(const std::vector<Point2>& outline)
     return 2 * area;
 }
 
+// The face as the tessellator sees it: looked at along the largest axis of its normal, from the side the
+// corners wind counter-clockwise on, with the first corner at the origin, a quarter turned so that the
+// farthest corner lies to the right (and not below), and scaled by a power of two to about unit size. Each
+// step is exact on the corners' coordinates, so straight runs stay straight and touching corners touch, and
+// the same outline gives the tessellator the same numbers however the face is turned by quarter turns, where
+// it lies and how large it is.
+struct Frame {
+    int u = 0;
+    int v = 1;
+    int quarters = 0;
+    double scale = 1;
+    Vector origin{};
+
+    // `turned` quarter turns more than the outline's own.
+    Frame(const Plane& plane, int turned) : origin(plane.first)
+    {
+        int axis = 0;
+        for (int i = 1; i < 3; ++i)
+            if (std::fabs(plane.normal[i]) > std::fabs(plane.normal[axis]))
+                axis = i;
+        u = (axis + 1) % 3;
+        v = (axis + 2) % 3;
+        if (plane.normal[axis] < 0)
+            std::swap(u, v);
+        scale = std::ldexp(1.0, -std::ilogb(plane.extent));
+        for (Point2 far = Flat(plane.far); !(far[0] > 0 && far[1] >= 0) && quarters < 4; far = Flat(plane.far))
+            ++quarters;
+        quarters = (quarters + turned) % 4;
+    }
+    Point2 Flat(const Vector& p) const
+    {
+        Point2 q{(p[u] - origin[u]) * scale, (p[v] - origin[v]) * scale};
+        for (int i = 0; i < quarters; ++i)
+            q = {-q[1], q[0]};
+        return q;
+    }
+};
+
 // What one tessellation collects through the callbacks.
 struct Run {
     FaceTriangles* out = nullptr;
-    int count = 0;                                      // corners of the face
-    const std::vector<std::array<GLdouble, 3>>* corners = nullptr;
-    std::vector<std::array<GLdouble, 3>> added;         // the added points where the tessellator put them
+    int count = 0;                                 // corners of the face
+    const std::vector<Vector>* corners = nullptr;  // where they lie in space
+    std::vector<Point2> flat;                      // the corners, then the added points, on the face's plane
+    std::vector<Vector> added;                     // the added points in space
     bool failed = false;
 
-    const std::array<GLdouble, 3>& At(int point) const
-    {
-        return point < count ? (*corners)[point] : added[point - count];
-    }
+    const Vector& At(int point) const { return point < count ? (*corners)[point] : added[point - count]; }
 };
 
 // Points travel through the tessellator as their position in the face plus one, so that none is null.
@@ -139,7 +223,8 @@ void GLAPIENTRY OnError(GLenum, void* run) { static_cast<Run*>(run)->failed = tr
 
 // Where corners coincide (a repeated corner, the two sides of a cut) the point is the one that weighs most of
 // them, so that texture coordinates stay those of a corner. Where edges cross it is a point of its own,
-// blended from the ends of both edges.
+// blended from the ends of both edges: on the plane where the tessellator put it, in space from where those
+// ends lie (so a face bent out of its plane keeps its bend).
 void GLAPIENTRY OnCombine(GLdouble coords[3], void* data[4], GLfloat weight[4], void** out, void* runData)
 {
     Run& run = *static_cast<Run*>(runData);
@@ -147,8 +232,8 @@ void GLAPIENTRY OnCombine(GLdouble coords[3], void* data[4], GLfloat weight[4], 
     for (int i = 0; i < 4; ++i) {
         if (!data[i])
             continue;
-        const std::array<GLdouble, 3>& p = run.At(PointOf(data[i]));
-        if (p[0] == coords[0] && p[1] == coords[1] && p[2] == coords[2] && (same < 0 || weight[i] > weight[same]))
+        const Point2& p = run.flat[PointOf(data[i])];
+        if (p[0] == coords[0] && p[1] == coords[1] && (same < 0 || weight[i] > weight[same]))
             same = i;
     }
     if (same >= 0) {
@@ -156,15 +241,21 @@ void GLAPIENTRY OnCombine(GLdouble coords[3], void* data[4], GLfloat weight[4], 
         return;
     }
     AddedPoint point;
-    point.position = {static_cast<float>(coords[0]), static_cast<float>(coords[1]), static_cast<float>(coords[2])};
+    Vector position{};
     for (int i = 0; i < 4; ++i)
         if (data[i]) {
             point.from[i] = PointOf(data[i]);
             point.weight[i] = weight[i];
+            const Vector& end = run.At(point.from[i]);
+            for (int c = 0; c < 3; ++c)
+                position[c] += weight[i] * end[c];
         }
+    point.position = {static_cast<float>(position[0]), static_cast<float>(position[1]),
+                      static_cast<float>(position[2])};
     run.out->added.push_back(point);
-    run.added.push_back({coords[0], coords[1], coords[2]});
-    *out = PointData(run.count + static_cast<int>(run.added.size()) - 1);
+    run.added.push_back(position);
+    run.flat.push_back({coords[0], coords[1]});
+    *out = PointData(static_cast<int>(run.flat.size()) - 1);
 }
 
 struct TessDeleter {
@@ -196,42 +287,66 @@ void Fan(int count, FaceTriangles& out)
     ForEachFanTriangle(count, [&](int a, int b, int c) { out.corners.insert(out.corners.end(), {a, b, c}); });
 }
 
-// Whether the tessellator's triangles cover the face: every one names a point of the face, none is wound
-// against the face, and together they cover as much as lies inside the outline by the odd rule. Straight
-// runs and repeated corners may add triangles without area, so their number says nothing.
-bool Covers(const Run& run, const View& view)
+// A triangle wound against the face is refused unless it is flat: its height over its longest side no more
+// than this share of the face's size. Rounding where edges cross or run straight makes such slivers.
+constexpr double kFlat = 1e-7;
+// The triangles' area may differ from the area inside by this share of the face's size squared.
+constexpr double kAreaSlack = 1e-7;
+
+// Whether triangles cover what lies inside a face's outline by the odd rule, wound as the face: every one names
+// a point of the face, none but a flat sliver is wound against the face, and together they cover as much as
+// lies inside the outline. `points` are the face's corners (the first `count`), then its added points, on the
+// face's plane in units of its size, wound counter-clockwise on the whole. Straight runs and repeated corners
+// may add triangles without area, so their number says nothing.
+bool CoversOutline(const std::vector<Point2>& points, int count, std::span<const int> corners)
 {
-    const FaceTriangles& out = *run.out;
-    if (run.failed || out.corners.size() % 3 != 0)
+    if (corners.size() % 3 != 0)
         return false;
-    const int points = run.count + static_cast<int>(out.added.size());
-    if (std::any_of(out.corners.begin(), out.corners.end(), [&](int p) { return p < 0 || p >= points; }))
+    const int known = static_cast<int>(points.size());
+    if (std::any_of(corners.begin(), corners.end(), [&](int p) { return p < 0 || p >= known; }))
         return false;
-    auto flat = [&](int point) {
-        const std::array<GLdouble, 3>& p = run.At(point);
-        return Point2{p[view.u], p[view.v]};
-    };
-    std::vector<Point2> outline;
-    double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
-    for (int i = 0; i < run.count; ++i) {
-        outline.push_back(flat(i));
-        for (int c = 0; c < 2; ++c) {
-            low[c] = std::min(low[c], outline.back()[c]);
-            high[c] = std::max(high[c], outline.back()[c]);
-        }
-    }
-    const double extent = std::max(high[0] - low[0], high[1] - low[1]);
-    const double square = extent * extent;
+    auto length = [](const Point2& a, const Point2& b) { return std::hypot(b[0] - a[0], b[1] - a[1]); };
     double covered = 0;
-    for (std::size_t i = 0; i < out.corners.size(); i += 3) {
-        const double area =
-            view.turn * TwiceArea(flat(out.corners[i]), flat(out.corners[i + 1]), flat(out.corners[i + 2]));
-        if (area < -1e-9 * square)
+    for (std::size_t i = 0; i < corners.size(); i += 3) {
+        const Point2& a = points[corners[i]];
+        const Point2& b = points[corners[i + 1]];
+        const Point2& c = points[corners[i + 2]];
+        const double area = TwiceArea(a, b, c);
+        if (area < 0 && -area > kFlat * std::max({length(a, b), length(b, c), length(c, a)}))
             return false;
         covered += area;
     }
-    const double inside = TwiceOddArea(outline);
-    return inside < 0 || std::fabs(covered - inside) <= 1e-6 * square;
+    const double inside = TwiceOddArea(std::vector<Point2>(points.begin(), points.begin() + count));
+    return inside < 0 || std::fabs(covered - inside) <= 2 * kAreaSlack;
+}
+
+// The tessellator's answer for one frame, or false when it does not cover the face.
+bool TessellateIn(const Frame& frame, const std::vector<Vector>& positions, FaceTriangles& out)
+{
+    GLUtesselator* tess = Tessellator();
+    if (!tess)
+        return false;
+    out.corners.clear();
+    out.added.clear();
+    thread_local std::vector<std::array<GLdouble, 3>> flat;
+    flat.resize(positions.size());
+    Run run;
+    run.out = &out;
+    run.count = static_cast<int>(positions.size());
+    run.corners = &positions;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        run.flat.push_back(frame.Flat(positions[i]));
+        flat[i] = {run.flat[i][0], run.flat[i][1], 0};
+    }
+    // Triangles come out counter-clockwise in the frame, wound as the face.
+    gluTessNormal(tess, 0, 0, 1);
+    gluTessBeginPolygon(tess, &run);
+    gluTessBeginContour(tess);
+    for (int i = 0; i < run.count; ++i)
+        gluTessVertex(tess, flat[i].data(), PointData(i));
+    gluTessEndContour(tess);
+    gluTessEndPolygon(tess);
+    return !run.failed && CoversOutline(run.flat, run.count, out.corners);
 }
 
 } // namespace
@@ -241,27 +356,32 @@ bool FansExactly(const Mesh& mesh, const Face& face)
     const int n = face.count;
     if (n <= 3)
         return true;
-    const View view(NewellNormal(mesh, face));
-    if (view.turn == 0)
-        return true; // no area: whatever the fan makes is not seen
-    const int* corner = mesh.corners.data() + face.first;
-    auto coordinate = [&](int i, int c) {
-        const RkV3d& p = mesh.vertices[corner[i % n]].position;
-        return static_cast<double>(c == 0 ? p.x : c == 1 ? p.y : p.z);
-    };
+    Plane plane;
+    if (!PlaneOf(mesh, face, plane))
+        return true; // on one line: whatever the fan makes is not seen
+    if (!plane.netArea)
+        return false; // lobes wound either way, each of which the odd rule draws
+    const Frame frame(plane, 0);
+    auto corner = [&](int i) { return frame.Flat(PositionOf(mesh, face, i % n)); };
     // A turn against the winding, or straight back (a spike that returns on itself, which a fan would cover
-    // with two triangles of opposite winding).
+    // with two triangles of opposite winding). A turn by less than rounding makes of a straight run is none.
     auto against = [&](double u0, double v0, double u1, double v1) {
-        const double cross = (u0 * v1 - v0 * u1) * view.turn;
-        return cross < 0 || (cross == 0 && u0 * u1 + v0 * v1 < 0);
+        const double cross = u0 * v1 - v0 * u1;
+        const double lengths = (u0 * u0 + v0 * v0) * (u1 * u1 + v1 * v1);
+        if (cross * cross <= kStraight * kStraight * lengths)
+            return u0 * u1 + v0 * v1 < 0;
+        return cross < 0;
     };
     double firstU = 0, firstV = 0, lastU = 0, lastV = 0;
     bool any = false;
     int flips = 0;      // changes of the sign of the edges' u direction: two for an outline that goes round once
     int lastSign = 0, firstSign = 0;
+    Point2 from = corner(0);
     for (int i = 0; i < n; ++i) {
-        const double eu = coordinate(i + 1, view.u) - coordinate(i, view.u);
-        const double ev = coordinate(i + 1, view.v) - coordinate(i, view.v);
+        const Point2 to = corner(i + 1);
+        const double eu = to[0] - from[0];
+        const double ev = to[1] - from[1];
+        from = to;
         if (eu == 0 && ev == 0)
             continue; // a repeated corner
         if (any && against(lastU, lastV, eu, ev))
@@ -289,35 +409,33 @@ bool FansExactly(const Mesh& mesh, const Face& face)
 
 void Tessellate(const Mesh& mesh, const Face& face, FaceTriangles& out)
 {
-    out.corners.clear();
-    out.added.clear();
-    GLUtesselator* tess = Tessellator();
-    if (!tess) {
-        Fan(face.count, out);
-        return;
+    Plane plane;
+    if (PlaneOf(mesh, face, plane)) {
+        thread_local std::vector<Vector> positions;
+        positions.resize(static_cast<std::size_t>(face.count));
+        for (int i = 0; i < face.count; ++i)
+            positions[i] = PositionOf(mesh, face, i);
+        // The tessellator sweeps the outline in one direction; on the rare outline where it errs, sweeping
+        // it a quarter turned most often does not.
+        for (int turned = 0; turned < 2; ++turned)
+            if (TessellateIn(Frame(plane, turned), positions, out))
+                return;
     }
-    thread_local std::vector<std::array<GLdouble, 3>> points;
-    points.resize(static_cast<std::size_t>(face.count));
-    const int* corner = mesh.corners.data() + face.first;
-    for (int i = 0; i < face.count; ++i) {
-        const RkV3d& p = mesh.vertices[corner[i]].position;
-        points[i] = {p.x, p.y, p.z};
-    }
-    const std::array<double, 3> normal = NewellNormal(mesh, face);
-    Run run;
-    run.out = &out;
-    run.count = face.count;
-    run.corners = &points;
-    // Triangles come out wound about the normal given, which follows the corners' winding.
-    gluTessNormal(tess, normal[0], normal[1], normal[2]);
-    gluTessBeginPolygon(tess, &run);
-    gluTessBeginContour(tess);
+    Fan(face.count, out);
+}
+
+bool CoversFace(const Mesh& mesh, const Face& face, const FaceTriangles& triangles)
+{
+    Plane plane;
+    if (!PlaneOf(mesh, face, plane))
+        return true; // nothing to cover
+    const Frame frame(plane, 0);
+    std::vector<Point2> points;
     for (int i = 0; i < face.count; ++i)
-        gluTessVertex(tess, points[i].data(), PointData(i));
-    gluTessEndContour(tess);
-    gluTessEndPolygon(tess);
-    if (!Covers(run, View(normal)))
-        Fan(face.count, out);
+        points.push_back(frame.Flat(PositionOf(mesh, face, i)));
+    for (const AddedPoint& added : triangles.added)
+        points.push_back(frame.Flat({added.position.x, added.position.y, added.position.z}));
+    return CoversOutline(points, face.count, triangles.corners);
 }
 
 } // namespace rk

@@ -37,6 +37,12 @@ bool FansExactly(const Mesh& mesh, const Face& face);
 // are drawn. A face the tessellator cannot cover so gets the fan.
 void Tessellate(const Mesh& mesh, const Face& face, FaceTriangles& out);
 
+// Whether the triangles cover what lies inside the face's outline by the odd rule exactly, wound as the face:
+// the check Tessellate makes of the tessellator's answer, looked at on the face's own plane in units of its
+// size, so that neither where the face lies, nor how it is turned or how large it is changes it. Triangles
+// wound against the face are allowed only as flat slivers, such as rounding makes along straight runs.
+bool CoversFace(const Mesh& mesh, const Face& face, const FaceTriangles& triangles);
+
 // Calls emit(0, i, i + 1) for every triangle of the fan from a face's first corner.
 template <class Emit> void ForEachFanTriangle(int count, Emit&& emit)
 {

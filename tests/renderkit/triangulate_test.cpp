@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/renderkit/triangulate.h"
+#include "tests/renderkit/odd_cover.h"
 
 namespace {
 
@@ -46,6 +47,11 @@ const std::vector<Outline>& Outlines()
          {{0, 0}, {2, 0}, {2, 2}, {1, 2}, {1, 1}, {1, 2}, {0, 2}}, false, 4, {{0.5, 1.5}, {1.5, 1.5}, {1, 0.5}}, {}},
         {"uneven bow-tie", {{0, 0}, {3, 3}, {3, 0}, {0, 2}}, false, 3.9,
          {{2.5, 1.5}, {0.3, 1}}, {{1.2, 0.5}, {1.5, 2.5}}},
+        // Lobes of the same area wound either way: no net area, yet the odd rule draws both.
+        {"even bow-tie", {{0, 0}, {2, 2}, {2, 0}, {0, 2}}, false, 2, {{0.5, 1}, {1.5, 1}}, {{1, 0.5}, {1, 1.5}}},
+        // A run that goes along itself and back, and a thin lobe beyond the crossing.
+        {"run back along itself", {{16, 21}, {3, 21}, {11, 21}, {5, 31}, {21, 0}}, false, 4061.0 / 62,
+         {{15, 15}, {7.8, 26}, {19, 5}}, {{12, 22}, {17, 5}, {4, 25}, {18, 22}, {8, 18}, {6, 21.5}}},
     };
     return outlines;
 }
@@ -130,10 +136,15 @@ TEST(Triangulate, FacesAreCoveredExactlyByTrianglesWoundAsTheFace)
         SCOPED_TRACE(outline.name);
         const rk::Mesh mesh = MeshOf(outline);
         EXPECT_EQ(rk::FansExactly(mesh, mesh.faces[0]), outline.fans);
-        // The face's normal follows its net winding: a bow-tie's larger lobe decides it.
-        const double winding = Area(outline.corners) > 0 ? 1 : -1;
+        // The face's normal follows its net winding: a bow-tie's larger lobe decides it. Where the lobes are
+        // even, the triangles may be wound either way, all alike.
+        const std::vector<Triangle> triangles = TrianglesOf(mesh);
+        double net = Area(outline.corners);
+        for (const Triangle& t : triangles)
+            net = net != 0 ? net : Area(std::vector<Point>(t.begin(), t.end()));
+        const double winding = net > 0 ? 1 : -1;
         double area = 0;
-        for (const Triangle& t : TrianglesOf(mesh)) {
+        for (const Triangle& t : triangles) {
             const double piece = Area(std::vector<Point>(t.begin(), t.end())) * winding;
             EXPECT_GE(piece, -1e-6) << "wound against the face";
             area += piece;
@@ -151,5 +162,96 @@ TEST(Triangulate, InsideIsCoveredOnceAndNotchesHolesAndOutsideNot)
             EXPECT_EQ(Covering(triangles, p), 1) << p.first << ", " << p.second;
         for (Point p : outline.out)
             EXPECT_EQ(Covering(triangles, p), 0) << p.first << ", " << p.second;
+    }
+}
+
+// The same outline is split alike wherever its face lies, however it is turned and whatever its size: in the
+// x-y plane, as a floor in the x-z plane seen from above and from below, and turned, scaled and moved.
+TEST(Triangulate, FacesAreCoveredAlikeWhereverTheyLie)
+{
+    std::vector<std::pair<const char*, oddcover::Frame>> frames;
+    frames.push_back({"x-y plane", {}});
+    frames.push_back({"x-z plane, facing up", {{0, 0, 0}, {1, 0, 0}, {0, 0, -1}}});
+    frames.push_back({"x-z plane, facing down", {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}});
+    frames.push_back({"small, off the origin", {{-3, 2, 0.7}, {0, 0.01, 0}, {0, 0, 0.01}}});
+    std::mt19937 random(3);
+    for (const char* name : {"turned once", "turned twice", "turned thrice"})
+        frames.push_back({name, oddcover::RandomFrame(random)});
+    for (const Outline& outline : Outlines()) {
+        SCOPED_TRACE(outline.name);
+        std::vector<oddcover::Point> corners;
+        for (auto [x, y] : outline.corners)
+            corners.push_back({x, y});
+        for (const auto& [name, frame] : frames) {
+            SCOPED_TRACE(name);
+            const std::vector<oddcover::Triangle> triangles = oddcover::TrianglesOf(corners, frame);
+            EXPECT_EQ(oddcover::WrongSamples(corners, triangles), 0);
+            std::vector<Triangle> placed;
+            for (const oddcover::Triangle& t : triangles)
+                placed.push_back({Point{t[0][0], t[0][1]}, Point{t[1][0], t[1][1]}, Point{t[2][0], t[2][1]}});
+            for (Point p : outline.in)
+                EXPECT_EQ(Covering(placed, p), 1) << p.first << ", " << p.second;
+            for (Point p : outline.out)
+                EXPECT_EQ(Covering(placed, p), 0) << p.first << ", " << p.second;
+        }
+    }
+}
+
+// Random faces with crossings, repeated corners, spikes and straight runs, each in the x-y plane and placed at
+// random: every sample point inside by the odd rule is covered exactly once, every one outside not at all.
+TEST(Triangulate, RandomFacesAreCoveredOnceInsideAndNotAtAllOutside)
+{
+    std::mt19937 random(51);
+    for (int i = 0; i < 600; ++i) {
+        const std::vector<oddcover::Point> outline = oddcover::RandomOutline(random);
+        const oddcover::Frame turned = oddcover::RandomFrame(random);
+        std::string corners;
+        for (const oddcover::Point& p : outline)
+            corners += " (" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ")";
+        SCOPED_TRACE("face " + std::to_string(i) + ":" + corners);
+        ASSERT_EQ(oddcover::WrongSamples(outline, oddcover::TrianglesOf(outline, {}), 15), 0);
+        ASSERT_EQ(oddcover::WrongSamples(outline, oddcover::TrianglesOf(outline, turned), 15), 0);
+    }
+}
+
+// The check of the tessellator's answer refuses triangles that leave part of the face bare, that are wound
+// against it, or that name points the face does not have, and lets flat slivers pass.
+TEST(Triangulate, CoverCheckRefusesTrianglesThatDoNotCoverTheFace)
+{
+    struct Case {
+        const char* name;
+        Outline outline;
+        std::vector<int> corners;
+        std::vector<std::pair<float, float>> added;
+        bool covers;
+    };
+    const Outline square{"square", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, true, 4, {}, {}};
+    const Outline l = Outlines()[3];
+    const std::vector<Case> cases = {
+        {"square in two", square, {0, 1, 2, 0, 2, 3}, {}, true},
+        {"square with a triangle missing", square, {0, 1, 2}, {}, false},
+        {"square with a triangle wound against it", square, {0, 1, 2, 0, 3, 2}, {}, false},
+        {"square covered twice", square, {0, 1, 2, 0, 2, 3, 1, 2, 3, 1, 3, 0}, {}, false},
+        {"square with a point it does not have", square, {0, 1, 2, 0, 2, 4}, {}, false},
+        // Its area is right, but one triangle is wound against the face and covers what lies outside.
+        {"L fanned from the end of its foot", l, {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5}, {}, false},
+        {"L from its inner corner", l, {2, 3, 4, 2, 4, 5, 2, 5, 0, 2, 0, 1}, {}, true},
+        // A point where edges cross, put by rounding a hair inside the square's edge.
+        {"square with a flat sliver wound against it", square, {0, 4, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0},
+         {{1, 1e-7f}}, true},
+        {"square with a sliver wound against it that is not flat", square, {0, 4, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0},
+         {{1, 0.01f}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const rk::Mesh mesh = MeshOf(c.outline);
+        rk::FaceTriangles triangles;
+        triangles.corners = c.corners;
+        for (auto [x, y] : c.added) {
+            rk::AddedPoint point;
+            point.position = {x, y, 0};
+            triangles.added.push_back(point);
+        }
+        EXPECT_EQ(rk::CoversFace(mesh, mesh.faces[0], triangles), c.covers);
     }
 }
