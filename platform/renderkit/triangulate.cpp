@@ -55,23 +55,22 @@ struct Plane {
 bool PlaneOf(const Mesh& mesh, const Face& face, Plane& plane)
 {
     // Newell's method: twice the face's area as a vector, following the winding of the corners.
+    // In the same pass, the corner farthest from the first.
     Vector newell{};
-    for (int i = 0; i < face.count; ++i) {
-        const Vector a = PositionOf(mesh, face, i);
-        const Vector b = PositionOf(mesh, face, (i + 1) % face.count);
+    plane.first = PositionOf(mesh, face, 0);
+    double square = 0; // the extent squared
+    Vector a = plane.first;
+    for (int i = 1; i <= face.count; ++i) {
+        const Vector b = i < face.count ? PositionOf(mesh, face, i) : plane.first;
         newell[0] += (a[1] - b[1]) * (a[2] + b[2]);
         newell[1] += (a[2] - b[2]) * (a[0] + b[0]);
         newell[2] += (a[0] - b[0]) * (a[1] + b[1]);
-    }
-    plane.first = PositionOf(mesh, face, 0);
-    double square = 0; // the extent squared
-    for (int i = 1; i < face.count; ++i) {
-        const Vector p = PositionOf(mesh, face, i);
-        const Vector d = Minus(p, plane.first);
+        const Vector d = Minus(b, plane.first);
         if (Dot(d, d) > square) {
             square = Dot(d, d);
-            plane.far = p;
+            plane.far = b;
         }
+        a = b;
     }
     if (square == 0)
         return false;
