@@ -5,6 +5,7 @@
 #include "imagecodecs/outputfile.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/paths.h"
+#include "platform/win32/stopsignals.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -82,6 +83,9 @@ bool DecodeRows(Decompressor& d, std::FILE* file, std::vector<unsigned char>& ro
     const std::size_t stride = imagecodecs::DibStride(24, width);
     rows.assign(stride * height, 0);
     while (info.output_scanline < height) {
+        // A large image takes a while: a stop signal ends the decode, so that the program can end.
+        if (info.output_scanline % 64 == 0 && win32::StopSignalCame())
+            return false;
         JSAMPROW row = rows.data() + (height - 1 - info.output_scanline) * stride;
         // Data that ended is padded by the decoder, which would go on over every row the header claims.
         if (jpeg_read_scanlines(&info, &row, 1) != 1 || d.errors.truncated)

@@ -7,6 +7,7 @@
 #include "interfaces/imageformats/imagelimits.h"
 #include "interfaces/imageformats/sunraster.h"
 #include "platform/win32/errors.h"
+#include "platform/win32/stopsignals.h"
 
 #include <fstream>
 #include <vector>
@@ -22,6 +23,10 @@ std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at) { return ima
 std::uint32_t Be32(std::span<const std::uint8_t> b, std::size_t at) { return imagecodecs::LoadBE32(b.data() + at); }
 
 std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return (r << 16) | (g << 8) | b; }
+
+// Asked every few rows: a large image takes a while, and a stop signal ends its decode so that the program
+// can end.
+bool StopAskedAt(int row) { return row % 64 == 0 && win32::StopSignalCame(); }
 
 // A file whose declared image is past the size limits, or larger than its bytes can hold: the last error
 // tells the texture loader why it was refused.
@@ -86,6 +91,8 @@ bool DecodeBmp(std::span<const std::uint8_t> b, Raster& raster)
     raster.height = static_cast<int>(height);
     raster.pixels.assign(static_cast<std::size_t>(width * height), 0);
     for (int y = 0; y < raster.height; ++y) {
+        if (StopAskedAt(y))
+            return false;
         const std::uint8_t* row = b.data() + dataOffset + stride * (topDown ? y : raster.height - 1 - y);
         std::uint32_t* out = raster.pixels.data() + static_cast<std::size_t>(y) * raster.width;
         for (int x = 0; x < raster.width; ++x) {
@@ -173,6 +180,8 @@ bool DecodeSun(std::span<const std::uint8_t> b, Raster& raster)
     raster.height = static_cast<int>(height);
     raster.pixels.assign(static_cast<std::size_t>(width * height), 0);
     for (int y = 0; y < raster.height; ++y) {
+        if (StopAskedAt(y))
+            return false;
         const std::uint8_t* row = data.data() + stride * y;
         std::uint32_t* out = raster.pixels.data() + static_cast<std::size_t>(y) * raster.width;
         for (int x = 0; x < raster.width; ++x) {
