@@ -1,13 +1,15 @@
 // The time from a stop signal to the program's end while `tazel --png` (beside this program, or the one given)
-// decodes one large texture: an 8192 x 8192 JPEG. The signal (SIGTERM) is sent as soon as the texture's
-// conversion has begun (its output file is made before the decode); each run tells how it ended, the seconds
-// from the signal to the end, and whether a picture was left.
+// loads one large texture: an 8192 x 8192 JPEG, decoded, written and read back as a BMP, made a texture and
+// handed to GL. The signal (SIGTERM) is sent a given time after the texture's conversion has begun (its output
+// file is made before the decode): 0, 1.5, 3, ... seconds, through every stage of the load; each run tells how
+// it ended, the seconds from the signal to the end, and whether a picture was left.
 // usage: bench_stop_signal [TAZEL [RUNS]]   (the environment is passed on: LD_LIBRARY_PATH picks another build's
 // libraries for an older program)
 
 #include "tests/uniform_jpeg.h"
 #include "timed_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -32,7 +34,8 @@ bool ConversionBegun(const fs::path& runtime, pid_t pid)
     return false;
 }
 
-void OneRun(const std::string& tazel, const bench::Folder& folder, int run)
+// One run with the signal `delay` seconds after the conversion began; the seconds from the signal to the end.
+double OneRun(const std::string& tazel, const bench::Folder& folder, int run, double delay)
 {
     const fs::path runtime = folder.path / ("runtime" + std::to_string(run));
     fs::create_directories(runtime);
@@ -44,32 +47,37 @@ void OneRun(const std::string& tazel, const bench::Folder& folder, int run)
     while (program.Started() && !ConversionBegun(runtime, program.Pid()) &&
         std::chrono::steady_clock::now() - start < std::chrono::seconds(120))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::duration<double>(delay));
     const auto signalled = std::chrono::steady_clock::now();
     program.Signal(SIGTERM);
     const auto end = program.Wait();
     const double toEnd = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
     if (!end) {
         std::printf("run %d: the program did not run\n", run);
-        return;
+        return 0;
     }
     const bool killed = WIFSIGNALED(end->status) && WTERMSIG(end->status) == SIGTERM;
-    std::printf("run %d: signal %.2f s after the start, %s %.2f s later (exit %d), picture %s\n", run,
-        std::chrono::duration<double>(signalled - start).count(), killed ? "killed by it" : "ended", toEnd,
-        end->exitCode, fs::exists(png) ? "left" : "none");
+    std::printf("run %d: signal %.2f s after the start (%.1f s into the load), %s %.2f s later (exit %d), "
+                "picture %s\n",
+        run, std::chrono::duration<double>(signalled - start).count(), delay, killed ? "killed by it" : "ended",
+        toEnd, end->exitCode, fs::exists(png) ? "left" : "none");
+    return toEnd;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string tazel = argc > 1 ? argv[1] : bench::TazelBeside();
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+    const std::string tazel = argc > 1 && *argv[1] ? argv[1] : bench::TazelBeside();
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 6;
     bench::Folder folder("stop-signal");
     std::ofstream(folder.path / "big.jpg", std::ios::binary) << UniformGreyJpeg(8192, 8192);
     std::ofstream(folder.path / "big.wrl")
         << "#VRML V1.0 ascii\nSeparator { Texture2 { filename \"big.jpg\" } Cube {} }\n";
-    std::printf("SIGTERM during the decode of an 8192 x 8192 JPEG texture (%s)\n", tazel.c_str());
+    std::printf("SIGTERM during the load of an 8192 x 8192 JPEG texture (%s)\n", tazel.c_str());
+    double longest = 0;
     for (int run = 1; run <= runs; ++run)
-        OneRun(tazel, folder, run);
+        longest = std::max(longest, OneRun(tazel, folder, run, 1.5 * (run - 1)));
+    std::printf("longest from the signal to the end: %.2f s\n", longest);
     return 0;
 }

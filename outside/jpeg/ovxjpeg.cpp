@@ -77,6 +77,8 @@ bool DecodeRows(Decompressor& d, std::FILE* file, std::vector<unsigned char>& ro
         SetLastError(ERROR_FILE_TOO_LARGE);
         return false;
     }
+    if (win32::StopSignalCame())
+        return false;
     jpeg_start_decompress(&info);
     width = info.output_width;
     height = info.output_height;
@@ -117,6 +119,9 @@ int nJpegUncompressFromFile(const char* jpegPath, const char* bmpPath, int)
         if (!DecodeRows(decompressor, file.get(), rows, width, height))
             return OUTSIDE_CONVERT_BAD_IMAGE;
     }
+    // The rows of a large image take a while to write: once a stop signal came they are not.
+    if (win32::StopSignalCame())
+        return OUTSIDE_CONVERT_CANNOT_WRITE;
     if (!out.Write(imagecodecs::BmpHeaders(width, height, 24, 0)) || !out.Write(rows) || !out.Commit())
         return OUTSIDE_CONVERT_CANNOT_WRITE;
     return OUTSIDE_CONVERT_OK;

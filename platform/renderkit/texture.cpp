@@ -9,6 +9,7 @@
 #include "platform/renderkit/rkobjects.h"
 #include "platform/win32/bitmaps.h"
 #include "platform/win32/gdiobjects.h"
+#include "platform/win32/stopsignals.h"
 
 namespace rk {
 namespace {
@@ -175,7 +176,8 @@ RkRaster* rkReadMaskRaster(const char* fileName) { return rkReadRaster(fileName,
 RkTexture* rkReadTexture(const char* fileName)
 {
     rk::Raster image;
-    if (!rk::ReadImage(fileName, image))
+    // A large image is copied into its texture: once a stop signal came it is not, and the program can end.
+    if (!rk::ReadImage(fileName, image) || win32::StopSignalCame())
         return nullptr;
     return rk::NewTexture(image, fileName);
 }
