@@ -253,9 +253,9 @@ TEST_F(HostTest, AWorldThatCannotLoadSavesNothing)
     EXPECT_NE(host->WorldFailure()->find("no-such-world.wrl"), std::string::npos);
 }
 
-// A stop signal noted before the run looks at its queue wins over what the run would do next: the run ends
-// stopped, not as a world that failed to load, and a world that loaded is not saved. Each case runs in a process of its own,
-// which the signal would end at its exit.
+// A stop signal noted once the world is at rest, before the run looks at its queue, wins over what the run would
+// do next: the run ends stopped, not as a world that failed to load, and a world that loaded is not saved. Each
+// case runs in a process of its own, which the signal would end at its exit.
 TEST_F(HostTest, AStopSignalWinsOverAFailedWorldAndOverThePicture)
 {
     TempFolder folder;
@@ -277,7 +277,7 @@ TEST_F(HostTest, AStopSignalWinsOverAFailedWorldAndOverThePicture)
             options.catchStopSignals = true;
             browserhost::Host stopped(recording::Entries(), options);
             std::string error;
-            if (!stopped.Start(&error) || !stopped.Open(c.world))
+            if (!stopped.Start(&error) || !stopped.Open(c.world) || !stopped.RunUntilIdle(kWaitMs))
                 _exit(10);
             std::raise(SIGTERM);
             const browserhost::RunResult result = stopped.RunToPng(png, 10);

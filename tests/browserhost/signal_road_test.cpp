@@ -206,6 +206,7 @@ TEST_F(SignalRoad, AStopInTheMiddleOfALargeDecodeOrThePicturesWriteLeavesNoPictu
         SCOPED_TRACE("the write of the picture");
         // The picture goes into a pipe this test reads: the signal comes once its first bytes are read, and the
         // write cannot end before the rest is.
+        fs::remove(png);
         ASSERT_EQ(::mkfifo(png.c_str(), 0600), 0);
         const int reader = ::open(png.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         ASSERT_GE(reader, 0);
