@@ -8,6 +8,7 @@
 
 #include "tests/uniform_jpeg.h"
 #include "timed_run.h"
+#include "world3d/view/ovexprivatefolder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,14 +24,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Whether a folder of the process's texture conversions holds a file.
+// Whether a folder of the process's texture conversions holds a file besides its lock file.
 bool ConversionBegun(const fs::path& runtime, pid_t pid)
 {
     const std::string mark = "tazel-texconv-" + std::to_string(pid) + "-";
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(runtime, error))
-        if (entry.path().filename().string().starts_with(mark) && !fs::is_empty(entry.path(), error))
-            return true;
+        if (entry.path().filename().string().starts_with(mark))
+            for (const auto& file : fs::directory_iterator(entry.path(), error))
+                if (file.path().filename() != kPrivateFolderLockName)
+                    return true;
     return false;
 }
 

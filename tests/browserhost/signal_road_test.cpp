@@ -8,6 +8,7 @@
 #include "temp_folder.h"
 #include "uniform_jpeg.h"
 #include "wait_for.h"
+#include "world3d/view/ovexprivatefolder.h"
 
 #include <gtest/gtest.h>
 
@@ -49,23 +50,24 @@ std::vector<std::string> FoldersOf(const std::string& folder, pid_t pid)
     return found;
 }
 
-// Whether the process's image folder holds a file: the world's image was written.
-bool ImageWritten(const std::string& folder, pid_t pid)
+// Whether a private folder of the process whose name begins with `prefix` holds a file besides its lock file.
+bool FileIn(const std::string& folder, pid_t pid, const std::string& prefix)
 {
-    for (const auto& name : FoldersOf(folder, pid))
-        if (name.starts_with("tazel-images-") && !fs::is_empty(fs::path(folder) / name))
-            return true;
+    for (const auto& name : FoldersOf(folder, pid)) {
+        std::error_code error;
+        if (name.starts_with(prefix))
+            for (const auto& file : fs::directory_iterator(fs::path(folder) / name, error))
+                if (file.path().filename() != kPrivateFolderLockName)
+                    return true;
+    }
     return false;
 }
 
+// Whether the process's image folder holds a file: the world's image was written.
+bool ImageWritten(const std::string& folder, pid_t pid) { return FileIn(folder, pid, "tazel-images-"); }
+
 // Whether a conversion of the process's texture manager began: its output file is made before the decode.
-bool ConversionBegun(const std::string& folder, pid_t pid)
-{
-    for (const auto& name : FoldersOf(folder, pid))
-        if (name.starts_with("tazel-texconv-") && !fs::is_empty(fs::path(folder) / name))
-            return true;
-    return false;
-}
+bool ConversionBegun(const std::string& folder, pid_t pid) { return FileIn(folder, pid, "tazel-texconv-"); }
 
 // A world of one cube that fills the picture, textured with noise: its picture hardly compresses.
 std::string NoisyWorld()
