@@ -59,8 +59,8 @@ long PrivateFiles()
         const std::string name = folder.path().filename().string();
         if (!name.starts_with("tazel-") || name.find(mine) == std::string::npos)
             continue;
-        for ([[maybe_unused]] const auto& file : fs::directory_iterator(folder.path(), error))
-            ++n;
+        for (const auto& file : fs::directory_iterator(folder.path(), error))
+            n += file.path().filename() != kPrivateFolderLockName;
     }
     return n;
 }

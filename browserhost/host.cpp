@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 #include <dlfcn.h>
@@ -470,7 +471,9 @@ void Host::FinishStream(Stream* s)
                     worldFailure = *line;
             }
         }
-    } else {
+    } else if (!StopAsked()) {
+        // A stop signal that came while the fetch ended (a download cut at its cap) wins: the run ends as
+        // killed by it, and the failure is not told.
         const std::string line = report.FetchFailed(s->url, s->reason, s->world);
         if (s->world && !worldFailure)
             worldFailure = line;
@@ -627,7 +630,7 @@ RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
     deadlineMs = win32::CurrentClock().NowMs() + static_cast<std::uint64_t>(std::max(1, timeoutSeconds)) * 1000u;
     SetTimer(top, kTimeoutTimer, kDeadlineTickMs, nullptr);
     for (;;) {
-        if (stopSignal) {
+        if (StopAsked()) {
             KillTimer(top, kTimeoutTimer);
             return RunResult::Stopped;
         }
@@ -643,7 +646,10 @@ RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
                 return RunResult::WorldFailed;
             }
             SIZE saved{};
-            if (!SavePluginWindow(pngPath, &saved)) {
+            const bool written = SavePluginWindow(pngPath, &saved);
+            if (stopSignal != 0)
+                return RunResult::Stopped;
+            if (!written) {
                 report.CannotWrite(pngPath);
                 return RunResult::Unwritable;
             }
@@ -651,9 +657,10 @@ RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
             return RunResult::Saved;
         }
         if (timedOut) {
-            if (!ReportTimeOut())
-                return RunResult::Unwritable;
-            return RunResult::TimedOut;
+            const bool reported = ReportTimeOut();
+            if (stopSignal != 0)
+                return RunResult::Stopped;
+            return reported ? RunResult::TimedOut : RunResult::Unwritable;
         }
         MSG msg;
         const BOOL got = GetMessage(&msg, nullptr, 0, 0);
@@ -675,7 +682,10 @@ bool Host::ReportTimeOut()
     SIZE saved{};
     // A run cut short saves what the window shows now: drawing a world of thousands of objects afresh could
     // take long past the time.
-    if (!SavePluginWindow(runPng, &saved)) {
+    const bool written = SavePluginWindow(runPng, &saved);
+    if (stopSignal != 0)
+        return false;
+    if (!written) {
         report.CannotWrite(runPng);
         return false;
     }
@@ -698,11 +708,13 @@ bool Host::InsidePluginCall() const
 
 void Host::EndTimedOutRun()
 {
-    const RunResult result = ReportTimeOut() ? RunResult::TimedOut : RunResult::Unwritable;
+    RunResult result = ReportTimeOut() ? RunResult::TimedOut : RunResult::Unwritable;
+    if (stopSignal != 0)
+        result = RunResult::Stopped;
     std::fflush(nullptr);
     // Only the handlers registered for a quick exit run (the plug-in's private folders are removed by one):
     // the plug-in may still be inside its call, and tearing down its objects under it is not safe.
-    std::quick_exit(static_cast<int>(result));
+    std::quick_exit(ExitCode(result));
 }
 
 void Host::EndClosedRun()
@@ -726,6 +738,19 @@ void Host::Stop(int signal)
     PostQuitMessage(0);
 }
 
+bool Host::StopAsked()
+{
+    // A stop message already posted, or a signal noted and not yet posted (the look at the queue posts it),
+    // wins over whatever the run would do next: a world that failed, a picture just written. The caller ends
+    // the run.
+    MSG msg;
+    if (stopSignal == 0 && IsWindow(top) && PeekMessage(&msg, top, kStopMessage, kStopMessage, PM_REMOVE)) {
+        stopSignal = static_cast<int>(msg.wParam);
+        win32::EndAsKilledAtExit(stopSignal);
+    }
+    return stopSignal != 0;
+}
+
 int Host::RunInWindow()
 {
     quitOnClose = true;
@@ -733,7 +758,7 @@ int Host::RunInWindow()
     MSG msg;
     bool settled = false;
     for (;;) {
-        if (stopSignal)
+        if (StopAsked())
             return StopExitCode();
         if (closed || !IsWindow(top))
             return 0;
@@ -815,7 +840,17 @@ bool Host::SavePluginWindow(const std::string& pngPath, SIZE* saved)
         for (int x = 0; x < width; ++x)
             if (surface->Contains(origin.x + x, origin.y + y))
                 shot.SetPixel(x, y, surface->Pixel(origin.x + x, origin.y + y));
-    return shot.SavePng(pngPath);
+    // A stop signal that came while the world was painted writes nothing; one that came while the picture was
+    // written (the writer gives up at once) leaves no picture.
+    if (StopAsked())
+        return false;
+    const bool written = shot.SavePng(pngPath);
+    if (StopAsked()) {
+        std::error_code ignored;
+        std::filesystem::remove(pngPath, ignored);
+        return false;
+    }
+    return written;
 }
 
 } // namespace browserhost

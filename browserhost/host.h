@@ -44,10 +44,11 @@ struct HostOptions {
     bool catchStopSignals = false;
 };
 
-// What RunToPng answers, the program's exit codes: the world could not be shown (not fetched, not a VRML 1.0
-// world, nothing of it built) and a picture that cannot be written both end in 1.
-// A stop signal ended the run: Stopped (the program answers StopExitCode and ends as killed by the signal).
-enum class RunResult : int { Saved = 0, WorldFailed = 1, Unwritable = 1, TimedOut = 3, Stopped = 128 };
+// What RunToPng answers, the program's exit codes but one: the world could not be shown (not fetched, not a
+// VRML 1.0 world, nothing of it built) and a picture that cannot be written both end in 1. A stop signal ended
+// the run: Stopped, whose exit code depends on the signal (Host::ExitCode; the program then ends as killed by
+// the signal).
+enum class RunResult : int { Saved = 0, WorldFailed = 1, Unwritable = 1, TimedOut = 3, Stopped = -1 };
 
 class Host {
 public:
@@ -85,6 +86,11 @@ public:
     std::size_t InstanceCount() const { return instances.size(); }
     // The exit code of a run a stop signal ended (128 and the signal's number, as shells show it); 0 for none.
     int StopExitCode() const { return stopSignal != 0 ? 128 + stopSignal : 0; }
+    // The program's exit code for what RunToPng answered.
+    int ExitCode(RunResult result) const
+    {
+        return result == RunResult::Stopped ? StopExitCode() : static_cast<int>(result);
+    }
 
     struct Instance;
     struct Stream;
@@ -104,7 +110,8 @@ private:
     void PostPump();
     void Navigate();
     // Saves the plug-in's window as a PNG once what is waiting to be painted is painted: what is shown already
-    // is not drawn again (a world of thousands of objects could take long, past a time-out too).
+    // is not drawn again (a world of thousands of objects could take long, past a time-out too). False, and no
+    // picture left, when a stop signal came meanwhile.
     bool SavePluginWindow(const std::string& pngPath, SIZE* saved);
     // Shows what was told since the last box in a message box over the window.
     void ShowNews();
@@ -118,6 +125,8 @@ private:
     [[noreturn]] void EndClosedRun();
     // A stop signal came: the run ends.
     void Stop(int signal);
+    // Whether a stop signal came: one already taken, or one waiting in the queue or noted (then taken now).
+    bool StopAsked();
     // Whether the plug-in is inside a call of the host's (a stream it reads or builds, a pump).
     bool InsidePluginCall() const;
 

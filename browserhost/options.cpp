@@ -106,7 +106,8 @@ int RunHost(const std::vector<std::string>& args, const std::string& pluginPath)
         std::fprintf(stderr, "tazel: %s: the plug-in cannot show it\n", line->world.c_str());
         return 1;
     }
-    const int code = line->png.empty() ? host.RunInWindow() : static_cast<int>(host.RunToPng(line->png, line->timeoutSeconds));
+    const int code =
+        line->png.empty() ? host.RunInWindow() : host.ExitCode(host.RunToPng(line->png, line->timeoutSeconds));
     return host.StopExitCode() != 0 ? host.StopExitCode() : code;
 }
 

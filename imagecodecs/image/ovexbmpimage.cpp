@@ -3,6 +3,7 @@
 #include "interfaces/imageformats/bmpformat.h"
 #include "imagecodecs/image/streamread.h"
 #include "kit/core/ovexstream.h"
+#include "platform/win32/stopsignals.h"
 
 #include <algorithm>
 #include <cstring>
@@ -63,7 +64,8 @@ bool OvexBmpImage::ReadBmp(OvexStream& stream)
     std::size_t remaining = static_cast<std::size_t>(ulGetStride()) * static_cast<std::size_t>(layout.height);
     while (remaining > 0) {
         const std::size_t piece = std::min<std::size_t>(remaining, FILE_PIECE_BYTES);
-        if (!ReadExact(stream, bitsOut, piece))
+        // A large image takes a while: a stop signal ends the read, so that the program can end.
+        if (win32::StopSignalCame() || !ReadExact(stream, bitsOut, piece))
             return false;
         bitsOut += piece;
         remaining -= piece;

@@ -4,6 +4,7 @@
 #include "interfaces/imageformats/imagelimits.h"
 #include "imagecodecs/image/streamread.h"
 #include "kit/core/ovexstream.h"
+#include "platform/win32/stopsignals.h"
 
 #include <new>
 
@@ -221,8 +222,11 @@ bool OvexGifImage::DecodeLZW(OvexStream* stream, unsigned char* pixels)
         previousCode = -1;
     };
     resetTable();
-    // Stop as soon as the image is full: what follows cannot change it.
-    while (row < height) {
+    // Stop as soon as the image is full: what follows cannot change it. A large image takes a while: a stop
+    // signal ends the decode, so that the program can end.
+    for (unsigned codes = 0; row < height; ++codes) {
+        if (codes % 65536 == 0 && win32::StopSignalCame())
+            return false;
         unsigned code = 0;
         const CodeRead read = ReadCode(*stream, code);
         if (read == CodeRead::Truncated)

@@ -5,6 +5,7 @@
 #include "imagecodecs/outputfile.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/paths.h"
+#include "platform/win32/stopsignals.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -76,12 +77,17 @@ bool DecodeRows(Decompressor& d, std::FILE* file, std::vector<unsigned char>& ro
         SetLastError(ERROR_FILE_TOO_LARGE);
         return false;
     }
+    if (win32::StopSignalCame())
+        return false;
     jpeg_start_decompress(&info);
     width = info.output_width;
     height = info.output_height;
     const std::size_t stride = imagecodecs::DibStride(24, width);
     rows.assign(stride * height, 0);
     while (info.output_scanline < height) {
+        // A large image takes a while: a stop signal ends the decode, so that the program can end.
+        if (info.output_scanline % 64 == 0 && win32::StopSignalCame())
+            return false;
         JSAMPROW row = rows.data() + (height - 1 - info.output_scanline) * stride;
         // Data that ended is padded by the decoder, which would go on over every row the header claims.
         if (jpeg_read_scanlines(&info, &row, 1) != 1 || d.errors.truncated)
@@ -113,6 +119,9 @@ int nJpegUncompressFromFile(const char* jpegPath, const char* bmpPath, int)
         if (!DecodeRows(decompressor, file.get(), rows, width, height))
             return OUTSIDE_CONVERT_BAD_IMAGE;
     }
+    // The rows of a large image take a while to write: once a stop signal came they are not.
+    if (win32::StopSignalCame())
+        return OUTSIDE_CONVERT_CANNOT_WRITE;
     if (!out.Write(imagecodecs::BmpHeaders(width, height, 24, 0)) || !out.Write(rows) || !out.Commit())
         return OUTSIDE_CONVERT_CANNOT_WRITE;
     return OUTSIDE_CONVERT_OK;

@@ -7,8 +7,11 @@
 #include "interfaces/imageformats/imagelimits.h"
 #include "interfaces/imageformats/sunraster.h"
 #include "platform/win32/errors.h"
+#include "platform/win32/stopsignals.h"
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 namespace rk {
@@ -22,6 +25,10 @@ std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at) { return ima
 std::uint32_t Be32(std::span<const std::uint8_t> b, std::size_t at) { return imagecodecs::LoadBE32(b.data() + at); }
 
 std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return (r << 16) | (g << 8) | b; }
+
+// Asked every few rows: a large image takes a while, and a stop signal ends its decode so that the program
+// can end.
+bool StopAskedAt(int row) { return row % 64 == 0 && win32::StopSignalCame(); }
 
 // A file whose declared image is past the size limits, or larger than its bytes can hold: the last error
 // tells the texture loader why it was refused.
@@ -84,8 +91,12 @@ bool DecodeBmp(std::span<const std::uint8_t> b, Raster& raster)
         return PastLimits();
     raster.width = static_cast<int>(width);
     raster.height = static_cast<int>(height);
+    if (win32::StopSignalCame())
+        return false;
     raster.pixels.assign(static_cast<std::size_t>(width * height), 0);
     for (int y = 0; y < raster.height; ++y) {
+        if (StopAskedAt(y))
+            return false;
         const std::uint8_t* row = b.data() + dataOffset + stride * (topDown ? y : raster.height - 1 - y);
         std::uint32_t* out = raster.pixels.data() + static_cast<std::size_t>(y) * raster.width;
         for (int x = 0; x < raster.width; ++x) {
@@ -171,8 +182,12 @@ bool DecodeSun(std::span<const std::uint8_t> b, Raster& raster)
     bool rgbOrder = type == 3;
     raster.width = static_cast<int>(width);
     raster.height = static_cast<int>(height);
+    if (win32::StopSignalCame())
+        return false;
     raster.pixels.assign(static_cast<std::size_t>(width * height), 0);
     for (int y = 0; y < raster.height; ++y) {
+        if (StopAskedAt(y))
+            return false;
         const std::uint8_t* row = data.data() + stride * y;
         std::uint32_t* out = raster.pixels.data() + static_cast<std::size_t>(y) * raster.width;
         for (int x = 0; x < raster.width; ++x) {
@@ -219,11 +234,17 @@ bool ReadRasterFile(const std::string& nativePath, Raster& raster)
     std::streamoff size = in.tellg();
     if (size < 0 || static_cast<std::uintmax_t>(size) > kMaxFileSize)
         return Fail(RkError::ReadFailed, false);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    // Read in pieces into memory not cleared first (the memory of a large file is then touched only as it is
+    // read): a stop signal ends the read of a large file between pieces.
+    const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
     in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-        return Fail(RkError::ReadFailed, false);
-    if (!DecodeRaster(bytes, raster))
+    constexpr std::streamoff kPiece = 8 << 20;
+    for (std::streamoff at = 0; at < size; at += kPiece) {
+        if (win32::StopSignalCame() ||
+            !in.read(reinterpret_cast<char*>(bytes.get()) + at, std::min(kPiece, size - at)))
+            return Fail(RkError::ReadFailed, false);
+    }
+    if (!DecodeRaster(std::span<const std::uint8_t>(bytes.get(), static_cast<std::size_t>(size)), raster))
         return Fail(RkError::BadFileFormat, false);
     return true;
 }

@@ -15,6 +15,7 @@
 #include "platform/renderkit/glcontext.h"
 #include "platform/renderkit/rkobjects.h"
 #include "platform/renderkit/triangulate.h"
+#include "platform/win32/stopsignals.h"
 
 // After the Win32 types: the GL headers leave their calling-convention words alone when already defined.
 #define GL_GLEXT_PROTOTYPES 1
@@ -209,7 +210,8 @@ void UploadTexture(RkTexture* texture)
     if (!texture->glName)
         glGenTextures(1, &texture->glName);
     glBindTexture(GL_TEXTURE_2D, texture->glName);
-    if (!texture->glDirty)
+    // A large texture takes a while to hand over: once a stop signal came it is not, and the program can end.
+    if (!texture->glDirty || win32::StopSignalCame())
         return;
     const Raster& image = texture->image;
     int side = image.width;
@@ -217,6 +219,8 @@ void UploadTexture(RkTexture* texture)
     std::size_t start = static_cast<std::size_t>(texture->frame) * rows * image.width;
     std::vector<std::uint32_t> texels(static_cast<std::size_t>(rows) * image.width);
     for (std::size_t i = 0; i < texels.size(); ++i) {
+        if (i % (1u << 20) == 0 && win32::StopSignalCame())
+            return;
         bool drawn = texture->mask.empty() || texture->mask[start + i];
         texels[i] = (image.pixels[start + i] & 0xFFFFFF) | (drawn ? 0xFF000000u : 0);
     }

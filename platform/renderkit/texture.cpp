@@ -4,11 +4,13 @@
 #include <cstring>
 #include <map>
 #include <strings.h>
+#include <utility>
 
 #include "platform/renderkit/rasterfile.h"
 #include "platform/renderkit/rkobjects.h"
 #include "platform/win32/bitmaps.h"
 #include "platform/win32/gdiobjects.h"
+#include "platform/win32/stopsignals.h"
 
 namespace rk {
 namespace {
@@ -34,13 +36,15 @@ RkRaster* NewRaster(Raster&& image)
     return raster;
 }
 
-RkTexture* NewTexture(const Raster& image, std::string name)
+// Takes the image: one read from a file is moved in, not copied (a large one is copied only from a raster).
+RkTexture* NewTexture(Raster image, std::string name)
 {
     auto texture = new RkTexture;
-    texture->image = image;
+    texture->image = std::move(image);
     texture->name = std::move(name);
-    if (image.height > image.width && image.height % image.width == 0)
-        texture->frames = image.height / image.width;
+    const Raster& kept = texture->image;
+    if (kept.height > kept.width && kept.height % kept.width == 0)
+        texture->frames = kept.height / kept.width;
     Register(texture, Kind::Texture);
     return texture;
 }
@@ -175,9 +179,9 @@ RkRaster* rkReadMaskRaster(const char* fileName) { return rkReadRaster(fileName,
 RkTexture* rkReadTexture(const char* fileName)
 {
     rk::Raster image;
-    if (!rk::ReadImage(fileName, image))
+    if (!rk::ReadImage(fileName, image) || win32::StopSignalCame())
         return nullptr;
-    return rk::NewTexture(image, fileName);
+    return rk::NewTexture(std::move(image), fileName);
 }
 
 RkTexture* rkCreateTexture(RkRaster* raster)

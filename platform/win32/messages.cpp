@@ -224,10 +224,16 @@ bool WaitForSomething()
         }
     }
     auto fds = SocketWaitSet();
-    // A stop signal wakes the wait; PeekMessage then posts it.
-    if (const int wake = StopSignalWake(); wake >= 0)
+    // A stop signal wakes the wait; PeekMessage then posts it. The pipe is emptied before the noted signal is
+    // looked at, whatever woke it (a signal already posted, or kept while its window is gone): a byte left in it
+    // would end every later wait at once. A signal that comes after the emptying leaves a byte of its own.
+    const int wake = StopSignalWake();
+    if (wake >= 0)
         fds.push_back(pollfd{wake, POLLIN, 0});
-    return win32::CurrentBackend().WaitForEvents(fds, timeout);
+    const bool waited = win32::CurrentBackend().WaitForEvents(fds, timeout);
+    if (wake >= 0 && (fds.back().revents & POLLIN) != 0)
+        DrainStopSignalWake();
+    return waited;
 }
 
 } // namespace
@@ -299,6 +305,8 @@ DWORD GetMessagePos()
 
 DWORD GetQueueStatus(UINT flags)
 {
+    // An idle test that looks only here must see a stop signal as a posted message.
+    PostNotedStopSignal();
     DWORD status = 0;
     for (const Queued& queued : TheQueue().posted) {
         const MSG& m = queued.msg;

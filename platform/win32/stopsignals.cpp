@@ -23,8 +23,13 @@ constexpr std::array<int, 3> kStopSignals = {SIGTERM, SIGINT, SIGHUP};
 
 // What the handler touches: lock-free atomics and a descriptor, nothing else.
 static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+// The signal noted and not yet posted; the first signal that came and was not given back (what a long call
+// asks); the wake-up pipe's write end; the process that caught the signals.
 std::atomic<int> noted{0};
+std::atomic<int> came{0};
 std::atomic<int> wakeWrite{-1};
+std::atomic<pid_t> owner{0};
 
 // What the queue's side keeps; only the thread of the message loop touches it.
 struct Catching {
@@ -47,9 +52,18 @@ std::atomic<int> endingSignal{0};
 
 extern "C" void NoteStopSignal(int signal)
 {
+    // A child forked by this process that takes the signal before its exec has the handler too: it ends as the
+    // signal's default would, and never touches the pipe it shares with its parent. The handler has reset the
+    // signal's handling to the default, and the signal is blocked until the handler returns.
+    if (::getpid() != owner.load()) {
+        ::raise(signal);
+        return;
+    }
     const int savedErrno = errno;
     int none = 0;
     noted.compare_exchange_strong(none, signal);
+    none = 0;
+    came.compare_exchange_strong(none, signal);
     const char byte = 1;
     if (const int fd = wakeWrite.load(); fd >= 0)
         [[maybe_unused]] const ssize_t ignored = ::write(fd, &byte, 1);
@@ -75,12 +89,13 @@ extern "C" void RaiseEndingSignal()
     // Not reached: the exit goes on with the code it was given.
 }
 
-void RegisterEnding()
+// Whether the raise is registered to run at the end of an exit and of a quick exit; registered on the first
+// call, before whatever clean-up the program registers after it.
+bool EndingRegistered()
 {
-    static const bool registered = [] {
-        return std::atexit(&RaiseEndingSignal) == 0 && std::at_quick_exit(&RaiseEndingSignal) == 0;
-    }();
-    (void)registered;
+    static const bool registered =
+        std::atexit(&RaiseEndingSignal) == 0 && std::at_quick_exit(&RaiseEndingSignal) == 0;
+    return registered;
 }
 
 void DrainWake(int fd)
@@ -110,7 +125,10 @@ bool CatchStopSignals(HWND target, UINT message)
         state.wakeRead = fds[0];
         wakeWrite.store(fds[1]);
     }
-    RegisterEnding();
+    // A signal taken must be able to end the process as killed by it.
+    if (!EndingRegistered())
+        return false;
+    owner.store(::getpid());
     struct sigaction action {};
     action.sa_handler = &NoteStopSignal;
     sigemptyset(&action.sa_mask);
@@ -131,20 +149,33 @@ void ReleaseStopSignals()
     Catching& state = State();
     if (!state.active)
         return;
-    for (std::size_t i = 0; i < kStopSignals.size(); ++i)
-        if (state.caught[i])
-            sigaction(kStopSignals[i], &state.previous[i], nullptr);
+    const int given = noted.exchange(0);
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
+        if (!state.caught[i])
+            continue;
+        sigaction(kStopSignals[i], &state.previous[i], nullptr);
+        // A signal noted and never posted is given back: to the handler there was before, or, where the
+        // default was to end, as the end of this process once its exit's clean-up has run.
+        if (kStopSignals[i] == given) {
+            if (state.previous[i].sa_handler == SIG_DFL)
+                EndAsKilledAtExit(given);
+            else
+                std::raise(given);
+        }
+    }
     state.active = false;
     state.target = nullptr;
     state.caught = {};
-    noted.store(0);
+    came.store(0);
     DrainWake(state.wakeRead);
 }
 
+bool StopSignalCame() { return came.load(std::memory_order_relaxed) != 0; }
+
 void EndAsKilledAtExit(int signal)
 {
-    RegisterEnding();
-    endingSignal.store(signal);
+    if (EndingRegistered())
+        endingSignal.store(signal);
 }
 
 } // namespace win32
@@ -153,15 +184,20 @@ namespace win32::detail {
 
 int StopSignalWake() { return State().active ? State().wakeRead : -1; }
 
+void DrainStopSignalWake()
+{
+    if (State().wakeRead >= 0)
+        DrainWake(State().wakeRead);
+}
+
 void PostNotedStopSignal()
 {
     if (noted.load(std::memory_order_relaxed) == 0)
         return;
     Catching& state = State();
+    // Kept noted while there is no window to tell: ReleaseStopSignals gives it back.
     if (!state.active || !IsWindow(state.target))
         return;
-    // Drained before the signal is taken: one that comes in between leaves its byte and is seen next time.
-    DrainWake(state.wakeRead);
     if (const int signal = noted.exchange(0); signal != 0)
         PostMessage(state.target, state.message, static_cast<WPARAM>(signal), 0);
 }

@@ -1,5 +1,7 @@
 #include "platform/win32/surface.h"
 
+#include "platform/win32/stopsignals.h"
+
 #include <png.h>
 
 #include <cstdio>
@@ -33,6 +35,11 @@ bool Surface::SavePng(const std::string& nativePath) const
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
+        // A large picture takes a while: a stop signal ends the write, and the caller removes what was written.
+        if (y % 64 == 0 && StopSignalCame()) {
+            png_destroy_write_struct(&png, &info);
+            return false;
+        }
         const std::uint32_t* src = Row(y);
         for (int x = 0; x < width; ++x) {
             row[x * 3 + 0] = static_cast<png_byte>(src[x] >> 16);

@@ -173,6 +173,8 @@ void OnSocketMessageDispatched(const MSG& msg);
 // The read end of the stop signals' wake-up pipe, -1 while none is caught: a wait for messages watches it too,
 // though it alone brings nothing a wait could end with.
 int StopSignalWake();
+// Empties the wake-up pipe: a wait that found it readable reads it, so that the next wait blocks again.
+void DrainStopSignalWake();
 // Posts a stop signal the handler noted to the window that asked for it.
 void PostNotedStopSignal();
 // The character a key press makes with the current key state; 0 for none.

@@ -14,6 +14,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <csignal>
+
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -248,6 +251,45 @@ TEST_F(HostTest, AWorldThatCannotLoadSavesNothing)
     EXPECT_FALSE(fs::exists(png));
     ASSERT_TRUE(host->WorldFailure().has_value());
     EXPECT_NE(host->WorldFailure()->find("no-such-world.wrl"), std::string::npos);
+}
+
+// A stop signal noted once the world is at rest, before the run looks at its queue, wins over what the run would
+// do next: the run ends stopped, not as a world that failed to load, and a world that loaded is not saved. Each
+// case runs in a process of its own, which the signal would end at its exit.
+TEST_F(HostTest, AStopSignalWinsOverAFailedWorldAndOverThePicture)
+{
+    TempFolder folder;
+    const std::string png = folder.path + "/out.png";
+    struct Case {
+        const char* name;
+        std::string world;
+    };
+    const Case cases[] = {
+        {"a world that cannot be fetched", folder.path + "/no-such-world.wrl"},
+        {"a world that loads", kCorpus + "/vrml_1/cones.wrl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pid_t child = fork();
+        if (child == 0) {
+            host.reset();
+            browserhost::HostOptions options{320, 200, false};
+            options.catchStopSignals = true;
+            browserhost::Host stopped(recording::Entries(), options);
+            std::string error;
+            if (!stopped.Start(&error) || !stopped.Open(c.world) || !stopped.RunUntilIdle(kWaitMs))
+                _exit(10);
+            std::raise(SIGTERM);
+            const browserhost::RunResult result = stopped.RunToPng(png, 10);
+            if (result != browserhost::RunResult::Stopped || stopped.ExitCode(result) != 128 + SIGTERM)
+                _exit(11);
+            _exit(fs::exists(png) ? 12 : 0);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 TEST_F(HostTest, ALoadedWorldIsSavedAtThePluginWindowsSize)

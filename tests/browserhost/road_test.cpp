@@ -155,7 +155,7 @@ TEST(Road, AWorldThatCannotLoadExitsOneWithoutAPicture)
     }
     // Without a picture to save the world needs a display: none here.
     EXPECT_EQ(Tazel({"--headless", kCorpus + "/vrml_1/cones.wrl"}, folder.path).exitCode, 2);
-    const ProgramRun noDisplay = Tazel({kCorpus + "/vrml_1/cones.wrl"}, folder.path, "env -u DISPLAY ");
+    const ProgramRun noDisplay = Tazel({kCorpus + "/vrml_1/cones.wrl"}, folder.path, {"DISPLAY"});
     EXPECT_EQ(noDisplay.exitCode, 2);
     EXPECT_NE(noDisplay.errors.find("needs a display"), std::string::npos) << noDisplay.errors;
 }

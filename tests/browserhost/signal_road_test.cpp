@@ -6,16 +6,21 @@
 #include "loopback_server.h"
 #include "program_run.h"
 #include "temp_folder.h"
+#include "uniform_jpeg.h"
 #include "wait_for.h"
+#include "world3d/view/ovexprivatefolder.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,13 +50,38 @@ std::vector<std::string> FoldersOf(const std::string& folder, pid_t pid)
     return found;
 }
 
-// Whether the process's image folder holds a file: the world's image was written.
-bool ImageWritten(const std::string& folder, pid_t pid)
+// Whether a private folder of the process whose name begins with `prefix` holds a file besides its lock file.
+bool FileIn(const std::string& folder, pid_t pid, const std::string& prefix)
 {
-    for (const auto& name : FoldersOf(folder, pid))
-        if (name.starts_with("tazel-images-") && !fs::is_empty(fs::path(folder) / name))
-            return true;
+    for (const auto& name : FoldersOf(folder, pid)) {
+        std::error_code error;
+        if (name.starts_with(prefix))
+            for (const auto& file : fs::directory_iterator(fs::path(folder) / name, error))
+                if (file.path().filename() != kPrivateFolderLockName)
+                    return true;
+    }
     return false;
+}
+
+// Whether the process's image folder holds a file: the world's image was written.
+bool ImageWritten(const std::string& folder, pid_t pid) { return FileIn(folder, pid, "tazel-images-"); }
+
+// Whether a conversion of the process's texture manager began: its output file is made before the decode.
+bool ConversionBegun(const std::string& folder, pid_t pid) { return FileIn(folder, pid, "tazel-texconv-"); }
+
+// A world of one cube that fills the picture, textured with noise: its picture hardly compresses.
+std::string NoisyWorld()
+{
+    constexpr int kSide = 512;
+    std::string world = "#VRML V1.0 ascii\nSeparator {\n  PerspectiveCamera { position 0 0 3.4 }\n"
+                        "  Texture2 { image " + std::to_string(kSide) + " " + std::to_string(kSide) + " 3";
+    std::mt19937 noise(7);
+    char hex[16];
+    for (int i = 0; i < kSide * kSide; ++i) {
+        std::snprintf(hex, sizeof hex, " 0x%06X", static_cast<unsigned>(noise() & 0xFFFFFF));
+        world += hex;
+    }
+    return world + " }\n  Cube {}\n}\n";
 }
 
 class SignalRoad : public ::testing::Test {
@@ -110,10 +140,9 @@ TEST_F(SignalRoad, AStopSignalEndsTheRunWithItsFoldersRemovedAndIsSeenByTheParen
                 std::chrono::seconds(120)))
                 << "the world's image was never written";
             tazel->Signal(signal);
-            const auto status = tazel->Wait();
-            ASSERT_TRUE(status) << "the program went on after the signal";
-            EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal)
-                << "exit code " << (WIFEXITED(*status) ? WEXITSTATUS(*status) : -1);
+            const auto end = tazel->Wait(std::chrono::seconds(60));
+            ASSERT_TRUE(end) << "the program went on after the signal";
+            EXPECT_TRUE(WIFSIGNALED(end->status) && WTERMSIG(end->status) == signal) << "exit code " << end->exitCode;
             EXPECT_EQ(FoldersOf(runtime.path, tazel->Pid()), std::vector<std::string>{});
             EXPECT_FALSE(fs::exists(files.path + "/out.png")) << "a stopped run saves no picture";
         }
@@ -127,7 +156,7 @@ TEST_F(SignalRoad, AnyWorldRemovesWhatKilledProcessesLeftAndOnlyThat)
     ASSERT_TRUE(killed->Started());
     ASSERT_TRUE(WaitFor([&] { return ImageWritten(runtime.path, killed->Pid()); }, std::chrono::seconds(120)));
     killed->Signal(SIGKILL);
-    ASSERT_TRUE(killed->Wait());
+    ASSERT_TRUE(killed->Wait(std::chrono::seconds(60)));
     ASSERT_FALSE(FoldersOf(runtime.path, killed->Pid()).empty()) << "a killed run cleans nothing up";
     // Folders of the other kinds a process that ended left, and one of a process that lives (this test's).
     const fs::path root(runtime.path);
@@ -141,10 +170,66 @@ TEST_F(SignalRoad, AnyWorldRemovesWhatKilledProcessesLeftAndOnlyThat)
     const std::string plain = files.path + "/plain.wrl";
     std::ofstream(plain) << "#VRML V1.0 ascii\nSeparator { Cube {} }\n";
     const ProgramRun run = Tazel({"--png", files.path + "/plain.png", plain}, files.path,
-        "XDG_RUNTIME_DIR='" + runtime.path + "' ASAN_OPTIONS=detect_leaks=0 ");
+        {"XDG_RUNTIME_DIR=" + runtime.path, "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(FoldersOf(runtime.path, killed->Pid()), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(root / ("tazel-scripts-" + ended + "-aB3dEf")));
     EXPECT_FALSE(fs::exists(root / ("tazel-texconv-" + ended + "-aB3dEf")));
     EXPECT_TRUE(fs::exists(root / ("tazel-images-" + std::to_string(getpid()) + "-aB3dEf" + "/left.bmp")));
+}
+
+// A stop signal that comes in the middle of a long call that looks at no queue, the decode of one large texture
+// or the write of a large picture, ends the run as killed by it, and no picture is left.
+TEST_F(SignalRoad, AStopInTheMiddleOfALargeDecodeOrThePicturesWriteLeavesNoPicture)
+{
+    const std::string big = files.path + "/big.wrl";
+    {
+        std::ofstream(files.path + "/big.jpg", std::ios::binary) << UniformGreyJpeg(8192, 8192);
+        std::ofstream(big) << "#VRML V1.0 ascii\nSeparator { Texture2 { filename \"big.jpg\" } Cube {} }\n";
+    }
+    const std::string noisy = files.path + "/noisy.wrl";
+    std::ofstream(noisy) << NoisyWorld();
+    const std::string png = files.path + "/out.png";
+    const std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + runtime.path, "ASAN_OPTIONS=detect_leaks=0"};
+    {
+        SCOPED_TRACE("the decode of an 8192 x 8192 JPEG");
+        RunningTazel tazel({"--png", png, "--timeout", "600", big}, env, files.path + "/stderr.txt");
+        ASSERT_TRUE(tazel.Started());
+        ASSERT_TRUE(
+            WaitFor([&] { return ConversionBegun(runtime.path, tazel.Pid()); }, std::chrono::seconds(120)))
+            << "the texture's conversion never began";
+        tazel.Signal(SIGTERM);
+        const auto end = tazel.Wait(std::chrono::seconds(120));
+        ASSERT_TRUE(end) << "the program went on after the signal";
+        EXPECT_TRUE(WIFSIGNALED(end->status) && WTERMSIG(end->status) == SIGTERM) << "exit code " << end->exitCode;
+        EXPECT_FALSE(fs::exists(png));
+    }
+    {
+        SCOPED_TRACE("the write of the picture");
+        // The picture goes into a pipe this test reads: the signal comes once its first bytes are read, and the
+        // write cannot end before the rest is.
+        fs::remove(png);
+        ASSERT_EQ(::mkfifo(png.c_str(), 0600), 0);
+        const int reader = ::open(png.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        RunningTazel tazel({"--png", png, "--size", "1024x1024", "--timeout", "600", noisy}, env,
+            files.path + "/stderr.txt");
+        ASSERT_TRUE(tazel.Started());
+        char bytes[65536];
+        ASSERT_TRUE(WaitFor([&] { return ::read(reader, bytes, sizeof bytes) > 0; }, std::chrono::seconds(120)))
+            << "the picture was never written";
+        tazel.Signal(SIGTERM);
+        // Read to the end: a writer that closed leaves nothing more to read.
+        EXPECT_TRUE(WaitFor([&] {
+            ssize_t got = 0;
+            while ((got = ::read(reader, bytes, sizeof bytes)) > 0) {
+            }
+            return got == 0;
+        }, std::chrono::seconds(120)));
+        ::close(reader);
+        const auto end = tazel.Wait(std::chrono::seconds(120));
+        ASSERT_TRUE(end) << "the program went on after the signal";
+        EXPECT_TRUE(WIFSIGNALED(end->status) && WTERMSIG(end->status) == SIGTERM) << "exit code " << end->exitCode;
+        EXPECT_FALSE(fs::exists(png)) << "a picture was left";
+    }
 }

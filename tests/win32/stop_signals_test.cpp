@@ -1,6 +1,7 @@
 // The signals that ask a program to stop come as messages of its queue, even to a wait that nothing else
 // would end, and a program that takes one ends as killed by it once its own clean-up has run.
 
+#include "platform/win32/windowstate.h"
 #include "temp_folder.h"
 #include "wait_for.h"
 #include "win32_fixture.h"
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -48,6 +50,13 @@ extern "C" void MarkCleanUp()
     const int fd = ::open(CleanUpMark().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd >= 0)
         ::close(fd);
+}
+
+// Whether the wake-up pipe holds a byte: every wait would end at once.
+bool WakeLeft()
+{
+    pollfd wake{win32::detail::StopSignalWake(), POLLIN, 0};
+    return wake.fd >= 0 && ::poll(&wake, 1, 0) == 1;
 }
 
 // Runs `child` in a process of its own; its wait status.
@@ -117,9 +126,10 @@ TEST_F(StopSignals, ATakenSignalEndsTheProcessAsItWouldHaveOnceTheCleanUpAfterTh
         const char* name;
         int signal;
         std::function<void()> child;
-        // What the parent sees: killed by this signal (0: an exit code of 0), and whether the clean-up ran.
+        // What the parent sees: killed by this signal (0: the exit code below), and whether the clean-up ran.
         int killedBy;
         bool cleanedUp;
+        int exitCode = 0;
     };
     auto takeAndEnd = [top](int signal, bool quick) {
         return [=] {
@@ -152,6 +162,24 @@ TEST_F(StopSignals, ATakenSignalEndsTheProcessAsItWouldHaveOnceTheCleanUpAfterTh
                 _exit(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE) ? 10 : 0);
             },
             0, false},
+        {"noted, then the signals given back: the end is kept", SIGTERM,
+            [top] {
+                win32::CatchStopSignals(top, kStopMessage);
+                std::atexit(&MarkCleanUp);
+                std::raise(SIGTERM);
+                win32::ReleaseStopSignals();
+                std::exit(0);
+            },
+            SIGTERM, true},
+        {"noted, then given back to the handler there was before", SIGINT,
+            [top] {
+                std::signal(SIGINT, [](int) { _exit(20); });
+                win32::CatchStopSignals(top, kStopMessage);
+                std::raise(SIGINT);
+                win32::ReleaseStopSignals();
+                _exit(10);
+            },
+            0, false, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,8 +191,74 @@ TEST_F(StopSignals, ATakenSignalEndsTheProcessAsItWouldHaveOnceTheCleanUpAfterTh
             EXPECT_EQ(WTERMSIG(status), c.killedBy);
         } else {
             ASSERT_TRUE(WIFEXITED(status));
-            EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
         }
         EXPECT_EQ(std::filesystem::exists(CleanUpMark()), c.cleanedUp);
+    }
+}
+
+TEST_F(StopSignals, ANotedSignalIsSeenByEveryLookAtTheQueue)
+{
+    HWND top = TopLevel();
+    win32::PumpWaitingMessages();
+    ASSERT_TRUE(win32::CatchStopSignals(top, kStopMessage));
+    std::raise(SIGTERM);
+    // An idle test that asks only how many messages wait.
+    EXPECT_NE(GetQueueStatus(QS_POSTMESSAGE), 0u);
+    EXPECT_TRUE(StopMessageWaits(top, SIGTERM));
+    win32::ReleaseStopSignals();
+}
+
+// A byte left in the wake-up pipe would end every later wait at once, the message loop spinning at full speed.
+TEST_F(StopSignals, NoByteIsLeftInTheWakeUpForAWaitToEndOn)
+{
+    HWND top = TopLevel();
+    win32::PumpWaitingMessages();
+    struct Case {
+        const char* name;
+        std::function<int()> child; // 0 when all went as it should
+        int killedBy;
+    };
+    const Case cases[] = {
+        {"a child forked before its exec takes the signal",
+            [top] {
+                win32::CatchStopSignals(top, kStopMessage);
+                const int grandchild = InChild([] { std::raise(SIGTERM); });
+                if (!WIFSIGNALED(grandchild) || WTERMSIG(grandchild) != SIGTERM)
+                    return 10;
+                MSG msg;
+                if (WakeLeft() || PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+                    return 11;
+                return 0;
+            },
+            0},
+        {"the window to tell is gone: a wait reads the pipe and the signal is kept", [] {
+                HWND gone = TopLevel();
+                int fds[2];
+                // A socket that never speaks, so that the wait has something to wait on besides the pipe.
+                if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0 ||
+                    WSAAsyncSelect(static_cast<SOCKET>(fds[0]), TopLevel(), WM_USER + 41, FD_READ) != 0)
+                    return 12;
+                win32::CatchStopSignals(gone, kStopMessage);
+                DestroyWindow(gone);
+                win32::PumpWaitingMessages();
+                std::raise(SIGTERM);
+                if (!WaitMessage() || WakeLeft())
+                    return 11;
+                win32::ReleaseStopSignals();
+                std::exit(0);
+            },
+            SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int status = InChild([&c] { _exit(c.child()); });
+        if (c.killedBy != 0) {
+            ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            EXPECT_EQ(WTERMSIG(status), c.killedBy);
+        } else {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        }
     }
 }

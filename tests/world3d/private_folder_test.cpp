@@ -12,7 +12,10 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,4 +132,47 @@ TEST(PrivateFolder, AQuickExitRemovesTheFoldersOfItsProcess)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(FoldersOf(parent.path, "tazel-probe-"), 0);
+}
+
+// The owner of a folder holds the lock of its lock file for its whole life: a live owner whose process id this
+// process cannot see (another PID namespace sharing the directory) keeps its folder, and a folder whose lock
+// nobody holds goes, whatever process now has its id.
+TEST(PrivateFolder, AFolderIsKeptWhileItsLockIsHeldAndGoesOnceItIsFree)
+{
+    TempFolder parent;
+    ScopedVariable xdg("XDG_RUNTIME_DIR", parent.path);
+    const fs::path root(parent.path);
+    struct Case {
+        const char* name;
+        pid_t pid;
+        bool held;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"held, its process id unknown here", EndedProcess(), true, true},
+        {"free, its process id in use by another process", getppid(), false, false},
+    };
+    std::vector<int> locks;
+    for (const Case& c : cases) {
+        const fs::path folder = root / ("tazel-probe-" + std::to_string(c.pid) + "-" + std::to_string(c.held));
+        fs::create_directories(folder);
+        const int fd = ::open((folder / kPrivateFolderLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        if (c.held)
+            ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+        locks.push_back(fd);
+    }
+    OvexPrivateFolder folder("tazel-probe-");
+    ASSERT_FALSE(folder.FilePath("x").empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fs::exists(root / ("tazel-probe-" + std::to_string(c.pid) + "-" + std::to_string(c.held))), c.kept);
+    }
+    // The new folder's own lock is held by its owner.
+    const int own = ::open((folder.Folder() / kPrivateFolderLockName).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(own, 0);
+    EXPECT_NE(flock(own, LOCK_EX | LOCK_NB), 0);
+    ::close(own);
+    for (const int fd : locks)
+        ::close(fd);
 }

@@ -57,7 +57,9 @@ protected:
         const std::filesystem::path& folder = textures->ConversionFolder().Folder();
         if (folder.empty())
             return 0;
-        return static_cast<int>(std::distance(std::filesystem::directory_iterator(folder), {}));
+        // The folder's lock file is its own, not a conversion's.
+        const auto files = std::distance(std::filesystem::directory_iterator(folder), {});
+        return static_cast<int>(files) - std::filesystem::exists(folder / kPrivateFolderLockName);
     }
 
     ScratchFolder data;

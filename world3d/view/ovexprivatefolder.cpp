@@ -10,8 +10,11 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,9 +68,25 @@ bool Usable(const char* directory)
         && std::filesystem::is_directory(directory);
 }
 
+// Whether the owner of `folder`, named for process `pid`, still lives: it holds the lock of the folder's lock
+// file. A folder without one (made by an older version) lives while a process of its id does: an id in use
+// again keeps its folder, which might be that process's own. What cannot be told is kept.
+bool OwnerLives(const std::filesystem::path& folder, long pid)
+{
+    const int fd = ::open((folder / kPrivateFolderLockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            return true;
+        return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+    }
+    // Got: nobody holds it. The lock goes with the descriptor.
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
 // Removes folders "<prefix><pid>-XXXXXX" of the given prefixes in `parent` that belong to this user and whose
-// process is gone, in one pass over `parent`. A process id that is in use again keeps its folder: it might be
-// that process's own.
+// owner is gone, in one pass over `parent`.
 void RemoveStaleFolders(const std::filesystem::path& parent, std::initializer_list<std::string_view> prefixes)
 {
     std::error_code error;
@@ -85,7 +104,7 @@ void RemoveStaleFolders(const std::filesystem::path& parent, std::initializer_li
         struct stat info {};
         if (lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
             continue;
-        if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+        if (OwnerLives(entry.path(), pid))
             continue;
         std::error_code ignored;
         std::filesystem::remove_all(entry.path(), ignored);
@@ -101,6 +120,7 @@ OvexPrivateFolder::~OvexPrivateFolder()
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     Untrack(folder);
+    ::close(lockFile);
 }
 
 std::filesystem::path OvexPrivateFolder::Parent()
@@ -124,17 +144,32 @@ std::string OvexPrivateFolder::FilePath(std::string_view name)
 }
 
 // mkdtemp makes the folder with a name nobody could have predicted, readable and writable by this user alone.
+// It is made under a name no sweep looks at and takes its own name once its lock is held: a sweep never finds
+// it without its lock file.
 bool OvexPrivateFolder::MakeIn(const std::filesystem::path& parent)
 {
     if (parent.empty())
         return false;
     RemoveStaleFolders(parent, {prefix});
-    const std::string pattern = (parent / (prefix + std::to_string(getpid()) + "-XXXXXX")).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!mkdtemp(name.data()))
+    const std::string name = prefix + std::to_string(getpid()) + "-XXXXXX";
+    const std::string pattern = (parent / ("." + name)).string();
+    std::vector<char> making(pattern.begin(), pattern.end());
+    making.push_back('\0');
+    if (!mkdtemp(making.data()))
         return false;
-    folder = name.data();
+    const std::filesystem::path made = making.data();
+    const std::filesystem::path named = parent / made.filename().string().substr(1);
+    const int fd = ::open((made / kPrivateFolderLockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, named.c_str(), RENAME_NOREPLACE) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        std::error_code ignored;
+        std::filesystem::remove_all(made, ignored);
+        return false;
+    }
+    lockFile = fd;
+    folder = named;
     Track(folder);
     return true;
 }

@@ -4,9 +4,11 @@
 // in it when its owner goes or the process exits. Files of fixed names (the texture manager's conversion
 // outputs) are safe inside it: nobody else can put a link or a stale file under one of those names.
 //
-// A folder's name holds its process's id: folders left behind by processes that died without their clean-up
-// (killed, or stopped inside a call that never came back) are removed when a new one of the same prefix is
-// made, and those of every prefix below when a 3D session starts.
+// A folder's owner holds a lock on the lock file inside it for as long as it lives: folders left behind by
+// processes that died without their clean-up (killed, or stopped inside a call that never came back) are removed
+// when a new one of the same prefix is made, and those of every prefix below when a 3D session starts. The lock
+// tells a live owner wherever it runs (a container sharing the directory sees other process ids); a folder with
+// no lock file, made by an older version, is judged by the process id its name holds.
 
 #include <filesystem>
 #include <string>
@@ -17,6 +19,8 @@
 inline constexpr std::string_view kImageFolderPrefix = "tazel-images-";
 inline constexpr std::string_view kScriptFolderPrefix = "tazel-scripts-";
 inline constexpr std::string_view kConversionFolderPrefix = "tazel-texconv-";
+// The file inside each folder whose lock its owner holds.
+inline constexpr std::string_view kPrivateFolderLockName = ".owner.lock";
 
 class OvexPrivateFolder {
 public:
@@ -42,4 +46,6 @@ private:
 
     std::string prefix;
     std::filesystem::path folder;
+    // The lock file, open and locked while the folder lives; closed with it (and by any exec).
+    int lockFile = -1;
 };
