@@ -34,13 +34,27 @@ RkRaster* NewRaster(Raster&& image)
     return raster;
 }
 
-RkTexture* NewTexture(const Raster& image, std::string name)
+// Bytes of texels of every live texture, wherever they are held (the kit's copy, or GL's once the kit's copy
+// was let go after its upload).
+std::uint64_t& TexelBytes()
+{
+    static std::uint64_t bytes = 0;
+    return bytes;
+}
+
+std::uint64_t TexelBytesOf(const Raster& image)
+{
+    return std::uint64_t{static_cast<std::uint32_t>(image.width)} * static_cast<std::uint32_t>(image.height) * 4;
+}
+
+RkTexture* NewTexture(Raster image, std::string name)
 {
     auto texture = new RkTexture;
-    texture->image = image;
+    texture->image = std::move(image);
     texture->name = std::move(name);
-    if (image.height > image.width && image.height % image.width == 0)
-        texture->frames = image.height / image.width;
+    TexelBytes() += TexelBytesOf(texture->image);
+    if (texture->image.height > texture->image.width && texture->image.height % texture->image.width == 0)
+        texture->frames = texture->image.height / texture->image.width;
     Register(texture, Kind::Texture);
     return texture;
 }
@@ -80,6 +94,7 @@ void FreeTexture(RkTexture* texture)
 {
     if (texture->glName)
         FreeTextureName(texture->glName);
+    TexelBytes() -= TexelBytesOf(texture->image);
     Unregister(texture);
     delete texture;
 }
@@ -177,7 +192,7 @@ RkTexture* rkReadTexture(const char* fileName)
     rk::Raster image;
     if (!rk::ReadImage(fileName, image))
         return nullptr;
-    return rk::NewTexture(image, fileName);
+    return rk::NewTexture(std::move(image), fileName);
 }
 
 RkTexture* rkCreateTexture(RkRaster* raster)
@@ -202,6 +217,8 @@ int rkDestroyTexture(RkTexture* texture)
     rk::ReleaseTexture(texture);
     return 1;
 }
+
+std::uint64_t rkGetTexelBytes() { return rk::TexelBytes(); }
 
 int rkGetTextureNumFrames(const RkTexture* texture)
 {
@@ -256,6 +273,8 @@ RkTexture* rkSetTextureMask(RkTexture* texture, const RkRaster* mask)
     if (!rk::Check(mask, rk::Kind::Raster))
         return nullptr;
     const rk::Raster& image = texture->image;
+    if (image.pixels.empty())
+        return rk::Fail(RkError::BadValue); // its texels were let go after their upload
     texture->mask.assign(image.pixels.size(), 1);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
