@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -69,30 +69,28 @@ fs::path WriteWorld(const fs::path& folder, const std::string& name, int count, 
     return path;
 }
 
-std::set<fs::path> PrivateFolders()
+// The private folders of the program's own kinds in `parent` (the run is given a runtime directory of its own,
+// so that nobody else's folders are counted).
+int PrivateFolders(const fs::path& parent)
 {
-    std::set<fs::path> found;
+    int found = 0;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), error))
-        if (entry.path().filename().string().starts_with("tazel-") &&
-            !entry.path().filename().string().starts_with("tazel-bench-"))
-            found.insert(entry.path());
+    for (const auto& entry : fs::directory_iterator(parent, error))
+        found += entry.path().filename().string().starts_with("tazel-");
     return found;
 }
 
 void Show(const std::string& tazel, const fs::path& folder, const char* what, const fs::path& world)
 {
     const fs::path errors = folder / "errors.txt";
-    const std::set<fs::path> before = PrivateFolders();
+    const fs::path runtime = folder / "runtime";
+    fs::create_directories(runtime);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     const bench::TimedRun r = bench::RunTimed({tazel, "--png", (folder / "shown.png").string(), "--size", "320x240",
                                                world.string()},
                                               errors.string());
-    int left = 0;
-    for (const fs::path& path : PrivateFolders())
-        if (!before.contains(path)) {
-            ++left;
-            fs::remove_all(path);
-        }
+    const int left = PrivateFolders(runtime);
+    fs::remove_all(runtime);
     int refused = 0;
     std::string line, first;
     for (std::ifstream in(errors); std::getline(in, line);)
@@ -102,6 +100,7 @@ void Show(const std::string& tazel, const fs::path& folder, const char* what, co
                 what, r.exitCode, r.seconds, r.cpu, r.peakMB, left);
     if (refused)
         std::printf("  %-38s %d texture(s) refused, first: %s\n", "", refused, first.substr(0, 100).c_str());
+    std::fflush(stdout);
 }
 
 } // namespace
