@@ -314,13 +314,27 @@ void WorldReport::OnReadEnd(int nodes)
     self->worldNodes = nodes;
 }
 
-void WorldReport::OnImageRefused(const char* name)
+namespace {
+
+std::string_view RefusalWords(OvexTextureRefusal why)
+{
+    switch (why) {
+    case OvexTextureRefusal::PastBudget: return "the world's textures would pass their budget";
+    case OvexTextureRefusal::NoMemory: return "out of memory";
+    case OvexTextureRefusal::Format: return "SGI images are not taken as textures";
+    case OvexTextureRefusal::PastLimits: break;
+    }
+    return "its image claims more pixels than its bytes can hold or a texture may have";
+}
+
+} // namespace
+
+void WorldReport::OnImageRefused(const char* name, OvexTextureRefusal why)
 {
     WorldReport* self = active;
     if (!self || !name)
         return;
-    std::string text = self->world + ": texture " + ShownName(name) +
-        " refused: its image claims more pixels than its bytes can hold or a texture may have";
+    std::string text = self->world + ": texture " + ShownName(name) + " refused: " + std::string(RefusalWords(why));
     // Every shape that uses the texture asks for it again: it is told once.
     if (!self->FirstTime(text))
         return;

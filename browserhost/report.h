@@ -2,9 +2,11 @@
 // What the host tells a person about the world it shows, one line each on standard error: bytes fetched as a
 // world that are not a VRML 1.0 world, the reader's parse errors (through its error observer), inlines and
 // textures that could not be fetched, inlines whose bytes are no VRML 1.0 world (the reader tells of them through
-// its observer), textures whose images were refused as past the size limits (through the texture manager's
-// observer), worlds whose gzip data the reader could not unpack (through its observer), and where the picture
+// its observer), textures refused (past the size limits or the textures' budget, out of memory, or SGI images:
+// through the texture manager's observer), worlds whose gzip data the reader could not unpack (through its observer), and where the picture
 // went. The lines are also kept for the window's message box. This is the one place such lines are printed.
+
+#include "world3d/view/ovextexturemgr.h"
 
 #include <cstdint>
 #include <functional>
@@ -105,7 +107,7 @@ private:
     static void OnReadEnd(int nodes);
     static void OnInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start,
         bool unpackFailed);
-    static void OnImageRefused(const char* name);
+    static void OnImageRefused(const char* name, OvexTextureRefusal why);
     static void OnWorldUnpackFailed(std::string_view url);
     // Prints and answers that the document named `name` is not a VRML 1.0 world, and `why`.
     std::string NotAWorldLine(const std::string& name, const std::string& why);

@@ -1,76 +1,57 @@
 #include "vrml/qverror.h"
 
+#include "kit/core/observerhook.h"
 #include "vrml/qvinput.h"
 
 #include <cstdarg>
 #include <cstdio>
-#include <utility>
 
 namespace {
 
-// One observer of one kind of notice: none, or the one most recently set.
-template <typename Observer>
-struct Hook {
-    Observer observer = nullptr;
+ObserverHook<QvErrorObserver> readError;
+ObserverHook<QvReadBeginObserver> readBegin;
+ObserverHook<QvReadEndObserver> readEnd;
+ObserverHook<QvInlineRefusedObserver> inlineRefused;
+ObserverHook<QvWorldUnpackFailedObserver> worldUnpackFailed;
 
-    template <typename... Args>
-    void Post(Args&&... args) const
-    {
-        if (observer)
-            observer(std::forward<Args>(args)...);
-    }
-    Observer Set(Observer next) { return std::exchange(observer, next); }
-};
-
-QvErrorObserver errorObserver = nullptr;
-Hook<QvReadBeginObserver> readBegin;
-Hook<QvReadEndObserver> readEnd;
-Hook<QvInlineRefusedObserver> inlineRefused;
-Hook<QvWorldUnpackFailedObserver> worldUnpackFailed;
-
-void Notify(const char* format, std::va_list args, int line)
+void PostError(int line, const char* format, std::va_list args)
 {
+    if (!readError)
+        return;
     char message[512];
     std::vsnprintf(message, sizeof message, format, args);
-    errorObserver(message, line);
+    readError.Post(message, line);
 }
 
 } // namespace
 
 void QvPostReadError(QvInput* in, const char* format, ...)
 {
-    if (!errorObserver)
-        return;
+    if (!readError)
+        return; // nobody to tell: the line number is not even looked up
     std::va_list args;
     va_start(args, format);
-    Notify(format, args, in ? in->getLineNum() : 0);
+    PostError(in ? in->getLineNum() : 0, format, args);
     va_end(args);
 }
 
-void QvPostDebugError(const char* source, const char* format, ...)
+void QvPostDebugError(const char*, const char* format, ...)
 {
-    if (!errorObserver)
-        return;
     std::va_list args;
     va_start(args, format);
-    Notify(format, args, 0);
+    PostError(0, format, args);
     va_end(args);
 }
 
 void QvPostBuildError(int line, const char* format, ...)
 {
-    if (!errorObserver)
-        return;
     std::va_list args;
     va_start(args, format);
-    Notify(format, args, line);
+    PostError(line, format, args);
     va_end(args);
 }
 
-QvErrorObserver QvSetErrorObserver(QvErrorObserver observer)
-{
-    return std::exchange(errorObserver, observer);
-}
+QvErrorObserver QvSetErrorObserver(QvErrorObserver observer) { return readError.Set(observer); }
 
 void QvPostReadBegin(std::string_view url) { readBegin.Post(url); }
 

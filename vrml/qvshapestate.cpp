@@ -6,6 +6,7 @@
 #include "vrml/qvnodes.h"
 #include "vrml/qvstate.h"
 #include "vrml/qvurl.h"
+#include "world3d/view/ovextexturemgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,9 @@ int GreyTest(const float* c) { return static_cast<int>(10.0f * (c[0] + c[1] + c[
 
 constexpr std::string_view TEXTURE_TYPES[] = {".bmp", ".BMP", ".ras", ".RAS", ".gif", ".GIF",
                                               ".jpg", ".JPG", ".png", ".PNG"};
+
+// Recognised as the texture manager recognises it: a substring in either spelling.
+bool NamesSgiImage(std::string_view name) { return name.find(".rgb") != name.npos || name.find(".RGB") != name.npos; }
 
 void FillMaterial(const QvMaterial* material, _Ovex3dState& record)
 {
@@ -107,6 +111,9 @@ std::string FillTexture(const QvState& state, _Ovex3dState& record)
         } else {
             url.clear();
         }
+    } else if (NamesSgiImage(name)) {
+        // Worlds do not take SGI images as textures: the shape keeps its plain look, and the image is named.
+        OvexPostImageRefused(QvResolveUrl(state.baseUrl, name).c_str(), OvexTextureRefusal::Format);
     }
     record.texture.wrapS = texture->wrapS.value == QvTexture2::CLAMP ? OVEX3D_WRAP_CLAMP : OVEX3D_WRAP_REPEAT;
     record.texture.wrapT = texture->wrapT.value == QvTexture2::CLAMP ? OVEX3D_WRAP_CLAMP : OVEX3D_WRAP_REPEAT;

@@ -51,7 +51,8 @@ int OvexGifImage::LoadFromStream(OvexStream* stream)
     prefixTable.reset(new (std::nothrow) std::uint16_t[LZW_TABLE_SIZE]());
     suffixTable.reset(new (std::nothrow) unsigned char[LZW_TABLE_SIZE]());
     outputStack.reset(new (std::nothrow) unsigned char[LZW_TABLE_SIZE + 1]());
-    const bool ok = stream && prefixTable && suffixTable && outputStack && ReadGif(*stream);
+    const bool tables = (prefixTable && suffixTable && outputStack) || RefusedNoMemory();
+    const bool ok = stream && tables && ReadGif(*stream);
     prefixTable.reset();
     suffixTable.reset();
     outputStack.reset();
@@ -175,7 +176,9 @@ bool OvexGifImage::ReadImage(OvexStream& stream)
     if (depth == 0)
         depth = minCodeSize;
     pixelBuffer.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(width) * height]());
-    if (!pixelBuffer || !DecodeLZW(&stream, pixelBuffer.get()))
+    if (!pixelBuffer)
+        return RefusedNoMemory();
+    if (!DecodeLZW(&stream, pixelBuffer.get()))
         return false;
     return BuildDib(pixelBuffer.get());
 }

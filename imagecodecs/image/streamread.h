@@ -2,7 +2,7 @@
 // Reads of exact sizes from a kit stream, for the readers of this library.
 
 #include "kit/core/ovexstream.h"
-#include "platform/win32/errors.h"
+#include "platform/win32/imagerefusal.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -45,11 +45,7 @@ inline std::uint64_t BytesLeft(OvexStream& stream)
     return at >= 0 && size > at ? static_cast<std::uint64_t>(size - at) : 0;
 }
 
-// The failure of a reader that refused an image past the size limits: the last error tells its caller why.
-inline bool RefusedPastLimits()
-{
-    SetLastError(ERROR_FILE_TOO_LARGE);
-    return false;
-}
+using win32::RefusedNoMemory;
+using win32::RefusedPastLimits;
 
 } // namespace ovximage

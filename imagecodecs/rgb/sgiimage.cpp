@@ -4,7 +4,7 @@
 
 #include "interfaces/imageformats/byteorder.h"
 #include "interfaces/imageformats/imagelimits.h"
-#include "platform/win32/errors.h"
+#include "platform/win32/imagerefusal.h"
 #include "platform/win32/paths.h"
 
 #include <algorithm>
@@ -83,9 +83,7 @@ bool DataCanHoldImage(const SgiImage& image)
     const bool fits = SgiIsRle(image.type)
         ? DeclaredSizeFitsData(samples, data, SGI_RLE_SAMPLES_PER_BYTE)
         : DeclaredSizeFitsData(samples * SgiBytesPerSample(image.type), data, STORED_BYTES_PER_BYTE);
-    if (!fits)
-        SetLastError(ERROR_FILE_TOO_LARGE);
-    return fits;
+    return fits || win32::RefusedPastLimits();
 }
 
 bool ReadHeader(SgiImage& image)
@@ -103,10 +101,9 @@ bool ReadHeader(SgiImage& image)
         image.ysize = 1;
     if (image.dim < 3)
         image.zsize = 1;
-    if (image.xsize > 0 && image.ysize > 0 && !ImageSizeAllowed(image.xsize, image.ysize)) {
-        SetLastError(ERROR_FILE_TOO_LARGE);
-        return false;
-    }
+    // Past the limits is told apart from a malformed header (the texture manager names such an image).
+    if (image.xsize > 0 && image.ysize > 0 && !ImageSizeAllowed(image.xsize, image.ysize))
+        return win32::RefusedPastLimits();
     return SizesValid(image) && DataCanHoldImage(image);
 }
 

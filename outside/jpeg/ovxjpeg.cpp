@@ -3,7 +3,7 @@
 #include "interfaces/imageformats/bmpformat.h"
 #include "interfaces/imageformats/imagelimits.h"
 #include "imagecodecs/outputfile.h"
-#include "platform/win32/errors.h"
+#include "platform/win32/imagerefusal.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/stopsignals.h"
 
@@ -73,10 +73,8 @@ bool DecodeRows(Decompressor& d, std::FILE* file, std::vector<unsigned char>& ro
     // file can hold is refused before any row is made.
     if (!imagecodecs::ImageSizeAllowed(info.image_width, info.image_height) ||
         !imagecodecs::DeclaredSizeFitsData(std::uint64_t{info.image_width} * info.image_height,
-                                           imagecodecs::FileBytes(file), imagecodecs::JPEG_PIXELS_PER_BYTE)) {
-        SetLastError(ERROR_FILE_TOO_LARGE);
-        return false;
-    }
+                                           imagecodecs::FileBytes(file), imagecodecs::JPEG_PIXELS_PER_BYTE))
+        return win32::RefusedPastLimits();
     if (win32::StopSignalCame())
         return false;
     jpeg_start_decompress(&info);

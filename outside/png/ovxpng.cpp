@@ -3,7 +3,7 @@
 #include "interfaces/imageformats/imagelimits.h"
 #include "imagecodecs/outputfile.h"
 #include "interfaces/imageformats/sunraster.h"
-#include "platform/win32/errors.h"
+#include "platform/win32/imagerefusal.h"
 #include "platform/win32/paths.h"
 
 #include <csetjmp>
@@ -62,10 +62,8 @@ bool DecodeRows(PngReader& reader, std::FILE* file, std::vector<unsigned char>& 
         (std::uint64_t{width} * png_get_channels(png, info) * png_get_bit_depth(png, info) + 7) / 8 + 1;
     if (!imagecodecs::ImageSizeAllowed(width, height) ||
         !imagecodecs::DeclaredSizeFitsData(rowBytes * height, imagecodecs::FileBytes(file),
-                                           imagecodecs::DEFLATE_BYTES_PER_BYTE)) {
-        SetLastError(ERROR_FILE_TOO_LARGE);
-        return false;
-    }
+                                           imagecodecs::DEFLATE_BYTES_PER_BYTE))
+        return win32::RefusedPastLimits();
     transparent = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 ||
                   png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     png_set_expand(png); // palettes, low bit depths and a transparent colour to 8-bit samples and alpha

@@ -6,7 +6,7 @@
 #include "interfaces/imageformats/byteorder.h"
 #include "interfaces/imageformats/imagelimits.h"
 #include "interfaces/imageformats/sunraster.h"
-#include "platform/win32/errors.h"
+#include "platform/win32/imagerefusal.h"
 #include "platform/win32/stopsignals.h"
 
 #include <algorithm>
@@ -29,14 +29,6 @@ std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return (r
 // Asked every few rows: a large image takes a while, and a stop signal ends its decode so that the program
 // can end.
 bool StopAskedAt(int row) { return row % 64 == 0 && win32::StopSignalCame(); }
-
-// A file whose declared image is past the size limits, or larger than its bytes can hold: the last error
-// tells the texture loader why it was refused.
-bool PastLimits()
-{
-    SetLastError(ERROR_FILE_TOO_LARGE);
-    return false;
-}
 
 // An index into a palette, or black for one beyond it.
 std::uint32_t FromPalette(const std::vector<std::uint32_t>& palette, std::uint32_t index)
@@ -73,7 +65,7 @@ bool DecodeBmp(std::span<const std::uint8_t> b, Raster& raster)
     if (topDown)
         height = -height;
     if (!RasterSizeAllowed(width, height))
-        return PastLimits();
+        return win32::RefusedPastLimits();
     // Plain pixels, or bit fields of the standard layouts for 16 and 32 bits.
     if (!(compression == 0 || (compression == 3 && (bits == 16 || bits == 32))))
         return false;
@@ -88,7 +80,7 @@ bool DecodeBmp(std::span<const std::uint8_t> b, Raster& raster)
     }
     std::size_t stride = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
     if (dataOffset > b.size() || stride * height > b.size() - dataOffset)
-        return PastLimits();
+        return win32::RefusedPastLimits();
     raster.width = static_cast<int>(width);
     raster.height = static_cast<int>(height);
     if (win32::StopSignalCame())
@@ -151,7 +143,7 @@ bool DecodeSun(std::span<const std::uint8_t> b, Raster& raster)
     std::int64_t width = Be32(b, 4), height = Be32(b, 8);
     std::uint32_t depth = Be32(b, 12), type = Be32(b, 20), mapType = Be32(b, 24), mapLength = Be32(b, 28);
     if (!RasterSizeAllowed(width, height))
-        return PastLimits();
+        return win32::RefusedPastLimits();
     if (depth != 1 && depth != 8 && depth != 24 && depth != 32)
         return false;
     if (type > 3 || mapType > 1 || mapLength > b.size() - 32)
@@ -173,7 +165,7 @@ bool DecodeSun(std::span<const std::uint8_t> b, Raster& raster)
     std::vector<std::uint8_t> unpacked;
     if (!imagecodecs::DeclaredSizeFitsData(needed, data.size(),
                                            type == 2 ? imagecodecs::SUN_RLE_BYTES_PER_BYTE : imagecodecs::STORED_BYTES_PER_BYTE))
-        return PastLimits();
+        return win32::RefusedPastLimits();
     if (type == 2) {
         if (!UnpackSunRle(data, needed, unpacked))
             return false;

@@ -205,6 +205,10 @@ void SetLights(const RkScene* scene)
         glDisable(GL_LIGHT0 + i);
 }
 
+// A texture whose image cannot hold frames (its height is not a multiple of its width) never needs its texels
+// again once GL holds them: the kit's copy is let go, so that its pixels are held once.
+bool StacksFrames(const Raster& image) { return image.height > image.width && image.height % image.width == 0; }
+
 void UploadTexture(RkTexture* texture)
 {
     if (!texture->glName)
@@ -213,21 +217,31 @@ void UploadTexture(RkTexture* texture)
     // A large texture takes a while to hand over: once a stop signal came it is not, and the program can end.
     if (!texture->glDirty || win32::StopSignalCame())
         return;
-    const Raster& image = texture->image;
+    Raster& image = texture->image;
+    if (image.pixels.empty())
+        return; // let go after an earlier upload, which GL still holds
     int side = image.width;
     int rows = texture->frames > 1 ? side : image.height;
     std::size_t start = static_cast<std::size_t>(texture->frame) * rows * image.width;
-    std::vector<std::uint32_t> texels(static_cast<std::size_t>(rows) * image.width);
-    for (std::size_t i = 0; i < texels.size(); ++i) {
-        if (i % (1u << 20) == 0 && win32::StopSignalCame())
-            return;
-        bool drawn = texture->mask.empty() || texture->mask[start + i];
-        texels[i] = (image.pixels[start + i] & 0xFFFFFF) | (drawn ? 0xFF000000u : 0);
-    }
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, rows, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+    if (texture->mask.empty()) {
+        // Every texel drawn: GL takes the pixels as they are and ignores their unused top byte.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, image.width, rows, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                     image.pixels.data() + start);
+    } else {
+        std::vector<std::uint32_t> texels(static_cast<std::size_t>(rows) * image.width);
+        for (std::size_t i = 0; i < texels.size(); ++i) {
+            if (i % (1u << 20) == 0 && win32::StopSignalCame())
+                return;
+            bool drawn = texture->mask[start + i];
+            texels[i] = (image.pixels[start + i] & 0xFFFFFF) | (drawn ? 0xFF000000u : 0);
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, rows, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+    }
     texture->glDirty = false;
+    if (!StacksFrames(image))
+        std::vector<std::uint32_t>().swap(image.pixels); // the mask stays: it tells how the texture is drawn
 }
 
 // Whether the batch's vertices still suit its material's sampling.

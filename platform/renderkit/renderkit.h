@@ -418,6 +418,8 @@ RkTexture* rkReadTexture(const char* fileName);
 RkTexture* rkCreateTexture(RkRaster* raster);   // takes a copy of the raster
 RkTexture* rkAddTextureReference(RkTexture* texture);
 int rkDestroyTexture(RkTexture* texture);       // drops one reference
+// Bytes of texels (four a texel) of all live textures together, wherever they are held.
+std::uint64_t rkGetTexelBytes();
 int rkGetTextureNumFrames(const RkTexture* texture);
 int rkGetTextureFrame(const RkTexture* texture);
 RkTexture* rkTextureNextFrame(RkTexture* texture); // wraps to the first

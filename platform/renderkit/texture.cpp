@@ -36,15 +36,28 @@ RkRaster* NewRaster(Raster&& image)
     return raster;
 }
 
+// Bytes of texels of every live texture, wherever they are held (the kit's copy, or GL's once the kit's copy
+// was let go after its upload).
+std::uint64_t& TexelBytes()
+{
+    static std::uint64_t bytes = 0;
+    return bytes;
+}
+
+std::uint64_t TexelBytesOf(const Raster& image)
+{
+    return std::uint64_t{static_cast<std::uint32_t>(image.width)} * static_cast<std::uint32_t>(image.height) * 4;
+}
+
 // Takes the image: one read from a file is moved in, not copied (a large one is copied only from a raster).
 RkTexture* NewTexture(Raster image, std::string name)
 {
     auto texture = new RkTexture;
     texture->image = std::move(image);
     texture->name = std::move(name);
-    const Raster& kept = texture->image;
-    if (kept.height > kept.width && kept.height % kept.width == 0)
-        texture->frames = kept.height / kept.width;
+    TexelBytes() += TexelBytesOf(texture->image);
+    if (texture->image.height > texture->image.width && texture->image.height % texture->image.width == 0)
+        texture->frames = texture->image.height / texture->image.width;
     Register(texture, Kind::Texture);
     return texture;
 }
@@ -84,6 +97,7 @@ void FreeTexture(RkTexture* texture)
 {
     if (texture->glName)
         FreeTextureName(texture->glName);
+    TexelBytes() -= TexelBytesOf(texture->image);
     Unregister(texture);
     delete texture;
 }
@@ -207,6 +221,8 @@ int rkDestroyTexture(RkTexture* texture)
     return 1;
 }
 
+std::uint64_t rkGetTexelBytes() { return rk::TexelBytes(); }
+
 int rkGetTextureNumFrames(const RkTexture* texture)
 {
     return rk::Check(texture, rk::Kind::Texture) ? texture->frames : 0;
@@ -260,6 +276,8 @@ RkTexture* rkSetTextureMask(RkTexture* texture, const RkRaster* mask)
     if (!rk::Check(mask, rk::Kind::Raster))
         return nullptr;
     const rk::Raster& image = texture->image;
+    if (image.pixels.empty())
+        return rk::Fail(RkError::BadValue); // its texels were let go after their upload
     texture->mask.assign(image.pixels.size(), 1);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {

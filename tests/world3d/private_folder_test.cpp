@@ -158,8 +158,9 @@ TEST(PrivateFolder, AFolderIsKeptWhileItsLockIsHeldAndGoesOnceItIsFree)
         fs::create_directories(folder);
         const int fd = ::open((folder / kPrivateFolderLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         ASSERT_GE(fd, 0);
-        if (c.held)
+        if (c.held) {
             ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+        }
         locks.push_back(fd);
     }
     OvexPrivateFolder folder("tazel-probe-");

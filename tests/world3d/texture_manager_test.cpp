@@ -153,9 +153,14 @@ TEST_F(TextureMgrTest, AFailedConversionNeverShowsTheImageBefore)
     EXPECT_EQ(0, LeftOver());
 }
 
-// Names the observer of refused images was told.
+// Names the observer of refused images was told, and the last reason.
 std::vector<std::string> refusedNames;
-void RecordRefused(const char* name) { refusedNames.emplace_back(name); }
+OvexTextureRefusal lastRefusal{};
+void RecordRefused(const char* name, OvexTextureRefusal why)
+{
+    refusedNames.emplace_back(name);
+    lastRefusal = why;
+}
 
 TEST_F(TextureMgrTest, ImagesClaimingMoreThanTheirBytesHoldAreRefusedAndNamed)
 {
@@ -171,6 +176,7 @@ TEST_F(TextureMgrTest, ImagesClaimingMoreThanTheirBytesHoldAreRefusedAndNamed)
         EXPECT_EQ(nullptr, textures->pGetTexture(Fixture(name).c_str(), cacheName.c_str(), 0, 0));
         ASSERT_FALSE(refusedNames.empty());
         EXPECT_EQ(cacheName, refusedNames.back());
+        EXPECT_EQ(OvexTextureRefusal::PastLimits, lastRefusal);
         EXPECT_EQ(0, LeftOver());
     }
     EXPECT_EQ(std::size(claims), refusedNames.size());
@@ -180,6 +186,37 @@ TEST_F(TextureMgrTest, ImagesClaimingMoreThanTheirBytesHoldAreRefusedAndNamed)
     EXPECT_EQ(nullptr, textures->pGetTexture(File("broken.gif").c_str(), "broken", 0, 0));
     EXPECT_EQ(std::size(claims), refusedNames.size());
     OvexSetImageRefusedObserver(previous);
+}
+
+TEST_F(TextureMgrTest, TexturesPastWhatIsLeftOfTheBudgetAreRefusedOnceEachAndTheirBytesComeBack)
+{
+    // Three 8 x 8 textures of 256 bytes of texels each, and room for two of them.
+    const std::vector<unsigned char> pixels = Gradient(8, 8);
+    ASSERT_EQ(0, Texture2Bmp(File("a.bmp").c_str(), 8, 8, 3, pixels.data()));
+    ASSERT_EQ(0, Texture2Ras(File("b.ras").c_str(), 8, 8, 3, pixels.data()));
+    ASSERT_EQ(0, Texture2Bmp(File("c.bmp").c_str(), 8, 8, 3, pixels.data()));
+    const std::uint64_t before = Ovex3DTexelBytes();
+    const std::uint64_t previousBudget = Ovex3DSetTextureBudget(before + 2 * 256);
+    refusedNames.clear();
+    const OvexImageRefusedObserver previous = OvexSetImageRefusedObserver(&RecordRefused);
+
+    ASSERT_NE(nullptr, textures->pGetTexture(File("a.bmp").c_str(), "a", 0, 0));
+    ASSERT_NE(nullptr, textures->pGetTexture(File("b.ras").c_str(), "b", 0, 0));
+    EXPECT_EQ(before + 2 * 256, Ovex3DTexelBytes());
+    EXPECT_EQ(nullptr, textures->pGetTexture(File("c.bmp").c_str(), "c", 0, 0));
+    EXPECT_EQ(std::vector<std::string>{"c"}, refusedNames);
+    EXPECT_EQ(OvexTextureRefusal::PastBudget, lastRefusal);
+    EXPECT_EQ(before + 2 * 256, Ovex3DTexelBytes()) << "the refused texture's pixels are let go";
+    EXPECT_EQ(0, LeftOver());
+
+    // A texture let go gives its bytes back: the refused one fits now.
+    textures->ReleaseTexture("a");
+    EXPECT_EQ(before + 256, Ovex3DTexelBytes());
+    EXPECT_NE(nullptr, textures->pGetTexture(File("c.bmp").c_str(), "c", 0, 0));
+    EXPECT_EQ(1u, refusedNames.size());
+
+    OvexSetImageRefusedObserver(previous);
+    Ovex3DSetTextureBudget(previousBudget);
 }
 
 TEST_F(TextureMgrTest, OnlyTheKnownExtensionsInTheirTwoSpellingsLoad)

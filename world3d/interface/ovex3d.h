@@ -278,6 +278,14 @@ RkClump* Ovex3DForAllShapesInHierarchyPointer(RkClump* clump, Ovex3dShapeFuncPoi
 // Textures and rasters
 
 RkTexture* Ovex3DReadTexture(const char* fileName);
+// The texels all textures of the process may hold together (four bytes a texel, as the kit and GL hold them;
+// 512 MiB is eight 4096 x 4096 textures): the texture manager refuses a texture that would pass it.
+inline constexpr std::uint64_t OVEX3D_TEXTURE_BUDGET = std::uint64_t{512} << 20;
+// Sets the budget and returns the previous one (tests lower it).
+std::uint64_t Ovex3DSetTextureBudget(std::uint64_t bytes);
+std::uint64_t Ovex3DGetTextureBudget();
+// Bytes of texels all live textures hold now.
+std::uint64_t Ovex3DTexelBytes();
 RkTexture* Ovex3DReadTextureToStack(const char* name);
 RkTexture* Ovex3DFindTextureInStack(const char* name);
 RkTexture* Ovex3DCreateTexture(RkRaster* raster);

@@ -5,10 +5,26 @@
 #include "platform/renderkit/renderkit.h"
 #include "world3d/view/ovex3dmapping.h"
 
+#include <utility>
+
 RkTexture* Ovex3DReadTexture(const char* fileName)
 {
     return fileName && *fileName ? rkReadTexture(fileName) : nullptr;
 }
+
+namespace {
+
+std::uint64_t& TextureBudget()
+{
+    static std::uint64_t budget = OVEX3D_TEXTURE_BUDGET;
+    return budget;
+}
+
+} // namespace
+
+std::uint64_t Ovex3DSetTextureBudget(std::uint64_t bytes) { return std::exchange(TextureBudget(), bytes); }
+std::uint64_t Ovex3DGetTextureBudget() { return TextureBudget(); }
+std::uint64_t Ovex3DTexelBytes() { return rkGetTexelBytes(); }
 
 RkTexture* Ovex3DReadTextureToStack(const char* name)
 {

@@ -6,6 +6,7 @@
 #include "imagecodecs/image/ovximage.h"
 #include "imagecodecs/rgb/sgiimage.h"
 #include "kit/core/handlearray.h"
+#include "kit/core/observerhook.h"
 #include "outside/jpeg/ovxjpeg.h"
 #include "outside/png/ovxpng.h"
 #include "world3d/modelling/shapepath.h"
@@ -17,6 +18,7 @@
 #include <cctype>
 #include <cstdio>
 #include <initializer_list>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -49,14 +51,27 @@ void RemoveFile(const std::string& path)
         std::remove(path.c_str());
 }
 
-OvexImageRefusedObserver imageRefusedObserver = nullptr;
+ObserverHook<OvexImageRefusedObserver> imageRefused;
+
+// Why the readers and converters left no texture, as their last error tells; none for a file that is simply
+// not an image.
+std::optional<OvexTextureRefusal> RefusalOfLastError()
+{
+    switch (GetLastError()) {
+    case ERROR_FILE_TOO_LARGE: return OvexTextureRefusal::PastLimits;
+    case ERROR_NOT_ENOUGH_MEMORY: return OvexTextureRefusal::NoMemory;
+    default: return std::nullopt;
+    }
+}
 
 } // namespace
 
 OvexImageRefusedObserver OvexSetImageRefusedObserver(OvexImageRefusedObserver observer)
 {
-    return std::exchange(imageRefusedObserver, observer);
+    return imageRefused.Set(observer);
 }
+
+void OvexPostImageRefused(const char* name, OvexTextureRefusal why) { imageRefused.Post(name, why); }
 
 OvexTextureMgr::OvexTextureMgr(OvexSessionMgr* sessionMgr) : OvexSession(sessionMgr) {}
 
@@ -78,12 +93,17 @@ RkTexture* OvexTextureMgr::pGetTexture(const char* file, const char* cacheName, 
             return textures[slot];
         }
     }
-    // The readers and converters leave ERROR_FILE_TOO_LARGE behind when they refuse an image past the limits.
-    SetLastError(ERROR_SUCCESS);
-    RkTexture* texture = LoadTexture(file);
+    std::optional<OvexTextureRefusal> why;
+    RkTexture* texture = LoadTexture(file, why);
+    if (texture && Ovex3DTexelBytes() > Ovex3DGetTextureBudget()) {
+        // Its pixels are known only once read: it is let go at once, and the textures held before it stay.
+        Ovex3DDestroyTexture(texture);
+        texture = nullptr;
+        why = OvexTextureRefusal::PastBudget;
+    }
     if (!texture) {
-        if (GetLastError() == ERROR_FILE_TOO_LARGE && imageRefusedObserver)
-            imageRefusedObserver(named ? cacheName : file);
+        if (why)
+            OvexPostImageRefused(named ? cacheName : file, *why);
         return nullptr;
     }
     // With every slot taken the texture is handed out unrecorded: no name reaches it and it lives until the
@@ -137,7 +157,24 @@ int OvexTextureMgr::FreeSlot() const
     return free == textures.end() ? -1 : static_cast<int>(free - textures.begin());
 }
 
-RkTexture* OvexTextureMgr::LoadTexture(const char* file)
+RkTexture* OvexTextureMgr::LoadTexture(const char* file, std::optional<OvexTextureRefusal>& why)
+{
+    // The readers and converters leave their last error behind when they refuse an image.
+    SetLastError(ERROR_SUCCESS);
+    try {
+        RkTexture* texture = LoadByExtension(file);
+        if (!texture)
+            why = RefusalOfLastError();
+        return texture;
+    } catch (const std::bad_alloc&) {
+        // What was made on the way is gone with the stack; the converters' files go with the folder's files
+        // on the next conversion.
+        why = OvexTextureRefusal::NoMemory;
+        return nullptr;
+    }
+}
+
+RkTexture* OvexTextureMgr::LoadByExtension(const char* file)
 {
     if (!file || !*file)
         return nullptr;

@@ -2,23 +2,32 @@
 // The session's texture cache: image files loaded as kit textures and shared by name, so that a texture
 // many shapes use is read once and destroyed when the last of them lets it go. BMP and Sun raster files are
 // read directly; GIF (with its transparency mask), JPEG, PNG and SGI images are first converted into
-// temporary files. The 3D extension manager makes and deletes the one of a session.
+// temporary files. All textures held (of every session) stay within one budget of texels
+// (OVEX3D_TEXTURE_BUDGET). The 3D extension manager makes and deletes the one of a session.
 
 #include "kit/core/ovexsession.h"
 #include "world3d/view/ovexprivatefolder.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 struct RkTexture;
 
 inline constexpr int OVEX_TEXTURE_SLOTS = 1000;
 
-// Told the name of every texture whose image was refused because it claims more pixels than the image limits
-// allow or than its bytes can hold (the object keeps its plain look). Setting one returns the previous one;
-// null tells nobody.
-using OvexImageRefusedObserver = void (*)(const char* name);
+// Why a texture was left out (the object keeps its plain look).
+enum class OvexTextureRefusal {
+    PastLimits, // its image claims more pixels than the image limits allow or than its bytes can hold
+    PastBudget, // the world's textures together would pass their budget
+    NoMemory,   // the memory for its pixels could not be had
+    Format,     // a world's texture in a format worlds do not take (SGI)
+};
+// Told the name of every texture refused and why. Setting one returns the previous one; null tells nobody.
+using OvexImageRefusedObserver = void (*)(const char* name, OvexTextureRefusal why);
 OvexImageRefusedObserver OvexSetImageRefusedObserver(OvexImageRefusedObserver observer);
+// Tells the observer; the world's reader tells through it of textures it does not ask the manager for.
+void OvexPostImageRefused(const char* name, OvexTextureRefusal why);
 
 // Names of the conversion outputs.
 inline constexpr const char* OVEX_TEXCONV_BMP = "texconv.bmp";   // GIF and JPEG image
@@ -49,8 +58,10 @@ public:
 private:
     int FindSlot(const char* cacheName) const;
     int FreeSlot() const;
-    // The file's texture by its extension; null for other names and failed conversions.
-    RkTexture* LoadTexture(const char* file);
+    // The file's texture by its extension; null for other names and failed conversions, with `why` set when
+    // the texture was refused.
+    RkTexture* LoadTexture(const char* file, std::optional<OvexTextureRefusal>& why);
+    RkTexture* LoadByExtension(const char* file);
     // Converts into the temporary image file `output` and the mask file with `convert(image, mask, &hasMask)`
     // and reads both: the texture's texels where the mask is black are not drawn. Both files are gone
     // afterwards.

@@ -1,0 +1,124 @@
+// A world of many large textures through the whole program: 100 cubes, each with a one-colour 4096 x 4096
+// JPEG of its own (about 257 KB each), shown by `tazel --png`, and one cube with one 8192 x 8192 JPEG. Each run
+// is a process of its own; its exit, its time and its peak resident memory are printed, with the lines it
+// printed about the textures, and whether it left a private folder behind.
+// usage: bench_many_textures [TAZEL [TAZEL...]]   (several programs: each runs the same worlds, one after the
+// other, for figures side by side)
+
+#include "timed_run.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A one-colour JPEG of `side` x `side` pixels.
+void WriteJpeg(const fs::path& path, int side, unsigned char r, unsigned char g, unsigned char b)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return;
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = static_cast<JDIMENSION>(side);
+    info.image_height = static_cast<JDIMENSION>(side);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(static_cast<std::size_t>(side) * 3);
+    for (int x = 0; x < side; ++x) {
+        row[3 * x] = r;
+        row[3 * x + 1] = g;
+        row[3 * x + 2] = b;
+    }
+    JSAMPROW rows[1] = {row.data()};
+    while (info.next_scanline < info.image_height)
+        jpeg_write_scanlines(&info, rows, 1);
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(file);
+}
+
+// `count` cubes in a row, each with the texture `tex<i>.jpg` of `side` pixels a side.
+fs::path WriteWorld(const fs::path& folder, const std::string& name, int count, int side)
+{
+    std::string text = "#VRML V1.0 ascii\nSeparator {\n";
+    for (int i = 0; i < count; ++i) {
+        const std::string image = name + "-" + std::to_string(i) + ".jpg";
+        WriteJpeg(folder / image, side, static_cast<unsigned char>(i * 37), static_cast<unsigned char>(i * 91),
+                  static_cast<unsigned char>(255 - i));
+        text += "Separator { Translation { translation " + std::to_string((i % 10) * 3 - 13) + " " +
+            std::to_string((i / 10) * 3 - 13) + " 0 } Texture2 { filename \"" + image + "\" } Cube { } }\n";
+    }
+    text += "}\n";
+    const fs::path path = folder / (name + ".wrl");
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// The private folders of the program's own kinds in `parent` (the run is given a runtime directory of its own,
+// so that nobody else's folders are counted).
+int PrivateFolders(const fs::path& parent)
+{
+    int found = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(parent, error))
+        found += entry.path().filename().string().starts_with("tazel-");
+    return found;
+}
+
+void Show(const std::string& tazel, const fs::path& folder, const char* what, const fs::path& world)
+{
+    const fs::path errors = folder / "errors.txt";
+    const fs::path runtime = folder / "runtime";
+    fs::create_directories(runtime);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const bench::TimedRun r = bench::RunTimed({tazel, "--png", (folder / "shown.png").string(), "--size", "320x240",
+                                               world.string()},
+                                              errors.string());
+    const int left = PrivateFolders(runtime);
+    fs::remove_all(runtime);
+    int refused = 0;
+    std::string line, first;
+    for (std::ifstream in(errors); std::getline(in, line);)
+        if (line.find("refused") != line.npos && ++refused == 1)
+            first = line;
+    std::printf("  %-38s exit %d after %6.1f s (%6.1f s processor), %7.0f MB peak, %d private folder(s) left\n",
+                what, r.exitCode, r.seconds, r.cpu, r.peakMB, left);
+    if (refused)
+        std::printf("  %-38s %d texture(s) refused, first: %s\n", "", refused, first.substr(0, 100).c_str());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> programs(argv + 1, argv + argc);
+    if (programs.empty())
+        programs.push_back(bench::TazelBeside());
+    bench::Folder folder("many-textures");
+    const fs::path many = WriteWorld(folder.path, "many", 100, 4096);
+    const fs::path one = WriteWorld(folder.path, "one", 1, 8192);
+    std::printf("100 cubes with a 4096 x 4096 JPEG each (%.0f KB each), one cube with an 8192 x 8192 JPEG\n",
+                static_cast<double>(fs::file_size(folder.path / "many-0.jpg")) / 1024);
+    for (const std::string& tazel : programs) {
+        std::printf("%s\n", tazel.c_str());
+        Show(tazel, folder.path, "one 8192 x 8192 texture", one);
+        Show(tazel, folder.path, "100 textures of 4096 x 4096", many);
+    }
+    return 0;
+}

@@ -1,0 +1,115 @@
+// Textures the program leaves out, told once each on standard error with the shape keeping its plain look
+// (SGI images, which worlds do not take as textures), and runs whose memory is capped: they end by exit 0, or
+// by exit 1 with one clear line when the run cannot go on, never by a signal, and leave no private folder.
+
+#include "program_run.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFixtures = std::string(TAZEL_SOURCE_DIR) + "/tests/imagecodecs/fixtures";
+
+void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+int Count(const std::string& text, const std::string& what)
+{
+    int count = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
+// A 24-bit BMP of `side` x `side` pixels of one colour.
+void WriteBmp(const std::string& path, int side)
+{
+    const std::uint32_t stride = (static_cast<std::uint32_t>(side) * 3 + 3) / 4 * 4;
+    const std::uint32_t data = stride * static_cast<std::uint32_t>(side);
+    std::string bytes(54, '\0');
+    auto put = [&](std::size_t at, std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, 54 + data, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<std::uint32_t>(side), 4);
+    put(22, static_cast<std::uint32_t>(side), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    bytes.append(data, '\x60');
+    WriteFile(path, bytes);
+}
+
+TEST(TextureRefusal, AnSgiTextureIsToldOnceAndItsShapesShowPlain)
+{
+    TempFolder folder;
+    fs::copy_file(kFixtures + "/rgb_rle.rgb", folder.path + "/bark.rgb");
+    const std::string world = folder.path + "/main.wrl";
+    WriteFile(world, "#VRML V1.0 ascii\nTexture2 { filename \"bark.rgb\" }\nCube {}\n"
+                     "Translation { translation 3 0 0 } Cube {}\n");
+    const ProgramRun run = Tazel({"--png", folder.path + "/main.png", "--size", "160x120", world}, folder.path);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    const std::string line = "tazel: " + world + ": texture " + folder.path +
+        "/bark.rgb refused: SGI images are not taken as textures\n";
+    EXPECT_EQ(Count(run.errors, line), 1) << run.errors;
+    EXPECT_TRUE(fs::exists(folder.path + "/main.png"));
+}
+
+#if !defined(__SANITIZE_ADDRESS__) // the address sanitizer cannot start in a small address space
+// Folders of the program's own left in `parent`.
+std::vector<std::string> PrivateFoldersIn(const std::string& parent)
+{
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(parent))
+        if (entry.path().filename().string().starts_with("tazel-"))
+            left.push_back(entry.path().filename().string());
+    return left;
+}
+
+TEST(TextureRefusal, UnderAnAddressSpaceCapARunEndsByExitAndLeavesNoFolder)
+{
+    // Four cubes with a 4096 x 4096 texture each (a converted JPEG among them, so the conversion folder is
+    // made), under caps from where the program barely starts to where a few textures fit.
+    TempFolder folder;
+    const std::string run = folder.path + "/run";
+    fs::create_directory(run);
+    std::string text = "#VRML V1.0 ascii\n";
+    for (int i = 0; i < 4; ++i) {
+        const std::string image = "t" + std::to_string(i) + ".bmp";
+        WriteBmp(folder.path + "/" + image, 4096);
+        text += "Separator { Translation { translation " + std::to_string(3 * i - 4) + " 0 0 } Texture2 { filename \"" +
+            image + "\" } Cube {} }\n";
+    }
+    text += "Texture2 { filename \"q.jpg\" } Cube {}\n";
+    fs::copy_file(kFixtures + "/quadrants.jpg", folder.path + "/q.jpg");
+    const std::string world = folder.path + "/main.wrl";
+    WriteFile(world, text);
+    for (const int megabytes : {400, 600, 800, 1000, 1200}) {
+        SCOPED_TRACE(megabytes);
+        // The shell caps its own address space and becomes tazel, which keeps the cap.
+        const ProgramRun capped = RunProgram("/bin/sh",
+            {"-c", "ulimit -v " + std::to_string(megabytes * 1024) + " && exec \"$0\" \"$@\"", kTazel, "--png",
+             folder.path + "/main.png", "--size", "160x120", world},
+            folder.path, {"XDG_RUNTIME_DIR=" + run});
+        EXPECT_TRUE(capped.exitCode == 0 || capped.exitCode == 1) << capped.exitCode << "\n" << capped.errors;
+        if (capped.exitCode == 1) {
+            EXPECT_NE(capped.errors.find("tazel: out of memory\n"), std::string::npos) << capped.errors;
+        }
+        EXPECT_EQ(PrivateFoldersIn(run), std::vector<std::string>{});
+    }
+}
+#endif
+
+} // namespace
