@@ -1,5 +1,6 @@
 #include "browserhost/report.h"
 
+#include "kit/containers/ovexcontainer.h"
 #include "kit/core/kittext.h"
 #include "vrml/qverror.h"
 #include "world3d/view/ovextexturemgr.h"
@@ -170,6 +171,7 @@ WorldReport::WorldReport()
     Observe(&QvSetInlineRefusedObserver, &WorldReport::OnInlineRefused);
     Observe(&OvexSetImageRefusedObserver, &WorldReport::OnImageRefused);
     Observe(&QvSetWorldUnpackFailedObserver, &WorldReport::OnWorldUnpackFailed);
+    Observe(&OvexSetMissingFileObserver, &WorldReport::OnMissingFile);
 }
 
 WorldReport::~WorldReport()
@@ -181,7 +183,7 @@ WorldReport::~WorldReport()
         active = nullptr;
 }
 
-bool WorldReport::FirstTime(const std::string& text)
+bool WorldReport::NotToldYet(const std::string& text)
 {
     if (std::find(seen.begin(), seen.end(), text) != seen.end())
         return false;
@@ -273,7 +275,7 @@ void WorldReport::OnReadError(std::string_view message, int line)
     const Parse parse = self->parses.empty() ? Parse{self->world, true} : self->parses.back();
     std::string text = parse.name + ":" + std::to_string(line) + ": " + std::string(message);
     // The reader may come back to one place more than once: each error is told once.
-    if (!self->FirstTime(text))
+    if (!self->NotToldYet(text))
         return;
     if (parse.world)
         ++self->worldParseErrors;
@@ -336,9 +338,15 @@ void WorldReport::OnImageRefused(const char* name, OvexTextureRefusal why)
         return;
     std::string text = self->world + ": texture " + ShownName(name) + " refused: " + std::string(RefusalWords(why));
     // Every shape that uses the texture asks for it again: it is told once.
-    if (!self->FirstTime(text))
+    if (!self->NotToldYet(text))
         return;
     self->Print(std::move(text));
+}
+
+void WorldReport::OnMissingFile(const char* path)
+{
+    if (WorldReport* self = active; self && path)
+        self->FetchFailed(path, "no such file", false);
 }
 
 void WorldReport::FinishParseErrors()

@@ -1,9 +1,10 @@
 #pragma once
 // What the host tells a person about the world it shows, one line each on standard error: bytes fetched as a
 // world that are not a VRML 1.0 world, the reader's parse errors (through its error observer), inlines and
-// textures that could not be fetched, inlines whose bytes are no VRML 1.0 world (the reader tells of them through
-// its observer), textures refused (past the size limits or the textures' budget, out of memory, or SGI images:
-// through the texture manager's observer), worlds whose gzip data the reader could not unpack (through its observer), and where the picture
+// textures that could not be fetched (a local file that is missing through the kit's observer), inlines whose
+// bytes are no VRML 1.0 world (the reader tells of them through its observer), textures refused (past the size
+// limits or the textures' budget, out of memory, or SGI images: through the texture manager's observer), worlds
+// whose gzip data the reader could not unpack (through its observer), and where the picture
 // went. The lines are also kept for the window's message box. This is the one place such lines are printed.
 
 #include "world3d/view/ovextexturemgr.h"
@@ -109,14 +110,15 @@ private:
         bool unpackFailed);
     static void OnImageRefused(const char* name, OvexTextureRefusal why);
     static void OnWorldUnpackFailed(std::string_view url);
+    static void OnMissingFile(const char* path);
     // Prints and answers that the document named `name` is not a VRML 1.0 world, and `why`.
     std::string NotAWorldLine(const std::string& name, const std::string& why);
     // How the document at `url` is named in a line: the world as the person named it, any other by `ShownName`.
     std::string NameOf(std::string_view url) const;
     // Prints a line, after "tazel: " unless it names its place itself (a parse error's "WORLD:LINE:").
     std::string Print(std::string text, bool named = true);
-    // Whether `text` is told for the first time (it is then kept, so that it is not told again).
-    bool FirstTime(const std::string& text);
+    // Whether `text` has not been told yet; from this call on it counts as told.
+    bool NotToldYet(const std::string& text);
     // Sets `observer` with `set`, which answers the observer it replaces; that one is put back when the report
     // goes.
     template <typename Observer>

@@ -114,6 +114,12 @@ struct OBJECTFROMPOINTSTRUCT {
     int bTitleHit = 0;
 };
 
+// Told the path of every local file a container was asked to retrieve (an inline or a texture of a world read
+// from files) that could not be opened: the view hears that nothing comes for it. Setting one returns the
+// previous one; null tells nobody.
+using OvexMissingFileObserver = void (*)(const char* path);
+OvexMissingFileObserver OvexSetMissingFileObserver(OvexMissingFileObserver observer);
+
 class OvexContainer;
 
 // The object as a container, or null. Class-id bit CID_CONTAINER_FLAG only says what an id claims (folder

@@ -16,15 +16,15 @@
 #include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexsessionmgr.h"
 #include "kit/core/ovexstream.h"
+#include "platform/win32/paths.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/window.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -105,7 +105,14 @@ std::string AbsoluteFor(OvexObject* handler, const std::string& base, const std:
 
 bool IsHandler(OvexObject* object) { return object && object->nGetClassID() == CID_MESSAGEHANDLER; }
 
+OvexMissingFileObserver missingFileObserver = nullptr;
+
 } // namespace
+
+OvexMissingFileObserver OvexSetMissingFileObserver(OvexMissingFileObserver observer)
+{
+    return std::exchange(missingFileObserver, observer);
+}
 
 // The handler child titled `title`, made (and titled) when there is none; null when none can be made.
 static OvexObject* HandlerChild(OvexContainer* container, const char* title)
@@ -219,9 +226,10 @@ int OvexContainer::RetrieveURL(const char* urlText)
         if (stream.Open(file.c_str(), 0, 0) != 0)
             view->StreamInline(&stream, url.c_str(), file.c_str());
         else {
-            // A file that is missing stalls no later request: the view hears that nothing comes. It is told
-            // on standard error as a failed fetch from the web is, under the program's name.
-            std::fprintf(stderr, "%s: %s: no such file\n", program_invocation_short_name, url.c_str());
+            // A file that is missing stalls no later request: the view hears that nothing comes. Whoever
+            // observes it tells the person, as a failed fetch from the web is told.
+            if (missingFileObserver)
+                missingFileObserver(win32::NativePath(file).c_str());
             view->StreamInline(nullptr, url.c_str(), file.c_str());
         }
         return 0;

@@ -46,8 +46,6 @@ OvexObject::OvexObject(OvexObject* source, OvexContainer* parent, OvexObject* af
 OvexObject::~OvexObject()
 {
     OvexObjectRegistry::Remove(this);
-    if ((nState & (OBJECT_STATE_FOCUSED | OBJECT_STATE_SELECTED)) != 0)
-        OvexSelectedRegistry::Forget(this);
     nState |= OBJECT_STATE_BUSY;
     ReleaseStrings();
     // The thumbnail is this object's own bitmap; the icon is the image cache's and is given back there.
@@ -58,6 +56,9 @@ OvexObject::~OvexObject()
     DestroyOwnWindow();
     delete pStream;
     pStream = nullptr;
+    // Last, and whatever its marks: passing the focus on clears this object's focus mark, and a death hook or
+    // the window's end may mark it again, each of which notes it anew in the selected registry.
+    OvexSelectedRegistry::Forget(this);
 }
 
 void OvexObject::ReleaseStrings()

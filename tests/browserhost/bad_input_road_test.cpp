@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -154,20 +155,26 @@ TEST(BadInput, APictureThatCannotBeWrittenFailsAndFailedInlinesAndTexturesAreLis
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_EQ(unwritable.FirstLine(), "tazel: cannot write /no/such/folder/out.png") << unwritable.errors;
 
-    // An inline and a texture the server does not have are listed under the world; the world is shown.
+    // An inline and a texture the server does not have, or that are no files of the folder, are listed under the
+    // world, as it was named; the world is shown.
     WriteFile(folder.path + "/main.wrl", "#VRML V1.0 ascii\nWWWInline { name \"gone.wrl\" }\n"
                                          "Texture2 { filename \"gone.png\" } Cube {}\n");
     LoopbackServer server(folder.path);
     ASSERT_TRUE(server.Running());
-    const std::string png = folder.path + "/main.png";
-    const ProgramRun run = RunProgram(kTazel, {"--png", png, server.Url("main.wrl")}, folder.path);
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_TRUE(fs::exists(png));
-    for (const char* gone : {"gone.wrl", "gone.png"})
-        EXPECT_NE(run.errors.find("tazel: " + server.Url("main.wrl") + ": cannot fetch " + server.Url(gone) +
-                      ": HTTP status 404\n"),
-            std::string::npos)
-            << run.errors;
+    const std::vector<Road> roads = Roads(folder, server);
+    const std::pair<const Road&, const char*> cases[] = {{roads[0], "no such file"}, {roads[1], "HTTP status 404"}};
+    for (const auto& [road, why] : cases) {
+        SCOPED_TRACE(road.what);
+        const std::string png = folder.path + "/main-" + road.what + ".png";
+        const ProgramRun run = RunProgram(kTazel, {"--png", png, road.name("main.wrl")}, folder.path);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_TRUE(fs::exists(png));
+        for (const char* gone : {"gone.wrl", "gone.png"})
+            EXPECT_NE(run.errors.find("tazel: " + road.name("main.wrl") + ": cannot fetch " + road.name(gone) + ": " +
+                          why + "\n"),
+                std::string::npos)
+                << run.errors;
+    }
 }
 
 // A document a world inlines, and what the program tells of it.

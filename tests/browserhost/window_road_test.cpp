@@ -1,6 +1,6 @@
 // The program in a window on an X server of the test's own, worked by a scripted person through XTest: the
-// right-click menu's sub-menus open and their entries take effect, and a world that cannot be shown is told
-// in a message box over the window.
+// right-click menu's sub-menus open and their entries take effect, and a world that cannot be shown, or a local
+// inline or texture that is missing, is told in a message box over the window.
 
 #include "gzip_bytes.h"
 #include "loopback_server.h"
@@ -234,6 +234,44 @@ TEST_F(WindowRoad, AWorldThatCannotBeShownIsToldInAMessageBox)
         std::getline(in, first);
         EXPECT_EQ(first, "tazel: " + world + ": not a VRML 1.0 world (" + c.why + ")");
     }
+}
+
+TEST_F(WindowRoad, ALocalInlineAndTextureThatAreMissingAreToldInAMessageBox)
+{
+    const std::string world = folder.path + "/main.wrl";
+    std::ofstream(world) << "#VRML V1.0 ascii\nWWWInline { name \"gone.wrl\" }\n"
+                            "Texture2 { filename \"gone.png\" } Cube {}\n";
+    const std::string errors = folder.path + "/main.stderr";
+    WindowedTazel program(xserver, world, errors);
+    ASSERT_TRUE(program.started);
+    const Window window = ShownWindow("Tazel - " + browserhost::FileUrlFromPath(world), TitleMatch::Prefix);
+    ASSERT_NE(window, 0u);
+    auto told = [&] {
+        std::ifstream in(errors);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    // Each box is answered as it comes; both lines are told, the first of them in a box.
+    bool boxed = false;
+    const bool allTold = WaitFor([&] {
+        if (const Window box = FindWindowTitled(display, "Tazel")) {
+            boxed = boxed || told().find(": no such file") != std::string::npos;
+            SendWindowManagerClose(display, box);
+        }
+        const std::string text = told();
+        return boxed && text.find("gone.wrl: no such file") != std::string::npos &&
+            text.find("gone.png: no such file") != std::string::npos;
+    });
+    EXPECT_TRUE(boxed) << "no message box";
+    EXPECT_TRUE(allTold) << told();
+    for (const char* gone : {"gone.wrl", "gone.png"})
+        EXPECT_NE(told().find("tazel: " + world + ": cannot fetch " + folder.path + "/" + gone + ": no such file\n"),
+            std::string::npos)
+            << told();
+    // The world was shown all the same: the window closes as ever.
+    SendWindowManagerClose(display, window);
+    EXPECT_EQ(program.Wait(), 0);
 }
 
 // The cells of the page's gauge (8 x 8, green inside a dark frame, one pixel apart from x 2, y 2) lit along

@@ -5,6 +5,7 @@
 #include "kit/core/handlearray.h"
 #include "kit/core/messageids.h"
 #include "kit/core/ovexcontainermgr.h"
+#include "kit/core/ovexmarkedobjects.h"
 #include "kit/core/ovexobjectdeathhooks.h"
 #include "kit/core/ovexobjectregistry.h"
 #include "kit/core/ovexweak.h"
@@ -382,6 +383,45 @@ TEST_F(Object, DeathHooksHearEveryDyingObject)
     delete Add(root.get());
     delete Add(root.get());
     EXPECT_EQ(calls, 1);
+}
+
+// The registry of focused and selected objects keeps no dead object, however the object came to be marked on
+// its way out: the entry would stand for whatever object takes its address next.
+TEST_F(Object, ADeadObjectLeavesNoSelectionMarkBehind)
+{
+    struct Case {
+        const char* how;
+        bool focusedAndSelected; // passing the focus on clears its focus mark and so notes its selection anew
+        bool hookSelects;
+    };
+    const Case cases[] = {
+        {"the focus passes on from a selected object", true, false},
+        {"a death hook selects it", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        alignas(OvexObject) unsigned char storage[sizeof(OvexObject)];
+        auto* dying = new (storage) OvexObject(CID_OBJECT, root.get(), nullptr, &session);
+        OvexObject* sibling = Add(root.get());
+        if (c.focusedAndSelected) {
+            dying->SetStateFlagOn(OBJECT_STATE_SELECTED);
+            containerMgr.SetFocusedObject(dying, 0);
+        }
+        {
+            OvexObjectDeathHook hook([&](OvexObject* object) {
+                if (c.hookSelects && object == dying)
+                    object->SetStateFlagOn(OBJECT_STATE_SELECTED);
+            });
+            dying->~OvexObject();
+        }
+        // An object neither focused nor selected takes the address, in a container of its own.
+        auto* other = new OvexContainer(CID_CONTAINER, root.get(), nullptr, &session);
+        auto* successor = new (storage) OvexObject(CID_OBJECT, other, nullptr, &session);
+        EXPECT_FALSE(OvexSelectedRegistry::MayHoldSelected(other));
+        successor->~OvexObject();
+        delete other;
+        delete sibling;
+    }
 }
 
 TEST_F(Object, LiveObjectsResolveAndDeadOnesDoNot)

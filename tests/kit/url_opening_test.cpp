@@ -238,10 +238,16 @@ TEST_F(UrlOpening, LocalWorldsAreReadFromTheirFilesAndMissingOnesEndTheirRequest
     const std::string worldFile = win32::WindowsPath((folder / "w.wrl").string());
     frame->view->SetFile(worldFile.c_str());
 
-    // A relative inline beside the view's file, one that is missing, and one named by a "file:" URL.
+    // A relative inline beside the view's file, one that is missing, and one named by a "file:" URL. The missing
+    // one is told to the observer of missing files by its path.
+    static std::vector<std::string> missing;
+    const OvexMissingFileObserver previous =
+        OvexSetMissingFileObserver([](const char* path) { missing.push_back(path); });
     frame->RetrieveURL("in.wrl");
     frame->RetrieveURL("gone.wrl");
+    OvexSetMissingFileObserver(previous);
     EXPECT_EQ(Outcome(), (std::vector<std::string>{"inline in.wrl data inline-data", "inline gone.wrl nothing"}));
+    EXPECT_EQ(missing, std::vector<std::string>{(folder / "gone.wrl").string()});
     EXPECT_EQ(frame->pGetStream(), nullptr);
     // A retrieval handled while the view reads another leaves that one's stream whole.
     frame->view->beforeReading = [&] { frame->RetrieveURL("next.wrl"); };
