@@ -303,8 +303,9 @@ bool SharesVertices(RkGeometrySampling geometry, RkLightSampling lightSampling)
 
 // A layout's indices, 16 or 32 bits each. They are copied into their GL buffer at the end rather than mapped:
 // the vertex buffer is mapped meanwhile, and a software GL draws from two buffers filled while both were
-// mapped markedly slower (a grid of 160,000 quads took up to a half more processor time to show at 640 x 480,
-// with twice the page faults). The indices are the smaller of the two for most meshes.
+// mapped markedly slower (a grid of 160,000 quads took three fifths more processor time to show at 640 x 480,
+// with twice the page faults). The indices are the smaller of the two for most meshes, so they are the ones
+// held twice for a moment.
 class IndexSink {
 public:
     IndexSink(std::size_t count, GLenum type)
