@@ -250,15 +250,19 @@ bool BatchCurrent(const Batch& batch)
     return batch.geometry == batch.material->geometry && batch.lightSampling == batch.material->lightSampling;
 }
 
-// Room for a buffer's data, written straight into the GL buffer bound to `target` where GL lets it be
-// mapped, else into memory of our own that is copied over at the end: a large mesh's vertices and indices
-// are then never held twice.
+// How a buffer's data are written: straight into the GL buffer, mapped, or into memory of our own that is
+// copied over at the end.
+enum class Write { Mapped, Copied };
+
+// Room for a buffer's data in the GL buffer bound to `target`. Mapped where GL lets it be mapped (else copied),
+// so that a large mesh's data are not held twice.
 class BufferSink {
 public:
-    BufferSink(GLenum target, std::size_t bytes) : target_(target)
+    BufferSink(GLenum target, std::size_t bytes, Write write) : target_(target)
     {
         glBufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, GL_STATIC_DRAW);
-        at_ = bytes > 0 ? static_cast<unsigned char*>(glMapBuffer(target, GL_WRITE_ONLY)) : nullptr;
+        const bool map = write == Write::Mapped && bytes > 0;
+        at_ = map ? static_cast<unsigned char*>(glMapBuffer(target, GL_WRITE_ONLY)) : nullptr;
         mapped_ = at_ != nullptr;
         if (!mapped_) {
             own_.resize(bytes);
@@ -294,7 +298,7 @@ private:
 // A layout's vertices, position, normal and texture coordinates each.
 class VertexSink {
 public:
-    explicit VertexSink(std::size_t count) : buffer_(GL_ARRAY_BUFFER, count * kStride) {}
+    explicit VertexSink(std::size_t count) : buffer_(GL_ARRAY_BUFFER, count * kStride, Write::Mapped) {}
 
     void Add(const Vertex& v, const RkV3d& normal)
     {
@@ -315,11 +319,16 @@ bool SharesVertices(RkGeometrySampling geometry, RkLightSampling lightSampling)
     return geometry == RkGeometrySampling::Solid && lightSampling == RkLightSampling::Vertex;
 }
 
-// A layout's indices, 16 or 32 bits each.
+// A layout's indices, 16 or 32 bits each. They are copied into their GL buffer at the end rather than mapped:
+// the vertex buffer is mapped meanwhile, and a software GL draws from two buffers filled while both were
+// mapped markedly slower (a grid of 160,000 quads took three fifths more processor time to show at 640 x 480,
+// with twice the page faults). The indices are the smaller of the two for most meshes, so they are the ones
+// held twice for a moment.
 class IndexSink {
 public:
     IndexSink(std::size_t count, GLenum type)
-        : type_(type), size_(type == GL_UNSIGNED_SHORT ? 2 : 4), buffer_(GL_ELEMENT_ARRAY_BUFFER, count * size_)
+        : type_(type), size_(type == GL_UNSIGNED_SHORT ? 2 : 4),
+          buffer_(GL_ELEMENT_ARRAY_BUFFER, count * size_, Write::Copied)
     {
     }
 
