@@ -117,6 +117,18 @@ void WindowPosChanged(const Window& w, const WINDOWPOS* pos)
     }
 }
 
+// How deep the window procedures are in the keyboard's requests of a context menu.
+int keyboardMenuRequests = 0;
+
+// Shift+F10 and the Menu key ask the window for its context menu; the point -1 tells the receiver the keyboard
+// asked, so that it places the menu at the window or its selection rather than at the mouse.
+void AskForContextMenu(HWND hwnd)
+{
+    ++keyboardMenuRequests;
+    SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), static_cast<LPARAM>(-1));
+    --keyboardMenuRequests;
+}
+
 LRESULT SysCommand(HWND hwnd, WPARAM wParam)
 {
     switch (wParam & 0xFFF0) {
@@ -130,6 +142,8 @@ LRESULT SysCommand(HWND hwnd, WPARAM wParam)
 }
 
 } // namespace
+
+bool win32::detail::KeyboardAskedForMenu() { return keyboardMenuRequests > 0; }
 
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -164,6 +178,18 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SYSKEYDOWN:
         if (wParam == static_cast<WPARAM>(VK_F4) && (lParam & (1 << 29)))
             PostMessage(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+        else if (wParam == static_cast<WPARAM>(VK_F10) && !(lParam & (1 << 29)) && GetKeyState(VK_SHIFT) < 0)
+            AskForContextMenu(hwnd);
+        return 0;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        if (wParam == static_cast<WPARAM>(VK_APPS))
+            AskForContextMenu(hwnd);
+        return 0;
+    case WM_CONTEXTMENU:
+        // A child that shows no menu of its own leaves the question to its parent.
+        if ((w->style & WS_CHILD) && !IsDesktop(w->parent))
+            return SendMessage(w->parent, WM_CONTEXTMENU, wParam, lParam);
         return 0;
     case WM_NCLBUTTONDOWN:
         if (wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL))

@@ -32,10 +32,13 @@ constexpr int kButtonHeight = 24;
 constexpr int kGap = 10;
 constexpr int kItemHeight = 20;
 constexpr int kSeparatorHeight = 8;
-// An item's text starts right of the check mark's room and ends left of the sub-menu arrow's room; between an
-// item's text and its shortcut there is at least the gap.
+// An item's text starts right of the check mark's room and ends the text room's width before the item's right
+// edge, or, in a menu with sub-menus, before the column of their arrows, so that an arrow stands as clear of the
+// widest text as an item's right edge does; between an item's text and its shortcut there is at least the gap.
 constexpr int kTextLeft = 20;
 constexpr int kTextRightRoom = 16;
+constexpr int kArrowColumn = 14;
+constexpr int kArrowRightMargin = 4;
 constexpr int kShortcutGap = 24;
 
 // Runs the message loop until `done` or the window is gone. A quit message is put back for the caller's loop.
@@ -70,6 +73,23 @@ POINT ClampToScreen(POINT at, SIZE size)
 }
 
 // ---- Message boxes -----------------------------------------------------------------------------------------
+
+// Where a box is centred: over its owner's top-level window when that is shown, else over the screen.
+RECT BoxOwnerArea(HWND owner)
+{
+    HWND top = owner;
+    while (IsWindow(top) && (GetWindowLongPtr(top, GWL_STYLE) & WS_CHILD) && GetParent(top))
+        top = GetParent(top);
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (IsWindow(top) && IsWindowVisible(top) && !IsIconic(top))
+        GetWindowRect(top, &area);
+    return area;
+}
+
+POINT CentredOver(const RECT& area, SIZE size)
+{
+    return POINT{(area.left + area.right - size.cx) / 2, (area.top + area.bottom - size.cy) / 2};
+}
 
 struct Button {
     int answer;
@@ -192,6 +212,28 @@ struct Closing {
 
 Popup* PopupOf(HWND hwnd) { return reinterpret_cast<Popup*>(GetWindowLongPtr(hwnd, GWLP_USERDATA)); }
 
+// The room the sub-menu arrows take at the right of every item: none in a menu without sub-menus.
+int ArrowRoom(const std::vector<Item>& items)
+{
+    const bool any = std::any_of(items.begin(), items.end(), [](const Item& item) { return item.popup != nullptr; });
+    return any ? kArrowColumn : 0;
+}
+
+// A tick left of the text, two pixels thick, in the colour of the item's text (white on the highlight).
+void DrawTick(HDC dc, const RECT& item, COLORREF color)
+{
+    HPEN pen = CreatePen(PS_SOLID, 1, color);
+    HGDIOBJ old = SelectObject(dc, pen);
+    const int x = item.left + 6, y = (item.top + item.bottom) / 2;
+    for (int thick = 0; thick < 2; ++thick) {
+        MoveToEx(dc, x, y + thick, nullptr);
+        LineTo(dc, x + 3, y + 3 + thick);
+        LineTo(dc, x + 9, y - 4 + thick);
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
 std::vector<Item> ItemsOf(HMENU menu)
 {
     std::vector<Item> items;
@@ -226,6 +268,7 @@ void PaintPopup(HWND hwnd, Popup& popup)
     FillRect(dc, &client, GetSysColorBrush(COLOR_MENU));
     SetBkMode(dc, TRANSPARENT);
     HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    const int arrowRoom = ArrowRoom(popup.items);
     for (std::size_t i = 0; i < popup.items.size(); ++i) {
         const Item& item = popup.items[i];
         RECT r = item.rect;
@@ -238,20 +281,16 @@ void PaintPopup(HWND hwnd, Popup& popup)
         if (lit)
             FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
         const bool grey = (item.state & (MF_GRAYED | MF_DISABLED)) != 0;
-        SetTextColor(dc, GetSysColor(grey ? COLOR_GRAYTEXT : lit ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
-        if (item.state & MF_CHECKED) {
-            // A tick left of the text.
-            const int x = r.left + 6, y = (r.top + r.bottom) / 2;
-            MoveToEx(dc, x, y, nullptr);
-            LineTo(dc, x + 3, y + 3);
-            LineTo(dc, x + 9, y - 4);
-        }
-        RECT textRect{r.left + kTextLeft, r.top, r.right - kTextRightRoom, r.bottom};
+        const COLORREF color = GetSysColor(grey ? COLOR_GRAYTEXT : lit ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+        SetTextColor(dc, color);
+        if (item.state & MF_CHECKED)
+            DrawTick(dc, r, color);
+        RECT textRect{r.left + kTextLeft, r.top, r.right - arrowRoom - kTextRightRoom, r.bottom};
         DrawText(dc, item.text.c_str(), -1, &textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
         if (!item.shortcut.empty())
             DrawText(dc, item.shortcut.c_str(), -1, &textRect, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
         if (item.popup) {
-            RECT arrow{r.right - 14, r.top, r.right - 4, r.bottom};
+            RECT arrow{r.right - kArrowColumn, r.top, r.right - kArrowRightMargin, r.bottom};
             DrawText(dc, ">", -1, &arrow, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         }
     }
@@ -446,8 +485,7 @@ int RunMessageBoxWindow(HWND owner, std::string_view text, std::string_view capt
     GetClientRect(window, &inner);
     const SIZE size{clientWidth + (outer.right - outer.left) - inner.right,
         clientHeight + (outer.bottom - outer.top) - inner.bottom};
-    const POINT at = ClampToScreen(POINT{(GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2,
-                                       (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2}, size);
+    const POINT at = ClampToScreen(CentredOver(BoxOwnerArea(owner), size), size);
     MoveWindow(window, at.x, at.y, size.cx, size.cy, FALSE);
     SetWindowLongPtr(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&box));
     ShowWindow(window, SW_SHOW);
@@ -480,7 +518,7 @@ SIZE LayOutItems(std::vector<Item>& items)
         y += height;
     }
     const int inside = textWidth + (shortcutWidth > 0 ? kShortcutGap + shortcutWidth : 0);
-    const int width = std::max(80, 2 + kTextLeft + inside + kTextRightRoom + 2);
+    const int width = std::max(80, 2 + kTextLeft + inside + kTextRightRoom + ArrowRoom(items) + 2);
     for (auto& item : items)
         item.rect.right = width - 2;
     return SIZE{width, y + 2};
@@ -526,9 +564,9 @@ Closing RunPopup(HMENU menu, POINT at, HWND owner, bool submenu, OpenedBy opened
 
 } // namespace
 
-UINT RunPopupMenuWindow(HMENU menu, POINT at, HWND owner)
+UINT RunPopupMenuWindow(HMENU menu, POINT at, HWND owner, bool fromKeyboard)
 {
-    return RunPopup(menu, at, owner, false, OpenedBy::Mouse).choice;
+    return RunPopup(menu, at, owner, false, fromKeyboard ? OpenedBy::Keyboard : OpenedBy::Mouse).choice;
 }
 
 } // namespace win32

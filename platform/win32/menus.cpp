@@ -143,6 +143,15 @@ bool IsEnabledCommand(HMENU handle, UINT id, int depth = 0)
     return false;
 }
 
+// The first item the keys can reach: no separator, not grey; -1 when there is none.
+int FirstSelectable(const Menu& menu)
+{
+    for (std::size_t i = 0; i < menu.items.size(); ++i)
+        if (!(menu.items[i].flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)))
+            return static_cast<int>(i);
+    return -1;
+}
+
 } // namespace
 
 HMENU CreateMenu() { return NewMenu(false); }
@@ -363,12 +372,15 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, LPCRE
     record.flags = flags;
     for (const auto& it : FindMenu(menu)->items)
         record.items.push_back(it.text);
+    const bool byKeyboard = KeyboardAskedForMenu();
+    if (byKeyboard)
+        record.lit = FirstSelectable(*FindMenu(menu));
     UINT choice = 0;
     if (!state.script.empty()) {
         choice = state.script.front();
         state.script.pop_front();
     } else if (win32::CurrentBackend().Interactive()) {
-        choice = win32::RunPopupMenuWindow(menu, POINT{x, y}, owner);
+        choice = win32::RunPopupMenuWindow(menu, POINT{x, y}, owner, byKeyboard);
         if (!IsMenu(menu) || !IsWindow(owner))
             return FALSE;
     }

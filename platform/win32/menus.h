@@ -77,7 +77,8 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 HMENU LoadMenu(HINSTANCE module, LPCSTR name);
 // Sends WM_INITMENUPOPUP to the owner, then answers the scripted choice: with TPM_RETURNCMD the chosen id
 // is returned, otherwise WM_COMMAND with it is posted to the owner and TRUE returned. No choice, or a choice
-// that is not an enabled command item of the menu (or of its pop-ups), dismisses the menu (0).
+// that is not an enabled command item of the menu (or of its pop-ups), dismisses the menu (0). A menu opened
+// for the keyboard's request (WM_CONTEXTMENU from Shift+F10 or the Menu key) opens with its first item lit.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, LPCRECT rect);
 
 namespace win32 {
@@ -104,6 +105,8 @@ struct TrackedPopupMenu {
     POINT at;
     UINT flags = 0;
     UINT choice = 0;
+    // The item lit when the menu opened (the first one the keys can reach), -1 for none.
+    int lit = -1;
     // The item texts as they were when the menu was tracked, separators as "".
     std::vector<std::string> items;
 };

@@ -152,6 +152,9 @@ void EnqueueInput(const MSG& msg, const KeyStates& keys, bool keyboard = false);
 // keys typed after a Tab reach the control the Tab moved to. False when no window takes it.
 bool ResolveKeyboardTarget(MSG& msg);
 void ApplyKeyStates(const KeyStates& keys);
+// Whether the window procedure runs for the keyboard's request of a context menu (Shift+F10, the Menu key): a
+// menu opened meanwhile opens with its first item lit.
+bool KeyboardAskedForMenu();
 // Activation.
 void Activate(HWND hwnd, WORD how);
 

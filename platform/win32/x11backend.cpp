@@ -81,6 +81,7 @@ int VirtualKeyOfNamedKey(KeySym sym)
     case XK_Alt_R:
     case XK_Meta_L:
     case XK_Meta_R: return VK_MENU;
+    case XK_Menu: return VK_APPS;
     default: break;
     }
     if (sym >= XK_F1 && sym <= XK_F12)

@@ -4,6 +4,8 @@
 
 #include "win32_fixture.h"
 
+#include "platform/win32/windowsurface.h"
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -56,6 +58,45 @@ void ClickAt(HWND hwnd, POINT client)
 {
     ClientToScreen(hwnd, &client);
     win32::InjectClick(win32::MouseButton::Left, client);
+}
+
+// A window's picture as it is now, its pixels as 0xRRGGBB.
+struct Shot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)] & 0xFFFFFF; }
+};
+
+Shot ShotOf(HWND hwnd)
+{
+    UpdateWindow(hwnd);
+    const win32::Surface* surface = win32::SurfaceOfWindow(hwnd);
+    if (!surface)
+        return {};
+    return {surface->Width(), surface->Height(), surface->Pixels()};
+}
+
+std::uint32_t Rgb(COLORREF c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }
+
+// The first and last columns in [left, right) of a band of rows where the picture is not `background`, as runs
+// less than 8 columns apart joined (the letters of a word).
+std::vector<std::pair<int, int>> InkRuns(const Shot& shot, int left, int right, int top, int bottom,
+    std::uint32_t background)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int x = left; x < right; ++x) {
+        bool ink = false;
+        for (int y = top; y < bottom && !ink; ++y)
+            ink = shot.At(x, y) != background;
+        if (!ink)
+            continue;
+        if (!runs.empty() && x - runs.back().second <= 8)
+            runs.back().second = x;
+        else
+            runs.emplace_back(x, x);
+    }
+    return runs;
 }
 
 class InteractiveUi : public win32test::Win32Test {
@@ -211,6 +252,111 @@ TEST_F(InteractiveUi, PopupMenuKeysWalkAsAPersonExpects)
         EXPECT_TRUE(person_->Done());
     }
     DestroyMenu(menu);
+}
+
+// The context menu the Menu key asks for opens with its first item lit; a ticked item's tick then stands in the
+// highlight's text colour, as its text does, not in the menu's text colour that would vanish on the highlight.
+TEST_F(InteractiveUi, ATickOnTheLitItemStandsInTheHighlightsTextColour)
+{
+    HWND owner = NewOwner();
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING | MF_CHECKED, 101, "&Headlight");
+    AppendMenu(menu, MF_STRING, 102, "&Smooth Shading");
+    win32test::Handlers()[owner] = [&](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (msg == WM_CONTEXTMENU)
+            TrackPopupMenu(menu, TPM_RETURNCMD, 20, 20, 0, owner, nullptr);
+        return std::nullopt;
+    };
+    Shot shot;
+    Use({{"TazelPopupMenu", true, [&](HWND popup) {
+              shot = ShotOf(popup);
+              Press(VK_ESCAPE);
+          }}});
+    SetFocus(owner);
+    Press(VK_APPS);
+    win32::PumpWaitingMessages();
+    DestroyMenu(menu);
+    ASSERT_GT(shot.width, 0) << "the menu never showed";
+
+    // The first item's row inside the border and margin, left of its text: the tick.
+    const std::uint32_t highlight = Rgb(GetSysColor(COLOR_HIGHLIGHT));
+    const std::uint32_t lit = Rgb(GetSysColor(COLOR_HIGHLIGHTTEXT));
+    const std::uint32_t plain = Rgb(GetSysColor(COLOR_MENUTEXT));
+    int litPixels = 0, plainPixels = 0, highlightPixels = 0;
+    for (int y = 4; y < 22; ++y) {
+        for (int x = 4; x < 20; ++x) {
+            litPixels += shot.At(x, y) == lit;
+            plainPixels += shot.At(x, y) == plain;
+            highlightPixels += shot.At(x, y) == highlight;
+        }
+    }
+    EXPECT_GT(highlightPixels, 100) << "the item is lit";
+    EXPECT_GT(litPixels, 10) << "the tick is drawn in the highlight's text colour";
+    EXPECT_EQ(plainPixels, 0);
+}
+
+// The arrow of a sub-menu item stands as clear of the widest text as the right edge of an item stands in a
+// menu with no sub-menus.
+TEST_F(InteractiveUi, ASubmenuArrowStandsClearOfTheWidestText)
+{
+    HWND owner = NewOwner();
+    const std::uint32_t background = Rgb(GetSysColor(COLOR_MENU));
+    std::vector<int> gaps;
+    for (const bool withArrow : {false, true}) {
+        HMENU inner = CreatePopupMenu();
+        AppendMenu(inner, MF_STRING, 201, "Inner");
+        HMENU menu = CreatePopupMenu();
+        AppendMenu(menu, MF_STRING, 101, "One");
+        if (withArrow)
+            AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(inner), "&Heads up Display");
+        else
+            AppendMenu(menu, MF_STRING, 102, "&Heads up Display");
+        Shot shot;
+        Use({{"TazelPopupMenu", true, [&](HWND popup) {
+                  shot = ShotOf(popup);
+                  Press(VK_ESCAPE);
+              }}});
+        EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 20, 20, 0, owner, nullptr), 0);
+        DestroyMenu(menu);
+        if (!withArrow)
+            DestroyMenu(inner);
+        ASSERT_GT(shot.width, 0);
+        // The second item's row, inside the one-pixel border and the margin of 2.
+        const int itemRight = shot.width - 3;
+        const auto runs = InkRuns(shot, 3, itemRight, 25, 41, background);
+        ASSERT_EQ(runs.size(), withArrow ? 2u : 1u);
+        gaps.push_back(withArrow ? runs[1].first - runs[0].second : itemRight - runs[0].second);
+    }
+    EXPECT_GE(gaps[1], gaps[0] - 2) << "the arrow's gap against the text's room at the right edge";
+}
+
+// A message box stands centred over its owner's top-level window; without an owner, over the screen.
+TEST_F(InteractiveUi, AMessageBoxStandsCentredOverItsOwner)
+{
+    HWND owner = CreateWindow(win32test::kClass, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 420, 360, 300,
+        nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindow(win32test::kClass, "child", WS_CHILD | WS_VISIBLE, 10, 10, 50, 40, owner, nullptr,
+        nullptr, nullptr);
+    RECT ownerRect;
+    GetWindowRect(owner, &ownerRect);
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    struct Case {
+        const char* what;
+        HWND owner;
+        RECT over;
+    };
+    for (const Case& c : {Case{"the owner", owner, ownerRect}, Case{"a child as owner", child, ownerRect},
+             Case{"no owner", nullptr, screen}}) {
+        SCOPED_TRACE(c.what);
+        RECT box{};
+        Use({{"TazelMessageBox", false, [&](HWND shown) {
+                  GetWindowRect(shown, &box);
+                  Press(VK_RETURN);
+              }}});
+        EXPECT_EQ(MessageBox(c.owner, "The world was not found.", "Tazel", MB_OK), IDOK);
+        EXPECT_NEAR((box.left + box.right) / 2, (c.over.left + c.over.right) / 2, 1);
+        EXPECT_NEAR((box.top + box.bottom) / 2, (c.over.top + c.over.bottom) / 2, 1);
+    }
 }
 
 // A pop-up item's state word carries its item count in the high byte; whatever the count, the item stays a

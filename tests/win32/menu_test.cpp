@@ -88,6 +88,61 @@ TEST_F(MenuTest, MenusLoadByResourceIdAndTakeRoomFromTheClient)
     EXPECT_TRUE(IsMenu(menu));
 }
 
+// Shift+F10 and the Menu key ask the focus window for its context menu, with the point -1 that says the keyboard
+// asked; a child that shows no menu passes the question to its parent. A menu opened while such a key is handled
+// opens with the first item the keys can reach lit; one opened on a click opens with none.
+TEST_F(MenuTest, TheKeyboardAsksForTheContextMenuWhichOpensWithItsFirstItemLit)
+{
+    HWND top = TopLevel();
+    HWND child = Child(top, 1);
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING | MF_GRAYED, 101, "Grey");
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(menu, MF_STRING, 102, "One");
+    Handlers()[top] = [&](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (msg == WM_CONTEXTMENU || msg == WM_RBUTTONUP)
+            TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, top, nullptr);
+        return std::nullopt;
+    };
+
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, bool>> keys;
+        bool asks;
+    };
+    const std::vector<Case> cases{
+        {"Shift+F10", {{VK_SHIFT, true}, {VK_F10, true}, {VK_F10, false}, {VK_SHIFT, false}}, true},
+        {"the Menu key", {{VK_APPS, true}, {VK_APPS, false}}, true},
+        {"F10 alone", {{VK_F10, true}, {VK_F10, false}}, false},
+        {"Shift+F9", {{VK_SHIFT, true}, {VK_F9, true}, {VK_F9, false}, {VK_SHIFT, false}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetFocus(child);
+        Log().clear();
+        for (const auto& [key, down] : c.keys)
+            win32::InjectKey(key, down);
+        win32::PumpWaitingMessages();
+        const auto asked = Messages(top, WM_CONTEXTMENU);
+        ASSERT_EQ(asked.size(), c.asks ? 1u : 0u);
+        EXPECT_EQ(Count(child, WM_CONTEXTMENU), c.asks ? 1 : 0);
+        const auto tracked = win32::TakeTrackedPopupMenus();
+        ASSERT_EQ(tracked.size(), c.asks ? 1u : 0u);
+        if (!c.asks)
+            continue;
+        EXPECT_EQ(asked[0].wParam, reinterpret_cast<WPARAM>(child));
+        EXPECT_EQ(asked[0].lParam, static_cast<LPARAM>(-1));
+        EXPECT_EQ(tracked[0].lit, 2) << "past the grey item and the separator";
+    }
+
+    win32::InjectClick(win32::MouseButton::Right, POINT{250, 250});
+    win32::PumpWaitingMessages();
+    const auto clicked = win32::TakeTrackedPopupMenus();
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0].lit, -1);
+    DestroyMenu(menu);
+}
+
 TEST_F(MenuTest, MessageBoxesAndBeepsAreRecorded)
 {
     EXPECT_EQ(MessageBox(nullptr, "Saved", "Tazel", MB_OK), IDOK);

@@ -306,6 +306,65 @@ TEST_F(X11Display, MenuShortcutsStandInAColumnAtTheRight)
     EXPECT_GE(shortcutsStart - textsEnd, 16);
 }
 
+// Shift+F10 and the Menu key on the X keyboard ask the focus window for its context menu, saying the keyboard
+// asked (the point -1).
+TEST_F(X11Display, ShiftF10AndTheMenuKeyAskForTheContextMenu)
+{
+    MovePointer(50 + 10, 60 + 20);
+    XTestFakeButtonEvent(probe, 1, True, CurrentTime);
+    XTestFakeButtonEvent(probe, 1, False, CurrentTime);
+    XFlush(probe);
+    ASSERT_TRUE(PumpUntil([] { return LoggedMessage(WM_LBUTTONUP); }));
+    SetFocus(window);
+    const auto asked = [&] { return Logged(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), static_cast<LPARAM>(-1)); };
+    for (const KeySym key : {XK_F10, XK_Menu}) {
+        SCOPED_TRACE(key);
+        ASSERT_NE(XKeysymToKeycode(probe, key), 0) << "the server's keyboard has the key";
+        Log().clear();
+        const bool shifted = key == XK_F10;
+        if (shifted)
+            Key(XK_Shift_L, true);
+        Key(key, true);
+        Key(key, false);
+        if (shifted)
+            Key(XK_Shift_L, false);
+        EXPECT_TRUE(PumpUntil(asked));
+    }
+    Log().clear();
+    Key(XK_F10, true);
+    Key(XK_F10, false);
+    ASSERT_TRUE(PumpUntil([] { return LoggedWith(WM_SYSKEYUP, VK_F10); }));
+    EXPECT_FALSE(asked()) << "F10 alone asks nothing";
+}
+
+// A message box on the X display stands centred over its owner.
+TEST_F(X11Display, AMessageBoxStandsCentredOverItsOwner)
+{
+    MoveWindow(window, 300, 300, 300, 200, TRUE);
+    XWindowAttributes box{};
+    const auto before = MappedTopWindows(probe);
+    std::thread person([&] {
+        if (const Window shown = NewWindow(probe, before, 60s)) {
+            for (auto end = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < end;) {
+                Window focus = 0;
+                int revert = 0;
+                XGetInputFocus(probe, &focus, &revert);
+                if (focus == shown)
+                    break;
+                std::this_thread::sleep_for(20ms);
+            }
+            XGetWindowAttributes(probe, shown, &box);
+        }
+        Key(XK_Return, true);
+        Key(XK_Return, false);
+    });
+    EXPECT_EQ(MessageBox(window, "The world was not found.", "Tazel", MB_OK), IDOK);
+    person.join();
+    ASSERT_GT(box.width, 0) << "the box never showed";
+    EXPECT_NEAR(box.x + box.width / 2, 450, 1);
+    EXPECT_NEAR(box.y + box.height / 2, 400, 1);
+}
+
 using X11DisplayDeathTest = X11Display;
 
 TEST_F(X11DisplayDeathTest, ADisplayThatGoesAwayEndsTheProgramWithAMessage)

@@ -382,6 +382,35 @@ TEST_F(ViewCommands, ThePopUpMenuStartsWithTheViewPointsAndForgetsThemWhenItClos
     EXPECT_TRUE(win32::TakeTrackedPopupMenus().empty());
 }
 
+// Shift+F10 and the Menu key open the view's menu from the keyboard: at the view's corner, not at the mouse far
+// away, with its first item lit.
+TEST_F(ViewCommands, TheKeyboardOpensTheMenuAtTheViewWithItsFirstItemLit)
+{
+    view->realMenus = true;
+    SetFocus(window);
+    SetCursorPos(900, 700);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, bool>> keys;
+    };
+    for (const Case& c : {Case{"Shift+F10", {{VK_SHIFT, true}, {VK_F10, true}, {VK_F10, false}, {VK_SHIFT, false}}},
+                          Case{"the Menu key", {{VK_APPS, true}, {VK_APPS, false}}}}) {
+        SCOPED_TRACE(c.what);
+        win32::TakeTrackedPopupMenus();
+        for (const auto& [key, down] : c.keys)
+            win32::InjectKey(key, down);
+        win32::PumpWaitingMessages();
+        const std::vector<win32::TrackedPopupMenu> tracked = win32::TakeTrackedPopupMenus();
+        ASSERT_EQ(tracked.size(), 1u);
+        ASSERT_FALSE(tracked[0].items.empty());
+        EXPECT_EQ(tracked[0].items[0], "&ViewPoints");
+        EXPECT_EQ(tracked[0].lit, 0);
+        RECT placed;
+        GetWindowRect(window, &placed);
+        EXPECT_TRUE(PtInRect(&placed, tracked[0].at)) << tracked[0].at.x << "," << tracked[0].at.y;
+    }
+}
+
 TEST_F(ViewCommands, TopSideAndFrontViewsLookAtTheBoxFromOutside)
 {
     Ovex3DObject* object = Object3DFromObject(view->InstantiateObject(CID_3DOBJECT, nullptr, "", nullptr));

@@ -1,6 +1,7 @@
 // The 3D view's message procedure: its message handlers first, hover tracking over picked objects, then
-// paint, size, timer, palette, keys and mouse to the view's handlers (or the hit object's), menu check marks
-// and the view's own commands; whatever they leave goes on to the container.
+// paint, size, timer, palette, keys and mouse to the view's handlers (or the hit object's), the context menu
+// keys to the default procedure and its question to the view's menu, menu check marks and the view's own
+// commands; whatever they leave goes on to the container.
 
 #include "world3d/view/ovex3dcontainer.h"
 
@@ -173,6 +174,30 @@ LRESULT RealizeViewPalette(Ovex3DContainer& view)
     return 1;
 }
 
+// Shift+F10 and the Menu key go to the default procedure, which asks the window for its context menu; the
+// view's key handlers would take them as any other key.
+bool AsksForContextMenu(UINT msg, WPARAM key)
+{
+    if (key == static_cast<WPARAM>(VK_APPS))
+        return true;
+    return msg == WM_SYSKEYDOWN && key == static_cast<WPARAM>(VK_F10) && GetKeyState(VK_SHIFT) < 0;
+}
+
+// The view's menu asked for by the keyboard (the point -1) opens at the viewport's top-left corner, one asked
+// for at a point opens there. A view not ready to render has no menu, as with the right button.
+bool OpenContextMenu(Ovex3DContainer& view, HWND hwnd, LPARAM lParam)
+{
+    if (view.bGetReadyToRender() == 0 || view.pGetCurrentCamera() == nullptr)
+        return false;
+    POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (lParam == static_cast<LPARAM>(-1)) {
+        at = POINT{view.nGetLeftMargin(), view.nGetTopMargin()};
+        ClientToScreen(hwnd, &at);
+    }
+    view.OpenObjectMenu(nullptr, static_cast<int>(at.x), static_cast<int>(at.y), 0);
+    return true;
+}
+
 } // namespace
 
 LRESULT Ovex3DContainer::MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -204,12 +229,20 @@ LRESULT Ovex3DContainer::MessageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
         return RealizeViewPalette(*this);
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+        if (AsksForContextMenu(msg, wParam))
+            return DefaultProcessing(hwnd, msg, wParam, lParam);
         if (HandleKeyDown(hwnd, wParam, lParam) == 0)
             return 0;
         break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
+        if (AsksForContextMenu(msg, wParam))
+            return DefaultProcessing(hwnd, msg, wParam, lParam);
         if (HandleKeyUp(hwnd, wParam, lParam) == 0)
+            return 0;
+        break;
+    case WM_CONTEXTMENU:
+        if (OpenContextMenu(*this, hwnd, lParam))
             return 0;
         break;
     case WM_CHAR:
