@@ -13,6 +13,7 @@
 #include "kit/core/ovexextensionmgr.h"
 #include "kit/core/ovexinstantiationmgr.h"
 #include "kit/core/ovexobjectregistry.h"
+#include "kit/core/observerhook.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexsessionmgr.h"
 #include "kit/core/ovexstream.h"
@@ -105,13 +106,13 @@ std::string AbsoluteFor(OvexObject* handler, const std::string& base, const std:
 
 bool IsHandler(OvexObject* object) { return object && object->nGetClassID() == CID_MESSAGEHANDLER; }
 
-OvexMissingFileObserver missingFileObserver = nullptr;
+ObserverHook<OvexMissingFileObserver> missingFile;
 
 } // namespace
 
 OvexMissingFileObserver OvexSetMissingFileObserver(OvexMissingFileObserver observer)
 {
-    return std::exchange(missingFileObserver, observer);
+    return missingFile.Set(observer);
 }
 
 // The handler child titled `title`, made (and titled) when there is none; null when none can be made.
@@ -228,8 +229,8 @@ int OvexContainer::RetrieveURL(const char* urlText)
         else {
             // A file that is missing stalls no later request: the view hears that nothing comes. Whoever
             // observes it tells the person, as a failed fetch from the web is told.
-            if (missingFileObserver)
-                missingFileObserver(win32::NativePath(file).c_str());
+            if (missingFile)
+                missingFile.Post(win32::NativePath(file).c_str());
             view->StreamInline(nullptr, url.c_str(), file.c_str());
         }
         return 0;
