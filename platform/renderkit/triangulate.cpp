@@ -287,6 +287,36 @@ bool FansExactly(const Mesh& mesh, const Face& face)
     return !against(lastU, lastV, firstU, firstV) && flips <= 2;
 }
 
+std::size_t CountCrossings(std::span<const RkV3d> outline)
+{
+    const std::size_t n = outline.size();
+    if (n < 4)
+        return 0; // no two edges of a triangle can cross
+    std::array<double, 3> normal{};
+    for (std::size_t i = 0; i < n; ++i) {
+        const RkV3d& a = outline[i];
+        const RkV3d& b = outline[(i + 1) % n];
+        normal[0] += (static_cast<double>(a.y) - b.y) * (static_cast<double>(a.z) + b.z);
+        normal[1] += (static_cast<double>(a.z) - b.z) * (static_cast<double>(a.x) + b.x);
+        normal[2] += (static_cast<double>(a.x) - b.x) * (static_cast<double>(a.y) + b.y);
+    }
+    const View view(normal);
+    thread_local std::vector<Point2> flat;
+    flat.clear();
+    for (const RkV3d& p : outline) {
+        const double c[3] = {p.x, p.y, p.z};
+        flat.push_back({c[view.u], c[view.v]});
+    }
+    std::size_t crossings = 0;
+    double v = 0;
+    // Edges that share a corner meet there and cross nowhere else, so each edge is tried against the edges
+    // after the next one (the last edge shares its end with the first).
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 2; j < n && !(i == 0 && j == n - 1); ++j)
+            crossings += CrossingV(flat[i], flat[(i + 1) % n], flat[j], flat[(j + 1) % n], v) ? 1 : 0;
+    return crossings;
+}
+
 void Tessellate(const Mesh& mesh, const Face& face, FaceTriangles& out)
 {
     out.corners.clear();
