@@ -323,3 +323,26 @@ TEST_F(BigShape, AWorldReadDuringOneShapesBuildBuildsApartAndBothEndWhole)
     EXPECT_EQ(VerticesOfShapes(second), (std::vector<int>{120, 24}));
     EXPECT_EQ(VerticesOfShapes(view), (std::vector<int>{20000, 24}));
 }
+
+// Counting the crossings of many faces before their shape is built lets messages through, as building
+// many vertices does: the probe is dispatched inside the build of twenty stars of 32,130 crossings each
+// (past the budget of one shape once counted, so nothing of them is built or drawn).
+TEST_F(BigShape, CountingTheCrossingsOfManyFacesLetsMessagesThrough)
+{
+    bool dispatchedInside = false;
+    OnProbe() = [&](UINT msg) {
+        if (msg != WM_PROBE || dispatchedInside)
+            return;
+        if (!InsideAShapesBuild()) {
+            PostMessage(probe, WM_PROBE, 0, 0);
+            return;
+        }
+        dispatchedInside = true;
+    };
+    PostMessage(probe, WM_PROBE, 0, 0);
+    Read("Separator {\n" + Stars(255, 127, 20) + "\n}\n");
+    OnProbe() = nullptr;
+    EXPECT_TRUE(dispatchedInside) << "no message got through while the faces were counted";
+    ASSERT_EQ(Told().size(), 1u);
+    EXPECT_NE(Told()[0].first.find("pass the limit of one shape"), std::string::npos) << Told()[0].first;
+}
