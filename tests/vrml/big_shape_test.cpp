@@ -132,7 +132,9 @@ protected:
 
 } // namespace
 
-// Every allocation of the tests goes through here, so that one may be made to fail.
+// Every allocation of the tests goes through here, so that one may be made to fail. The address checker
+// keeps allocation to itself (libraries it loads pair its own new with this delete), so not under it.
+#if !defined(__SANITIZE_ADDRESS__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size)
 {
@@ -144,6 +146,7 @@ void* operator new(std::size_t size)
 }
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#endif
 
 TEST_F(BigShape, AShapePastTheBudgetIsToldAtItsLineAndTheRestOfTheWorldShows)
 {
@@ -221,6 +224,9 @@ TEST_F(BigShape, CrossingAndOversizedFacesAreCountedOrToldAndTheRestShows)
 // and the cube after it shows.
 TEST_F(BigShape, AShapeWhoseMemoryCannotBeHadIsToldAndTheRestShows)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "allocations cannot be made to fail under the address checker";
+#endif
     const std::string world = "Separator {\n" + Points(100000) + "\nPointSet { }\nCube { }\n}\n";
     FailAllocationsFrom() = 4 << 20; // the point set's 400,000 vertices take more at once, the view's frame less
     Read(world);
