@@ -5,7 +5,11 @@
 //   program alone (a cube) and of one shape at the budget (a two-sided grid of 1000 x 1000 vertices).
 // - The time from the deadline (--timeout) to the program's exit: one PointSet of 2.67 million points (40 MB
 //   of text, past the budget of one shape), and six PointSets of 480,000 points each (each within it).
-// usage: bench_big_shape [TAZEL]   (the environment is passed on: LD_LIBRARY_PATH picks another build's
+// - Whole worlds past the budgets: 100 PointSets of 490,000 points over one Coordinate3 (4.9 MB of text); one
+//   shape of 1,000 faces each a star {255/127} (about 32,000 crossings a face), with --timeout 10 and with a
+//   deadline of three minutes; 1,000 faces each a star {253/5} (1,012 crossings a face). Each with its peak
+//   and its first line on standard error.
+// usage: bench_big_shape [TAZEL] [worlds]   ("worlds": only the whole worlds past the budgets)   (the environment is passed on: LD_LIBRARY_PATH picks another build's
 // libraries for an older program)
 
 #include "timed_run.h"
@@ -84,11 +88,27 @@ void AfterDeadline(const std::string& tazel, const Folder& folder, const char* w
 
 } // namespace
 
+// The worlds past the budgets of one shape or of the whole world.
+void WorldsPastTheBudgets(const std::string& tazel, const Folder& folder)
+{
+    AfterDeadline(tazel, folder, "100 PointSets of 490,000 points",
+                  Write(folder.path, "pointsets100", worldgen::ShiftedPointSets(510'000, 100, 490'000)), 300);
+    const fs::path stars = Write(folder.path, "stars255", worldgen::StarFaces(255, 127, 1000));
+    AfterDeadline(tazel, folder, "1,000 stars {255/127}", stars, 10);
+    AfterDeadline(tazel, folder, "1,000 stars {255/127}", stars, 180);
+    AfterDeadline(tazel, folder, "1,000 stars {253/5}",
+                  Write(folder.path, "stars253", worldgen::StarFaces(253, 5, 1000)), 180);
+}
+
 int main(int argc, char** argv)
 {
     const std::string tazel = argc > 1 ? argv[1] : bench::TazelBeside();
     Folder folder;
     std::printf("peak resident memory of whole runs of %s\n", tazel.c_str());
+    if (argc > 2 && std::string(argv[2]) == "worlds") {
+        WorldsPastTheBudgets(tazel, folder);
+        return 0;
+    }
     PerItem(tazel, folder, "PointSet, per point",
             Write(folder.path, "points200k", worldgen::PointCloud(200'000)),
             Write(folder.path, "points400k", worldgen::PointCloud(400'000)), 200'000);
@@ -100,5 +120,6 @@ int main(int argc, char** argv)
                   Write(folder.path, "points2670k", worldgen::PointCloud(2'670'000)), 1);
     AfterDeadline(tazel, folder, "six PointSets of 480,000 points",
                   Write(folder.path, "points480kx6", worldgen::PointCloud(480'000, 6)), 1);
+    WorldsPastTheBudgets(tazel, folder);
     return 0;
 }

@@ -173,6 +173,36 @@ inline std::string PointCloud(std::size_t points, int pointSets = 1)
     return world + "}\n";
 }
 
+// One cloud of `points` points (as PointCloud) and `pointSets` PointSets of `each` points, the k-th starting
+// at point k: a small world of much geometry, every PointSet of its own.
+inline std::string ShiftedPointSets(std::size_t points, int pointSets, std::size_t each)
+{
+    std::string world = PointCloud(points, 0);
+    world.resize(world.size() - 2); // the Separator's closing brace
+    for (int k = 0; k < pointSets; ++k)
+        world += "  PointSet { startIndex " + std::to_string(k) + " numPoints " + std::to_string(each) + " }\n";
+    return world + "}\n";
+}
+
+// One IndexedFaceSet of `faces` faces, each the star that joins every one of `corners` corners of a circle
+// to the one `step` further on: corners x (step - 1) crossings a face. One-sided (ShapeHints SOLID).
+inline std::string StarFaces(int corners, int step, int faces)
+{
+    std::string world = "#VRML V1.0 ascii\nSeparator {\n  ShapeHints { shapeType SOLID }\n  Coordinate3 { point [\n";
+    for (int i = 0; i < corners; ++i) {
+        const double angle = 2 * 3.14159265358979 * i / corners;
+        world += "    " + Fixed(static_cast<float>(std::cos(angle))) + " " + Fixed(static_cast<float>(std::sin(angle))) +
+                 " 0,\n";
+    }
+    world += "  ] }\n  IndexedFaceSet { coordIndex [\n";
+    for (int f = 0; f < faces; ++f) {
+        for (int i = 0; i < corners; ++i)
+            world += std::to_string(i * step % corners) + ",";
+        world += "-1,\n";
+    }
+    return world + "  ] }\n}\n";
+}
+
 // Parses the world on `stream` with the VRML reader's parser and frees what it read; false when it did
 // not parse.
 inline bool ParseWorld(OvexStream& stream)

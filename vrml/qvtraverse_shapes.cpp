@@ -59,17 +59,39 @@ int PumpDuringShape(void* context)
     return QvPumpMessages(pump->state) && pump->object.IsLive() ? 1 : 0;
 }
 
-// Tells of a shape too large to be built, at its node's line.
+// Tells of a shape that was not built (too large for the budget of one shape or for what is left of the
+// world's, or its memory could not be had), and of faces left out for their many corners, at its node's line.
 void ReportRefused(const QvNode* node, const Ovex3dBuildWatch& watch)
 {
-    const Ovex3dShapeBudget budget = Ovex3DGetShapeBudget();
-    QvPostBuildError(node->line,
-        "%.*s not shown: its %llu vertices and %llu polygons pass the limit of one shape (%llu vertices, %llu "
-        "polygons)",
-        static_cast<int>(node->typeName.size()), node->typeName.data(),
-        static_cast<unsigned long long>(watch.refusedVertices),
-        static_cast<unsigned long long>(watch.refusedPolygons), static_cast<unsigned long long>(budget.vertices),
-        static_cast<unsigned long long>(budget.polygons));
+    const auto name = static_cast<int>(node->typeName.size());
+    const char* type = node->typeName.data();
+    const auto count = [](std::uint64_t n) { return static_cast<unsigned long long>(n); };
+    if (watch.largeFaces)
+        QvPostBuildError(node->line, "%.*s: %llu of its faces not shown, each of more than %d corners", name, type,
+                         count(watch.largeFaces), Ovex3DMaxFaceCorners());
+    switch (watch.refusal) {
+    case Ovex3dRefusal::None:
+        return;
+    case Ovex3dRefusal::ShapeBudget: {
+        const Ovex3dShapeBudget budget = Ovex3DGetShapeBudget();
+        QvPostBuildError(node->line,
+                         "%.*s not shown: its %llu vertices and %llu polygons pass the limit of one shape (%llu "
+                         "vertices, %llu polygons)",
+                         name, type, count(watch.refusedVertices), count(watch.refusedPolygons),
+                         count(budget.vertices), count(budget.polygons));
+        return;
+    }
+    case Ovex3dRefusal::WorldBudget:
+        QvPostBuildError(node->line,
+                         "%.*s not shown: its %llu vertices and %llu polygons pass what is left of the world's "
+                         "limit (%llu vertices, %llu polygons)",
+                         name, type, count(watch.refusedVertices), count(watch.refusedPolygons),
+                         count(watch.worldLeft.vertices), count(watch.worldLeft.polygons));
+        return;
+    case Ovex3dRefusal::NoMemory:
+        QvPostBuildError(node->line, "%.*s not shown: the memory it needs cannot be had", name, type);
+        return;
+    }
 }
 
 // Runs `shape` on the object with the build watched: the build pumps messages, and may be abandoned or refuse
@@ -86,8 +108,7 @@ bool BuildWatched(const QvNode* node, QvState* state, Ovex3DObject* object, Shap
     Ovex3DSetBuildWatch(previous);
     if (watch.abandoned || !state->container || !pump.object.IsLive())
         return false;
-    if (watch.refusedVertices || watch.refusedPolygons)
-        ReportRefused(node, watch);
+    ReportRefused(node, watch);
     return true;
 }
 

@@ -227,6 +227,16 @@ int rkGetClumpNumPolygons(const RkClump* clump)
     return rk::Checked(clump) ? rk::PolygonCount(clump) : 0;
 }
 
+RkClump* rkAddClumpSplitCost(RkClump* clump, std::uint64_t vertices, std::uint64_t triangles)
+{
+    if (!rk::Checked(clump))
+        return nullptr;
+    rk::Mesh& mesh = rk::EditMesh(clump);
+    mesh.splitVertices += vertices;
+    mesh.splitTriangles += triangles;
+    return clump;
+}
+
 // --- polygons ---------------------------------------------------------------------------------------------
 
 int rkAddClumpPolygon(RkClump* clump, int count, const int* vertices)

@@ -19,10 +19,25 @@ std::unordered_multimap<std::size_t, Mesh*>& Finished()
     return finished;
 }
 
+// The geometry of the finished meshes, each held once however many clumps share it.
+RkHeldGeometry& Held()
+{
+    static RkHeldGeometry held;
+    return held;
+}
+
+RkHeldGeometry Weight(const Mesh& mesh)
+{
+    return {mesh.vertices.size() + mesh.splitVertices, mesh.faces.size() + mesh.splitTriangles};
+}
+
 void Leave(Mesh& mesh)
 {
     if (!mesh.interned)
         return;
+    const RkHeldGeometry weight = Weight(mesh);
+    Held().vertices -= std::min(Held().vertices, weight.vertices);
+    Held().polygons -= std::min(Held().polygons, weight.polygons);
     auto [from, to] = Finished().equal_range(mesh.hash);
     for (auto at = from; at != to; ++at)
         if (at->second == &mesh) {
@@ -165,7 +180,8 @@ RkV3d FaceNormal(const Mesh& mesh, const Face& face)
 Mesh::Mesh(const Mesh& other)
     : std::enable_shared_from_this<Mesh>(), vertices(other.vertices), givenNormals(other.givenNormals),
       corners(other.corners), faces(other.faces), derivedValid(other.derivedValid),
-      smoothNormals(other.smoothNormals), boxMin(other.boxMin), boxMax(other.boxMax)
+      smoothNormals(other.smoothNormals), boxMin(other.boxMin), boxMax(other.boxMax),
+      splitVertices(other.splitVertices), splitTriangles(other.splitTriangles)
 {
 }
 
@@ -236,9 +252,14 @@ void ShareMesh(RkClump* clump)
             return;
         }
     }
+    Finished().emplace(hash, &mesh);
     mesh.hash = hash;
     mesh.interned = true;
-    Finished().emplace(hash, &mesh);
+    const RkHeldGeometry weight = Weight(mesh);
+    Held().vertices += weight.vertices;
+    Held().polygons += weight.polygons;
 }
 
 } // namespace rk
+
+RkHeldGeometry rkHeldGeometry() { return rk::Held(); }

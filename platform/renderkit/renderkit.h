@@ -331,6 +331,17 @@ int rkGetVertex(const RkClump* clump, int vertex, RkV3d* position, RkUV* uv, RkV
 RkClump* rkSetClumpVertices(RkClump* clump, int count, const int* indices, const RkV3d* positions);
 int rkGetClumpNumVertices(const RkClump* clump);
 int rkGetClumpNumPolygons(const RkClump* clump);
+// Counts with the clump's geometry what its faces whose edges cross add when drawn: added points and
+// triangles, at most (the clump's builder works them out).
+RkClump* rkAddClumpSplitCost(RkClump* clump, std::uint64_t vertices, std::uint64_t triangles);
+
+// The geometry held by all finished clumps, each mesh once however many clumps share it: vertices (with the
+// points added where edges cross) and polygons (with the triangles of faces whose edges cross).
+struct RkHeldGeometry {
+    std::uint64_t vertices = 0;
+    std::uint64_t polygons = 0;
+};
+RkHeldGeometry rkHeldGeometry();
 
 // Adds a polygon over 1-based vertex numbers with the current material and tag 0. 3 to 256 vertices.
 RkPolygon* rkAddPolygon(RkClump* clump, int count, const int* vertices);

@@ -183,6 +183,11 @@ struct Mesh : std::enable_shared_from_this<Mesh> {
     RkV3d boxMin;
     RkV3d boxMax;
 
+    // What the faces whose edges cross add when drawn (added points and triangles, at most), as its builder
+    // counted them; counted with the mesh among the geometry held.
+    std::uint64_t splitVertices = 0;
+    std::uint64_t splitTriangles = 0;
+
     // Sharing: whether the mesh is in the table of finished meshes, and its key there.
     bool interned = false;
     std::size_t hash = 0;

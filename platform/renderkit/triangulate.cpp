@@ -52,16 +52,17 @@ struct Plane {
 };
 
 // The face's plane, or false when its corners lie on one line (or in one point) and it covers nothing.
-bool PlaneOf(const Mesh& mesh, const Face& face, Plane& plane)
+// `count` corners, corner i at `at(i)`.
+template <class At> bool PlaneOf(int count, At&& at, Plane& plane)
 {
     // Newell's method: twice the face's area as a vector, following the winding of the corners.
     // In the same pass, the corner farthest from the first.
     Vector newell{};
-    plane.first = PositionOf(mesh, face, 0);
+    plane.first = at(0);
     double square = 0; // the extent squared
     Vector a = plane.first;
-    for (int i = 1; i <= face.count; ++i) {
-        const Vector b = i < face.count ? PositionOf(mesh, face, i) : plane.first;
+    for (int i = 1; i <= count; ++i) {
+        const Vector b = i < count ? at(i) : plane.first;
         newell[0] += (a[1] - b[1]) * (a[2] + b[2]);
         newell[1] += (a[2] - b[2]) * (a[0] + b[0]);
         newell[2] += (a[0] - b[0]) * (a[1] + b[1]);
@@ -83,8 +84,8 @@ bool PlaneOf(const Mesh& mesh, const Face& face, Plane& plane)
     }
     const Vector across = Minus(plane.far, plane.first);
     Vector widest{};
-    for (int i = 1; i < face.count; ++i) {
-        const Vector spanned = Cross(across, Minus(PositionOf(mesh, face, i), plane.first));
+    for (int i = 1; i < count; ++i) {
+        const Vector spanned = Cross(across, Minus(at(i), plane.first));
         if (Dot(spanned, spanned) > Dot(widest, widest))
             widest = spanned;
     }
@@ -96,6 +97,12 @@ bool PlaneOf(const Mesh& mesh, const Face& face, Plane& plane)
     plane.netArea = net != 0;
     return true;
 }
+
+bool PlaneOf(const Mesh& mesh, const Face& face, Plane& plane)
+{
+    return PlaneOf(face.count, [&](int i) { return PositionOf(mesh, face, i); }, plane);
+}
+
 
 using Point2 = std::array<double, 2>;
 
@@ -404,6 +411,31 @@ bool FansExactly(const Mesh& mesh, const Face& face)
     if (lastSign != 0 && firstSign != lastSign)
         ++flips;
     return !against(lastU, lastV, firstU, firstV) && flips <= 2;
+}
+
+std::size_t CountCrossings(std::span<const RkV3d> outline)
+{
+    const std::size_t n = outline.size();
+    if (n < 4)
+        return 0; // no two edges of a triangle can cross
+    // Seen as the tessellator sees the face: on its own plane, the same one Tessellate finds.
+    Plane plane;
+    auto at = [&](int i) { return Vector{outline[i].x, outline[i].y, outline[i].z}; };
+    if (!PlaneOf(static_cast<int>(n), at, plane))
+        return 0; // corners on one line: the face covers nothing and is fanned
+    const Frame frame(plane, 0);
+    thread_local std::vector<Point2> flat;
+    flat.clear();
+    for (std::size_t i = 0; i < n; ++i)
+        flat.push_back(frame.Flat(at(static_cast<int>(i))));
+    std::size_t crossings = 0;
+    double v = 0;
+    // Edges that share a corner meet there and cross nowhere else, so each edge is tried against the edges
+    // after the next one (the last edge shares its end with the first).
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 2; j < n && !(i == 0 && j == n - 1); ++j)
+            crossings += CrossingV(flat[i], flat[(i + 1) % n], flat[j], flat[(j + 1) % n], v) ? 1 : 0;
+    return crossings;
 }
 
 void Tessellate(const Mesh& mesh, const Face& face, FaceTriangles& out)

@@ -43,6 +43,20 @@ void Tessellate(const Mesh& mesh, const Face& face, FaceTriangles& out);
 // wound against the face are allowed only as flat slivers, such as rounding makes along straight runs.
 bool CoversFace(const Mesh& mesh, const Face& face, const FaceTriangles& triangles);
 
+// How many times edges of the closed outline cross one another inside both (the points a tessellation of
+// the face adds), seen along the largest axis of its normal as the tessellator sees it. Tries every pair of
+// edges: for faces of at most a few hundred corners.
+std::size_t CountCrossings(std::span<const RkV3d> outline);
+
+// What drawing a face of `corners` corners whose edges cross `crossings` times adds to it at most: a point
+// where each crossing is, and two triangles for each beyond the corners less two of a plain face (the
+// crossings cut the outline into pieces whose triangles together have a corner for each crossing twice).
+struct SplitCost {
+    std::size_t addedPoints = 0;
+    std::size_t addedTriangles = 0;
+};
+inline SplitCost SplitCostOf(std::size_t crossings) { return {crossings, 2 * crossings}; }
+
 // Calls emit(0, i, i + 1) for every triangle of the fan from a face's first corner.
 template <class Emit> void ForEachFanTriangle(int count, Emit&& emit)
 {

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +28,31 @@ std::string Points(int points)
     for (int i = 0; i < points; ++i)
         text += " " + std::to_string(i % 10) + " " + std::to_string(i / 10) + " 0,";
     return text + " ] }";
+}
+
+// A Coordinate3 of the `corners` corners of a regular polygon, then an IndexedFaceSet of `faces` faces, each
+// the star that joins every corner to the one `step` further on (a step of 1: the plain polygon), one line.
+std::string Stars(int corners, int step, int faces)
+{
+    std::string text = "Coordinate3 { point [";
+    for (int i = 0; i < corners; ++i) {
+        const double angle = 2 * 3.14159265358979 * i / corners;
+        text += " " + std::to_string(std::cos(angle)) + " " + std::to_string(std::sin(angle)) + " 0,";
+    }
+    text += " ] } IndexedFaceSet { coordIndex [";
+    for (int f = 0; f < faces; ++f) {
+        for (int i = 0; i < corners; ++i)
+            text += " " + std::to_string(i * step % corners) + ",";
+        text += " -1,";
+    }
+    return text + " ] }";
+}
+
+// Allocations past this size fail while it is not 0: a shape's memory that cannot be had.
+std::size_t& FailAllocationsFrom()
+{
+    static std::size_t size = 0;
+    return size;
 }
 
 std::vector<std::pair<std::string, int>>& Told()
@@ -87,6 +115,8 @@ protected:
         QvSetErrorObserver(previousObserver);
         OnProbe() = nullptr;
         Ovex3DSetShapeBudget(OVEX3D_SHAPE_BUDGET);
+        Ovex3DSetWorldBudget(OVEX3D_WORLD_BUDGET);
+        FailAllocationsFrom() = 0;
         RealView::TearDown();
     }
 
@@ -101,6 +131,22 @@ protected:
 };
 
 } // namespace
+
+// Every allocation of the tests goes through here, so that one may be made to fail. The address checker
+// keeps allocation to itself (libraries it loads pair its own new with this delete), so not under it.
+#if !defined(__SANITIZE_ADDRESS__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size)
+{
+    if (FailAllocationsFrom() != 0 && size >= FailAllocationsFrom())
+        throw std::bad_alloc();
+    if (void* memory = std::malloc(size != 0 ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#endif
 
 TEST_F(BigShape, AShapePastTheBudgetIsToldAtItsLineAndTheRestOfTheWorldShows)
 {
@@ -117,6 +163,77 @@ TEST_F(BigShape, AShapePastTheBudgetIsToldAtItsLineAndTheRestOfTheWorldShows)
     // The face set is two-sided: its twenty vertices twice.
     EXPECT_EQ(VerticesOfShapes(view), (std::vector<int>{0, 40, 64}));
     EXPECT_FALSE(picture::Summarise(Shown()).empty) << "the shapes within the budget show";
+}
+
+// The world's budget holds all shapes together: once what the shapes built hold leaves too little, a shape
+// is refused and told at its line, a smaller one after it still shows, and what the shapes held is given
+// back with their view.
+TEST_F(BigShape, AShapePastWhatIsLeftOfTheWorldsBudgetIsToldAtItsLineAndTheRestShows)
+{
+    const Ovex3dShapeBudget left = Ovex3DWorldBudgetLeft();
+    const Ovex3dShapeBudget world = Ovex3DGetWorldBudget();
+    Ovex3DSetWorldBudget({world.vertices - left.vertices + 100, world.polygons - left.polygons + 100});
+    Read("Separator {\n" + Points(40) + "\n"
+         "PointSet { numPoints 10 }\n"                 // 40 vertices and 20 polygons each
+         "PointSet { startIndex 10 numPoints 10 }\n"
+         "PointSet { startIndex 20 numPoints 10 }\n"   // 20 vertices and 60 polygons are left
+         "PointSet { startIndex 30 numPoints 5 }\n"    // 20 vertices and 10 polygons fit
+         "}\n");
+    EXPECT_EQ(Told(), (std::vector<std::pair<std::string, int>>{
+                          {"PointSet not shown: its 40 vertices and 20 polygons pass what is left of the world's "
+                           "limit (20 vertices, 60 polygons)",
+                           6}}));
+    EXPECT_EQ(VerticesOfShapes(view), (std::vector<int>{40, 40, 0, 20}));
+    EXPECT_EQ(Ovex3DWorldBudgetLeft().vertices, 0u);
+    delete view;
+    view = nullptr;
+    EXPECT_EQ(Ovex3DWorldBudgetLeft().vertices, 100u) << "the shapes' geometry is given back with their view";
+}
+
+// A face whose edges cross counts what drawing it adds (a point at each crossing, two triangles for each)
+// before it is built: a star that fits only without them is refused, one that fits with them shows and
+// holds them against the world's budget; a face of more corners than a polygon may have is told, and the
+// rest of its shape shows.
+TEST_F(BigShape, CrossingAndOversizedFacesAreCountedOrToldAndTheRestShows)
+{
+    Ovex3DSetShapeBudget({30, 30});
+    const Ovex3dShapeBudget before = Ovex3DWorldBudgetLeft();
+    Read("Separator {\n" + Stars(7, 3, 1) + "\n"     // 14 crossings: 2 x 21 vertices, 2 x 29 polygons
+         "}\nSeparator {\n" + Stars(7, 2, 1) + "\n"  // 7 crossings: 2 x 14 vertices, 2 x 15 polygons
+         "}\n");
+    EXPECT_EQ(Told(), (std::vector<std::pair<std::string, int>>{
+                          {"IndexedFaceSet not shown: its 42 vertices and 58 polygons pass the limit of one shape "
+                           "(30 vertices, 30 polygons)",
+                           3}}));
+    EXPECT_EQ(VerticesOfShapes(view), (std::vector<int>{0, 14}));
+    EXPECT_EQ(before.vertices - Ovex3DWorldBudgetLeft().vertices, 28u);
+    EXPECT_EQ(before.polygons - Ovex3DWorldBudgetLeft().polygons, 30u);
+
+    Told().clear();
+    Ovex3DSetShapeBudget(OVEX3D_SHAPE_BUDGET);
+    std::string large = "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0 ] } IndexedFaceSet { coordIndex [";
+    for (int i = 0; i < Ovex3DMaxFaceCorners() + 1; ++i)
+        large += " " + std::to_string(i % 3) + ",";
+    Read("Separator {\n" + large + " -1, 0, 1, 2, -1 ] }\n}\n");
+    EXPECT_EQ(Told(), (std::vector<std::pair<std::string, int>>{
+                          {"IndexedFaceSet: 1 of its faces not shown, each of more than 256 corners", 3}}));
+    EXPECT_EQ(VerticesOfShapes(view).back(), 6) << "the shape's other face is built";
+}
+
+// Memory that cannot be had while a shape is built leaves that shape out, told at its line; the run goes on
+// and the cube after it shows.
+TEST_F(BigShape, AShapeWhoseMemoryCannotBeHadIsToldAndTheRestShows)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "allocations cannot be made to fail under the address checker";
+#endif
+    const std::string world = "Separator {\n" + Points(100000) + "\nPointSet { }\nCube { }\n}\n";
+    FailAllocationsFrom() = 4 << 20; // the point set's 400,000 vertices take more at once, the view's frame less
+    Read(world);
+    FailAllocationsFrom() = 0;
+    EXPECT_EQ(Told(), (std::vector<std::pair<std::string, int>>{
+                          {"PointSet not shown: the memory it needs cannot be had", 4}}));
+    EXPECT_EQ(VerticesOfShapes(view), (std::vector<int>{0, 24}));
 }
 
 // The probe is posted before the read and posts itself again until it is dispatched by a shape's build
@@ -211,4 +328,27 @@ TEST_F(BigShape, AWorldReadDuringOneShapesBuildBuildsApartAndBothEndWhole)
     ASSERT_TRUE(readInside);
     EXPECT_EQ(VerticesOfShapes(second), (std::vector<int>{120, 24}));
     EXPECT_EQ(VerticesOfShapes(view), (std::vector<int>{20000, 24}));
+}
+
+// Counting the crossings of many faces before their shape is built lets messages through, as building
+// many vertices does: the probe is dispatched inside the build of twenty stars of 32,130 crossings each
+// (past the budget of one shape once counted, so nothing of them is built or drawn).
+TEST_F(BigShape, CountingTheCrossingsOfManyFacesLetsMessagesThrough)
+{
+    bool dispatchedInside = false;
+    OnProbe() = [&](UINT msg) {
+        if (msg != WM_PROBE || dispatchedInside)
+            return;
+        if (!InsideAShapesBuild()) {
+            PostMessage(probe, WM_PROBE, 0, 0);
+            return;
+        }
+        dispatchedInside = true;
+    };
+    PostMessage(probe, WM_PROBE, 0, 0);
+    Read("Separator {\n" + Stars(255, 127, 20) + "\n}\n");
+    OnProbe() = nullptr;
+    EXPECT_TRUE(dispatchedInside) << "no message got through while the faces were counted";
+    ASSERT_EQ(Told().size(), 1u);
+    EXPECT_NE(Told()[0].first.find("pass the limit of one shape"), std::string::npos) << Told()[0].first;
 }

@@ -212,12 +212,28 @@ inline constexpr Ovex3dShapeBudget OVEX3D_SHAPE_BUDGET{2'000'000, 2'000'000};
 // Sets the budget of the shapes built from now on and returns the previous one (tests lower it).
 Ovex3dShapeBudget Ovex3DSetShapeBudget(const Ovex3dShapeBudget& budget);
 Ovex3dShapeBudget Ovex3DGetShapeBudget();
+// The most geometry all shapes hold together (every world and inline of the process, shapes that share their
+// geometry counted once): a shape that would pass what is left of it is refused as one past its own budget.
+// Room for four shapes at the budget of one, and for the textures beside them on an ordinary desktop.
+inline constexpr Ovex3dShapeBudget OVEX3D_WORLD_BUDGET{8'000'000, 8'000'000};
+Ovex3dShapeBudget Ovex3DSetWorldBudget(const Ovex3dShapeBudget& budget);
+Ovex3dShapeBudget Ovex3DGetWorldBudget();
+// What is left of the world's budget: the budget less the geometry the finished shapes hold.
+Ovex3dShapeBudget Ovex3DWorldBudgetLeft();
 
 // Whoever builds a shape from outside data may watch its build. Every few thousand vertices or polygons the
 // builders call the watch's pump, which lets waiting messages through (the host's deadline, a window closed,
 // the gauges); builds those messages start meanwhile stand apart from this one, in a model context of their
 // own and without its watch. A pump that answers 0 abandons the build: it stops at once, the model is closed and nothing of the
 // shape or its object is touched afterwards (either may be gone).
+// Why a watched shape was not built.
+enum class Ovex3dRefusal {
+    None,
+    ShapeBudget,   // it would pass the budget of one shape
+    WorldBudget,   // it would pass what is left of the world's budget
+    NoMemory,      // its memory could not be had
+};
+
 struct Ovex3dBuildWatch {
     int (*pump)(void* context) = nullptr;
     void* context = nullptr;
@@ -225,13 +241,25 @@ struct Ovex3dBuildWatch {
     bool abandoned = false;              // a pump answered 0
     std::uint64_t refusedVertices = 0;   // a shape refused for its size: what it would have taken
     std::uint64_t refusedPolygons = 0;
+    Ovex3dRefusal refusal = Ovex3dRefusal::None;
+    Ovex3dShapeBudget worldLeft;         // refused for the world's budget: what was left of it
+    std::uint64_t largeFaces = 0;        // faces left out for having more corners than a polygon may have
     std::uint64_t sincePump = 0;         // vertices and polygons built since the last pump
 };
 // Watches the builds from now on (null: none) and returns the previous watch; a watch is set around one
 // shape's build and put back after it.
 Ovex3dBuildWatch* Ovex3DSetBuildWatch(Ovex3dBuildWatch* watch);
-// For builders: whether a shape of this size fits the budget; the watch is told of one that does not.
+// For builders: whether a shape of this size fits the budget of one shape and what is left of the world's;
+// the watch is told of one that does not.
 bool Ovex3DShapeFits(std::uint64_t vertices, std::uint64_t polygons);
+// For builders: tells the watch of a shape whose memory could not be had.
+void Ovex3DShapeHadNoMemory();
+// The most corners a face may have; a face of more is left out.
+int Ovex3DMaxFaceCorners();
+// For builders: tells the watch of `count` faces left out for having more corners than a polygon may have.
+void Ovex3DLargeFacesLeftOut(std::uint64_t count);
+// For builders: counts with the shape being built what its faces whose edges cross add when drawn.
+void Ovex3DAddSplitCost(std::uint64_t vertices, std::uint64_t triangles);
 // For builders: counts `items` vertices or polygons built and runs the pump when their turn came; false
 // when the build is abandoned (the builder then returns at once).
 bool Ovex3DBuildGoesOn(std::uint64_t items);

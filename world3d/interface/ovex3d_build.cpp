@@ -107,6 +107,12 @@ Ovex3dShapeBudget& Budget()
     return budget;
 }
 
+Ovex3dShapeBudget& WorldBudget()
+{
+    static Ovex3dShapeBudget budget = OVEX3D_WORLD_BUDGET;
+    return budget;
+}
+
 Ovex3dBuildWatch*& CurrentWatch()
 {
     static Ovex3dBuildWatch* watch = nullptr;
@@ -122,17 +128,66 @@ Ovex3dShapeBudget Ovex3DSetShapeBudget(const Ovex3dShapeBudget& budget)
 
 Ovex3dShapeBudget Ovex3DGetShapeBudget() { return Budget(); }
 
+Ovex3dShapeBudget Ovex3DSetWorldBudget(const Ovex3dShapeBudget& budget)
+{
+    return std::exchange(WorldBudget(), budget);
+}
+
+Ovex3dShapeBudget Ovex3DGetWorldBudget() { return WorldBudget(); }
+
+Ovex3dShapeBudget Ovex3DWorldBudgetLeft()
+{
+    const RkHeldGeometry held = rkHeldGeometry();
+    const Ovex3dShapeBudget& world = WorldBudget();
+    return {world.vertices - std::min(world.vertices, held.vertices),
+            world.polygons - std::min(world.polygons, held.polygons)};
+}
+
 Ovex3dBuildWatch* Ovex3DSetBuildWatch(Ovex3dBuildWatch* watch) { return std::exchange(CurrentWatch(), watch); }
 
-bool Ovex3DShapeFits(std::uint64_t vertices, std::uint64_t polygons)
+namespace {
+
+void Refuse(Ovex3dRefusal refusal, std::uint64_t vertices, std::uint64_t polygons)
 {
-    if (vertices <= Budget().vertices && polygons <= Budget().polygons)
-        return true;
     if (Ovex3dBuildWatch* watch = CurrentWatch()) {
+        watch->refusal = refusal;
         watch->refusedVertices = vertices;
         watch->refusedPolygons = polygons;
     }
-    return false;
+}
+
+} // namespace
+
+bool Ovex3DShapeFits(std::uint64_t vertices, std::uint64_t polygons)
+{
+    if (vertices > Budget().vertices || polygons > Budget().polygons) {
+        Refuse(Ovex3dRefusal::ShapeBudget, vertices, polygons);
+        return false;
+    }
+    const Ovex3dShapeBudget left = Ovex3DWorldBudgetLeft();
+    if (vertices > left.vertices || polygons > left.polygons) {
+        Refuse(Ovex3dRefusal::WorldBudget, vertices, polygons);
+        if (Ovex3dBuildWatch* watch = CurrentWatch())
+            watch->worldLeft = left;
+        return false;
+    }
+    return true;
+}
+
+void Ovex3DShapeHadNoMemory() { Refuse(Ovex3dRefusal::NoMemory, 0, 0); }
+
+int Ovex3DMaxFaceCorners() { return kRkMaxPolygonVertices; }
+
+void Ovex3DLargeFacesLeftOut(std::uint64_t count)
+{
+    if (Ovex3dBuildWatch* watch = CurrentWatch())
+        watch->largeFaces += count;
+}
+
+void Ovex3DAddSplitCost(std::uint64_t vertices, std::uint64_t triangles)
+{
+    if (RkClump* clump = mdlOpenClump())
+        rkAddClumpSplitCost(clump, vertices, triangles);
 }
 
 bool Ovex3DBuildGoesOn(std::uint64_t items)
@@ -151,10 +206,23 @@ bool Ovex3DBuildGoesOn(std::uint64_t items)
     // a watch of its own.
     const bool based = mdlPushContext(true) != nullptr;
     CurrentWatch() = nullptr;
-    const int goesOn = watch->pump(watch->context);
-    CurrentWatch() = watch;
-    if (based)
-        mdlPopContext();
+    // Memory that cannot be had while the messages run leaves this build as well: the watch and the
+    // model context are put back on the way out.
+    struct Restore {
+        Ovex3dBuildWatch* watch;
+        bool based;
+        ~Restore()
+        {
+            CurrentWatch() = watch;
+            if (based)
+                mdlPopContext();
+        }
+    };
+    int goesOn = 0;
+    {
+        const Restore restore{watch, based};
+        goesOn = watch->pump(watch->context);
+    }
     watch->abandoned = goesOn == 0;
     return !watch->abandoned;
 }

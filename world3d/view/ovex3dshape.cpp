@@ -12,6 +12,7 @@
 #include <array>
 #include <cfloat>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <unordered_set>
 
@@ -172,7 +173,15 @@ RkClump* Ovex3DShape::BuildShape(Build&& build)
     if (!Ovex3DModelBegin())
         return nullptr;
     Ovex3DClumpBegin();
-    build();
+    try {
+        build();
+    } catch (const std::bad_alloc&) {
+        // The shape's memory cannot be had: what was built of it goes with the model's end, and the run
+        // goes on without it.
+        Ovex3DModelEnd();
+        Ovex3DShapeHadNoMemory();
+        return nullptr;
+    }
     if (Ovex3DBuildAbandoned()) {
         // This shape may be gone with its object: the model's end drops the open clump unfinished, and
         // nothing of the shape is touched.

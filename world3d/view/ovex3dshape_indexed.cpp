@@ -5,12 +5,14 @@
 // arrays are only read. A face set stops at the first index that names no vertex; the faces before it stay.
 // The end of the index list closes the last face, with or without its -1.
 //
-// A shape that would pass the budget of one shape is refused before anything of it is built. A long build
+// A shape that would pass the budget of one shape, or what is left of the world's, is refused before anything
+// of it is built; what its faces whose edges cross add when drawn is counted with it. A long build
 // counts what it builds so that the watch's pump runs every few thousand vertices and polygons; when that
 // pump abandons the build, the builder returns at once and touches nothing more (the shape may be gone).
 
 #include "world3d/view/ovex3dshape.h"
 
+#include "platform/renderkit/triangulate.h"
 #include "world3d/interface/ovex3d.h"
 
 #include <algorithm>
@@ -124,21 +126,62 @@ void ForEachFace(const IndexedInput& in, int kind, Emit emit)
 }
 
 // The polygons a face list makes over its usable length (faces, or the triangles of strips) and their
-// corners, once over.
+// corners, once over; the faces left out for having more corners than a polygon may have; and what the faces
+// whose edges cross add when drawn (added points and triangles, at most).
 struct FaceTally {
     std::uint64_t polygons = 0;
     std::uint64_t corners = 0;
+    std::uint64_t largeFaces = 0;
+    std::uint64_t splitPoints = 0;
+    std::uint64_t splitTriangles = 0;
+    bool abandoned = false; // the build was abandoned while the faces were counted
 };
+
+// Trying two edges of a face for a crossing costs about this fraction of building a vertex: the count of a
+// face's edge pairs goes to the build's pump in those units.
+constexpr std::uint64_t kEdgePairsPerItem = 32;
 
 FaceTally CountFaces(const IndexedInput& in, int kind)
 {
     FaceTally tally;
-    ForEachFace(in, kind, [&](const std::size_t*, std::size_t count, int, int) {
+    const auto most = static_cast<std::size_t>(Ovex3DMaxFaceCorners());
+    std::vector<RkV3d> outline;
+    ForEachFace(in, kind, [&](const std::size_t* corners, std::size_t count, int, int) {
+        if (count > most) {
+            ++tally.largeFaces;
+            return true;
+        }
         ++tally.polygons;
         tally.corners += count;
+        if (kind != OVEX3D_FACESET || count < 4)
+            return true;
+        outline.clear();
+        for (std::size_t c = 0; c < count; ++c) {
+            const float* p = in.Vertex(static_cast<std::size_t>(in.coordIndices[corners[c]]));
+            outline.push_back({p[0], p[1], p[2]});
+        }
+        const rk::SplitCost cost = rk::SplitCostOf(rk::CountCrossings(outline));
+        tally.splitPoints += cost.addedPoints;
+        tally.splitTriangles += cost.addedTriangles;
+        if (!Ovex3DBuildGoesOn(count * count / kEdgePairsPerItem)) {
+            tally.abandoned = true;
+            return false;
+        }
         return true;
     });
     return tally;
+}
+
+// Whether a face set of `vertices` vertices (each copy) and these faces fits the budgets, both sides of a
+// two-sided shape counted; tells the watch of faces left out for their corners.
+bool FacesFit(std::uint64_t vertices, const FaceTally& faces, std::uint64_t copies)
+{
+    if (faces.largeFaces)
+        Ovex3DLargeFacesLeftOut(faces.largeFaces);
+    if (!Ovex3DShapeFits((vertices + faces.splitPoints) * copies, (faces.polygons + faces.splitTriangles) * copies))
+        return false;
+    Ovex3DAddSplitCost(faces.splitPoints * copies, faces.splitTriangles * copies);
+    return true;
 }
 
 // Room for the polygons a face list is about to add, made at once.
@@ -159,6 +202,35 @@ void AddFace(std::span<const int> front, std::span<const int> back, int reverse,
         return;
     std::vector<int> reversed(back.rbegin(), back.rend());
     Ovex3DAddPolygon(static_cast<int>(reversed.size()), reversed.data(), reverse);
+}
+
+// Adds the faces of the list, each with its part material; `numbers(k, front, back)` gives the vertex numbers
+// of the corner at position k of the index list, front and back copies. False when the build was abandoned.
+template <class Numbers>
+bool AddFaces(const IndexedInput& in, int kind, const FaceTally& tally, const _Ovex3dState* state, bool twoSided,
+              Numbers numbers)
+{
+    const int reverse = Reversed(state) ? 1 : 0;
+    const std::uint64_t copies = twoSided ? 2 : 1;
+    ReservePolygons(tally, twoSided);
+    std::vector<int> front, back;
+    bool goesOn = true;
+    ForEachFace(in, kind, [&](const std::size_t* corners, std::size_t count, int position, int part) {
+        if (!Ovex3DBuildGoesOn(copies))
+            return goesOn = false;
+        front.clear();
+        back.clear();
+        for (std::size_t c = 0; c < count; ++c) {
+            int f = 0, b = 0;
+            numbers(corners[c], f, b);
+            front.push_back(f);
+            back.push_back(b);
+        }
+        Ovex3DShape::ApplyPartMaterial(state, position, part);
+        AddFace(front, back, reverse, twoSided);
+        return true;
+    });
+    return goesOn;
 }
 
 // Half the size of a point's square and the lift of a line's second edge: a hundredth of the span of the
@@ -319,7 +391,7 @@ int Ovex3DShape::BuildIndexedFaceSet(const _Ovex3dShapeIndexedPrimitive* primiti
     const std::uint64_t copies = twoSided ? 2 : 1;
     const std::size_t n = in.vertexCount;
     const FaceTally faces = CountFaces(in, primitive->kind);
-    if (!Ovex3DShapeFits(n * copies, faces.polygons * copies))
+    if (faces.abandoned || !FacesFit(n, faces, copies))
         return 0;
     std::vector<float> defaults;
     if (UseDefaultTextureCoordinates(in, *state, defaults))
@@ -337,25 +409,10 @@ int Ovex3DShape::BuildIndexedFaceSet(const _Ovex3dShapeIndexedPrimitive* primiti
         }
     }
     ApplyState(state);
-
-    const int reverse = Reversed(state) ? 1 : 0;
-    ReservePolygons(faces, twoSided);
-    std::vector<int> front, back;
-    ForEachFace(in, primitive->kind, [&](const std::size_t* corners, std::size_t count, int position, int part) {
-        if (!Ovex3DBuildGoesOn(copies))
-            return false;
-        front.clear();
-        back.clear();
-        for (std::size_t c = 0; c < count; ++c) {
-            const int vertex = in.coordIndices[corners[c]];
-            front.push_back(vertex + 1);
-            back.push_back(vertex + 1 + static_cast<int>(n));
-        }
-        ApplyPartMaterial(state, position, part);
-        AddFace(front, back, reverse, twoSided);
-        return true;
-    });
-    return 1;
+    return AddFaces(in, primitive->kind, faces, state, twoSided, [&](std::size_t k, int& front, int& back) {
+        front = in.coordIndices[k] + 1;
+        back = front + static_cast<int>(n);
+    }) ? 1 : 0;
 }
 
 int Ovex3DShape::BuildIndexedFaceSetByVertex(const _Ovex3dShapeIndexedPrimitive* primitive, _Ovex3dState* state)
@@ -387,7 +444,7 @@ int Ovex3DShape::BuildIndexedFaceSetByVertex(const _Ovex3dShapeIndexedPrimitive*
     if (!perCorner)
         std::fill(used.begin(), used.end(), 0);
     const FaceTally faces = CountFaces(in, primitive->kind);
-    if (!Ovex3DShapeFits(((perCorner ? 0 : n) + cornerVertices) * copies, faces.polygons * copies))
+    if (faces.abandoned || !FacesFit((perCorner ? 0 : n) + cornerVertices, faces, copies))
         return 0;
     // Without coordinates of its own a textured face set gets the default mapping, as in the shared form.
     std::vector<float> defaults;
@@ -438,24 +495,10 @@ int Ovex3DShape::BuildIndexedFaceSetByVertex(const _Ovex3dShapeIndexedPrimitive*
         cornerBack[k] = twoSided ? Ovex3DVertex(p[0], p[1], p[2], 0, 0, 0, u, v) : 0;
     }
     ApplyState(state);
-
-    const int reverse = Reversed(state) ? 1 : 0;
-    ReservePolygons(faces, twoSided);
-    std::vector<int> front, back;
-    ForEachFace(in, primitive->kind, [&](const std::size_t* corners, std::size_t count, int position, int part) {
-        if (!Ovex3DBuildGoesOn(copies))
-            return false;
-        front.clear();
-        back.clear();
-        for (std::size_t c = 0; c < count; ++c) {
-            front.push_back(cornerFront[corners[c]]);
-            back.push_back(cornerBack[corners[c]]);
-        }
-        ApplyPartMaterial(state, position, part);
-        AddFace(front, back, reverse, twoSided);
-        return true;
-    });
-    return 1;
+    return AddFaces(in, primitive->kind, faces, state, twoSided, [&](std::size_t k, int& front, int& back) {
+        front = cornerFront[k];
+        back = cornerBack[k];
+    }) ? 1 : 0;
 }
 
 int Ovex3DShape::BuildIndexedLineSet(const _Ovex3dShapeIndexedPrimitive* primitive, _Ovex3dState* state)
