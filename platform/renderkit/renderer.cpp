@@ -369,7 +369,9 @@ public:
     void Count(const Mesh& mesh, std::uint32_t f, std::size_t& indices, std::size_t& added)
     {
         const Face& face = mesh.faces[f];
-        if (FansExactly(mesh, face)) {
+        // A face whose edges cross many times takes a while to split, and a mesh may hold thousands: once a
+        // stop signal came the rest are fanned, so that the program ends within moments.
+        if (FansExactly(mesh, face) || Stopped()) {
             indices += 3 * static_cast<std::size_t>(std::max(face.count - 2, 0));
             return;
         }
@@ -394,6 +396,13 @@ public:
     }
 
 private:
+    // Whether a stop signal came (a cheap look at a flag), asked before every face that does not fan.
+    bool Stopped()
+    {
+        stopped_ = stopped_ || win32::StopSignalCame();
+        return stopped_;
+    }
+
     struct Kept {
         std::uint32_t face;
         std::size_t cornersEnd; // where its triangles and added points end in the stores
@@ -403,6 +412,7 @@ private:
     std::vector<int> corners_;
     std::vector<AddedPoint> added_;
     std::size_t next_ = 0;
+    bool stopped_ = false;
 };
 
 // Emits the triangles of a face whose corners' vertices were just appended: the fan, or the kept triangles,
