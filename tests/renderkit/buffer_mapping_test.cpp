@@ -40,28 +40,16 @@ extern "C" GLboolean APIENTRY glUnmapBuffer(GLenum target)
 
 namespace {
 
-class BufferMappingTest : public KitTest {
+class BufferMappingTest : public SceneTest {
 protected:
+    BufferMappingTest() : SceneTest(64, 48) {}
+
     void SetUp() override
     {
-        KitTest::SetUp();
-        if (!rkRenderingAvailable())
-            GTEST_SKIP() << "no EGL display for off-screen OpenGL on this machine";
-        camera = rkCreateCamera(64, 48, nullptr);
-        rkSetCameraPosition(camera, 0, 0, 20);
-        scene = rkCreateScene();
-    }
-    void TearDown() override
-    {
-        if (scene)
-            rkDestroyScene(scene);
+        SceneTest::SetUp();
         if (camera)
-            rkDestroyCamera(camera);
-        KitTest::TearDown();
+            rkSetCameraPosition(camera, 0, 0, 20);
     }
-
-    RkCamera* camera = nullptr;
-    RkScene* scene = nullptr;
 };
 
 // A grid of `side` x `side` points in z = 0 around the origin and its quads, in the current material.

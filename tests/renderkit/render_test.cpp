@@ -27,26 +27,18 @@ Rgb PixelOf(const RkRaster* image, int x, int y)
     return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
 }
 
-class RenderTest : public KitTest {
+class RenderTest : public SceneTest {
 protected:
+    RenderTest() : SceneTest(kWidth, kHeight) {}
+
     void SetUp() override
     {
-        KitTest::SetUp();
-        if (!rkRenderingAvailable())
-            GTEST_SKIP() << "no EGL display for off-screen OpenGL on this machine";
-        camera = rkCreateCamera(kWidth, kHeight, nullptr);
+        SceneTest::SetUp();
+        if (!camera)
+            return;
         rkSetCameraPosition(camera, 0, 0, 5);
         rkSetCameraViewWindow(camera, 0.4f * kWidth / kHeight, 0.4f);
         rkSetCameraBackColor(camera, 0, 0, 1); // blue
-        scene = rkCreateScene();
-    }
-    void TearDown() override
-    {
-        if (scene)
-            rkDestroyScene(scene);
-        if (camera)
-            rkDestroyCamera(camera);
-        KitTest::TearDown();
     }
 
     const RkRaster* Render()
@@ -83,9 +75,6 @@ protected:
         rkAddClumpToScene(scene, c);
         return c;
     }
-
-    RkCamera* camera = nullptr;
-    RkScene* scene = nullptr;
 };
 
 // A 2 x 2 texture: red, green on top; blue, yellow below.
