@@ -72,22 +72,17 @@ void ReportRefused(const QvNode* node, const Ovex3dBuildWatch& watch)
     switch (watch.refusal) {
     case Ovex3dRefusal::None:
         return;
-    case Ovex3dRefusal::ShapeBudget: {
-        const Ovex3dShapeBudget budget = Ovex3DGetShapeBudget();
+    case Ovex3dRefusal::ShapeBudget:
+    case Ovex3dRefusal::WorldBudget: {
+        const bool world = watch.refusal == Ovex3dRefusal::WorldBudget;
+        const Ovex3dShapeBudget limit = world ? watch.worldLeft : Ovex3DGetShapeBudget();
         QvPostBuildError(node->line,
-                         "%.*s not shown: its %llu vertices and %llu polygons pass the limit of one shape (%llu "
-                         "vertices, %llu polygons)",
+                         "%.*s not shown: its %llu vertices and %llu polygons pass %s (%llu vertices, %llu polygons)",
                          name, type, count(watch.refusedVertices), count(watch.refusedPolygons),
-                         count(budget.vertices), count(budget.polygons));
+                         world ? "what is left of the world's limit" : "the limit of one shape",
+                         count(limit.vertices), count(limit.polygons));
         return;
     }
-    case Ovex3dRefusal::WorldBudget:
-        QvPostBuildError(node->line,
-                         "%.*s not shown: its %llu vertices and %llu polygons pass what is left of the world's "
-                         "limit (%llu vertices, %llu polygons)",
-                         name, type, count(watch.refusedVertices), count(watch.refusedPolygons),
-                         count(watch.worldLeft.vertices), count(watch.worldLeft.polygons));
-        return;
     case Ovex3dRefusal::NoMemory:
         QvPostBuildError(node->line, "%.*s not shown: the memory it needs cannot be had", name, type);
         return;

@@ -84,7 +84,7 @@ bool DecodeRows(Decompressor& d, std::FILE* file, std::vector<unsigned char>& ro
     rows.assign(stride * height, 0);
     while (info.output_scanline < height) {
         // A large image takes a while: a stop signal ends the decode, so that the program can end.
-        if (info.output_scanline % 64 == 0 && win32::StopSignalCame())
+        if (win32::StopSignalCameAtRow(info.output_scanline))
             return false;
         JSAMPROW row = rows.data() + (height - 1 - info.output_scanline) * stride;
         // Data that ended is padded by the decoder, which would go on over every row the header claims.

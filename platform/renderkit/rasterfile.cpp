@@ -26,10 +26,6 @@ std::uint32_t Be32(std::span<const std::uint8_t> b, std::size_t at) { return ima
 
 std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return (r << 16) | (g << 8) | b; }
 
-// Asked every few rows: a large image takes a while, and a stop signal ends its decode so that the program
-// can end.
-bool StopAskedAt(int row) { return row % 64 == 0 && win32::StopSignalCame(); }
-
 // An index into a palette, or black for one beyond it.
 std::uint32_t FromPalette(const std::vector<std::uint32_t>& palette, std::uint32_t index)
 {
@@ -87,7 +83,7 @@ bool DecodeBmp(std::span<const std::uint8_t> b, Raster& raster)
         return false;
     raster.pixels.assign(static_cast<std::size_t>(width * height), 0);
     for (int y = 0; y < raster.height; ++y) {
-        if (StopAskedAt(y))
+        if (win32::StopSignalCameAtRow(y))
             return false;
         const std::uint8_t* row = b.data() + dataOffset + stride * (topDown ? y : raster.height - 1 - y);
         std::uint32_t* out = raster.pixels.data() + static_cast<std::size_t>(y) * raster.width;
@@ -178,7 +174,7 @@ bool DecodeSun(std::span<const std::uint8_t> b, Raster& raster)
         return false;
     raster.pixels.assign(static_cast<std::size_t>(width * height), 0);
     for (int y = 0; y < raster.height; ++y) {
-        if (StopAskedAt(y))
+        if (win32::StopSignalCameAtRow(y))
             return false;
         const std::uint8_t* row = data.data() + stride * y;
         std::uint32_t* out = raster.pixels.data() + static_cast<std::size_t>(y) * raster.width;

@@ -23,6 +23,9 @@ void ReleaseStopSignals();
 // Whether a stop signal came since CatchStopSignals (and was not given back): cheap enough for a long call to
 // ask every few rows of an image.
 bool StopSignalCame();
+// StopSignalCame asked at every 64th row of a long loop over an image's rows (and at row 0): a look often
+// enough to end within moments, seldom enough to cost nothing.
+inline bool StopSignalCameAtRow(long long row) { return row % 64 == 0 && StopSignalCame(); }
 // Has the process end as killed by `signal` once the clean-up of its exit (or quick exit) has run: its parent
 // sees the signal, as shells and service managers expect of a program a signal stopped. Only the clean-up
 // registered after CatchStopSignals was first called (static objects made since, quick-exit handlers) runs

@@ -36,7 +36,7 @@ bool Surface::SavePng(const std::string& nativePath) const
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
         // A large picture takes a while: a stop signal ends the write, and the caller removes what was written.
-        if (y % 64 == 0 && StopSignalCame()) {
+        if (StopSignalCameAtRow(y)) {
             png_destroy_write_struct(&png, &info);
             return false;
         }

@@ -221,11 +221,6 @@ Ovex3dShapeBudget Ovex3DGetWorldBudget();
 // What is left of the world's budget: the budget less the geometry the finished shapes hold.
 Ovex3dShapeBudget Ovex3DWorldBudgetLeft();
 
-// Whoever builds a shape from outside data may watch its build. Every few thousand vertices or polygons the
-// builders call the watch's pump, which lets waiting messages through (the host's deadline, a window closed,
-// the gauges); builds those messages start meanwhile stand apart from this one, in a model context of their
-// own and without its watch. A pump that answers 0 abandons the build: it stops at once, the model is closed and nothing of the
-// shape or its object is touched afterwards (either may be gone).
 // Why a watched shape was not built.
 enum class Ovex3dRefusal {
     None,
@@ -234,6 +229,11 @@ enum class Ovex3dRefusal {
     NoMemory,      // its memory could not be had
 };
 
+// Whoever builds a shape from outside data may watch its build. Every few thousand vertices or polygons the
+// builders call the watch's pump, which lets waiting messages through (the host's deadline, a window closed,
+// the gauges); builds those messages start meanwhile stand apart from this one, in a model context of their
+// own and without its watch. A pump that answers 0 abandons the build: it stops at once, the model is closed and nothing of the
+// shape or its object is touched afterwards (either may be gone).
 struct Ovex3dBuildWatch {
     int (*pump)(void* context) = nullptr;
     void* context = nullptr;
