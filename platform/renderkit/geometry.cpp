@@ -95,7 +95,7 @@ RkClump* rkReserveVertices(RkClump* clump, int count)
         return nullptr;
     if (count <= 0)
         return clump;
-    rk::Mesh& mesh = rk::EditMesh(clump);
+    rk::Mesh& mesh = rk::EditMeshAttributes(clump);
     // Past the mesh's limit, the hint is not taken.
     if (mesh.vertices.size() + static_cast<std::size_t>(count) <= rk::kMeshLimit)
         mesh.vertices.reserve(mesh.vertices.size() + static_cast<std::size_t>(count));
@@ -109,7 +109,7 @@ RkClump* rkReservePolygons(RkClump* clump, int polygons, int corners)
     if (polygons <= 0 || corners <= 0)
         return clump;
     // Past the mesh's limit, the hint is not taken.
-    rk::Mesh& mesh = rk::EditMesh(clump);
+    rk::Mesh& mesh = rk::EditMeshAttributes(clump);
     const std::size_t faces = mesh.faces.size() + static_cast<std::size_t>(polygons);
     const std::size_t all = mesh.corners.size() + static_cast<std::size_t>(corners);
     if (faces > rk::kMeshLimit || all > rk::kMeshLimit)
@@ -140,7 +140,7 @@ int rkAddVertexExt(RkClump* clump, const RkV3d& position, const RkUV* uv, const 
         if (!rk::Normalize(n))
             return rk::Fail(RkError::ZeroVector, 0);
     }
-    rk::Mesh& mesh = rk::EditMesh(clump);
+    rk::Mesh& mesh = rk::EditMeshAttributes(clump);
     mesh.AddVertex(vertex, normal ? &n : nullptr);
     return static_cast<int>(mesh.vertices.size());
 }
@@ -151,7 +151,7 @@ RkClump* rkSetVertexUV(RkClump* clump, int vertex, float u, float v)
         return nullptr;
     if (!rk::ValidVertex(clump, vertex))
         return rk::Fail(RkError::VertexOutOfRange);
-    rk::EditMesh(clump).vertices[vertex - 1].uv = {u, v};
+    rk::EditMeshAttributes(clump).vertices[vertex - 1].uv = {u, v};
     return clump;
 }
 
@@ -164,7 +164,7 @@ RkClump* rkSetVertexNormal(RkClump* clump, int vertex, float nx, float ny, float
     RkV3d n{nx, ny, nz};
     if (!rk::Normalize(n))
         return rk::Fail(RkError::ZeroVector);
-    rk::EditMesh(clump).SetGivenNormal(static_cast<std::size_t>(vertex - 1), n);
+    rk::EditMeshAttributes(clump).SetGivenNormal(static_cast<std::size_t>(vertex - 1), n);
     return clump;
 }
 
@@ -231,7 +231,7 @@ RkClump* rkAddClumpSplitCost(RkClump* clump, std::uint64_t vertices, std::uint64
 {
     if (!rk::Checked(clump))
         return nullptr;
-    rk::Mesh& mesh = rk::EditMesh(clump);
+    rk::Mesh& mesh = rk::EditMeshAttributes(clump);
     mesh.splitVertices += vertices;
     mesh.splitTriangles += triangles;
     return clump;
@@ -644,7 +644,7 @@ RkClump* rkTexturizeClump(RkClump* clump, RkTextureMap map)
     }
     if (uvs.empty())
         return clump;
-    rk::Mesh& mesh = rk::EditMesh(clump);
+    rk::Mesh& mesh = rk::EditMeshAttributes(clump);
     for (std::size_t i = 0; i < uvs.size(); ++i)
         mesh.vertices[i].uv = uvs[i];
     return clump;

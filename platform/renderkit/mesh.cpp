@@ -181,7 +181,7 @@ Mesh::Mesh(const Mesh& other)
     : std::enable_shared_from_this<Mesh>(), vertices(other.vertices), givenNormals(other.givenNormals),
       corners(other.corners), faces(other.faces), derivedValid(other.derivedValid),
       smoothNormals(other.smoothNormals), boxMin(other.boxMin), boxMax(other.boxMax),
-      splitVertices(other.splitVertices), splitTriangles(other.splitTriangles)
+      splitVertices(other.splitVertices), splitTriangles(other.splitTriangles), split(other.split)
 {
 }
 
@@ -213,7 +213,7 @@ Mesh::~Mesh() { Leave(*this); }
 
 const Mesh& MeshOf(const RkClump* clump) { return clump->mesh ? *clump->mesh : EmptyMesh(); }
 
-Mesh& EditMesh(RkClump* clump)
+Mesh& EditMeshAttributes(RkClump* clump)
 {
     if (!clump->mesh)
         clump->mesh = std::make_shared<Mesh>();
@@ -224,6 +224,13 @@ Mesh& EditMesh(RkClump* clump)
     mesh.derivedValid = false;
     mesh.layouts.clear();
     clump->drawDirty = true;
+    return mesh;
+}
+
+Mesh& EditMesh(RkClump* clump)
+{
+    Mesh& mesh = EditMeshAttributes(clump);
+    mesh.split.reset();
     return mesh;
 }
 

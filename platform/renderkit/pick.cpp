@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
+#include "platform/renderkit/facesplit.h"
 #include "platform/renderkit/rkobjects.h"
-#include "platform/renderkit/triangulate.h"
 
 namespace rk {
 namespace {
@@ -64,25 +65,22 @@ void PickClump(RkClump* clump, const RkCamera* camera, const Ray& worldRay, floa
         if (Invert(ltm, inverse)) {
             // The same t along the ray in the clump's frame: the map is affine.
             Ray ray{TransformPoint(inverse, worldRay.origin), TransformVector(inverse, worldRay.direction)};
-            std::vector<RkV3d> added; // where the edges of the face in hand cross
+            const std::shared_ptr<const FaceSplit> split = SplitOf(*clump->mesh);
             for (int polygon = 0; polygon < PolygonCount(clump); ++polygon) {
                 // Front-facing: the ray runs against the normal (a mirroring matrix keeps the sign).
                 const Face& face = mesh.faces[polygon];
                 if (!(Dot(FaceNormal(mesh, face), ray.direction) < 0))
                     continue;
-                added.clear();
-                auto at = [&](int point) {
+                const SplitFace tessellated = split->Find(static_cast<std::uint32_t>(polygon));
+                auto at = [&](int point) -> const RkV3d& {
                     return point < face.count ? mesh.vertices[mesh.corners[face.first + point]].position
-                                              : added[point - face.count];
+                                              : tessellated.added[point - face.count].position;
                 };
-                ForEachTriangle(
-                    mesh, face,
-                    [&](int a, int b, int c) {
-                        float t = Intersect(ray, at(a), at(b), at(c));
-                        if (t >= tMin && t <= tMax && t < best.t)
-                            best = {t, clump, polygon};
-                    },
-                    [&](const AddedPoint& point) { added.push_back(point.position); });
+                ForEachTriangle(face.count, tessellated, [&](int a, int b, int c) {
+                    float t = Intersect(ray, at(a), at(b), at(c));
+                    if (t >= tMin && t <= tMax && t < best.t)
+                        best = {t, clump, polygon};
+                });
             }
         }
     }

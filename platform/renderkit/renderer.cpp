@@ -8,10 +8,10 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <span>
 #include <unordered_map>
 
+#include "platform/renderkit/facesplit.h"
 #include "platform/renderkit/glcontext.h"
 #include "platform/renderkit/rkobjects.h"
 #include "platform/renderkit/triangulate.h"
@@ -354,84 +354,19 @@ private:
 // Whether faces drawn so are filled with triangles (points and outlines use the corners alone).
 bool Filled(RkGeometrySampling geometry) { return geometry == RkGeometrySampling::Solid; }
 
-// The triangles of a face that does not fan, as kept for its layout (positions as in FaceTriangles).
-struct SplitFace {
-    std::span<const int> corners;
-    std::span<const AddedPoint> added;
-};
-
-// The triangles of the faces of a layout that do not fan, worked out once while the buffers' room is counted
-// and handed out in the same order while they are filled. They are kept end to end: a mesh may have very
-// many such faces.
-class SplitFaces {
-public:
-    // Adds the face's indices and added points to the counts, keeping its triangles when it does not fan.
-    void Count(const Mesh& mesh, std::uint32_t f, std::size_t& indices, std::size_t& added)
-    {
-        const Face& face = mesh.faces[f];
-        // A face whose edges cross many times takes a while to split, and a mesh may hold thousands: once a
-        // stop signal came the rest are fanned, so that the program ends within moments.
-        if (FansExactly(mesh, face) || Stopped()) {
-            indices += 3 * static_cast<std::size_t>(std::max(face.count - 2, 0));
-            return;
-        }
-        thread_local FaceTriangles triangles;
-        Tessellate(mesh, face, triangles);
-        corners_.insert(corners_.end(), triangles.corners.begin(), triangles.corners.end());
-        added_.insert(added_.end(), triangles.added.begin(), triangles.added.end());
-        kept_.push_back({f, corners_.size(), added_.size()});
-        indices += triangles.corners.size();
-        added += triangles.added.size();
-    }
-    // The kept triangles of face f, or none when it fans; faces come in the order they were counted.
-    std::optional<SplitFace> Next(std::uint32_t f)
-    {
-        if (next_ >= kept_.size() || kept_[next_].face != f)
-            return std::nullopt;
-        const std::size_t corners = next_ > 0 ? kept_[next_ - 1].cornersEnd : 0;
-        const std::size_t added = next_ > 0 ? kept_[next_ - 1].addedEnd : 0;
-        const Kept& kept = kept_[next_++];
-        return SplitFace{std::span(corners_).subspan(corners, kept.cornersEnd - corners),
-                         std::span(added_).subspan(added, kept.addedEnd - added)};
-    }
-
-private:
-    // Whether a stop signal came (a cheap look at a flag), asked before every face that does not fan.
-    bool Stopped()
-    {
-        stopped_ = stopped_ || win32::StopSignalCame();
-        return stopped_;
-    }
-
-    struct Kept {
-        std::uint32_t face;
-        std::size_t cornersEnd; // where its triangles and added points end in the stores
-        std::size_t addedEnd;
-    };
-    std::vector<Kept> kept_;
-    std::vector<int> corners_;
-    std::vector<AddedPoint> added_;
-    std::size_t next_ = 0;
-    bool stopped_ = false;
-};
-
 // Emits the triangles of a face whose corners' vertices were just appended: the fan, or the kept triangles,
 // whose added points get vertices of their own next, each blended from the points it lies between.
 template <class NormalAt, class Emit>
-void EmitTriangles(VertexSink& vertices, const Mesh& mesh, const Face& face, const std::optional<SplitFace>& split,
+void EmitTriangles(VertexSink& vertices, const Mesh& mesh, const Face& face, const SplitFace& split,
                    NormalAt&& normalAt, Emit&& emit)
 {
-    if (!split) {
-        ForEachFanTriangle(face.count, emit);
-        return;
-    }
     struct Made {
         Vertex vertex;
         RkV3d normal;
     };
     thread_local std::vector<Made> made; // the added points so far, each with its normal
     made.clear();
-    for (const AddedPoint& point : split->added) {
+    for (const AddedPoint& point : split.added) {
         Made m;
         m.vertex.position = point.position;
         for (int k = 0; k < 4; ++k) {
@@ -449,7 +384,7 @@ void EmitTriangles(VertexSink& vertices, const Mesh& mesh, const Face& face, con
         made.push_back(m);
         vertices.Add(m.vertex, m.normal);
     }
-    ForEachListedTriangle(split->corners, emit);
+    ForEachTriangle(face.count, split, emit);
 }
 
 // Calls f with the number of every face of the group, in order.
@@ -488,8 +423,9 @@ struct FacesByGroup {
     }
 };
 
-// Fills the layout's buffers with the mesh's faces, group after group.
-void FillLayout(GlLayout& layout, const Mesh& mesh)
+// Fills the layout's buffers with the mesh's faces, group after group; the faces that do not fan are drawn
+// with the triangles of `split`.
+void FillLayout(GlLayout& layout, const Mesh& mesh, const FaceSplit& split)
 {
     const Grouping& grouping = layout.grouping;
     const std::size_t faces = mesh.faces.size();
@@ -498,14 +434,21 @@ void FillLayout(GlLayout& layout, const Mesh& mesh)
     // Room for the most the buffers can need, taken once: a large mesh would otherwise briefly hold its
     // buffers up to twice over while they grow.
     std::size_t vertexRoom = 0, indexRoom = 0;
-    SplitFaces split;
     for (std::uint32_t group = 0; group < groups; ++group) {
         const auto [geometry, lightSampling] = grouping.sampling[group];
         std::size_t corners = 0, added = 0;
         byGroup.ForEach(group, [&](std::uint32_t f) {
-            corners += mesh.faces[f].count;
-            if (Filled(geometry))
-                split.Count(mesh, f, indexRoom, added);
+            const int count = mesh.faces[f].count;
+            corners += count;
+            if (!Filled(geometry))
+                return;
+            const SplitFace tessellated = split.Find(f);
+            if (tessellated.Fans()) {
+                indexRoom += 3 * static_cast<std::size_t>(std::max(count - 2, 0));
+            } else {
+                indexRoom += tessellated.corners.size();
+                added += tessellated.added.size();
+            }
         });
         vertexRoom += SharesVertices(geometry, lightSampling) ? std::min(corners, mesh.vertices.size()) : corners;
         vertexRoom += added;
@@ -536,7 +479,7 @@ void FillLayout(GlLayout& layout, const Mesh& mesh)
             byGroup.ForEach(group, [&](std::uint32_t f) {
                 const Face& face = mesh.faces[f];
                 const int* corner = mesh.corners.data() + face.first;
-                const std::optional<SplitFace> tessellated = filled ? split.Next(f) : std::nullopt;
+                const SplitFace tessellated = filled ? split.Find(f) : SplitFace{};
                 if (sharing) {
                     GLuint numbers[kRkMaxPolygonVertices];
                     for (int i = 0; i < face.count; ++i) {
@@ -593,7 +536,7 @@ std::shared_ptr<GlLayout> LayoutFor(Mesh& mesh, Grouping&& grouping)
             return layout;
     auto layout = std::make_shared<GlLayout>();
     layout->grouping = std::move(grouping);
-    FillLayout(*layout, mesh);
+    FillLayout(*layout, mesh, *SplitOf(mesh));
     mesh.layouts.push_back(layout);
     return layout;
 }

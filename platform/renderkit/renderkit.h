@@ -385,6 +385,12 @@ RkClump* rkAppendClumpGeometry(RkClump* dst, const RkClump* src, const RkMatrix*
 // Computes the derived data (polygon normals, missing vertex normals, bounds). Drawing and picking do it
 // themselves when needed; builders call it once a clump is complete.
 RkClump* rkFinishClump(RkClump* clump);
+// Makes the triangles of the faces of the clump and its children that do not fan (faces whose edges cross,
+// concave ones), which drawing and picking would otherwise make at the first draw. `goesOn(context, work)` is
+// asked after every face, told the work done since (about the cost of building a vertex each): answering
+// false stops the making, and a mesh left unfinished has its faces made at its first draw. True when every
+// face was done.
+bool rkSplitClumpFaces(RkClump* clump, bool (*goesOn)(void* context, std::uint64_t work), void* context);
 
 // The box of the clump's own vertices in world coordinates (through its local-to-world matrix); false and
 // a zero box for a clump without vertices.

@@ -165,6 +165,9 @@ struct DrawCacheDeleter {
 // The renderer's vertex and index buffers of a mesh, laid out for one grouping of its faces by material.
 struct GlLayout;
 
+// The triangles of the faces of a mesh that do not fan (facesplit.h).
+class FaceSplit;
+
 // A clump's geometry: its vertices, the corners of its polygons (face after face) and what is derived from
 // them. A world holds thousands of identical primitives, so clumps of identical finished geometry hold one
 // mesh between them (ShareMesh), and a clump about to change a mesh it shares takes a copy of its own first
@@ -187,6 +190,9 @@ struct Mesh : std::enable_shared_from_this<Mesh> {
     // counted them; counted with the mesh among the geometry held.
     std::uint64_t splitVertices = 0;
     std::uint64_t splitTriangles = 0;
+    // Derived: the triangles of the faces that do not fan, once made (by the builder, or the first draw or
+    // pick). They depend on the positions and faces alone, and go when either changes.
+    std::shared_ptr<const FaceSplit> split;
 
     // Sharing: whether the mesh is in the table of finished meshes, and its key there.
     bool interned = false;
@@ -211,6 +217,9 @@ struct Mesh : std::enable_shared_from_this<Mesh> {
 const Mesh& MeshOf(const RkClump* clump);
 // The clump's mesh to change: its own, copied first when shared; derived data and draw cache go stale.
 Mesh& EditMesh(RkClump* clump);
+// The same for a change of anything but positions and faces (texture coordinates, normals, room to grow):
+// the triangles of faces that do not fan stay.
+Mesh& EditMeshAttributes(RkClump* clump);
 // Holds the clump's finished mesh once with identical ones of other clumps.
 void ShareMesh(RkClump* clump);
 // The derived data of the clump's mesh, computed when stale.

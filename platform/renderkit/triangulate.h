@@ -71,19 +71,4 @@ template <class Emit> void ForEachListedTriangle(std::span<const int> corners, E
         emit(corners[i], corners[i + 1], corners[i + 2]);
 }
 
-// Calls add(point) for every added point of the face, in order, then emit(a, b, c) for every triangle of the
-// face (positions as in FaceTriangles).
-template <class Emit, class Add> void ForEachTriangle(const Mesh& mesh, const Face& face, Emit&& emit, Add&& add)
-{
-    if (!FansExactly(mesh, face)) {
-        thread_local FaceTriangles triangles;
-        Tessellate(mesh, face, triangles);
-        for (const AddedPoint& point : triangles.added)
-            add(point);
-        ForEachListedTriangle(triangles.corners, emit);
-        return;
-    }
-    ForEachFanTriangle(face.count, emit);
-}
-
 } // namespace rk

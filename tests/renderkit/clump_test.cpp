@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "kitfixture.h"
+#include "platform/renderkit/facesplit.h"
 
 namespace {
 
@@ -17,6 +19,17 @@ RkClump* Triangle()
     const int v[] = {1, 2, 3};
     rkAddPolygon(c, 3, v);
     return c;
+}
+
+// A finished bow-tie, (0, 0) (2, 2) (2, 0) (0, 2): a face that does not fan.
+RkClump* BowTie()
+{
+    RkClump* c = rkCreateClump(4, 1);
+    for (const auto& [x, y] : {std::pair{0.f, 0.f}, {2.f, 2.f}, {2.f, 0.f}, {0.f, 2.f}})
+        rkAddVertex(c, x, y, 0);
+    const int v[] = {1, 2, 3, 4};
+    rkAddPolygon(c, 4, v);
+    return rkFinishClump(c);
 }
 
 TEST_F(ClumpTest, VerticesAreNumberedFromOneAndPolygonsCheckThem)
@@ -215,6 +228,59 @@ TEST_F(ClumpTest, IdenticalFinishedClumpsStayApartWhenEitherChanges)
             rkDestroyClump(kept);
         }
     }
+    EXPECT_EQ(0, rkGetError());
+}
+
+// The triangles of faces that do not fan are made once and kept with the geometry: a change of texture
+// coordinates or normals keeps them, a change of positions or faces lets them go (kept, they would draw the
+// old outline). A pump that answers false stops the making, and nothing is kept.
+TEST_F(ClumpTest, TheTrianglesOfAFaceThatDoesNotFanAreKeptUntilItsPositionsOrFacesChange)
+{
+    const struct Edit {
+        const char* name;
+        void (*apply)(RkClump*);
+        bool keeps;
+    } edits[] = {
+        {"nothing", [](RkClump*) {}, true},
+        {"texture coordinates", [](RkClump* c) { rkSetVertexUV(c, 1, 0.5f, 0.5f); }, true},
+        {"normal", [](RkClump* c) { rkSetVertexNormal(c, 3, 1, 0, 0); }, true},
+        {"texturized", [](RkClump* c) { rkTexturizeClump(c, RkTextureMap::FromNormals); }, true},
+        {"vertex", [](RkClump* c) { rkAddVertex(c, 5, 5, 0); }, true},
+        {"position", [](RkClump* c) { rkSetVertexPosition(c, 2, 3, 0, 0); }, false},
+        {"positions", [](RkClump* c) {
+             const int index = 0;
+             const RkV3d to{-1, -1, 0};
+             rkSetClumpVertices(c, 1, &index, &to);
+         }, false},
+        {"polygon", [](RkClump* c) {
+             const int v[] = {1, 2, 3};
+             rkAddPolygon(c, 3, v);
+         }, false},
+        {"appended geometry", [](RkClump* c) {
+             RkClump* more = Triangle();
+             rkAppendClumpGeometry(c, more, nullptr);
+             rkDestroyClump(more);
+         }, false},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        RkClump* c = BowTie();
+        ASSERT_TRUE(rkSplitClumpFaces(c, nullptr, nullptr));
+        const rk::FaceSplit* made = c->mesh->split.get();
+        ASSERT_NE(made, nullptr);
+        EXPECT_FALSE(made->Find(0).Fans());
+        edit.apply(c);
+        EXPECT_EQ(c->mesh->split.get() == made, edit.keeps);
+        rkDestroyClump(c);
+    }
+
+    RkClump* c = BowTie();
+    int asked = 0;
+    const auto stop = [](void* count, std::uint64_t) { return ++*static_cast<int*>(count), false; };
+    EXPECT_FALSE(rkSplitClumpFaces(c, stop, &asked));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(c->mesh->split, nullptr);
+    rkDestroyClump(c);
     EXPECT_EQ(0, rkGetError());
 }
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/renderkit/triangulate.h"
+#include "platform/renderkit/facesplit.h"
 
 namespace oddcover {
 
@@ -103,14 +103,16 @@ inline std::vector<Triangle> TrianglesOf(const std::vector<Point>& outline, cons
     std::vector<Point> points;
     for (const rk::Vertex& v : mesh.vertices)
         points.push_back(frame.Flat(v.position));
+    rk::FaceSplit split;
+    rk::MakeFaceSplit(mesh, split, {});
+    const rk::SplitFace drawn = split.Find(0);
+    for (const rk::AddedPoint& added : drawn.added)
+        points.push_back(frame.Flat(added.position));
     std::vector<Triangle> triangles;
-    rk::ForEachTriangle(
-        mesh, mesh.faces[0],
-        [&](int a, int b, int c) {
-            auto at = [&](int p) { return p >= 0 && p < static_cast<int>(points.size()) ? points[p] : Point{}; };
-            triangles.push_back({at(a), at(b), at(c)});
-        },
-        [&](const rk::AddedPoint& added) { points.push_back(frame.Flat(added.position)); });
+    rk::ForEachTriangle(mesh.faces[0].count, drawn, [&](int a, int b, int c) {
+        auto at = [&](int p) { return p >= 0 && p < static_cast<int>(points.size()) ? points[p] : Point{}; };
+        triangles.push_back({at(a), at(b), at(c)});
+    });
     return triangles;
 }
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/renderkit/triangulate.h"
+#include "platform/renderkit/facesplit.h"
 #include "tests/renderkit/odd_cover.h"
 
 namespace {
@@ -78,23 +78,24 @@ std::vector<Triangle> TrianglesOf(const rk::Mesh& mesh)
     std::vector<Point> points;
     for (int i = 0; i < face.count; ++i)
         points.emplace_back(mesh.vertices[i].position.x, mesh.vertices[i].position.y);
+    rk::FaceSplit split;
+    rk::MakeFaceSplit(mesh, split, {});
+    const rk::SplitFace drawn = split.Find(0);
+    for (const rk::AddedPoint& added : drawn.added) {
+        EXPECT_EQ(added.position.z, 0);
+        float weights = 0;
+        for (float w : added.weight)
+            weights += w;
+        EXPECT_NEAR(weights, 1, 1e-5);
+        points.emplace_back(added.position.x, added.position.y);
+    }
     std::vector<Triangle> triangles;
-    rk::ForEachTriangle(
-        mesh, face,
-        [&](int a, int b, int c) {
-            for (int p : {a, b, c})
-                EXPECT_TRUE(p >= 0 && p < static_cast<int>(points.size())) << p;
-            auto at = [&](int p) { return p >= 0 && p < static_cast<int>(points.size()) ? points[p] : Point{}; };
-            triangles.push_back({at(a), at(b), at(c)});
-        },
-        [&](const rk::AddedPoint& added) {
-            EXPECT_EQ(added.position.z, 0);
-            float weights = 0;
-            for (float w : added.weight)
-                weights += w;
-            EXPECT_NEAR(weights, 1, 1e-5);
-            points.emplace_back(added.position.x, added.position.y);
-        });
+    rk::ForEachTriangle(face.count, drawn, [&](int a, int b, int c) {
+        for (int p : {a, b, c})
+            EXPECT_TRUE(p >= 0 && p < static_cast<int>(points.size())) << p;
+        auto at = [&](int p) { return p >= 0 && p < static_cast<int>(points.size()) ? points[p] : Point{}; };
+        triangles.push_back({at(a), at(b), at(c)});
+    });
     return triangles;
 }
 
@@ -253,5 +254,61 @@ TEST(Triangulate, CoverCheckRefusesTrianglesThatDoNotCoverTheFace)
             triangles.added.push_back(point);
         }
         EXPECT_EQ(rk::CoversFace(mesh, mesh.faces[0], triangles), c.covers);
+    }
+}
+
+// The faces of a mesh are split one after another, and a face whose outline runs back along the one before
+// (the back of a two-sided face) takes that face's triangles wound the other way. Whatever comes after a star,
+// each face is covered as its own outline says.
+TEST(FaceSplitting, EveryFaceIsCoveredWhateverFaceComesBeforeIt)
+{
+    using Corners = std::vector<std::pair<float, float>>;
+    Corners star;
+    for (int i = 0; i < 7; ++i) {
+        const double angle = 2 * 3.14159265358979 * (i * 3 % 7) / 7;
+        star.emplace_back(static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)));
+    }
+    const Corners back(star.rbegin(), star.rend());
+    Corners moved = back;
+    moved[3].first += 0.25f;
+    Corners other;
+    for (int i = 0; i < 7; ++i) {
+        const double angle = 2 * 3.14159265358979 * (i * 2 % 7) / 7;
+        other.emplace_back(static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)));
+    }
+    const struct Case {
+        const char* name;
+        std::vector<Corners> faces;
+    } cases[] = {
+        {"its back", {star, back}},
+        {"its back, then the star again", {star, back, star}},
+        {"its back with a corner moved", {star, moved}},
+        {"another star", {star, other}},
+        {"a square, then the star's back", {Outlines()[1].corners, back}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rk::Mesh mesh;
+        for (const Corners& corners : c.faces) {
+            mesh.faces.push_back({static_cast<int>(mesh.corners.size()), static_cast<int>(corners.size())});
+            for (auto [x, y] : corners) {
+                rk::Vertex v;
+                v.position = {x, y, 0};
+                mesh.corners.push_back(static_cast<int>(mesh.vertices.size()));
+                mesh.vertices.push_back(v);
+            }
+        }
+        rk::FaceSplit split;
+        ASSERT_TRUE(rk::MakeFaceSplit(mesh, split, {}));
+        for (std::uint32_t f = 0; f < mesh.faces.size(); ++f) {
+            SCOPED_TRACE("face " + std::to_string(f));
+            const rk::SplitFace drawn = split.Find(f);
+            ASSERT_EQ(drawn.Fans(), rk::FansExactly(mesh, mesh.faces[f]));
+            rk::FaceTriangles triangles;
+            triangles.corners.assign(drawn.corners.begin(), drawn.corners.end());
+            triangles.added.assign(drawn.added.begin(), drawn.added.end());
+            if (!drawn.Fans())
+                EXPECT_TRUE(rk::CoversFace(mesh, mesh.faces[f], triangles));
+        }
     }
 }

@@ -30,9 +30,10 @@ std::string Points(int points)
     return text + " ] }";
 }
 
-// A Coordinate3 of the `corners` corners of a regular polygon, then an IndexedFaceSet of `faces` faces, each
-// the star that joins every corner to the one `step` further on (a step of 1: the plain polygon), one line.
-std::string Stars(int corners, int step, int faces)
+// A Coordinate3 of the `corners` corners of a regular polygon, then an IndexedFaceSet of a face for each
+// step, the star that joins every corner to the one `step` further on (a step of 1: the plain polygon), on
+// one line.
+std::string Stars(int corners, const std::vector<int>& steps)
 {
     std::string text = "Coordinate3 { point [";
     for (int i = 0; i < corners; ++i) {
@@ -40,13 +41,16 @@ std::string Stars(int corners, int step, int faces)
         text += " " + std::to_string(std::cos(angle)) + " " + std::to_string(std::sin(angle)) + " 0,";
     }
     text += " ] } IndexedFaceSet { coordIndex [";
-    for (int f = 0; f < faces; ++f) {
+    for (int step : steps) {
         for (int i = 0; i < corners; ++i)
             text += " " + std::to_string(i * step % corners) + ",";
         text += " -1,";
     }
     return text + " ] }";
 }
+
+// The same with `faces` faces of one step.
+std::string Stars(int corners, int step, int faces) { return Stars(corners, std::vector<int>(faces, step)); }
 
 // Allocations past this size fail while it is not 0: a shape's memory that cannot be had.
 std::size_t& FailAllocationsFrom()
@@ -236,11 +240,16 @@ TEST_F(BigShape, AShapeWhoseMemoryCannotBeHadIsToldAndTheRestShows)
     EXPECT_EQ(VerticesOfShapes(view), (std::vector<int>{0, 24}));
 }
 
-// The probe is posted before the read and posts itself again until it is dispatched by a shape's build
-// (5,000 points: 30,000 vertices and polygons, several of the build's pumps); there it ends the load as the
-// case says. The cube after the point set is never built.
+// The probe is posted before the read and posts itself again until it is dispatched by a shape's build;
+// there it ends the load as the case says. The cube after the shape is never built. Each case runs on two
+// shapes: 5,000 points (30,000 vertices and polygons, several of the build's pumps), and two stars of 19,600
+// and 19,200 crossings, whose count and build pass no pump: only the making of their triangles does.
 TEST_F(BigShape, AViewClosedDeletedOrPastItsDeadlineDuringOneShapesBuildEndsTheBuild)
 {
+    const std::pair<const char*, std::string> shapes[] = {
+        {"a point set", Points(5000) + " PointSet { }"},
+        {"crossing faces", Stars(200, {99, 97})},
+    };
     struct Case {
         const char* name;
         // Done by the first probe dispatched inside the build; true when the view itself was deleted.
@@ -257,50 +266,52 @@ TEST_F(BigShape, AViewClosedDeletedOrPastItsDeadlineDuringOneShapesBuildEndsTheB
              return false;
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (view == nullptr) {
-            view = NewView(WIDTH, HEIGHT);
-            view->LightsCamerasAction();
-            view->SizeViewport();
-            window = view->hwndGetObject();
-        }
-        win32::ScopedManualClock clock;
-        ASSERT_NE(SetTimer(probe, DEADLINE_TIMER, DEADLINE_PERIOD_MS, nullptr), 0u);
-        bool ended = false, viewDeleted = false, tickedInside = false;
-        OnProbe() = [&](UINT msg) {
-            if (msg == WM_TIMER) {
-                if (ended && InsideAShapesBuild()) {
-                    tickedInside = true;
-                    DestroyWindow(window);
+    for (const auto& [shapeName, shape] : shapes) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(shapeName) + ", " + c.name);
+            if (view == nullptr) {
+                view = NewView(WIDTH, HEIGHT);
+                view->LightsCamerasAction();
+                view->SizeViewport();
+                window = view->hwndGetObject();
+            }
+            win32::ScopedManualClock clock;
+            ASSERT_NE(SetTimer(probe, DEADLINE_TIMER, DEADLINE_PERIOD_MS, nullptr), 0u);
+            bool ended = false, viewDeleted = false, tickedInside = false;
+            OnProbe() = [&](UINT msg) {
+                if (msg == WM_TIMER) {
+                    if (ended && InsideAShapesBuild()) {
+                        tickedInside = true;
+                        DestroyWindow(window);
+                    }
+                    return;
                 }
-                return;
+                if (ended)
+                    return;
+                if (!InsideAShapesBuild()) {
+                    PostMessage(probe, WM_PROBE, 0, 0);
+                    return;
+                }
+                ended = true;
+                viewDeleted = c.end(window, view, clock);
+            };
+            PostMessage(probe, WM_PROBE, 0, 0);
+            Read("Separator { " + shape + " Cube { } }");
+            KillTimer(probe, DEADLINE_TIMER);
+            OnProbe() = nullptr;
+            EXPECT_TRUE(ended) << "no message got through during the shape's build";
+            EXPECT_FALSE(IsWindow(window));
+            if (std::string(c.name) == "deadline passed") {
+                EXPECT_TRUE(tickedInside) << "the deadline's timer did not tick during the build";
             }
-            if (ended)
-                return;
-            if (!InsideAShapesBuild()) {
-                PostMessage(probe, WM_PROBE, 0, 0);
-                return;
+            if (viewDeleted) {
+                view = nullptr;
+                continue;
             }
-            ended = true;
-            viewDeleted = c.end(window, view, clock);
-        };
-        PostMessage(probe, WM_PROBE, 0, 0);
-        Read("Separator { " + Points(5000) + " PointSet { } Cube { } }");
-        KillTimer(probe, DEADLINE_TIMER);
-        OnProbe() = nullptr;
-        EXPECT_TRUE(ended) << "no message got through during the point set's build";
-        EXPECT_FALSE(IsWindow(window));
-        if (std::string(c.name) == "deadline passed") {
-            EXPECT_TRUE(tickedInside) << "the deadline's timer did not tick during the build";
+            // The shape's object is left without geometry, and nothing after it was built.
+            EXPECT_EQ(VerticesOfShapes(view), (std::vector<int>{0}));
+            view = nullptr; // its window is gone: the next case builds into a new view
         }
-        if (viewDeleted) {
-            view = nullptr;
-            continue;
-        }
-        // The point set's object is left without geometry, and nothing after it was built.
-        EXPECT_EQ(VerticesOfShapes(view), (std::vector<int>{0}));
-        view = nullptr; // its window is gone: the next case builds into a new view
     }
 }
 

@@ -260,6 +260,9 @@ int Ovex3DMaxFaceCorners();
 void Ovex3DLargeFacesLeftOut(std::uint64_t count);
 // For builders: counts with the shape being built what its faces whose edges cross add when drawn.
 void Ovex3DAddSplitCost(std::uint64_t vertices, std::uint64_t triangles);
+// For builders: makes the triangles of the finished shape's faces that do not fan (faces whose edges cross),
+// the pump running between faces; false when the build was abandoned meanwhile.
+bool Ovex3DSplitFaces(RkClump* shape);
 // For builders: counts `items` vertices or polygons built and runs the pump when their turn came; false
 // when the build is abandoned (the builder then returns at once).
 bool Ovex3DBuildGoesOn(std::uint64_t items);

@@ -190,6 +190,12 @@ void Ovex3DAddSplitCost(std::uint64_t vertices, std::uint64_t triangles)
         rkAddClumpSplitCost(clump, vertices, triangles);
 }
 
+bool Ovex3DSplitFaces(RkClump* shape)
+{
+    const auto goesOn = [](void*, std::uint64_t work) { return Ovex3DBuildGoesOn(work); };
+    return !shape || rkSplitClumpFaces(shape, goesOn, nullptr);
+}
+
 bool Ovex3DBuildGoesOn(std::uint64_t items)
 {
     Ovex3dBuildWatch* watch = CurrentWatch();

@@ -173,22 +173,31 @@ RkClump* Ovex3DShape::BuildShape(Build&& build)
     if (!Ovex3DModelBegin())
         return nullptr;
     Ovex3DClumpBegin();
+    RkClump* built = nullptr;
     try {
         build();
+        if (!Ovex3DBuildAbandoned()) {
+            built = Ovex3DClumpEnd();
+            // The triangles of faces whose edges cross are made with the shape rather than at its first
+            // draw: a shape of many such faces takes a while, and the build's pump lets the time-out, a
+            // window closed and the stop signals through between its faces.
+            Ovex3DSplitFaces(built);
+        }
     } catch (const std::bad_alloc&) {
-        // The shape's memory cannot be had: what was built of it goes with the model's end, and the run
-        // goes on without it.
+        // The shape's memory cannot be had: what was built of it goes (an unfinished clump with the model's
+        // end), and the run goes on without it.
+        Ovex3DDeleteShape(built);
         Ovex3DModelEnd();
         Ovex3DShapeHadNoMemory();
         return nullptr;
     }
     if (Ovex3DBuildAbandoned()) {
-        // This shape may be gone with its object: the model's end drops the open clump unfinished, and
-        // nothing of the shape is touched.
+        // This shape may be gone with its object: what was built goes (an unfinished clump with the model's
+        // end), and nothing of the shape is touched.
+        Ovex3DDeleteShape(built);
         Ovex3DModelEnd();
         return nullptr;
     }
-    RkClump* built = Ovex3DClumpEnd();
     Ovex3DModelEnd();
     AdoptClump(built);
     PlaceClampedCoordinates();

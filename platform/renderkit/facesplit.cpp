@@ -1,0 +1,135 @@
+// The kept triangles of the faces of a mesh that do not fan: made by the clump's builder or at the first draw.
+
+#include "platform/renderkit/facesplit.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "platform/renderkit/rkobjects.h"
+#include "platform/win32/stopsignals.h"
+
+namespace rk {
+namespace {
+
+// Whether face b's corners lie where face a's lie, taken the other way round: the back of a two-sided face.
+bool RunsBack(const Mesh& mesh, const Face& a, const Face& b)
+{
+    if (a.count != b.count)
+        return false;
+    for (int k = 0; k < b.count; ++k) {
+        const RkV3d& p = mesh.vertices[mesh.corners[b.first + k]].position;
+        const RkV3d& q = mesh.vertices[mesh.corners[a.first + a.count - 1 - k]].position;
+        if (p.x != q.x || p.y != q.y || p.z != q.z)
+            return false;
+    }
+    return true;
+}
+
+bool HasSplit(const Mesh& mesh) { return mesh.split && mesh.split->MadeFor(mesh); }
+
+bool Ask(const SplitPump& pump, std::uint64_t work) { return !pump.goesOn || pump.goesOn(pump.context, work); }
+
+} // namespace
+
+SplitFace FaceSplit::Find(std::uint32_t f) const
+{
+    const auto at = std::lower_bound(kept_.begin(), kept_.end(), f,
+                                     [](const Kept& kept, std::uint32_t face) { return kept.face < face; });
+    if (at == kept_.end() || at->face != f)
+        return {};
+    const std::size_t corners = at == kept_.begin() ? 0 : std::prev(at)->cornersEnd;
+    const std::size_t added = at == kept_.begin() ? 0 : std::prev(at)->addedEnd;
+    return {std::span(corners_).subspan(corners, at->cornersEnd - corners),
+            std::span(added_).subspan(added, at->addedEnd - added), true};
+}
+
+void FaceSplit::Keep(std::uint32_t f, const FaceTriangles& triangles)
+{
+    corners_.insert(corners_.end(), triangles.corners.begin(), triangles.corners.end());
+    added_.insert(added_.end(), triangles.added.begin(), triangles.added.end());
+    kept_.push_back({f, corners_.size(), added_.size()});
+}
+
+void FaceSplit::KeepMirrorOfLast(std::uint32_t f, int count)
+{
+    const std::size_t cornersFrom = kept_.size() > 1 ? kept_[kept_.size() - 2].cornersEnd : 0;
+    const std::size_t addedFrom = kept_.size() > 1 ? kept_[kept_.size() - 2].addedEnd : 0;
+    const std::size_t cornersTo = kept_.back().cornersEnd;
+    const std::size_t addedTo = kept_.back().addedEnd;
+    // Corner k of the face is corner count - 1 - k of the other; added points keep their numbers.
+    const auto mirrored = [count](int point) { return point >= 0 && point < count ? count - 1 - point : point; };
+    corners_.reserve(corners_.size() + (cornersTo - cornersFrom));
+    for (std::size_t i = cornersFrom; i + 2 < cornersTo; i += 3) {
+        const int a = corners_[i], b = corners_[i + 1], c = corners_[i + 2];
+        corners_.insert(corners_.end(), {mirrored(a), mirrored(c), mirrored(b)});
+    }
+    added_.reserve(added_.size() + (addedTo - addedFrom));
+    for (std::size_t i = addedFrom; i < addedTo; ++i) {
+        AddedPoint point = added_[i];
+        for (int& from : point.from)
+            from = mirrored(from);
+        added_.push_back(point);
+    }
+    kept_.push_back({f, corners_.size(), added_.size()});
+}
+
+bool MakeFaceSplit(const Mesh& mesh, FaceSplit& split, const SplitPump& pump)
+{
+    split.SetFaceCount(mesh.faces.size());
+    FaceTriangles triangles;
+    for (std::uint32_t f = 0; f < mesh.faces.size(); ++f) {
+        const Face& face = mesh.faces[f];
+        auto work = static_cast<std::uint64_t>(face.count);
+        if (!FansExactly(mesh, face)) {
+            if (f > 0 && split.LastIs(f - 1) && RunsBack(mesh, mesh.faces[f - 1], face)) {
+                split.KeepMirrorOfLast(f, face.count);
+            } else {
+                Tessellate(mesh, face, triangles);
+                split.Keep(f, triangles);
+                // The tessellator's sweep, and the check of its answer, which tries every pair of edges.
+                work += triangles.corners.size() / 3 + triangles.added.size() + work * work / 32;
+            }
+        }
+        if (!Ask(pump, work))
+            return false;
+    }
+    return true;
+}
+
+std::shared_ptr<const FaceSplit> SplitOf(Mesh& mesh)
+{
+    if (HasSplit(mesh))
+        return mesh.split;
+    auto split = std::make_shared<FaceSplit>();
+    // A look at a flag, after every face.
+    const SplitPump pump{[](void*, std::uint64_t) { return !win32::StopSignalCame(); }, nullptr};
+    if (MakeFaceSplit(mesh, *split, pump))
+        mesh.split = split;
+    return split;
+}
+
+namespace {
+
+bool SplitTree(RkClump* clump, const SplitPump& pump)
+{
+    if (clump->mesh && !HasSplit(*clump->mesh)) {
+        auto split = std::make_shared<FaceSplit>();
+        if (!MakeFaceSplit(*clump->mesh, *split, pump))
+            return false;
+        clump->mesh->split = std::move(split);
+    }
+    for (RkClump* child = clump->firstChild; child; child = child->next)
+        if (!SplitTree(child, pump))
+            return false;
+    return true;
+}
+
+} // namespace
+} // namespace rk
+
+bool rkSplitClumpFaces(RkClump* clump, bool (*goesOn)(void* context, std::uint64_t work), void* context)
+{
+    if (!rk::Check(clump, rk::Kind::Clump))
+        return false;
+    return rk::SplitTree(clump, rk::SplitPump{goesOn, context});
+}
