@@ -9,8 +9,10 @@
 //   shape of 1,000 faces each a star {255/127} (about 32,000 crossings a face), with --timeout 10 and with a
 //   deadline of three minutes; 1,000 faces each a star {253/5} (1,012 crossings a face). Each with its peak
 //   and its first line on standard error.
-// usage: bench_big_shape [TAZEL] [worlds]   ("worlds": only the whole worlds past the budgets)   (the environment is passed on: LD_LIBRARY_PATH picks another build's
-// libraries for an older program)
+// - A shape within the budgets whose faces take long to split: 16 stars of 255 corners, each of another step
+//   from 127 down (about 28,000 crossings a face), with --timeout 1 and shown whole.
+// usage: bench_big_shape [TAZEL] [worlds]   ("worlds": only the whole worlds and the shape of crossing faces;
+// the environment is passed on: LD_LIBRARY_PATH picks another build's libraries for an older program)
 
 #include "timed_run.h"
 #include "worldgen.h"
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -88,8 +91,8 @@ void AfterDeadline(const std::string& tazel, const Folder& folder, const char* w
 
 } // namespace
 
-// The worlds past the budgets of one shape or of the whole world.
-void WorldsPastTheBudgets(const std::string& tazel, const Folder& folder)
+// The worlds past the budgets of one shape or of the whole world, and a shape of many crossing faces.
+void WholeWorlds(const std::string& tazel, const Folder& folder)
 {
     AfterDeadline(tazel, folder, "100 PointSets of 490,000 points",
                   Write(folder.path, "pointsets100", worldgen::ShiftedPointSets(510'000, 100, 490'000)), 300);
@@ -98,6 +101,13 @@ void WorldsPastTheBudgets(const std::string& tazel, const Folder& folder)
     AfterDeadline(tazel, folder, "1,000 stars {255/127}", stars, 180);
     AfterDeadline(tazel, folder, "1,000 stars {253/5}",
                   Write(folder.path, "stars253", worldgen::StarFaces(253, 5, 1000)), 180);
+    std::vector<int> steps; // steps prime to 255, so that each star goes through all its corners
+    for (int step = 127; steps.size() < 16; --step)
+        if (std::gcd(step, 255) == 1)
+            steps.push_back(step);
+    const fs::path mixed = Write(folder.path, "stars255mixed", worldgen::StarFaces(255, steps));
+    AfterDeadline(tazel, folder, "16 stars {255/127..}", mixed, 1);
+    AfterDeadline(tazel, folder, "16 stars {255/127..}", mixed, 180);
 }
 
 int main(int argc, char** argv)
@@ -106,7 +116,7 @@ int main(int argc, char** argv)
     Folder folder;
     std::printf("peak resident memory of whole runs of %s\n", tazel.c_str());
     if (argc > 2 && std::string(argv[2]) == "worlds") {
-        WorldsPastTheBudgets(tazel, folder);
+        WholeWorlds(tazel, folder);
         return 0;
     }
     PerItem(tazel, folder, "PointSet, per point",
@@ -120,6 +130,6 @@ int main(int argc, char** argv)
                   Write(folder.path, "points2670k", worldgen::PointCloud(2'670'000)), 1);
     AfterDeadline(tazel, folder, "six PointSets of 480,000 points",
                   Write(folder.path, "points480kx6", worldgen::PointCloud(480'000, 6)), 1);
-    WorldsPastTheBudgets(tazel, folder);
+    WholeWorlds(tazel, folder);
     return 0;
 }

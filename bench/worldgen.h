@@ -184,9 +184,10 @@ inline std::string ShiftedPointSets(std::size_t points, int pointSets, std::size
     return world + "}\n";
 }
 
-// One IndexedFaceSet of `faces` faces, each the star that joins every one of `corners` corners of a circle
-// to the one `step` further on: corners x (step - 1) crossings a face. One-sided (ShapeHints SOLID).
-inline std::string StarFaces(int corners, int step, int faces)
+// One IndexedFaceSet of a face for each step, the star that joins every one of `corners` corners of a circle
+// to the one `step` further on: corners x (step - 1) crossings a face. Two-sided: SOLID without a vertex
+// ordering says nothing of which side faces out.
+inline std::string StarFaces(int corners, const std::vector<int>& steps)
 {
     std::string world = "#VRML V1.0 ascii\nSeparator {\n  ShapeHints { shapeType SOLID }\n  Coordinate3 { point [\n";
     for (int i = 0; i < corners; ++i) {
@@ -195,12 +196,18 @@ inline std::string StarFaces(int corners, int step, int faces)
                  " 0,\n";
     }
     world += "  ] }\n  IndexedFaceSet { coordIndex [\n";
-    for (int f = 0; f < faces; ++f) {
+    for (int step : steps) {
         for (int i = 0; i < corners; ++i)
             world += std::to_string(i * step % corners) + ",";
         world += "-1,\n";
     }
     return world + "  ] }\n}\n";
+}
+
+// The same with `faces` faces of one step.
+inline std::string StarFaces(int corners, int step, int faces)
+{
+    return StarFaces(corners, std::vector<int>(static_cast<std::size_t>(faces), step));
 }
 
 // Parses the world on `stream` with the VRML reader's parser and frees what it read; false when it did

@@ -43,10 +43,19 @@ SplitFace FaceSplit::Find(std::uint32_t f) const
             std::span(added_).subspan(added, at->addedEnd - added), true};
 }
 
-void FaceSplit::Keep(std::uint32_t f, const FaceTriangles& triangles)
+void FaceSplit::Keep(std::uint32_t f, int count, const FaceTriangles& triangles)
 {
     corners_.insert(corners_.end(), triangles.corners.begin(), triangles.corners.end());
     added_.insert(added_.end(), triangles.added.begin(), triangles.added.end());
+    EndFace(f, count);
+}
+
+void FaceSplit::EndFace(std::uint32_t f, int count)
+{
+    const std::size_t from = kept_.empty() ? 0 : kept_.back().cornersEnd;
+    const std::size_t triangles = (corners_.size() - from) / 3;
+    const auto fan = static_cast<std::size_t>(std::max(count - 2, 0));
+    addedTriangles_ += triangles > fan ? triangles - fan : 0;
     kept_.push_back({f, corners_.size(), added_.size()});
 }
 
@@ -70,7 +79,7 @@ void FaceSplit::KeepMirrorOfLast(std::uint32_t f, int count)
             from = mirrored(from);
         added_.push_back(point);
     }
-    kept_.push_back({f, corners_.size(), added_.size()});
+    EndFace(f, count);
 }
 
 bool MakeFaceSplit(const Mesh& mesh, FaceSplit& split, const SplitPump& pump)
@@ -85,7 +94,7 @@ bool MakeFaceSplit(const Mesh& mesh, FaceSplit& split, const SplitPump& pump)
                 split.KeepMirrorOfLast(f, face.count);
             } else {
                 Tessellate(mesh, face, triangles);
-                split.Keep(f, triangles);
+                split.Keep(f, face.count, triangles);
                 // The tessellator's sweep, and the check of its answer, which tries every pair of edges.
                 work += triangles.corners.size() / 3 + triangles.added.size() + work * work / 32;
             }
@@ -116,6 +125,8 @@ bool SplitTree(RkClump* clump, const SplitPump& pump)
         auto split = std::make_shared<FaceSplit>();
         if (!MakeFaceSplit(*clump->mesh, *split, pump))
             return false;
+        // What its builder counted before was the most the faces could add; now it is known.
+        SetSplitCost(*clump->mesh, split->AddedPoints(), split->AddedTriangles());
         clump->mesh->split = std::move(split);
     }
     for (RkClump* child = clump->firstChild; child; child = child->next)

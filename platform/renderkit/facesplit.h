@@ -41,13 +41,18 @@ public:
     bool MadeFor(const Mesh& mesh) const { return faceCount_ == mesh.faces.size(); }
 
     // Keeps the triangles of face f, which comes after every face kept so far.
-    void Keep(std::uint32_t f, const FaceTriangles& triangles);
+    void Keep(std::uint32_t f, int count, const FaceTriangles& triangles);
     // Keeps for face f the triangles of the face kept last, whose outline f runs the other way round (the
     // back of a two-sided face): the same triangles, each wound the other way.
     void KeepMirrorOfLast(std::uint32_t f, int count);
     // Whether the face kept last is face f.
     bool LastIs(std::uint32_t f) const { return !kept_.empty() && kept_.back().face == f; }
     void SetFaceCount(std::size_t faces) { faceCount_ = faces; }
+
+    // What the kept faces add to the mesh's geometry when drawn: their added points, and their triangles
+    // beyond the corners less two of a face that fans.
+    std::uint64_t AddedPoints() const { return added_.size(); }
+    std::uint64_t AddedTriangles() const { return addedTriangles_; }
 
 private:
     struct Kept {
@@ -59,6 +64,9 @@ private:
     std::vector<int> corners_;
     std::vector<AddedPoint> added_;
     std::size_t faceCount_ = 0;
+    std::uint64_t addedTriangles_ = 0;
+
+    void EndFace(std::uint32_t f, int count);
 };
 
 // What splitting faces asks after every face, told the work done since (about the cost of building a vertex

@@ -31,13 +31,25 @@ RkHeldGeometry Weight(const Mesh& mesh)
     return {mesh.vertices.size() + mesh.splitVertices, mesh.faces.size() + mesh.splitTriangles};
 }
 
+void Hold(const Mesh& mesh)
+{
+    const RkHeldGeometry weight = Weight(mesh);
+    Held().vertices += weight.vertices;
+    Held().polygons += weight.polygons;
+}
+
+void LetGo(const Mesh& mesh)
+{
+    const RkHeldGeometry weight = Weight(mesh);
+    Held().vertices -= std::min(Held().vertices, weight.vertices);
+    Held().polygons -= std::min(Held().polygons, weight.polygons);
+}
+
 void Leave(Mesh& mesh)
 {
     if (!mesh.interned)
         return;
-    const RkHeldGeometry weight = Weight(mesh);
-    Held().vertices -= std::min(Held().vertices, weight.vertices);
-    Held().polygons -= std::min(Held().polygons, weight.polygons);
+    LetGo(mesh);
     auto [from, to] = Finished().equal_range(mesh.hash);
     for (auto at = from; at != to; ++at)
         if (at->second == &mesh) {
@@ -211,6 +223,16 @@ void Mesh::SetGivenNormal(std::size_t i, const RkV3d& normal)
 
 Mesh::~Mesh() { Leave(*this); }
 
+void SetSplitCost(Mesh& mesh, std::uint64_t vertices, std::uint64_t triangles)
+{
+    if (mesh.interned)
+        LetGo(mesh);
+    mesh.splitVertices = vertices;
+    mesh.splitTriangles = triangles;
+    if (mesh.interned)
+        Hold(mesh);
+}
+
 const Mesh& MeshOf(const RkClump* clump) { return clump->mesh ? *clump->mesh : EmptyMesh(); }
 
 Mesh& EditMeshAttributes(RkClump* clump)
@@ -262,9 +284,7 @@ void ShareMesh(RkClump* clump)
     Finished().emplace(hash, &mesh);
     mesh.hash = hash;
     mesh.interned = true;
-    const RkHeldGeometry weight = Weight(mesh);
-    Held().vertices += weight.vertices;
-    Held().polygons += weight.polygons;
+    Hold(mesh);
 }
 
 } // namespace rk

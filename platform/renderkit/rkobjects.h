@@ -224,6 +224,9 @@ Mesh& EditMeshAttributes(RkClump* clump);
 void ShareMesh(RkClump* clump);
 // The derived data of the clump's mesh, computed when stale.
 const Mesh& DerivedMesh(const RkClump* clump);
+// Sets what the mesh's faces that do not fan add when drawn (its split cost), in the tally of held geometry
+// too when the mesh is among the finished ones.
+void SetSplitCost(Mesh& mesh, std::uint64_t vertices, std::uint64_t triangles);
 // The unit normal of a face of the mesh, (0, 0, 0) when degenerate.
 RkV3d FaceNormal(const Mesh& mesh, const Face& face);
 

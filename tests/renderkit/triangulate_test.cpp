@@ -307,8 +307,9 @@ TEST(FaceSplitting, EveryFaceIsCoveredWhateverFaceComesBeforeIt)
             rk::FaceTriangles triangles;
             triangles.corners.assign(drawn.corners.begin(), drawn.corners.end());
             triangles.added.assign(drawn.added.begin(), drawn.added.end());
-            if (!drawn.Fans())
+            if (!drawn.Fans()) {
                 EXPECT_TRUE(rk::CoversFace(mesh, mesh.faces[f], triangles));
+            }
         }
     }
 }

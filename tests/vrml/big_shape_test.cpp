@@ -194,10 +194,11 @@ TEST_F(BigShape, AShapePastWhatIsLeftOfTheWorldsBudgetIsToldAtItsLineAndTheRestS
     EXPECT_EQ(Ovex3DWorldBudgetLeft().vertices, 100u) << "the shapes' geometry is given back with their view";
 }
 
-// A face whose edges cross counts what drawing it adds (a point at each crossing, two triangles for each)
-// before it is built: a star that fits only without them is refused, one that fits with them shows and
-// holds them against the world's budget; a face of more corners than a polygon may have is told, and the
-// rest of its shape shows.
+// A face whose edges cross counts the most that drawing it adds (a point at each crossing, two triangles for
+// each) before it is built: a star that fits only without them is refused, one that fits with them shows,
+// and once its triangles are made it holds what they add against the world's budget (the heptagram's
+// seven points are seven triangles, two more than its fan); a face of more corners than a polygon may have
+// is told, and the rest of its shape shows.
 TEST_F(BigShape, CrossingAndOversizedFacesAreCountedOrToldAndTheRestShows)
 {
     Ovex3DSetShapeBudget({30, 30});
@@ -211,7 +212,7 @@ TEST_F(BigShape, CrossingAndOversizedFacesAreCountedOrToldAndTheRestShows)
                            3}}));
     EXPECT_EQ(VerticesOfShapes(view), (std::vector<int>{0, 14}));
     EXPECT_EQ(before.vertices - Ovex3DWorldBudgetLeft().vertices, 28u);
-    EXPECT_EQ(before.polygons - Ovex3DWorldBudgetLeft().polygons, 30u);
+    EXPECT_EQ(before.polygons - Ovex3DWorldBudgetLeft().polygons, 2u * (1 + 2));
 
     Told().clear();
     Ovex3DSetShapeBudget(OVEX3D_SHAPE_BUDGET);
