@@ -4,7 +4,10 @@
 // removed when the conversion starts, and the new one unless `Commit` succeeds.
 
 #include "platform/win32/paths.h"
+#include "platform/win32/stopsignals.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -39,9 +42,19 @@ public:
 
     bool IsOpen() const { return file != nullptr; }
 
+    // Writes in pieces, asking StopSignalCame before each: a large image takes a while to write, and once a
+    // stop signal came it is not (false, and the file is not kept).
     bool Write(std::span<const unsigned char> bytes)
     {
-        return file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        constexpr std::size_t kPiece = 8 << 20;
+        std::size_t at = 0;
+        do {
+            const std::size_t piece = std::min(kPiece, bytes.size() - at);
+            if (!file || win32::StopSignalCame() || std::fwrite(bytes.data() + at, 1, piece, file) != piece)
+                return false;
+            at += piece;
+        } while (at < bytes.size());
+        return true;
     }
 
     // Closes the file; it is kept only when every byte reached it.

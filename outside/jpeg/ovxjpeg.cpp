@@ -81,7 +81,8 @@ bool DecodeRows(Decompressor& d, std::FILE* file, std::vector<unsigned char>& ro
     width = info.output_width;
     height = info.output_height;
     const std::size_t stride = imagecodecs::DibStride(24, width);
-    rows.assign(stride * height, 0);
+    if (!win32::ClearedUnlessStopped(rows, stride * height))
+        return false;
     while (info.output_scanline < height) {
         // A large image takes a while: a stop signal ends the decode, so that the program can end.
         if (win32::StopSignalCameAtRow(info.output_scanline))
@@ -117,9 +118,6 @@ int nJpegUncompressFromFile(const char* jpegPath, const char* bmpPath, int)
         if (!DecodeRows(decompressor, file.get(), rows, width, height))
             return OUTSIDE_CONVERT_BAD_IMAGE;
     }
-    // The rows of a large image take a while to write: once a stop signal came they are not.
-    if (win32::StopSignalCame())
-        return OUTSIDE_CONVERT_CANNOT_WRITE;
     if (!out.Write(imagecodecs::BmpHeaders(width, height, 24, 0)) || !out.Write(rows) || !out.Commit())
         return OUTSIDE_CONVERT_CANNOT_WRITE;
     return OUTSIDE_CONVERT_OK;

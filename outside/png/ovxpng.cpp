@@ -5,6 +5,7 @@
 #include "interfaces/imageformats/sunraster.h"
 #include "platform/win32/imagerefusal.h"
 #include "platform/win32/paths.h"
+#include "platform/win32/stopsignals.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -71,15 +72,23 @@ bool DecodeRows(PngReader& reader, std::FILE* file, std::vector<unsigned char>& 
     png_set_gray_to_rgb(png);
     png_set_bgr(png);
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != std::size_t{4} * width)
         return false;
-    rows.assign(std::size_t{4} * width * height, 0);
+    if (!win32::ClearedUnlessStopped(rows, std::size_t{4} * width * height))
+        return false;
     pointers.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
         pointers[y] = rows.data() + std::size_t{4} * width * y;
-    png_read_image(png, pointers.data());
+    // Row by row (an interlaced image in each of its passes): a large image takes a while, and a stop signal
+    // ends the decode, so that the program can end.
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y) {
+            if (win32::StopSignalCameAtRow(y))
+                return false;
+            png_read_row(png, pointers[y], nullptr);
+        }
     png_read_end(png, nullptr);
     return true;
 }

@@ -79,9 +79,8 @@ bool DecodeBmp(std::span<const std::uint8_t> b, Raster& raster)
         return win32::RefusedPastLimits();
     raster.width = static_cast<int>(width);
     raster.height = static_cast<int>(height);
-    if (win32::StopSignalCame())
+    if (!win32::ClearedUnlessStopped(raster.pixels, static_cast<std::size_t>(width * height)))
         return false;
-    raster.pixels.assign(static_cast<std::size_t>(width * height), 0);
     for (int y = 0; y < raster.height; ++y) {
         if (win32::StopSignalCameAtRow(y))
             return false;
@@ -170,9 +169,8 @@ bool DecodeSun(std::span<const std::uint8_t> b, Raster& raster)
     bool rgbOrder = type == 3;
     raster.width = static_cast<int>(width);
     raster.height = static_cast<int>(height);
-    if (win32::StopSignalCame())
+    if (!win32::ClearedUnlessStopped(raster.pixels, static_cast<std::size_t>(width * height)))
         return false;
-    raster.pixels.assign(static_cast<std::size_t>(width * height), 0);
     for (int y = 0; y < raster.height; ++y) {
         if (win32::StopSignalCameAtRow(y))
             return false;

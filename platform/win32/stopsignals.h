@@ -8,6 +8,10 @@
 
 #include "platform/win32/wintypes.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 namespace win32 {
 
 // Catches the stop signals and has each one posted as `message` (wParam: the signal's number) to `target`.
@@ -26,6 +30,22 @@ bool StopSignalCame();
 // StopSignalCame asked at every 64th row of a long loop over an image's rows (and at row 0): a look often
 // enough to end within moments, seldom enough to cost nothing.
 inline bool StopSignalCameAtRow(long long row) { return row % 64 == 0 && StopSignalCame(); }
+// Gives `v` `size` zeroed elements a piece at a time, asking StopSignalCame between pieces: clearing the
+// hundreds of megabytes of a large image takes a while on a busy machine. False once a signal came (`v` then
+// holds what was cleared so far).
+template <class T> bool ClearedUnlessStopped(std::vector<T>& v, std::size_t size)
+{
+    constexpr std::size_t kPieceBytes = 16 << 20;
+    const std::size_t piece = std::max<std::size_t>(1, kPieceBytes / sizeof(T));
+    v.clear();
+    v.reserve(size);
+    for (std::size_t cleared = 0; cleared < size; cleared = v.size()) {
+        if (StopSignalCame())
+            return false;
+        v.resize(std::min(size, cleared + piece));
+    }
+    return true;
+}
 // Has the process end as killed by `signal` once the clean-up of its exit (or quick exit) has run: its parent
 // sees the signal, as shells and service managers expect of a program a signal stopped. Only the clean-up
 // registered after CatchStopSignals was first called (static objects made since, quick-exit handlers) runs

@@ -4,45 +4,17 @@
 #include "imagecodecs/image/ovexbmpimage.h"
 #include "imagecodecs/image/ovexgifimage.h"
 #include "imagecodecs/imagetestutil.h"
-#include "platform/win32/stopsignals.h"
-#include "platform/win32/windows.h"
+#include "imagecodecs/outputfile.h"
+#include "tests/stop_signal_taken.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <filesystem>
 #include <functional>
 
 namespace {
 
 using imagetest::Bytes;
-
-// A stop signal caught, taken from the queue (so that giving the signals back keeps nothing) and not yet given
-// back, for as long as the object lives.
-class StopSignalTaken {
-public:
-    StopSignalTaken()
-    {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = DefWindowProc;
-        wc.lpszClassName = "StopSignalTaken";
-        RegisterClass(&wc);
-        window = CreateWindowEx(0, "StopSignalTaken", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-        EXPECT_TRUE(win32::CatchStopSignals(window, WM_USER + 1));
-        std::raise(SIGTERM);
-        MSG msg;
-        EXPECT_TRUE(PeekMessage(&msg, window, WM_USER + 1, WM_USER + 1, PM_REMOVE));
-    }
-    ~StopSignalTaken()
-    {
-        win32::ReleaseStopSignals();
-        DestroyWindow(window);
-    }
-    StopSignalTaken(const StopSignalTaken&) = delete;
-    StopSignalTaken& operator=(const StopSignalTaken&) = delete;
-
-private:
-    HWND window = nullptr;
-};
 
 template <typename Image>
 int Load(const Bytes& bytes)
@@ -75,4 +47,23 @@ TEST(StopSignal, EndsTheDecodeOfAnImage)
         }
         EXPECT_EQ(c.load(bytes), 1);
     }
+}
+
+// A stop signal that came ends the write of a converter's output, which a large image takes a while to finish,
+// and what was written is not kept.
+TEST(StopSignal, EndsTheWriteOfAConvertersOutput)
+{
+    imagetest::ScratchDir dir;
+    const std::string path = dir.File("out.bmp");
+    const Bytes bytes(3 << 20, 7);
+    {
+        imagecodecs::ImageOutputFile out(path);
+        ASSERT_TRUE(out.IsOpen());
+        const StopSignalTaken stop;
+        EXPECT_FALSE(out.Write(bytes));
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+    imagecodecs::ImageOutputFile out(path);
+    EXPECT_TRUE(out.Write(bytes) && out.Commit());
+    EXPECT_EQ(std::filesystem::file_size(path), bytes.size());
 }

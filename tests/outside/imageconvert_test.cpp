@@ -1,6 +1,7 @@
 #include "outside/jpeg/ovxjpeg.h"
 #include "outside/png/ovxpng.h"
 #include "imagecodecs/imagetestutil.h"
+#include "tests/stop_signal_taken.h"
 
 #include <gtest/gtest.h>
 
@@ -114,3 +115,27 @@ TEST_F(OutsideConversion, BrokenFilesFailAndLeaveNoOutput)
 }
 
 } // namespace
+
+// A stop signal that came ends a conversion, which for a large image takes a while, and leaves no output; the
+// same image converts once the signals are given back.
+TEST_F(OutsideConversion, AStopSignalEndsAConversionAndLeavesNoOutput)
+{
+    for (const char* fixture :
+         {"quadrants.jpg", "quadrants_progressive.jpg", "quadrants_rgb.png", "quadrants_interlaced.png"}) {
+        SCOPED_TRACE(fixture);
+        const bool jpeg = std::string(fixture).ends_with(".jpg");
+        const std::string& output = jpeg ? bmp : ras;
+        auto convert = [&] {
+            const std::string input = FixturePath(fixture);
+            return jpeg ? nJpegUncompressFromFile(input.c_str(), output.c_str(), 1)
+                        : ConvertPngToRas(input.c_str(), output.c_str());
+        };
+        {
+            const StopSignalTaken stop;
+            EXPECT_LT(convert(), 0);
+            EXPECT_FALSE(std::filesystem::exists(output));
+        }
+        EXPECT_EQ(convert(), OUTSIDE_CONVERT_OK);
+        EXPECT_TRUE(std::filesystem::exists(output));
+    }
+}
