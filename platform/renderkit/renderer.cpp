@@ -209,6 +209,38 @@ void SetLights(const RkScene* scene)
 // again once GL holds them: the kit's copy is let go, so that its pixels are held once.
 bool StacksFrames(const Raster& image) { return image.height > image.width && image.height % image.width == 0; }
 
+// Hands GL one level of `width` x `rows` texels and has it derive the smaller levels. A large one goes in
+// bands, a stop signal looked for between them: GL's hand-over of a few hundred megabytes takes seconds on a
+// busy machine. The smaller levels are derived once, from the whole image. False when a signal cut it short.
+bool HandOver(GLenum internalFormat, int width, int rows, const std::uint32_t* texels)
+{
+    constexpr std::size_t kBandTexels = std::size_t{1} << 22;
+    const int band = static_cast<int>(std::max<std::size_t>(1, kBandTexels / static_cast<std::size_t>(width)));
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+    if (rows <= band) {
+        glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, rows, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels);
+        return true;
+    }
+    // Each band handed over would derive the smaller levels anew: they are derived once the last row comes.
+    // A filter that reads them has GL hold room for them from the start (without, it would hold the image
+    // twice for a moment when they come); the material's own filter is set when the texture is used.
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, rows, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    for (int y = 0; y < rows - 1; y += band) {
+        if (win32::StopSignalCame())
+            return false;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, std::min(band, rows - 1 - y), GL_BGRA, GL_UNSIGNED_BYTE,
+                        texels + static_cast<std::size_t>(y) * width);
+    }
+    if (win32::StopSignalCame())
+        return false;
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows - 1, width, 1, GL_BGRA, GL_UNSIGNED_BYTE,
+                    texels + static_cast<std::size_t>(rows - 1) * width);
+    return true;
+}
+
 void UploadTexture(RkTexture* texture)
 {
     if (!texture->glName)
@@ -223,21 +255,23 @@ void UploadTexture(RkTexture* texture)
     int side = image.width;
     int rows = texture->frames > 1 ? side : image.height;
     std::size_t start = static_cast<std::size_t>(texture->frame) * rows * image.width;
-    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (texture->mask.empty()) {
         // Every texel drawn: GL takes the pixels as they are and ignores their unused top byte.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, image.width, rows, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                     image.pixels.data() + start);
+        if (!HandOver(GL_RGB8, image.width, rows, image.pixels.data() + start))
+            return;
     } else {
-        std::vector<std::uint32_t> texels(static_cast<std::size_t>(rows) * image.width);
+        std::vector<std::uint32_t> texels;
+        if (!win32::ClearedUnlessStopped(texels, static_cast<std::size_t>(rows) * image.width))
+            return;
         for (std::size_t i = 0; i < texels.size(); ++i) {
             if (i % (1u << 20) == 0 && win32::StopSignalCame())
                 return;
             bool drawn = texture->mask[start + i];
             texels[i] = (image.pixels[start + i] & 0xFFFFFF) | (drawn ? 0xFF000000u : 0);
         }
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, rows, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+        if (!HandOver(GL_RGBA8, image.width, rows, texels.data()))
+            return;
     }
     texture->glDirty = false;
     if (!StacksFrames(image))

@@ -279,6 +279,39 @@ TEST_F(RenderTest, MaskedTexelsLetTheBackgroundThrough)
     rkDestroyTexture(texture);
 }
 
+// A texture too large for GL to take at once is handed over in bands: every band lands where it belongs, and
+// the smaller levels a quad drawn far smaller than the texture shows are made from the whole image. Eight
+// stripes of 512 rows each, in four colours, on a quad about 150 pixels high.
+TEST_F(RenderTest, ATextureHandedOverInBandsShowsEveryBandInItsPlaceAtEverySize)
+{
+    constexpr int kSide = 4096;
+    constexpr int kStripes = 8;
+    const std::uint32_t colours[4] = {0xFF0000, 0x00FF00, 0xFFFF00, 0xFF00FF};
+    std::vector<std::uint32_t> texels(static_cast<std::size_t>(kSide) * kSide);
+    for (int y = 0; y < kSide; ++y)
+        std::fill_n(texels.begin() + static_cast<std::ptrdiff_t>(y) * kSide, kSide,
+                    colours[y / (kSide / kStripes) % 4]);
+    RkRaster* raster = rkCreateRasterFromPixels(kSide, kSide, texels.data(), 0);
+    RkTexture* texture = rkCreateTexture(raster);
+    rkDestroyRaster(raster);
+    RkMaterial* material = rkGetCurrentMaterialForChange();
+    rkSetMaterialTexture(material, texture);
+    rkSetMaterialTextureModes(material, kRkTextureFilter); // unlit, from the level that suits the quad's size
+    Quad(-1, -1, 1, 1);
+    const RkRaster* image = Render();
+    for (int stripe = 0; stripe < kStripes; ++stripe) {
+        SCOPED_TRACE(stripe);
+        int x, y;
+        Project({0, 1 - 2 * (stripe + 0.5f) / kStripes, 0}, x, y);
+        const Rgb c = PixelOf(image, x, y);
+        const std::uint32_t expected = colours[stripe % 4];
+        EXPECT_NEAR(c.r, static_cast<int>(expected >> 16), 8);
+        EXPECT_NEAR(c.g, static_cast<int>((expected >> 8) & 255), 8);
+        EXPECT_NEAR(c.b, static_cast<int>(expected & 255), 8);
+    }
+    rkDestroyTexture(texture);
+}
+
 // One texture on four quads whose coordinates run from 0 to 2, each material with its own wrapping: a
 // clamped axis shows the texture's last column or row past 1, a repeating one starts the texture again.
 TEST_F(RenderTest, ClampedAxesHoldTheTextureEdgeWhereRepeatingOnesStartAgain)
