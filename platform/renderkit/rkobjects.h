@@ -186,8 +186,9 @@ struct Mesh : std::enable_shared_from_this<Mesh> {
     RkV3d boxMin;
     RkV3d boxMax;
 
-    // What the faces whose edges cross add when drawn (added points and triangles, at most), as its builder
-    // counted them; counted with the mesh among the geometry held.
+    // What the faces whose edges cross add when drawn (added points and triangles): the most they can add,
+    // as its builder counted them, until their triangles are made (SetSplitCost); counted with the mesh among
+    // the geometry held.
     std::uint64_t splitVertices = 0;
     std::uint64_t splitTriangles = 0;
     // Derived: the triangles of the faces that do not fan, once made (by the builder, or the first draw or
