@@ -56,16 +56,24 @@ const std::vector<Outline>& Outlines()
     return outlines;
 }
 
-rk::Mesh MeshOf(const Outline& outline)
+using Corners = std::vector<std::pair<float, float>>;
+
+// Adds a face over corners of its own, in the plane z = 0.
+void AddFace(rk::Mesh& mesh, const Corners& corners)
 {
-    rk::Mesh mesh;
-    for (auto [x, y] : outline.corners) {
+    mesh.faces.push_back({static_cast<int>(mesh.corners.size()), static_cast<int>(corners.size())});
+    for (auto [x, y] : corners) {
         rk::Vertex v;
         v.position = {x, y, 0};
         mesh.corners.push_back(static_cast<int>(mesh.vertices.size()));
         mesh.vertices.push_back(v);
     }
-    mesh.faces.push_back({0, static_cast<int>(outline.corners.size())});
+}
+
+rk::Mesh MeshOf(const Outline& outline)
+{
+    rk::Mesh mesh;
+    AddFace(mesh, outline.corners);
     return mesh;
 }
 
@@ -262,20 +270,20 @@ TEST(Triangulate, CoverCheckRefusesTrianglesThatDoNotCoverTheFace)
 // each face is covered as its own outline says.
 TEST(FaceSplitting, EveryFaceIsCoveredWhateverFaceComesBeforeIt)
 {
-    using Corners = std::vector<std::pair<float, float>>;
-    Corners star;
-    for (int i = 0; i < 7; ++i) {
-        const double angle = 2 * 3.14159265358979 * (i * 3 % 7) / 7;
-        star.emplace_back(static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)));
-    }
+    // The heptagram that joins every corner to the one `step` further on.
+    const auto heptagram = [](int step) {
+        Corners corners;
+        for (int i = 0; i < 7; ++i) {
+            const double angle = 2 * 3.14159265358979 * (i * step % 7) / 7;
+            corners.emplace_back(static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)));
+        }
+        return corners;
+    };
+    const Corners star = heptagram(3);
     const Corners back(star.rbegin(), star.rend());
     Corners moved = back;
     moved[3].first += 0.25f;
-    Corners other;
-    for (int i = 0; i < 7; ++i) {
-        const double angle = 2 * 3.14159265358979 * (i * 2 % 7) / 7;
-        other.emplace_back(static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)));
-    }
+    const Corners other = heptagram(2);
     const struct Case {
         const char* name;
         std::vector<Corners> faces;
@@ -289,15 +297,8 @@ TEST(FaceSplitting, EveryFaceIsCoveredWhateverFaceComesBeforeIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         rk::Mesh mesh;
-        for (const Corners& corners : c.faces) {
-            mesh.faces.push_back({static_cast<int>(mesh.corners.size()), static_cast<int>(corners.size())});
-            for (auto [x, y] : corners) {
-                rk::Vertex v;
-                v.position = {x, y, 0};
-                mesh.corners.push_back(static_cast<int>(mesh.vertices.size()));
-                mesh.vertices.push_back(v);
-            }
-        }
+        for (const Corners& corners : c.faces)
+            AddFace(mesh, corners);
         rk::FaceSplit split;
         ASSERT_TRUE(rk::MakeFaceSplit(mesh, split, {}));
         for (std::uint32_t f = 0; f < mesh.faces.size(); ++f) {

@@ -124,6 +124,28 @@ protected:
         RealView::TearDown();
     }
 
+    // Posts the probe, which posts itself again until a shape's build dispatches it; there `act` runs, once.
+    // The probe window's timer ticks go to `tick`, when given.
+    void ActInsideAShapesBuild(std::function<void()> act, std::function<void()> tick = nullptr)
+    {
+        OnProbe() = [this, acted = false, act = std::move(act), tick = std::move(tick)](UINT msg) mutable {
+            if (msg == WM_TIMER) {
+                if (tick)
+                    tick();
+                return;
+            }
+            if (acted)
+                return;
+            if (!InsideAShapesBuild()) {
+                PostMessage(probe, WM_PROBE, 0, 0);
+                return;
+            }
+            acted = true;
+            act();
+        };
+        PostMessage(probe, WM_PROBE, 0, 0);
+    }
+
     void Read(const std::string& body)
     {
         auto stream = vrmltest::MemoryStream(std::string(vrmltest::HEADER) + body);
@@ -279,24 +301,17 @@ TEST_F(BigShape, AViewClosedDeletedOrPastItsDeadlineDuringOneShapesBuildEndsTheB
             win32::ScopedManualClock clock;
             ASSERT_NE(SetTimer(probe, DEADLINE_TIMER, DEADLINE_PERIOD_MS, nullptr), 0u);
             bool ended = false, viewDeleted = false, tickedInside = false;
-            OnProbe() = [&](UINT msg) {
-                if (msg == WM_TIMER) {
+            ActInsideAShapesBuild(
+                [&] {
+                    ended = true;
+                    viewDeleted = c.end(window, view, clock);
+                },
+                [&] {
                     if (ended && InsideAShapesBuild()) {
                         tickedInside = true;
                         DestroyWindow(window);
                     }
-                    return;
-                }
-                if (ended)
-                    return;
-                if (!InsideAShapesBuild()) {
-                    PostMessage(probe, WM_PROBE, 0, 0);
-                    return;
-                }
-                ended = true;
-                viewDeleted = c.end(window, view, clock);
-            };
-            PostMessage(probe, WM_PROBE, 0, 0);
+                });
             Read("Separator { " + shape + " Cube { } }");
             KillTimer(probe, DEADLINE_TIMER);
             OnProbe() = nullptr;
@@ -322,19 +337,12 @@ TEST_F(BigShape, AWorldReadDuringOneShapesBuildBuildsApartAndBothEndWhole)
 {
     Ovex3DContainer* second = NewView(WIDTH, HEIGHT);
     bool readInside = false;
-    OnProbe() = [&](UINT msg) {
-        if (msg != WM_PROBE || readInside)
-            return;
-        if (!InsideAShapesBuild()) {
-            PostMessage(probe, WM_PROBE, 0, 0);
-            return;
-        }
+    ActInsideAShapesBuild([&] {
         readInside = true;
         auto stream = vrmltest::MemoryStream(std::string(vrmltest::HEADER) + "Separator { " + Points(30) +
                                              " PointSet { } } Cube { }");
         nReadVrmlFromMemory(second, stream.get());
-    };
-    PostMessage(probe, WM_PROBE, 0, 0);
+    });
     Read("Separator { " + Points(5000) + " PointSet { } Cube { } }");
     OnProbe() = nullptr;
     ASSERT_TRUE(readInside);
@@ -348,16 +356,7 @@ TEST_F(BigShape, AWorldReadDuringOneShapesBuildBuildsApartAndBothEndWhole)
 TEST_F(BigShape, CountingTheCrossingsOfManyFacesLetsMessagesThrough)
 {
     bool dispatchedInside = false;
-    OnProbe() = [&](UINT msg) {
-        if (msg != WM_PROBE || dispatchedInside)
-            return;
-        if (!InsideAShapesBuild()) {
-            PostMessage(probe, WM_PROBE, 0, 0);
-            return;
-        }
-        dispatchedInside = true;
-    };
-    PostMessage(probe, WM_PROBE, 0, 0);
+    ActInsideAShapesBuild([&] { dispatchedInside = true; });
     Read("Separator {\n" + Stars(255, 127, 20) + "\n}\n");
     OnProbe() = nullptr;
     EXPECT_TRUE(dispatchedInside) << "no message got through while the faces were counted";

@@ -125,6 +125,17 @@ protected:
         XFlush(probe);
     }
 
+    // Clicks the left button at (x, y) of the window (placed at 50, 60 on the screen); whether the release
+    // arrived.
+    bool Click(int x, int y)
+    {
+        MovePointer(50 + x, 60 + y);
+        XTestFakeButtonEvent(probe, 1, True, CurrentTime);
+        XTestFakeButtonEvent(probe, 1, False, CurrentTime);
+        XFlush(probe);
+        return PumpUntil([] { return LoggedMessage(WM_LBUTTONUP); });
+    }
+
     void Key(KeySym sym, bool down)
     {
         XTestFakeKeyEvent(probe, XKeysymToKeycode(probe, sym), down ? True : False, CurrentTime);
@@ -174,11 +185,7 @@ TEST_F(X11Display, TopLevelWindowsAppearWithTheirPlaceSizeTitleAndPixels)
 
 TEST_F(X11Display, PointerAndKeysArriveAsTheLayersMessages)
 {
-    MovePointer(50 + 10, 60 + 20);
-    XTestFakeButtonEvent(probe, 1, True, CurrentTime);
-    XTestFakeButtonEvent(probe, 1, False, CurrentTime);
-    XFlush(probe);
-    EXPECT_TRUE(PumpUntil([] { return LoggedMessage(WM_LBUTTONUP); }));
+    EXPECT_TRUE(Click(10, 20));
     EXPECT_TRUE(Logged(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 20)));
     EXPECT_TRUE(Logged(WM_MOUSEMOVE, 0, MAKELPARAM(10, 20)));
     SetFocus(window);
@@ -310,11 +317,7 @@ TEST_F(X11Display, MenuShortcutsStandInAColumnAtTheRight)
 // asked (the point -1).
 TEST_F(X11Display, ShiftF10AndTheMenuKeyAskForTheContextMenu)
 {
-    MovePointer(50 + 10, 60 + 20);
-    XTestFakeButtonEvent(probe, 1, True, CurrentTime);
-    XTestFakeButtonEvent(probe, 1, False, CurrentTime);
-    XFlush(probe);
-    ASSERT_TRUE(PumpUntil([] { return LoggedMessage(WM_LBUTTONUP); }));
+    ASSERT_TRUE(Click(10, 20));
     SetFocus(window);
     const auto asked = [&] { return Logged(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), static_cast<LPARAM>(-1)); };
     for (const KeySym key : {XK_F10, XK_Menu}) {
