@@ -7,13 +7,13 @@
 // usage: bench_close_during_load [SEPARATORS|WORLD.wrl [DELAY_MS...]]   (by default 40000 and 0 500 1000 2000
 // 4000 8000; a world named by its path, instead of the generated one, is shown as it is)
 
-#include "tests/xvfb.h"
+#include "tests/support/xvfb.h"
 #include "timed_run.h"
 #include "worldgen.h"
 
 #include <X11/Xlib.h>
 
-#include "tests/x11_window.h"
+#include "tests/support/x11_window.h"
 
 #include <cerrno>
 #include <chrono>
@@ -27,8 +27,6 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,14 +38,6 @@ using Clock = std::chrono::steady_clock;
 struct Folder : bench::Folder {
     Folder() : bench::Folder("close") { fs::create_directories(path / "tmp"); }
 };
-
-// Starts tazel on `world` in its own process group, on `xserver`, with `tmp` as its temporary folder.
-pid_t Start(const Xvfb& xserver, const std::string& world, const fs::path& tmp)
-{
-    const std::string tazel = (fs::read_symlink("/proc/self/exe").parent_path() / "tazel").string();
-    pid_t pid = 0;
-    return SpawnAloneOn(xserver, tazel, world, tmp.string(), &pid, "/dev/null") ? pid : 0;
-}
 
 struct Result {
     bool shown = false;
@@ -62,41 +52,36 @@ struct Result {
 Result CloseAfter(const Xvfb& xserver, Display* display, const std::string& world, const fs::path& tmp, int delayMs)
 {
     Result result;
-    const pid_t pid = Start(xserver, world, tmp);
-    if (pid == 0)
+    const std::string tazel = (fs::read_symlink("/proc/self/exe").parent_path() / "tazel").string();
+    SpawnedProgram program({tazel, world}, SpawnOptions().Env(EnvironmentOn(xserver, tmp.string())).OwnGroup());
+    if (!program.Started())
         return result;
     const std::string title = "Tazel - file://" + world;
     Window window = 0;
-    int status = 0;
     for (auto end = Clock::now() + std::chrono::minutes(3); !window && Clock::now() < end;) {
         window = FindWindowTitled(display, title, TitleMatch::Prefix);
         if (!window)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     result.shown = window != 0;
+    std::optional<ProgramEnd> ended;
     if (window) {
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            result.finishedFirst = result.ended = true;
+        if ((ended = program.Poll())) {
+            result.finishedFirst = true;
         } else {
             const auto sent = Clock::now();
             SendWindowManagerClose(display, window);
-            for (auto end = sent + std::chrono::minutes(3); !result.ended && Clock::now() < end;) {
-                result.ended = waitpid(pid, &status, WNOHANG) == pid;
-                if (!result.ended)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            for (auto end = sent + std::chrono::minutes(3); !(ended = program.Poll()) && Clock::now() < end;)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             result.closeToExit = std::chrono::duration<double>(Clock::now() - sent).count();
         }
     }
-    if (!result.ended) {
-        kill(-pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.groupLeft = kill(-pid, 0) == 0 || errno != ESRCH;
+    result.ended = ended.has_value();
+    result.code = ended && WIFEXITED(ended->status) ? WEXITSTATUS(ended->status) : -1;
+    result.groupLeft = program.GroupLeft();
     if (result.groupLeft)
-        kill(-pid, SIGKILL);
+        kill(-program.Pid(), SIGKILL);
     for (const auto& entry : fs::directory_iterator(tmp)) {
         ++result.foldersLeft;
         fs::remove_all(entry.path());

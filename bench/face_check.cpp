@@ -6,7 +6,7 @@
 // 101st point of a circle), in the x-y plane.
 // usage: bench_face_check [FACES] [SEED]
 
-#include "tests/renderkit/odd_cover.h"
+#include "tests/platform/renderkit/odd_cover.h"
 
 #include <chrono>
 #include <cstdio>

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/sphere.h"
+#include "sphere.h"
 #include "platform/renderkit/renderkit.h"
 
 namespace {

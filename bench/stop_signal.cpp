@@ -6,7 +6,7 @@
 // usage: bench_stop_signal [TAZEL [RUNS]]   (the environment is passed on: LD_LIBRARY_PATH picks another build's
 // libraries for an older program)
 
-#include "tests/uniform_jpeg.h"
+#include "tests/support/uniform_jpeg.h"
 #include "timed_run.h"
 #include "world3d/view/ovexprivatefolder.h"
 

@@ -3,7 +3,7 @@
 // run of a program to its end as a process of its own (the tests' own way of starting one), with the times and
 // the peak memory the kernel tells when it ends.
 
-#include "tests/spawned_program.h"
+#include "tests/support/spawned_program.h"
 
 #include <filesystem>
 #include <string>

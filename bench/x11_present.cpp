@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "bench/sphere.h"
+#include "sphere.h"
 #include "platform/renderkit/renderkit.h"
 #include "platform/win32/windows.h"
 #include "platform/win32/windowsurface.h"

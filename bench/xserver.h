@@ -5,7 +5,7 @@
 
 #include "platform/win32/backend.h"
 #include "platform/win32/x11backend.h"
-#include "tests/xvfb.h"
+#include "tests/support/xvfb.h"
 
 #include <memory>
 #include <string>

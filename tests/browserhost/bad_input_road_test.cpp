@@ -3,11 +3,11 @@
 // too large to build at its line), failed inlines and textures listed (and inlines that are no VRML 1.0
 // world), and where the picture went.
 
-#include "gzip_bytes.h"
+#include "support/gzip_bytes.h"
 #include "loopback_server.h"
-#include "png_region.h"
+#include "support/png_region.h"
 #include "program_run.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "file_bytes.h"
+#include "support/file_bytes.h"
 #include "loopback_server.h"
 #include "recording_plugin.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include "browserhost/host.h"
 #include "browserhost/options.h"
@@ -129,8 +129,7 @@ TEST_F(HostTest, FailedAndRefusedFetchesEndInANetworkError)
     WriteFile(folder.path + "/local.wrl", "#VRML V1.0 ascii\n");
     const std::string cert = folder.path + "/cert.pem";
     const std::string key = folder.path + "/key.pem";
-    const bool tls = std::system(("openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 -keyout " +
-                                     key + " -out " + cert + " >/dev/null 2>&1").c_str()) == 0;
+    const bool tls = MakeUnvouchedCertificate(cert, key);
     LoopbackServer server(kCorpus);
     ASSERT_TRUE(server.Running());
     std::unique_ptr<LoopbackServer> secure;

@@ -2,8 +2,9 @@
 // server that notes every request, so each test sees what was asked for, how often and from where.
 
 #include "loopback_server.h"
-#include "png_region.h"
-#include "temp_folder.h"
+#include "support/png_region.h"
+#include "support/spawned_program.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,9 @@ int Tazel(const std::string& world, const std::string& png)
     const std::string errors = png + ".stderr";
     // The leak checker's tracer itself crashes now and then when the program ends under load; leaks along
     // this road are checked by the reader's and the kit's own tests.
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + kTazel + "' --png '" + png + "' --size 400x300 --timeout 300 '" + world +
-                                "' >/dev/null 2>'" + errors + "'";
-    const int status = std::system(command.c_str());
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int code = SpawnedProgram::Run({kTazel, "--png", png, "--size", "400x300", "--timeout", "300", world},
+        SpawnOptions().Env({"ASAN_OPTIONS=detect_leaks=0"}).Errors(errors))
+                         .exitCode;
     if (code != 0) {
         std::ifstream in(errors);
         std::ostringstream text;

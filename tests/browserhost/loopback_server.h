@@ -2,7 +2,8 @@
 // The tests' web server: loopback_server.py on 127.0.0.1, port 0, serving a folder (optionally over TLS with a
 // given certificate), stopped when the object goes.
 
-#include "tests/argv_words.h"
+#include "tests/support/argv_words.h"
+#include "tests/support/spawned_program.h"
 
 #include <csignal>
 #include <cstdio>
@@ -65,3 +66,12 @@ private:
     pid_t pid = 0;
     int port = 0;
 };
+
+// Makes a certificate for 127.0.0.1 that nobody vouches for, with its key; false when openssl could not.
+inline bool MakeUnvouchedCertificate(const std::string& cert, const std::string& key)
+{
+    return SpawnedProgram::Run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1",
+                                   "-days", "1", "-keyout", key, "-out", cert},
+               SpawnOptions())
+               .exitCode == 0;
+}

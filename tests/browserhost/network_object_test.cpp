@@ -3,9 +3,9 @@
 // the checks of Invoke.
 
 #include "dispatch_call.h"
-#include "file_bytes.h"
+#include "support/file_bytes.h"
 #include "loopback_server.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include "browserhost/networkobject.h"
 #include "platform/ole/ole.h"
@@ -158,8 +158,7 @@ TEST_F(NetworkObjectTest, OpenAndStatusPerRoute)
     // A server whose certificate nobody vouches for is refused.
     const std::string cert = folder->path + "/cert.pem";
     const std::string key = folder->path + "/key.pem";
-    const bool tls = std::system(("openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 -keyout " + key
-                                     + " -out " + cert + " >/dev/null 2>&1").c_str()) == 0;
+    const bool tls = MakeUnvouchedCertificate(cert, key);
     std::unique_ptr<LoopbackServer> secure;
     if (tls)
         secure = std::make_unique<LoopbackServer>(folder->path, cert, key);

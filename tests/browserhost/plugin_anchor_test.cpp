@@ -3,7 +3,7 @@
 // loads that world.
 
 #include "loopback_server.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include "kit/core/messageids.h"
 #include "kit/core/postedtexts.h"

@@ -2,7 +2,7 @@
 // Runs the `tazel` program beside the tests as a person would from a shell, keeping its exit code and what it
 // said on standard error; or starts it in the background, for a test that acts on it while it runs.
 
-#include "spawned_program.h"
+#include "support/spawned_program.h"
 
 #include <fstream>
 #include <sstream>

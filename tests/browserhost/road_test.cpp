@@ -3,9 +3,9 @@
 
 #include "loopback_server.h"
 #include "program_run.h"
-#include "png_region.h"
-#include "temp_folder.h"
-#include "xvfb.h"
+#include "support/png_region.h"
+#include "support/temp_folder.h"
+#include "support/xvfb.h"
 #include "vrml/picture_compare.h"
 
 #include "browserhost/urls.h"
@@ -19,14 +19,13 @@
 #include <X11/keysym.h>
 #include <X11/Xutil.h>
 
-#include "x11_window.h"
+#include "support/x11_window.h"
 #endif
 
 #include <chrono>
 #include <cstring>
 #include <thread>
 
-#include <spawn.h>
 
 #include <filesystem>
 #include <fstream>
@@ -181,8 +180,8 @@ TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
     if (xserver.name().empty())
         GTEST_SKIP() << "Xvfb is not installed or did not start";
     const std::string world = kCorpus + "/vrml_1/cones.wrl";
-    pid_t pid = 0;
-    ASSERT_TRUE(SpawnOn(xserver, kTazel, world, &pid));
+    SpawnedProgram windowed({kTazel, world}, SpawnOptions().Env(EnvironmentOn(xserver)));
+    ASSERT_TRUE(windowed.Started());
 
     Display* display = XOpenDisplay(xserver.name().c_str());
     ASSERT_NE(display, nullptr);
@@ -255,20 +254,10 @@ TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
 
         SendWindowManagerClose(display, window);
     }
-    int status = -1;
-    bool ended = false;
-    for (auto end = std::chrono::steady_clock::now() + 180s; !ended && std::chrono::steady_clock::now() < end;) {
-        ended = waitpid(pid, &status, WNOHANG) == pid;
-        if (!ended)
-            std::this_thread::sleep_for(50ms);
-    }
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
+    const auto ended = windowed.Wait(180s);
     XCloseDisplay(display);
-    EXPECT_TRUE(ended) << "closing the window did not end the program";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(ended) << "closing the window did not end the program";
+    EXPECT_EQ(ended->exitCode, 0);
 }
 
 #endif

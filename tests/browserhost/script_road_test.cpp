@@ -2,7 +2,8 @@
 // a build that is up to date is neither configured again nor copies its data folder again, and a build folder
 // configured before is built with the generator it was made with.
 
-#include "temp_folder.h"
+#include "support/spawned_program.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -41,14 +42,16 @@ TEST(Script, ViewNamesItsPathsFromWhereItIsRun)
     // The script shows worlds with the build these tests belong to; that build already has the program and
     // its data folder.
     const std::string build = fs::path(TAZEL_BIN_DIR).parent_path().string();
-    const std::string command = "cd '" + folder.path + "' && env -u DISPLAY ASAN_OPTIONS=detect_leaks=0 TAZEL_BUILD_DIR='" +
-        build + "' '" + TAZEL_SOURCE_DIR + "/tazel.sh' view worlds/cones.wrl out.png >'" + folder.path +
-        "/stdout.txt' 2>'" + folder.path + "/stderr.txt'";
-    const int status = std::system(command.c_str());
+    const int code = SpawnedProgram::Run({std::string(TAZEL_SOURCE_DIR) + "/tazel.sh", "view", "worlds/cones.wrl", "out.png"},
+        SpawnOptions()
+            .Env({"DISPLAY", "ASAN_OPTIONS=detect_leaks=0", "TAZEL_BUILD_DIR=" + build})
+            .Errors(folder.path + "/stderr.txt")
+            .Output(folder.path + "/stdout.txt")
+            .In(folder.path))
+                         .exitCode;
     const std::string out = ReadText(folder.path + "/stdout.txt");
     const std::string errors = ReadText(folder.path + "/stderr.txt");
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << out << errors;
+    EXPECT_EQ(code, 0) << out << errors;
     const std::string png = (fs::canonical(folder.path) / "out.png").string();
     EXPECT_TRUE(fs::exists(png)) << out << errors;
     EXPECT_NE(errors.find("tazel: saved " + png + " (640x480)"), std::string::npos) << errors;
@@ -84,13 +87,14 @@ TEST(Script, ViewKeepsTheGeneratorOfAFolderConfiguredBefore)
             std::ofstream(build + "/" + file) << "";
         WriteExecutable(folder.path + "/stand-ins/cmake", "#!/bin/sh\necho \"cmake $*\" >>'" + log + "'\n");
         WriteExecutable(build + "/bin/tazel", "#!/bin/sh\necho \"tazel $*\" >>'" + log + "'\n");
-        const std::string command = "cd '" + folder.path + "' && env -u DISPLAY PATH='" + folder.path +
-            "/stand-ins':\"$PATH\" TAZEL_BUILD_DIR='" + build + "' '" + TAZEL_SOURCE_DIR +
-            "/tazel.sh' view cones.wrl out.png >/dev/null 2>'" + folder.path + "/stderr.txt'";
-        const int status = std::system(command.c_str());
+        const int code = SpawnedProgram::Run({std::string(TAZEL_SOURCE_DIR) + "/tazel.sh", "view", "cones.wrl", "out.png"},
+            SpawnOptions()
+                .Env({"DISPLAY", "PATH=" + folder.path + "/stand-ins:" + std::getenv("PATH"), "TAZEL_BUILD_DIR=" + build})
+                .Errors(folder.path + "/stderr.txt")
+                .In(folder.path))
+                             .exitCode;
         const std::string calls = ReadText(log);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << calls << ReadText(folder.path + "/stderr.txt");
+        EXPECT_EQ(code, 0) << calls << ReadText(folder.path + "/stderr.txt");
         std::istringstream lines(calls);
         std::vector<std::string> configures;
         bool built = false;

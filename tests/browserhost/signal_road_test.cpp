@@ -2,12 +2,12 @@
 // or in the middle of a long build) with its private folders removed and the signal seen by its parent, and
 // what a killed run left is removed by the next run of any world.
 
-#include "ended_process.h"
+#include "support/ended_process.h"
 #include "loopback_server.h"
 #include "program_run.h"
-#include "temp_folder.h"
-#include "uniform_jpeg.h"
-#include "wait_for.h"
+#include "support/temp_folder.h"
+#include "support/uniform_jpeg.h"
+#include "support/wait_for.h"
 #include "world3d/view/ovexprivatefolder.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // by exit 1 with one clear line when the run cannot go on, never by a signal, and leave no private folder.
 
 #include "program_run.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,13 @@
 // right-click menu's sub-menus open and their entries take effect, and a world that cannot be shown, or a local
 // inline or texture that is missing, is told in a message box over the window.
 
-#include "gzip_bytes.h"
+#include "support/gzip_bytes.h"
 #include "loopback_server.h"
-#include "png_region.h"
-#include "temp_folder.h"
-#include "wait_for.h"
-#include "xvfb.h"
+#include "support/png_region.h"
+#include "support/spawned_program.h"
+#include "support/temp_folder.h"
+#include "support/wait_for.h"
+#include "support/xvfb.h"
 
 #include "browserhost/urls.h"
 
@@ -19,7 +20,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include "x11_window.h"
+#include "support/x11_window.h"
 
 #include <chrono>
 #include <cstring>
@@ -33,8 +34,6 @@
 
 #include <cerrno>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 namespace {
@@ -50,36 +49,23 @@ const std::string kTazel = std::string(TAZEL_BIN_DIR) + "/tazel";
 class WindowedTazel {
 public:
     WindowedTazel(const Xvfb& xserver, const std::string& world, const std::string& errors, const std::string& tmp = {})
+        : program({kTazel, world}, tmp.empty() ? SpawnOptions().Env(EnvironmentOn(xserver)).Errors(errors)
+                                               : SpawnOptions().Env(EnvironmentOn(xserver, tmp)).Errors(errors).OwnGroup())
     {
-        started = tmp.empty() ? SpawnOn(xserver, kTazel, world, &pid, errors.c_str())
-                              : SpawnAloneOn(xserver, kTazel, world, tmp, &pid, errors.c_str());
-        ownGroup = !tmp.empty();
     }
-    ~WindowedTazel()
-    {
-        if (started && !ended) {
-            kill(ownGroup ? -pid : pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
+    bool Started() const { return program.Started(); }
     // Whether any process of its group is left (only for a program in a group of its own).
-    bool GroupLeft() const { return ownGroup && (kill(-pid, 0) == 0 || errno != ESRCH); }
-    // Waits for the program to end; its exit code, -1 when it did not end in time (it is killed then).
+    bool GroupLeft() const { return program.GroupLeft(); }
+    // Waits for the program to end; its exit code, -1 when it did not end in time (it is killed when the test
+    // leaves it).
     int Wait(std::chrono::seconds limit = 20s)
     {
-        int status = 0;
-        WaitFor([&] { return ended = waitpid(pid, &status, WNOHANG) == pid; }, limit);
-        if (!ended)
-            return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const auto end = program.Wait(limit);
+        return end && WIFEXITED(end->status) ? WEXITSTATUS(end->status) : -1;
     }
 
-    bool started = false;
-
 private:
-    pid_t pid = 0;
-    bool ended = false;
-    bool ownGroup = false;
+    SpawnedProgram program;
 };
 
 void Click(Display* display, int x, int y, unsigned button)
@@ -146,7 +132,7 @@ TEST_F(WindowRoad, TheRightClickMenusSubmenusOpenAndTheirEntriesTakeEffect)
 {
     const std::string world = kCorpus + "/vrml_1/cones.wrl";
     WindowedTazel program(xserver, world, folder.path + "/stderr.txt");
-    ASSERT_TRUE(program.started);
+    ASSERT_TRUE(program.Started());
     const std::string title = "Tazel - " + browserhost::FileUrlFromPath(world);
     const Window window = ShownWindow(title, TitleMatch::Prefix);
     ASSERT_NE(window, 0u);
@@ -221,7 +207,7 @@ TEST_F(WindowRoad, AWorldThatCannotBeShownIsToldInAMessageBox)
         std::ofstream(world, std::ios::binary) << c.content;
         const std::string errors = folder.path + "/" + c.name + ".stderr";
         WindowedTazel program(xserver, world, errors);
-        ASSERT_TRUE(program.started);
+        ASSERT_TRUE(program.Started());
         // The window is named after the world first; the box over it is "Tazel".
         const std::string title = "Tazel - " + browserhost::FileUrlFromPath(world);
         ASSERT_NE(ShownWindow(title, TitleMatch::Prefix), 0u);
@@ -243,7 +229,7 @@ TEST_F(WindowRoad, ALocalInlineAndTextureThatAreMissingAreToldInAMessageBox)
                             "Texture2 { filename \"gone.png\" } Cube {}\n";
     const std::string errors = folder.path + "/main.stderr";
     WindowedTazel program(xserver, world, errors);
-    ASSERT_TRUE(program.started);
+    ASSERT_TRUE(program.Started());
     const Window window = ShownWindow("Tazel - " + browserhost::FileUrlFromPath(world), TitleMatch::Prefix);
     ASSERT_NE(window, 0u);
     auto told = [&] {
@@ -303,7 +289,7 @@ TEST_F(WindowRoad, WhileTheWorldsBytesArriveThePageShowsHowManyHaveCome)
         fs::remove(folder.path + "/cones.wrl.go");
         const std::string world = server.Url(c.route);
         WindowedTazel program(xserver, world, folder.path + "/stderr.txt");
-        ASSERT_TRUE(program.started);
+        ASSERT_TRUE(program.Started());
         const Window window = ShownWindow("Tazel - " + world);
         ASSERT_NE(window, 0u);
         if (c.announced) {
@@ -341,7 +327,7 @@ TEST_F(WindowRoad, WhileInlinesLoadTheViewShowsHowManyAreServed)
     ASSERT_TRUE(server.Running());
     const std::string world = server.Url("main.wrl");
     WindowedTazel program(xserver, world, folder.path + "/stderr.txt");
-    ASSERT_TRUE(program.started);
+    ASSERT_TRUE(program.Started());
     const Window window = ShownWindow("Tazel - " + world);
     ASSERT_NE(window, 0u);
     // The download status line, in green at the foot of the view (above the 48-pixel bar).
@@ -362,7 +348,7 @@ TEST_F(WindowRoad, ClosingTheWindowWhileTheWorldLoadsEndsTheProgram)
     // The server answers this one only after 30 seconds: the program must not wait for it.
     const std::string world = server.Url("slow.wrl");
     WindowedTazel program(xserver, world, folder.path + "/stderr.txt");
-    ASSERT_TRUE(program.started);
+    ASSERT_TRUE(program.Started());
     const Window window = ShownWindow("Tazel - " + world);
     ASSERT_NE(window, 0u);
     SendWindowManagerClose(display, window);
@@ -383,7 +369,7 @@ TEST_F(WindowRoad, ClosingTheWindowWhileAWorldIsBuiltEndsTheProgramLeavingNothin
     fs::create_directories(tmp);
     const std::string world = folder.path + "/many.wrl";
     WindowedTazel program(xserver, world, folder.path + "/stderr.txt", tmp);
-    ASSERT_TRUE(program.started);
+    ASSERT_TRUE(program.Started());
     const std::string title = "Tazel - " + browserhost::FileUrlFromPath(world);
     const Window window = ShownWindow(title, TitleMatch::Prefix);
     ASSERT_NE(window, 0u);

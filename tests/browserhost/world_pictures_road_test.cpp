@@ -2,9 +2,9 @@
 // keyhole, spiked and self-crossing faces, a window cut into a wall, textures with clear parts, local files
 // that are missing, and pictures larger than the screen.
 
-#include "png_region.h"
+#include "support/png_region.h"
 #include "program_run.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

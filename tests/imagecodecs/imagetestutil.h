@@ -3,7 +3,7 @@
 
 #include "kit/core/ovexstream.h"
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

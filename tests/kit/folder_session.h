@@ -10,7 +10,7 @@
 #include "platform/win32/messagebox.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/windows.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "outside/jpeg/ovxjpeg.h"
 #include "outside/png/ovxpng.h"
 #include "imagecodecs/imagetestutil.h"
-#include "tests/stop_signal_taken.h"
+#include "support/stop_signal_taken.h"
 
 #include <gtest/gtest.h>
 

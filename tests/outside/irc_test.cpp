@@ -4,7 +4,7 @@
 #include "outside/irc/ircnames.h"
 #include "outside/irc/ovxirc.h"
 
-#include "irc_server.h"
+#include "support/irc_server.h"
 #include "kit/core/messageids.h"
 #include "platform/win32/windows.h"
 

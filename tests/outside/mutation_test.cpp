@@ -4,7 +4,7 @@
 // the damage reaches the decoder instead of stopping at the first check sum.
 
 #include "imagecodecs/imagetestutil.h"
-#include "mutation.h"
+#include "support/mutation.h"
 #include "outside/gzip/ovxgzip.h"
 #include "outside/jpeg/ovxjpeg.h"
 #include "outside/outsideconvert.h"

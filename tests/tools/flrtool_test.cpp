@@ -1,7 +1,8 @@
 // The folder-file tool: the shipped frames are what it writes of their descriptions, a dump written again
 // gives the same bytes, and a faulty description is refused with its line and writes nothing.
 
-#include "temp_folder.h"
+#include "support/spawned_program.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,23 +25,18 @@ struct ToolRun {
 };
 
 // Runs the tool with `arguments`, its standard output and error together.
-ToolRun RunTool(const std::string& arguments)
+ToolRun RunTool(const std::vector<std::string>& arguments)
 {
+    TempFolder folder;
+    const std::string said = folder.path + "/said.txt";
+    std::vector<std::string> words = {kTool};
+    words.insert(words.end(), arguments.begin(), arguments.end());
     ToolRun run;
-    const std::string command = "'" + kTool + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    std::array<char, 4096> buffer{};
-    std::size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        run.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.exitCode = SpawnedProgram::Run(std::move(words), SpawnOptions().Errors(said).Output(said)).exitCode;
+    std::ifstream in(said);
+    run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return run;
 }
-
-std::string Quote(const std::string& path) { return "'" + path + "'"; }
 
 std::vector<char> ReadAll(const std::string& path)
 {
@@ -54,12 +50,12 @@ void WriteText(const std::string& path, const std::string& text) { std::ofstream
 void ExpectRoundTrip(const TempFolder& folder, const std::string& description)
 {
     WriteText(folder.path + "/in.desc", description);
-    const ToolRun write = RunTool("write " + Quote(folder.path + "/in.desc") + " " + Quote(folder.path + "/one.flr"));
+    const ToolRun write = RunTool({"write", folder.path + "/in.desc", folder.path + "/one.flr"});
     ASSERT_EQ(write.exitCode, 0) << write.output;
-    const ToolRun dump = RunTool("dump " + Quote(folder.path + "/one.flr"));
+    const ToolRun dump = RunTool({"dump", folder.path + "/one.flr"});
     ASSERT_EQ(dump.exitCode, 0) << dump.output;
     WriteText(folder.path + "/dumped.desc", dump.output);
-    const ToolRun again = RunTool("write " + Quote(folder.path + "/dumped.desc") + " " + Quote(folder.path + "/two.flr"));
+    const ToolRun again = RunTool({"write", folder.path + "/dumped.desc", folder.path + "/two.flr"});
     ASSERT_EQ(again.exitCode, 0) << again.output;
     EXPECT_EQ(ReadAll(folder.path + "/one.flr"), ReadAll(folder.path + "/two.flr")) << dump.output;
 }
@@ -71,7 +67,7 @@ TEST(FolderFileTool, TheShippedFramesAreWhatTheToolWritesOfTheirDescriptions)
         SCOPED_TRACE(name);
         const std::string description = std::string(TAZEL_SOURCE_DIR) + "/data/frames/" + name + ".desc";
         const std::string written = folder.path + "/" + name + ".flr";
-        const ToolRun run = RunTool("write " + Quote(description) + " " + Quote(written));
+        const ToolRun run = RunTool({"write", description, written});
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const std::vector<char> shipped = ReadAll(std::string(TAZEL_BIN_DIR) + "/data/" + name + ".flr");
         ASSERT_FALSE(shipped.empty());
@@ -141,7 +137,7 @@ TEST(FolderFileTool, AFaultyDescriptionIsRefusedWithItsLineAndWritesNothing)
         WriteText(folder.path + "/bad.desc", c.description);
         const std::string out = folder.path + "/bad.flr";
         std::filesystem::remove(out);
-        const ToolRun run = RunTool("write " + Quote(folder.path + "/bad.desc") + " " + Quote(out));
+        const ToolRun run = RunTool({"write", folder.path + "/bad.desc", out});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
         EXPECT_FALSE(std::filesystem::exists(out));
@@ -161,7 +157,7 @@ TEST(FolderFileTool, ADamagedFileIsNotDumped)
     for (const auto& bytes : files) {
         std::ofstream(folder.path + "/bad.flr", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        const ToolRun run = RunTool("dump " + Quote(folder.path + "/bad.flr"));
+        const ToolRun run = RunTool({"dump", folder.path + "/bad.flr"});
         EXPECT_EQ(run.exitCode, 1) << run.output;
     }
 }

@@ -1,8 +1,8 @@
 // The scene builder through its exports: worlds read into a recording view, compared by the calls they make.
 
-#include "gzip_bytes.h"
+#include "support/gzip_bytes.h"
 #include "recording_view.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "vrml/ovxvrml.h"
 #include "vrml/qverror.h"
 #include "vrml/qvrequestqueue.h"

@@ -3,9 +3,9 @@
 // comes back in the view's chat status line, drawn through the view and saved as a PNG. Without a handler the
 // same world opens no connection.
 
-#include "world3d/chat_server.h"
+#include "world3d/view/chat_server.h"
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "vrml/ovxvrml.h"
 
 #include <fstream>

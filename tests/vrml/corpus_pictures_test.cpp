@@ -3,7 +3,7 @@
 // with it. A row drops a check only for the reason it states.
 
 #include "picture_compare.h"
-#include "png_region.h"
+#include "support/png_region.h"
 #include "kit/core/messageids.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexstream.h"
@@ -13,7 +13,7 @@
 #include "platform/win32/surface.h"
 #include "platform/win32/windows.h"
 #include "platform/win32/windowsurface.h"
-#include "world3d/kitsession.h"
+#include "world3d/view/kitsession.h"
 #include "world3d/view/ovex3dcontainer.h"
 #include "world3d/view/ovex3dobject.h"
 #include "real_view.h"

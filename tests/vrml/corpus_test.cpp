@@ -1,6 +1,6 @@
 // Every VRML 1.0 world of the demo corpus parses, with the count of its top-level nodes.
 
-#include "file_bytes.h"
+#include "support/file_bytes.h"
 #include "vrml_reading.h"
 
 #include <gtest/gtest.h>

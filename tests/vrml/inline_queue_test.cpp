@@ -1,9 +1,9 @@
 // The request queue through the reader's exports: what is asked for, in which order, and what a delivery
 // builds into or hands to the objects that asked.
 
-#include "gzip_bytes.h"
+#include "support/gzip_bytes.h"
 #include "recording_view.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "kit/core/postedtexts.h"
 #include "vrml/ovxvrml.h"
 #include "vrml/qvrequestqueue.h"

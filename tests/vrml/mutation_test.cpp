@@ -1,9 +1,9 @@
 // Damaged copies of small corpus worlds read to a clean end: a scene or a failure with a message, never a
 // crash, a sanitizer report or a hang. The copies come from a fixed seed, so a failure repeats.
 
-#include "file_bytes.h"
+#include "support/file_bytes.h"
 #include "vrml_reading.h"
-#include "mutation.h"
+#include "support/mutation.h"
 #include "recording_view.h"
 #include "vrml/ovxvrml.h"
 #include "vrml/qvrequestqueue.h"

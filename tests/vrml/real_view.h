@@ -12,7 +12,7 @@
 #include "platform/win32/windows.h"
 #include "platform/win32/windowsurface.h"
 #include "vrml/ovxvrml.h"
-#include "world3d/kitsession.h"
+#include "world3d/view/kitsession.h"
 #include "world3d/view/ovex3dcontainer.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 // have arrived, all judged by the colours the window shows in a few regions.
 
 #include "real_view.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/timers.h"
 #include "vrml/qverror.h"

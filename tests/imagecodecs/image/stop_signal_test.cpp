@@ -1,0 +1,69 @@
+// A stop signal that came ends the decode of an image: a large one takes a while, and the program must end
+// within moments. The same image decodes once the signals are given back.
+
+#include "imagecodecs/image/ovexbmpimage.h"
+#include "imagecodecs/image/ovexgifimage.h"
+#include "imagecodecs/imagetestutil.h"
+#include "imagecodecs/outputfile.h"
+#include "support/stop_signal_taken.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+using imagetest::Bytes;
+
+template <typename Image>
+int Load(const Bytes& bytes)
+{
+    Image image;
+    auto stream = imagetest::StreamOf(bytes);
+    return image.LoadFromStream(stream.get());
+}
+
+} // namespace
+
+TEST(StopSignal, EndsTheDecodeOfAnImage)
+{
+    struct Case {
+        const char* fixture;
+        std::function<int(const Bytes&)> load;
+    };
+    const Case cases[] = {
+        {"gif8.gif", Load<ovximage::OvexGifImage>},
+        {"interlaced.gif", Load<ovximage::OvexGifImage>},
+        {"rgb24.bmp", Load<ovximage::OvexBmpImage>},
+        {"indexed.bmp", Load<ovximage::OvexBmpImage>},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const Bytes bytes = imagetest::ReadBytes(imagetest::FixturePath(c.fixture));
+        {
+            const StopSignalTaken stop;
+            EXPECT_EQ(c.load(bytes), 0);
+        }
+        EXPECT_EQ(c.load(bytes), 1);
+    }
+}
+
+// A stop signal that came ends the write of a converter's output, which a large image takes a while to finish,
+// and what was written is not kept.
+TEST(StopSignal, EndsTheWriteOfAConvertersOutput)
+{
+    imagetest::ScratchDir dir;
+    const std::string path = dir.File("out.bmp");
+    const Bytes bytes(3 << 20, 7);
+    {
+        imagecodecs::ImageOutputFile out(path);
+        ASSERT_TRUE(out.IsOpen());
+        const StopSignalTaken stop;
+        EXPECT_FALSE(out.Write(bytes));
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+    imagecodecs::ImageOutputFile out(path);
+    EXPECT_TRUE(out.Write(bytes) && out.Commit());
+    EXPECT_EQ(std::filesystem::file_size(path), bytes.size());
+}

@@ -1,0 +1,316 @@
+// Polygons split into triangles: convex faces fan; concave, keyhole, repeated-corner, spiked and self-crossing
+// faces are covered exactly once, by the odd rule, by triangles wound as the face.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/renderkit/facesplit.h"
+#include "odd_cover.h"
+
+namespace {
+
+using Point = std::pair<double, double>;
+
+struct Outline {
+    const char* name;
+    std::vector<std::pair<float, float>> corners; // in the plane z = 0
+    bool fans;
+    double inside;              // the area inside the outline by the odd rule
+    std::vector<Point> in, out; // points that must be covered, and points that must not
+};
+
+const std::vector<Outline>& Outlines()
+{
+    static const std::vector<Outline> outlines = {
+        {"triangle", {{0, 0}, {1, 0}, {0, 1}}, true, 0.5, {{0.2, 0.2}}, {{0.6, 0.6}}},
+        {"square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true, 1, {{0.5, 0.5}}, {{1.5, 0.5}}},
+        {"square with a repeated corner and a straight run",
+         {{0, 0}, {0.5, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}}, true, 1, {{0.9, 0.1}}, {}},
+        {"L from the end of its foot", {{2, -2}, {2, -1}, {-1, -1}, {-1, 2}, {-2, 2}, {-2, -2}}, false, 7,
+         {{-1.7, -1.4}, {1.5, -1.5}}, {{0.5, 0.5}, {0.9, 0.9}}},
+        {"L with repeated corners",
+         {{0, 0.5}, {2.5, 0.5}, {2.5, 0.5}, {2.5, 1.85}, {2.85, 1.85}, {2.85, 0.15}, {0, 0.15}, {0, 0.15}}, false,
+         0.35 * 2.85 + 0.35 * 1.35, {{2.7, 1.5}, {1, 0.3}}, {{1, 1}}},
+        {"keyhole", {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}, {-2, -2}, {-1, -1}, {-1, 1}, {1, 1}, {1, -1}, {-1, -1}}, false,
+         12, {{-1.7, -1.4}, {1.5, 1.5}}, {{0.5, 0.5}, {0.9, 0.9}, {-0.9, -0.5}}},
+        // An office wall 10 by 6 with a window 4 by 2, reached by a cut from the wall's left edge that comes
+        // back along itself through the window's corner 5 (on the edge from 8 back to 4).
+        {"window cut along an edge through a corner",
+         {{-5, -3}, {5, -3}, {5, 3}, {-5, 3}, {-5, -1}, {-2, -1}, {-2, 1}, {2, 1}, {2, -1}, {-5, -1}}, false, 52,
+         {{-4, 0}, {-3.5, -1.5}, {4, 0}, {0, 2}, {0, -2}}, {{0, 0}, {-1.9, 0.9}, {1.9, -0.9}}},
+        {"square with a spike that comes back on itself",
+         {{0, 0}, {2, 0}, {2, 2}, {1, 2}, {1, 1}, {1, 2}, {0, 2}}, false, 4, {{0.5, 1.5}, {1.5, 1.5}, {1, 0.5}}, {}},
+        {"uneven bow-tie", {{0, 0}, {3, 3}, {3, 0}, {0, 2}}, false, 3.9,
+         {{2.5, 1.5}, {0.3, 1}}, {{1.2, 0.5}, {1.5, 2.5}}},
+        // Lobes of the same area wound either way: no net area, yet the odd rule draws both.
+        {"even bow-tie", {{0, 0}, {2, 2}, {2, 0}, {0, 2}}, false, 2, {{0.5, 1}, {1.5, 1}}, {{1, 0.5}, {1, 1.5}}},
+        // A run that goes along itself and back, and a thin lobe beyond the crossing.
+        {"run back along itself", {{16, 21}, {3, 21}, {11, 21}, {5, 31}, {21, 0}}, false, 4061.0 / 62,
+         {{15, 15}, {7.8, 26}, {19, 5}}, {{12, 22}, {17, 5}, {4, 25}, {18, 22}, {8, 18}, {6, 21.5}}},
+    };
+    return outlines;
+}
+
+using Corners = std::vector<std::pair<float, float>>;
+
+// Adds a face over corners of its own, in the plane z = 0.
+void AddFace(rk::Mesh& mesh, const Corners& corners)
+{
+    mesh.faces.push_back({static_cast<int>(mesh.corners.size()), static_cast<int>(corners.size())});
+    for (auto [x, y] : corners) {
+        rk::Vertex v;
+        v.position = {x, y, 0};
+        mesh.corners.push_back(static_cast<int>(mesh.vertices.size()));
+        mesh.vertices.push_back(v);
+    }
+}
+
+rk::Mesh MeshOf(const Outline& outline)
+{
+    rk::Mesh mesh;
+    AddFace(mesh, outline.corners);
+    return mesh;
+}
+
+using Triangle = std::array<Point, 3>;
+
+// The face's triangles as the points they join; added points must lie on the face's plane.
+std::vector<Triangle> TrianglesOf(const rk::Mesh& mesh)
+{
+    const rk::Face& face = mesh.faces[0];
+    std::vector<Point> points;
+    for (int i = 0; i < face.count; ++i)
+        points.emplace_back(mesh.vertices[i].position.x, mesh.vertices[i].position.y);
+    rk::FaceSplit split;
+    rk::MakeFaceSplit(mesh, split, {});
+    const rk::SplitFace drawn = split.Find(0);
+    for (const rk::AddedPoint& added : drawn.added) {
+        EXPECT_EQ(added.position.z, 0);
+        float weights = 0;
+        for (float w : added.weight)
+            weights += w;
+        EXPECT_NEAR(weights, 1, 1e-5);
+        points.emplace_back(added.position.x, added.position.y);
+    }
+    std::vector<Triangle> triangles;
+    rk::ForEachTriangle(face.count, drawn, [&](int a, int b, int c) {
+        for (int p : {a, b, c})
+            EXPECT_TRUE(p >= 0 && p < static_cast<int>(points.size())) << p;
+        auto at = [&](int p) { return p >= 0 && p < static_cast<int>(points.size()) ? points[p] : Point{}; };
+        triangles.push_back({at(a), at(b), at(c)});
+    });
+    return triangles;
+}
+
+// The signed area of the outline (shoelace): positive when counter-clockwise.
+template <class P> double Area(const std::vector<P>& p)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const auto [x0, y0] = p[i];
+        const auto [x1, y1] = p[(i + 1) % p.size()];
+        sum += static_cast<double>(x0) * y1 - static_cast<double>(x1) * y0;
+    }
+    return sum / 2;
+}
+
+// How many of the triangles the point lies inside of. The point is moved a little off the lines through the
+// table's round numbers, which triangles may share as edges.
+int Covering(const std::vector<Triangle>& triangles, Point at)
+{
+    at.first += 0.0123;
+    at.second += 0.0071;
+    int count = 0;
+    for (const Triangle& t : triangles) {
+        auto side = [&](const Point& a, const Point& b) {
+            return (b.first - a.first) * (at.second - a.second) - (b.second - a.second) * (at.first - a.first);
+        };
+        const double s0 = side(t[0], t[1]), s1 = side(t[1], t[2]), s2 = side(t[2], t[0]);
+        if ((s0 > 0 && s1 > 0 && s2 > 0) || (s0 < 0 && s1 < 0 && s2 < 0))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(Triangulate, FacesAreCoveredExactlyByTrianglesWoundAsTheFace)
+{
+    for (const Outline& outline : Outlines()) {
+        SCOPED_TRACE(outline.name);
+        const rk::Mesh mesh = MeshOf(outline);
+        EXPECT_EQ(rk::FansExactly(mesh, mesh.faces[0]), outline.fans);
+        // The face's normal follows its net winding: a bow-tie's larger lobe decides it. Where the lobes are
+        // even, the triangles may be wound either way, all alike.
+        const std::vector<Triangle> triangles = TrianglesOf(mesh);
+        double net = Area(outline.corners);
+        for (const Triangle& t : triangles)
+            net = net != 0 ? net : Area(std::vector<Point>(t.begin(), t.end()));
+        const double winding = net > 0 ? 1 : -1;
+        double area = 0;
+        for (const Triangle& t : triangles) {
+            const double piece = Area(std::vector<Point>(t.begin(), t.end())) * winding;
+            EXPECT_GE(piece, -1e-6) << "wound against the face";
+            area += piece;
+        }
+        EXPECT_NEAR(area, outline.inside, 1e-4);
+    }
+}
+
+TEST(Triangulate, InsideIsCoveredOnceAndNotchesHolesAndOutsideNot)
+{
+    for (const Outline& outline : Outlines()) {
+        SCOPED_TRACE(outline.name);
+        const std::vector<Triangle> triangles = TrianglesOf(MeshOf(outline));
+        for (Point p : outline.in)
+            EXPECT_EQ(Covering(triangles, p), 1) << p.first << ", " << p.second;
+        for (Point p : outline.out)
+            EXPECT_EQ(Covering(triangles, p), 0) << p.first << ", " << p.second;
+    }
+}
+
+// The same outline is split alike wherever its face lies, however it is turned and whatever its size: in the
+// x-y plane, as a floor in the x-z plane seen from above and from below, and turned, scaled and moved.
+TEST(Triangulate, FacesAreCoveredAlikeWhereverTheyLie)
+{
+    std::vector<std::pair<const char*, oddcover::Frame>> frames;
+    frames.push_back({"x-y plane", {}});
+    frames.push_back({"x-z plane, facing up", {{0, 0, 0}, {1, 0, 0}, {0, 0, -1}}});
+    frames.push_back({"x-z plane, facing down", {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}});
+    frames.push_back({"small, off the origin", {{-3, 2, 0.7}, {0, 0.01, 0}, {0, 0, 0.01}}});
+    std::mt19937 random(3);
+    for (const char* name : {"turned once", "turned twice", "turned thrice"})
+        frames.push_back({name, oddcover::RandomFrame(random)});
+    for (const Outline& outline : Outlines()) {
+        SCOPED_TRACE(outline.name);
+        std::vector<oddcover::Point> corners;
+        for (auto [x, y] : outline.corners)
+            corners.push_back({x, y});
+        for (const auto& [name, frame] : frames) {
+            SCOPED_TRACE(name);
+            const std::vector<oddcover::Triangle> triangles = oddcover::TrianglesOf(corners, frame);
+            EXPECT_EQ(oddcover::WrongSamples(corners, triangles), 0);
+            std::vector<Triangle> placed;
+            for (const oddcover::Triangle& t : triangles)
+                placed.push_back({Point{t[0][0], t[0][1]}, Point{t[1][0], t[1][1]}, Point{t[2][0], t[2][1]}});
+            for (Point p : outline.in)
+                EXPECT_EQ(Covering(placed, p), 1) << p.first << ", " << p.second;
+            for (Point p : outline.out)
+                EXPECT_EQ(Covering(placed, p), 0) << p.first << ", " << p.second;
+        }
+    }
+}
+
+// Random faces with crossings, repeated corners, spikes and straight runs, each in the x-y plane and placed at
+// random: every sample point inside by the odd rule is covered exactly once, every one outside not at all.
+TEST(Triangulate, RandomFacesAreCoveredOnceInsideAndNotAtAllOutside)
+{
+    std::mt19937 random(51);
+    for (int i = 0; i < 300; ++i) {
+        const std::vector<oddcover::Point> outline = oddcover::RandomOutline(random);
+        const oddcover::Frame turned = oddcover::RandomFrame(random);
+        std::string corners;
+        for (const oddcover::Point& p : outline)
+            corners += " (" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ")";
+        SCOPED_TRACE("face " + std::to_string(i) + ":" + corners);
+        ASSERT_EQ(oddcover::WrongSamples(outline, oddcover::TrianglesOf(outline, {}), 12), 0);
+        ASSERT_EQ(oddcover::WrongSamples(outline, oddcover::TrianglesOf(outline, turned), 12), 0);
+    }
+}
+
+// The check of the tessellator's answer refuses triangles that leave part of the face bare, that are wound
+// against it, or that name points the face does not have, and lets flat slivers pass.
+TEST(Triangulate, CoverCheckRefusesTrianglesThatDoNotCoverTheFace)
+{
+    struct Case {
+        const char* name;
+        Outline outline;
+        std::vector<int> corners;
+        std::vector<std::pair<float, float>> added;
+        bool covers;
+    };
+    const Outline square{"square", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, true, 4, {}, {}};
+    const Outline l = Outlines()[3];
+    const std::vector<Case> cases = {
+        {"square in two", square, {0, 1, 2, 0, 2, 3}, {}, true},
+        {"square with a triangle missing", square, {0, 1, 2}, {}, false},
+        {"square with a triangle wound against it", square, {0, 1, 2, 0, 3, 2}, {}, false},
+        {"square covered twice", square, {0, 1, 2, 0, 2, 3, 1, 2, 3, 1, 3, 0}, {}, false},
+        {"square with a point it does not have", square, {0, 1, 2, 0, 2, 4}, {}, false},
+        // Its area is right, but one triangle is wound against the face and covers what lies outside.
+        {"L fanned from the end of its foot", l, {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5}, {}, false},
+        {"L from its inner corner", l, {2, 3, 4, 2, 4, 5, 2, 5, 0, 2, 0, 1}, {}, true},
+        // A point where edges cross, put by rounding a hair inside the square's edge.
+        {"square with a flat sliver wound against it", square, {0, 4, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0},
+         {{1, 1e-7f}}, true},
+        {"square with a sliver wound against it that is not flat", square, {0, 4, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0},
+         {{1, 0.01f}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const rk::Mesh mesh = MeshOf(c.outline);
+        rk::FaceTriangles triangles;
+        triangles.corners = c.corners;
+        for (auto [x, y] : c.added) {
+            rk::AddedPoint point;
+            point.position = {x, y, 0};
+            triangles.added.push_back(point);
+        }
+        EXPECT_EQ(rk::CoversFace(mesh, mesh.faces[0], triangles), c.covers);
+    }
+}
+
+// The faces of a mesh are split one after another, and a face whose outline runs back along the one before
+// (the back of a two-sided face) takes that face's triangles wound the other way. Whatever comes after a star,
+// each face is covered as its own outline says.
+TEST(FaceSplitting, EveryFaceIsCoveredWhateverFaceComesBeforeIt)
+{
+    // The heptagram that joins every corner to the one `step` further on.
+    const auto heptagram = [](int step) {
+        Corners corners;
+        for (int i = 0; i < 7; ++i) {
+            const double angle = 2 * 3.14159265358979 * (i * step % 7) / 7;
+            corners.emplace_back(static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)));
+        }
+        return corners;
+    };
+    const Corners star = heptagram(3);
+    const Corners back(star.rbegin(), star.rend());
+    Corners moved = back;
+    moved[3].first += 0.25f;
+    const Corners other = heptagram(2);
+    const struct Case {
+        const char* name;
+        std::vector<Corners> faces;
+    } cases[] = {
+        {"its back", {star, back}},
+        {"its back, then the star again", {star, back, star}},
+        {"its back with a corner moved", {star, moved}},
+        {"another star", {star, other}},
+        {"a square, then the star's back", {Outlines()[1].corners, back}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rk::Mesh mesh;
+        for (const Corners& corners : c.faces)
+            AddFace(mesh, corners);
+        rk::FaceSplit split;
+        ASSERT_TRUE(rk::MakeFaceSplit(mesh, split, {}));
+        for (std::uint32_t f = 0; f < mesh.faces.size(); ++f) {
+            SCOPED_TRACE("face " + std::to_string(f));
+            const rk::SplitFace drawn = split.Find(f);
+            ASSERT_EQ(drawn.Fans(), rk::FansExactly(mesh, mesh.faces[f]));
+            rk::FaceTriangles triangles;
+            triangles.corners.assign(drawn.corners.begin(), drawn.corners.end());
+            triangles.added.assign(drawn.added.begin(), drawn.added.end());
+            if (!drawn.Fans()) {
+                EXPECT_TRUE(rk::CoversFace(mesh, mesh.faces[f], triangles));
+            }
+        }
+    }
+}
