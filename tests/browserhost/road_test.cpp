@@ -139,6 +139,19 @@ TEST(Road, AFullPageShowsTheNavigationBarUnderTheView)
         << "Fly not checked";
 }
 
+TEST(Road, TheReadmesExampleWorldShowsWithoutAWord)
+{
+    TempFolder folder;
+    const std::string png = folder.path + "/welcome.png";
+    const ProgramRun run = Tazel({"--png", png, std::string(TAZEL_SOURCE_DIR) + "/examples/welcome.wrl"}, folder.path);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "tazel: saved " + png + " (640x480)\n");
+    // Its floor fills the middle of the picture's width below the shapes.
+    const auto shot = pngregion::Load(png);
+    ASSERT_EQ(shot.width, 640);
+    EXPECT_NE(shot.Pixel(320, 290) & 0xFFFFFF, shot.Pixel(320, 20) & 0xFFFFFF);
+}
+
 TEST(Road, AWorldThatCannotLoadExitsOneWithoutAPicture)
 {
     TempFolder folder;
