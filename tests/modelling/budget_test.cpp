@@ -107,27 +107,37 @@ protected:
 
 // The script of five levels would hold twenty million triangles: it is refused at the copy that would pass
 // the budget of one shape, before the copies' memory is spent, and told at that line; the module reads the
-// next script as ever. Whichever road it comes by, the included one is named by its own name.
+// next script as ever. Whichever road it comes by, the included one is named by its own name. The container's
+// road runs at the ordinary budgets; the others at a lower one, which gives out a level earlier.
 TEST_F(ScriptBudgets, TenfoldInstancingIsRefusedAtTheCopyThatPassesTheBudget)
 {
     scratch.Write("LEVELS.RWX", InstancingScript(5));
     scratch.Write("BLOCK.RWX", kBlock);
-    Ovex3DSetShapeBudget(OVEX3D_SHAPE_BUDGET);
     Ovex3DSetWorldBudget(OVEX3D_WORLD_BUDGET);
-    for (const Road road : {Road::Container, Road::Network, Road::Included}) {
-        SCOPED_TRACE(static_cast<int>(road));
+    struct Case {
+        Road road;
+        std::uint64_t budget;
+        // p0 to p2 hold 227,328 triangles and each copy of p2 in p3 adds 204,800: the ninth, on line 66, passes
+        // two million. p0 and p1 hold 22,528 and each copy of p1 in p2 adds 20,480: the fourth, on line 34,
+        // passes 100,000.
+        std::uint64_t polygons;
+        int line;
+    };
+    for (const Case& c : {Case{Road::Container, OVEX3D_SHAPE_BUDGET.polygons, 227'328 + 9 * 204'800, 66},
+                          Case{Road::Network, 100'000, 22'528 + 4 * 20'480, 34},
+                          Case{Road::Included, 100'000, 22'528 + 4 * 20'480, 34}}) {
+        SCOPED_TRACE(static_cast<int>(c.road));
+        Ovex3DSetShapeBudget({c.budget, c.budget});
         Told().clear();
-        EXPECT_EQ(Read(road, "LEVELS.RWX"), nullptr);
+        EXPECT_EQ(Read(c.road, "LEVELS.RWX"), nullptr);
         EXPECT_EQ(rkGetError(), 3);
         ASSERT_EQ(Told().size(), 1u);
         const MdlRefusedFile& told = Told()[0];
         EXPECT_EQ(told.why, MdlRefusal::ShapeBudget);
         EXPECT_NE(told.file.find("LEVELS.RWX"), std::string::npos) << told.file;
-        // p0 to p2 hold 227,328 triangles; each copy of p2 in p3 adds 204,800: the ninth, on line 66, passes
-        // the two million of one shape.
-        EXPECT_EQ(told.polygons, 227'328u + 9 * 204'800u);
-        EXPECT_EQ(told.line, 66);
-        RkClump* next = Read(road, "BLOCK.RWX");
+        EXPECT_EQ(told.polygons, c.polygons);
+        EXPECT_EQ(told.line, c.line);
+        RkClump* next = Read(c.road, "BLOCK.RWX");
         ASSERT_NE(next, nullptr);
         rkDestroyClump(next);
     }
