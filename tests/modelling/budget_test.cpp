@@ -4,6 +4,8 @@
 #include "modelling/instancing_script.h"
 #include "modelling/modelling_support.h"
 
+#include "failing_allocations.h"
+
 #include "world3d/interface/ovex3d.h"
 #include "world3d/modelling/mdlbudget.h"
 #include "world3d/modelling/shapereader.h"
@@ -18,13 +20,6 @@ using modelling_test::InstancingScript;
 using modelling_test::KitTest;
 using modelling_test::ScratchDir;
 
-// Allocations of at least this many bytes fail (0: none fail).
-std::size_t& FailAllocationsFrom()
-{
-    static std::size_t from = 0;
-    return from;
-}
-
 std::vector<MdlRefusedFile>& Told()
 {
     static std::vector<MdlRefusedFile> told;
@@ -32,26 +27,6 @@ std::vector<MdlRefusedFile>& Told()
 }
 
 void Record(const MdlRefusedFile& refused) { Told().push_back(refused); }
-
-} // namespace
-
-// Every allocation of the tests goes through here, so that one may be made to fail. The address checker keeps
-// allocation to itself (libraries it loads pair its own new with this delete), so not under it.
-#if !defined(__SANITIZE_ADDRESS__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-    if (FailAllocationsFrom() != 0 && size >= FailAllocationsFrom())
-        throw std::bad_alloc();
-    if (void* memory = std::malloc(size != 0 ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-#endif
-
-namespace {
 
 constexpr char kBlock[] = "modelbegin\nclumpbegin\nblock 1 1 1\nclumpend\nmodelend\n";
 
