@@ -172,6 +172,7 @@ WorldReport::WorldReport()
     Observe(&OvexSetImageRefusedObserver, &WorldReport::OnImageRefused);
     Observe(&QvSetWorldUnpackFailedObserver, &WorldReport::OnWorldUnpackFailed);
     Observe(&OvexSetMissingFileObserver, &WorldReport::OnMissingFile);
+    Observe(&mdlSetFileRefusedObserver, &WorldReport::OnShapeFileRefused);
 }
 
 WorldReport::~WorldReport()
@@ -341,6 +342,27 @@ void WorldReport::OnImageRefused(const char* name, OvexTextureRefusal why)
     if (!self->NotToldYet(text))
         return;
     self->Print(std::move(text));
+}
+
+void WorldReport::OnShapeFileRefused(const MdlRefusedFile& refused)
+{
+    WorldReport* self = active;
+    if (!self)
+        return;
+    const auto count = [](std::uint64_t n) { return std::to_string(n); };
+    std::string why;
+    switch (refused.why) {
+    case MdlRefusal::ShapeBudget:
+    case MdlRefusal::WorldBudget:
+        why = "its " + count(refused.vertices) + " vertices and " + count(refused.polygons) + " polygons would pass "
+            + (refused.why == MdlRefusal::WorldBudget ? "what is left of the world's limit" : "the limit of one shape");
+        break;
+    case MdlRefusal::TextureBudget: why = "its texture would pass the textures' budget"; break;
+    case MdlRefusal::NoMemory: why = "the memory it needs cannot be had"; break;
+    case MdlRefusal::None: return;
+    }
+    const std::string line = refused.line > 0 ? " at line " + std::to_string(refused.line) : std::string();
+    self->Print(self->world + ": shape file " + refused.file + " refused" + line + ": " + why);
 }
 
 void WorldReport::OnMissingFile(const char* path)

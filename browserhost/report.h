@@ -3,10 +3,12 @@
 // world that are not a VRML 1.0 world, the reader's parse errors (through its error observer), inlines and
 // textures that could not be fetched (a local file that is missing through the kit's observer), inlines whose
 // bytes are no VRML 1.0 world (the reader tells of them through its observer), textures refused (past the size
-// limits or the textures' budget, out of memory, or SGI images: through the texture manager's observer), worlds
+// limits or the textures' budget, out of memory, or SGI images: through the texture manager's observer), model
+// scripts and shape files refused (past a budget or out of memory: through the modelling module's observer), worlds
 // whose gzip data the reader could not unpack (through its observer), and where the picture
 // went. The lines are also kept for the window's message box. This is the one place such lines are printed.
 
+#include "world3d/modelling/mdlbudget.h"
 #include "world3d/view/ovextexturemgr.h"
 
 #include <cstdint>
@@ -111,6 +113,7 @@ private:
     static void OnImageRefused(const char* name, OvexTextureRefusal why);
     static void OnWorldUnpackFailed(std::string_view url);
     static void OnMissingFile(const char* path);
+    static void OnShapeFileRefused(const MdlRefusedFile& refused);
     // Prints and answers that the document named `name` is not a VRML 1.0 world, and `why`.
     std::string NotAWorldLine(const std::string& name, const std::string& why);
     // How the document at `url` is named in a line: the world as the person named it, any other by `ShownName`.

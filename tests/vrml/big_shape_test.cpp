@@ -9,6 +9,8 @@
 #include "world3d/modelling/mdlcontext.h"
 #include "world3d/view/ovex3dobject.h"
 
+#include "failing_allocations.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -51,13 +53,6 @@ std::string Stars(int corners, const std::vector<int>& steps)
 
 // The same with `faces` faces of one step.
 std::string Stars(int corners, int step, int faces) { return Stars(corners, std::vector<int>(faces, step)); }
-
-// Allocations past this size fail while it is not 0: a shape's memory that cannot be had.
-std::size_t& FailAllocationsFrom()
-{
-    static std::size_t size = 0;
-    return size;
-}
 
 std::vector<std::pair<std::string, int>>& Told()
 {
@@ -158,21 +153,6 @@ protected:
 
 } // namespace
 
-// Every allocation of the tests goes through here, so that one may be made to fail. The address checker
-// keeps allocation to itself (libraries it loads pair its own new with this delete), so not under it.
-#if !defined(__SANITIZE_ADDRESS__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-    if (FailAllocationsFrom() != 0 && size >= FailAllocationsFrom())
-        throw std::bad_alloc();
-    if (void* memory = std::malloc(size != 0 ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-#endif
 
 TEST_F(BigShape, AShapePastTheBudgetIsToldAtItsLineAndTheRestOfTheWorldShows)
 {

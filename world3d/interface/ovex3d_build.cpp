@@ -3,6 +3,8 @@
 #include "world3d/interface/ovex3d.h"
 
 #include "platform/renderkit/renderkit.h"
+#include "platform/win32/stopsignals.h"
+#include "world3d/modelling/mdlbudget.h"
 #include "world3d/modelling/mdlcontext.h"
 #include "world3d/modelling/modelling.h"
 #include "world3d/modelling/shapereader.h"
@@ -369,5 +371,31 @@ RkClump* Ovex3DCreateShapeFromFile(char* name)
         return nullptr;
     return mdlReadShape(name);
 }
+
+namespace {
+
+// The limits of a shape file's build: those of the shapes the interface builds, the textures' budget, and
+// the build watch's pump; a stop signal ends the build whether a watch pumps or not.
+MdlRefusal ShapeFileFits(std::uint64_t vertices, std::uint64_t polygons)
+{
+    if (Ovex3DShapeFits(vertices, polygons))
+        return MdlRefusal::None;
+    const Ovex3dShapeBudget one = Ovex3DGetShapeBudget();
+    return vertices > one.vertices || polygons > one.polygons ? MdlRefusal::ShapeBudget : MdlRefusal::WorldBudget;
+}
+
+bool ShapeFileGoesOn(std::uint64_t items) { return !win32::StopSignalCame() && Ovex3DBuildGoesOn(items); }
+
+bool ShapeFileTexturesFit(std::uint64_t texelBytes)
+{
+    const std::uint64_t budget = Ovex3DGetTextureBudget();
+    const std::uint64_t held = Ovex3DTexelBytes();
+    return held <= budget && texelBytes <= budget - held;
+}
+
+// The modelling module has its limits before anything can read a shape file.
+const bool limitsGiven = (mdlSetBuildLimits({ShapeFileFits, ShapeFileGoesOn, ShapeFileTexturesFit}), true);
+
+} // namespace
 
 RkClump* Ovex3DCreateSprite(RkTexture* texture) { return texture ? rkCreateSprite(texture) : nullptr; }

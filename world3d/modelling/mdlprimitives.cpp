@@ -3,6 +3,7 @@
 
 #include "world3d/modelling/modelling.h"
 
+#include "world3d/modelling/mdlbudget.h"
 #include "world3d/modelling/mdlcontext.h"
 #include "world3d/modelling/mdlerrors.h"
 
@@ -12,10 +13,16 @@
 
 namespace {
 
-// A piece under construction, destroyed unless it is handed to the open clump.
+// A piece under construction, destroyed unless it is handed to the open clump. Its size is counted against
+// the budgets of a shape file being read before it is made: none is made past them.
 class Piece {
 public:
-    Piece(int vertices, int polygons) : clump(rkCreateClump(vertices, polygons)) {}
+    Piece(int vertices, int polygons)
+        : clump(mdlBuildFits(static_cast<std::uint64_t>(vertices), static_cast<std::uint64_t>(polygons))
+                    ? rkCreateClump(vertices, polygons)
+                    : nullptr)
+    {
+    }
     ~Piece()
     {
         if (clump)

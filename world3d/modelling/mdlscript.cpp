@@ -3,6 +3,7 @@
 #include "world3d/modelling/shapereader.h"
 
 #include "platform/win32/paths.h"
+#include "world3d/modelling/mdlbudget.h"
 #include "world3d/modelling/mdlcontext.h"
 #include "world3d/modelling/mdlerrors.h"
 #include "world3d/modelling/mdltokens.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 
@@ -315,8 +317,12 @@ int ScriptReader::ClumpEnd()
         return kFail;
     if (enclosed)
         return kGoOn;
-    if (context.result)
+    if (context.result) {
+        std::uint64_t vertices = 0, polygons = 0;
+        mdlCountTree(context.result, vertices, polygons);
+        mdlBuildDropped(vertices, polygons);
         rkDestroyClump(context.result);
+    }
     context.result = clump;
     return context.modelOpen ? kGoOn : kEnd;
 }
@@ -711,7 +717,16 @@ RkClump* mdlReadScript(ShapeText& text, ShapeTrust trust, std::string_view fullN
     }
 
     readingNow.push_back(context);
-    const bool ok = ScriptReader(text, *context).Run();
+    bool ok = false;
+    {
+        const MdlFileBuild build(fullName, &context->line);
+        try {
+            ok = ScriptReader(text, *context).Run();
+        } catch (const std::bad_alloc&) {
+            // What the script built so far goes with its context below; the caller goes on without it.
+            mdlBuildHadNoMemory();
+        }
+    }
     readingNow.pop_back();
 
     RkClump* result = nullptr;

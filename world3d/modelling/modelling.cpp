@@ -1,5 +1,7 @@
 #include "world3d/modelling/modelling.h"
 
+#include "platform/win32/paths.h"
+#include "world3d/modelling/mdlbudget.h"
 #include "world3d/modelling/mdlcontext.h"
 #include "world3d/modelling/mdlerrors.h"
 
@@ -141,10 +143,15 @@ RkClump* MergePieces(const MdlCreationContext& context)
     if (!merged)
         return nullptr;
     bool ok = true;
-    for (RkClump* piece : context.pieces) {
-        const RkMatrix local = PieceLocal(piece);
-        ok = ok && rkAppendClumpGeometry(merged, piece, IsIdentity(local) ? nullptr : &local);
-        ok = ok && AdoptChildren(merged, piece, local);
+    try {
+        for (RkClump* piece : context.pieces) {
+            const RkMatrix local = PieceLocal(piece);
+            ok = ok && rkAppendClumpGeometry(merged, piece, IsIdentity(local) ? nullptr : &local);
+            ok = ok && AdoptChildren(merged, piece, local);
+        }
+    } catch (const std::bad_alloc&) {
+        rkDestroyClump(merged);
+        throw;
     }
     const RkClump* proper = context.pieces.front();
     ok = ok && rkTransformClump(merged, &context.matrix, RkCombine::Replace)
@@ -437,7 +444,19 @@ int mdlInstancePrototype(const char* name, bool applyMaterial)
         return mdlSetError(MDL_ERR_UNKNOWN_PROTOTYPE);
     if (!prototype->clump)
         return mdlSetError(MDL_ERR_PROTO_WITHOUT_CLUMP);
-    RkClump* copy = rkCopyClump(prototype->clump);
+    // Counted before it is copied: prototypes instanced tenfold within each other are refused before the
+    // copies' memory is spent.
+    std::uint64_t vertices = 0, polygons = 0;
+    mdlCountTree(prototype->clump, vertices, polygons);
+    if (!mdlBuildFits(vertices, polygons))
+        return 0;
+    RkClump* copy = nullptr;
+    try {
+        copy = rkCopyClump(prototype->clump);
+    } catch (const std::bad_alloc&) {
+        mdlBuildHadNoMemory();
+        return 0;
+    }
     if (!copy)
         return 0;
     return mdlAddPiece(copy, applyMaterial);
@@ -479,20 +498,39 @@ int mdlPopMaterialGuarded()
 RkTexture* mdlResolveTexture(const char* name)
 {
     const MdlParseContext* context = mdlCurrentContext();
-    if (!context || context->trust == ShapeTrust::Local)
+    const bool local = !context || context->trust == ShapeTrust::Local;
+    if (local && !mdlFileBuildUnderWay())
         return rkReadNamedTexture(name);
-    if (mdlIsConfinedNameRefused(name)) {
+    if (!name) {
+        mdlSetError(MDL_ERR_NULL_ARGUMENT);
+        return nullptr;
+    }
+    if (!local && mdlIsConfinedNameRefused(name)) {
         mdlSetError(MDL_ERR_NOT_FOUND);
         return nullptr;
     }
     if (RkTexture* known = rkFindNamedTexture(name))
         return known;
-    const std::optional<std::string> file = mdlFindShapeFileFor(name, context->trust, context->directory);
+    std::optional<std::string> file;
+    if (local) {
+        if (const char* found = mdlFindShapeFile(name))
+            file = found;
+    } else {
+        file = mdlFindShapeFileFor(name, context->trust, context->directory);
+    }
     if (!file) {
         mdlSetError(MDL_ERR_NOT_FOUND);
         return nullptr;
     }
+    // A shape file's texture is asked against the textures' budget by its header before it is read, and the
+    // tally once it is.
+    if (!mdlTextureFileFits(win32::NativePath(*file)))
+        return nullptr;
     RkTexture* texture = rkReadTexture(file->c_str());
+    if (texture && !mdlTexturesWithinBudget()) {
+        rkDestroyTexture(texture);
+        return nullptr;
+    }
     if (texture && rkAddNamedTexture(texture, name))
         rkDestroyTexture(texture); // the dictionary holds it now
     return texture;
@@ -712,7 +750,7 @@ int mdlProtoInstance(const char* name)
 int mdlVertex(float x, float y, float z, const float* uv, const float* normal)
 {
     RkClump* proper = mdlOpenClump();
-    if (!proper)
+    if (!proper || !mdlBuildFits(1, 0))
         return 0;
     const RkMatrix* current = mdlCurrentMatrix();
     const RkV3d position{x, y, z};
@@ -770,6 +808,8 @@ std::pair<RkClump*, int> AddOpenPolygon(int count, const int* indices)
             return {nullptr, -1};
         }
     }
+    if (!mdlBuildFits(0, 1))
+        return {nullptr, -1};
     const int added = rkAddClumpPolygon(proper, count, indices);
     return {added < 0 ? nullptr : proper, added};
 }

@@ -1,10 +1,12 @@
 #include "world3d/modelling/shapereader.h"
 
 #include "platform/win32/paths.h"
+#include "world3d/modelling/mdlbudget.h"
 #include "world3d/modelling/mdlerrors.h"
 #include "world3d/modelling/shapefilemesh.h"
 
 #include <cstdint>
+#include <new>
 
 namespace {
 
@@ -33,16 +35,23 @@ bool AddMeshPolygon(RkClump* clump, const ShapeFileMesh& mesh, const ShapeFilePo
 
 RkClump* ClumpFromMesh(const ShapeFileMesh& mesh)
 {
+    if (!mdlBuildFits(mesh.vertices.size(), mesh.polygons.size()))
+        return nullptr;
     RkClump* clump = rkCreateClump(static_cast<int>(std::max<std::size_t>(mesh.vertices.size(), 1)),
         static_cast<int>(std::max<std::size_t>(mesh.polygons.size(), 1)));
     if (!clump)
         return nullptr;
     bool ok = true;
-    for (const auto& v : mesh.vertices)
-        ok = ok && rkAddVertex(clump, v[0], v[1], v[2]) != 0;
-    for (const ShapeFilePolygon& polygon : mesh.polygons)
-        ok = ok && AddMeshPolygon(clump, mesh, polygon);
-    ok = ok && rkFinishClump(clump);
+    try {
+        for (const auto& v : mesh.vertices)
+            ok = ok && rkAddVertex(clump, v[0], v[1], v[2]) != 0;
+        for (const ShapeFilePolygon& polygon : mesh.polygons)
+            ok = ok && AddMeshPolygon(clump, mesh, polygon);
+        ok = ok && rkFinishClump(clump);
+    } catch (const std::bad_alloc&) {
+        rkDestroyClump(clump);
+        throw;
+    }
     if (!ok) {
         rkDestroyClump(clump);
         return nullptr;
@@ -68,7 +77,9 @@ RkClump* mdlReadBinaryShape(ShapeText& text)
     return ClumpFromMesh(mesh);
 }
 
-RkClump* mdlReadShapeFile(std::string_view fullName, ShapeTrust trust)
+namespace {
+
+RkClump* ReadShapeFile(std::string_view fullName, ShapeTrust trust)
 {
     ShapeText text;
     if (!text.Load(win32::NativePath(fullName))) {
@@ -86,6 +97,19 @@ RkClump* mdlReadShapeFile(std::string_view fullName, ShapeTrust trust)
         return mdlReadNumericShape(text, vertexCount, polygonCount);
     text.Seek(0);
     return mdlReadScript(text, trust, fullName);
+}
+
+} // namespace
+
+RkClump* mdlReadShapeFile(std::string_view fullName, ShapeTrust trust)
+{
+    const MdlFileBuild build(fullName, nullptr);
+    try {
+        return ReadShapeFile(fullName, trust);
+    } catch (const std::bad_alloc&) {
+        mdlBuildHadNoMemory();
+        return nullptr;
+    }
 }
 
 RkClump* mdlReadShape(const char* name, ShapeTrust trust)
