@@ -9,7 +9,7 @@
 #include "world3d/modelling/mdlcontext.h"
 #include "world3d/view/ovex3dobject.h"
 
-#include "failing_allocations.h"
+#include "support/failing_allocations.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "modelling/instancing_script.h"
 #include "modelling/modelling_support.h"
 
-#include "failing_allocations.h"
+#include "support/failing_allocations.h"
 
 #include "world3d/interface/ovex3d.h"
 #include "world3d/modelling/mdlbudget.h"
