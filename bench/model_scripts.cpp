@@ -9,7 +9,7 @@
 #include "timed_run.h"
 
 #include "platform/renderkit/renderkit.h"
-#include "tests/modelling/instancing_script.h"
+#include "tests/world3d/modelling/instancing_script.h"
 #include "world3d/interface/ovex3d.h"
 #include "world3d/modelling/shapepath.h"
 

@@ -1,8 +1,8 @@
 // What a shape file may build: the budgets of one shape and of the world, the textures' budget, the pump,
 // and memory that cannot be had.
 
-#include "modelling/instancing_script.h"
-#include "modelling/modelling_support.h"
+#include "instancing_script.h"
+#include "modelling_support.h"
 
 #include "support/failing_allocations.h"
 
