@@ -218,8 +218,11 @@ bool Connection::SplitSocket() {
   return swapped;
 }
 
+// Writability is asked for only while the connection is made or output waits: the window layer tells of it at
+// once on every watch, and each notice pumps again.
 void Connection::WatchSocket() {
-  WSAAsyncSelect(static_cast<SOCKET>(serverSocket_), window_, WM_OVEXSESSIONLAST, FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE);
+  const long events = FD_READ | FD_CLOSE | (!serverConnected_ || !toServer_.empty() ? FD_WRITE | FD_CONNECT : 0);
+  WSAAsyncSelect(static_cast<SOCKET>(serverSocket_), window_, WM_OVEXSESSIONLAST, events);
 }
 
 // Splits the server's bytes into lines; each line that passes the check goes on to libircclient, the rest are
@@ -377,6 +380,9 @@ void Connection::Pump() {
   if (!session_) return;
   Step(false);
   Flush();
+  // Watched afresh, the socket is told of again for whatever comes next: the window layer tells of waiting
+  // bytes only when their count differs from the last it told, and the next burst may be just as long.
+  if (session_) WatchSocket();
 }
 
 bool Connection::Join(std::string_view channelAsGiven) {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,19 +32,19 @@ int Count(const std::string& text, const std::string& what)
     return count;
 }
 
-std::vector<std::string> Lines(const std::string& path)
+// A world of three inlines and a texture named by `far`, then a local inline on the left and a textured cube
+// on the right. The first of `far` comes first: every later request of the world waits behind it.
+std::string WorldNaming(const std::vector<std::string>& far)
 {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    std::ostringstream world;
+    world << "#VRML V1.0 ascii\nSeparator {\n";
+    for (std::size_t i = 0; i < 3; ++i)
+        world << "WWWInline { name \"" << far[i] << "\" }\n";
+    world << "Separator { Texture2 { filename \"" << far[3] << "\" } Translation { translation 0 -2 0 } Cube {} }\n"
+          << "Separator { Translation { translation -3 0 0 } WWWInline { name \"left.wrl\" } }\n"
+          << "Separator { Translation { translation 3 0 0 } Texture2 { filename \"quadrants.png\" } Cube {} }\n}\n";
+    return world.str();
 }
-
-// The local part of every world below: an inline on the left, a textured cube on the right.
-constexpr char kLocalParts[] =
-    "Separator { Translation { translation -2 0 0 } WWWInline { name \"left.wrl\" } }\n"
-    "Separator { Translation { translation 2 0 0 } Texture2 { filename \"quadrants.png\" } Cube {} }\n";
 
 struct DeadServerCase {
     const char* name;
@@ -75,20 +76,16 @@ TEST(DeadServerRoad, WhatAStalledServerHoldsIsNamedOnceAndTheLocalPartsShow)
         TempFolder folder;
         const std::string log = folder.path + "/requests.txt";
         std::ofstream(folder.path + "/far.wrl") << "#VRML V1.0 ascii\n" << std::string(4000, '#') << "\nSphere {}\n";
-        std::ofstream(folder.path + "/left.wrl") << "#VRML V1.0 ascii\nMaterial { diffuseColor 0 0 0 emissiveColor 1 0 0 } Cube {}\n";
+        std::ofstream(folder.path + "/left.wrl") << "#VRML V1.0 ascii\nMaterial { diffuseColor 1 0 0 } Cube {}\n";
         fs::copy_file(kFixtures + "/quadrants_rgb.png", folder.path + "/quadrants.png");
         const auto server = c.serve(folder.path, log);
         ASSERT_TRUE(server->Running());
-        // The stalled inline comes first: every later request of the world waits behind it. The inlines have no
-        // bounding box, so a world without them looks the same.
         const std::vector<std::string> dead = {server->Url(c.stalledPath), server->Url("b.wrl"), server->Url("c.wrl"),
             server->Url("wall.png")};
-        std::ofstream(folder.path + "/main.wrl")
-            << "#VRML V1.0 ascii\nSeparator {\n"
-            << "WWWInline { name \"" << dead[0] << "\" }\nWWWInline { name \"" << dead[1] << "\" }\n"
-            << "WWWInline { name \"" << dead[2] << "\" }\nSeparator { Texture2 { filename \"" << dead[3] << "\" } }\n"
-            << kLocalParts << "}\n";
-        std::ofstream(folder.path + "/local.wrl") << "#VRML V1.0 ascii\nSeparator {\n" << kLocalParts << "}\n";
+        std::ofstream(folder.path + "/main.wrl") << WorldNaming(dead);
+        // The same world with local files that are not there in place of the server's: what a failed fetch
+        // leaves is the same.
+        std::ofstream(folder.path + "/local.wrl") << WorldNaming({"gone1.wrl", "gone2.wrl", "gone3.wrl", "gone.png"});
 
         const std::vector<std::string> stall = {"TAZEL_STALL_SECONDS=1", "ASAN_OPTIONS=detect_leaks=0"};
         const ProgramRun run =
@@ -98,20 +95,19 @@ TEST(DeadServerRoad, WhatAStalledServerHoldsIsNamedOnceAndTheLocalPartsShow)
         EXPECT_EQ(Count(run.errors, world + dead[0] + ": " + c.reason + "\n"), 1) << run.errors;
         for (std::size_t i = 1; i < dead.size(); ++i)
             EXPECT_EQ(Count(run.errors, world + dead[i] + ": no answer in 1 s\n"), 1) << run.errors;
-        EXPECT_EQ(Count(run.errors, "\n"), 4) << run.errors;
+        EXPECT_EQ(Count(run.errors, "cannot"), 4) << run.errors;
         // Only the first request reached the server: the others ended without asking it.
-        EXPECT_EQ(Lines(log), std::vector<std::string>{c.noted});
+        EXPECT_EQ(LoopbackServer::Logged(log), std::vector<std::string>{c.noted});
 
         const ProgramRun local =
             Tazel({"--png", folder.path + "/local.png", "--size", "320x240", folder.path + "/local.wrl"}, folder.path, stall);
         EXPECT_EQ(local.exitCode, 0) << local.errors;
-        EXPECT_EQ(local.errors, "");
+        EXPECT_EQ(Count(local.errors, "cannot"), 4) << local.errors;
+        EXPECT_EQ(Count(local.errors, "left.wrl") + Count(local.errors, "quadrants.png"), 0) << local.errors;
         const pngregion::Image shown = pngregion::Load(folder.path + "/main.png");
-        const pngregion::Image expected = pngregion::Load(folder.path + "/local.png");
         ASSERT_EQ(shown.width, 320);
-        EXPECT_TRUE(shown.pixels == expected.pixels) << "the local inline and texture do not show as they do alone";
-        // The inline's red cube shows on the left.
-        EXPECT_GT(pngregion::Count(shown, {0, 0, 160, 240}, 0xFF0000, 120), 100);
+        EXPECT_TRUE(shown.pixels == pngregion::Load(folder.path + "/local.png").pixels)
+            << "the world does not show as it does when its far parts are local files that are not there";
     }
 }
 

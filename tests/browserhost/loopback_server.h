@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,15 @@ public:
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     bool Running() const { return pid > 0 && port > 0; }
+    // What a server noted in its log, one entry a line.
+    static std::vector<std::string> Logged(const std::string& log)
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
     std::string Url(const std::string& path, const std::string& scheme = "http") const
     {
         return scheme + "://127.0.0.1:" + std::to_string(port) + "/" + path;

@@ -39,12 +39,18 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Content-Length", "0")
         self.end_headers()
 
-    def gated(self, chunked, name):
+    def body_of(self, name):
+        """The bytes of the folder's file `name`, or None after a 404."""
         try:
             with open(name, "rb") as f:
-                body = f.read()
+                return f.read()
         except OSError:
             self.send_error(404)
+            return None
+
+    def gated(self, chunked, name):
+        body = self.body_of(name)
+        if body is None:
             return
         half = len(body) // 2
         self.protocol_version = "HTTP/1.1"
@@ -79,11 +85,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             pass  # the client gave up on it
 
     def trickle(self, name):
-        try:
-            with open(name, "rb") as f:
-                body = f.read()
-        except OSError:
-            self.send_error(404)
+        body = self.body_of(name)
+        if body is None:
             return
         self.send_response(200)
         self.send_header("Content-Length", str(len(body)))
