@@ -1,6 +1,51 @@
 #include "browserhost/curlsetup.h"
 
+#include "browserhost/urls.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <string_view>
+
 namespace browserhost {
+
+namespace {
+
+// The servers (scheme, host and port) a fetch stalled on in this process.
+class StalledServers {
+public:
+    void Note(const std::string& url)
+    {
+        if (auto server = UrlServer(url)) {
+            const std::lock_guard lock(mutex);
+            servers.insert(std::move(*server));
+        }
+    }
+    bool Holds(const std::string& url) const
+    {
+        const auto server = UrlServer(url);
+        const std::lock_guard lock(mutex);
+        return server && servers.count(*server) != 0;
+    }
+
+private:
+    mutable std::mutex mutex;
+    std::set<std::string> servers;
+};
+
+StalledServers& Stalled()
+{
+    static StalledServers stalled;
+    return stalled;
+}
+
+std::string NoAnswerReason()
+{
+    return "no answer in " + std::to_string(StallSeconds()) + " s";
+}
+
+} // namespace
 
 void InitCurlOnce()
 {
@@ -9,6 +54,22 @@ void InitCurlOnce()
         return true;
     }();
     (void)done;
+}
+
+long StallSeconds()
+{
+    static const long seconds = [] {
+        const char* text = std::getenv(kStallSecondsVariable);
+        if (!text)
+            return kDefaultStallSeconds;
+        const std::string_view view(text);
+        long value = 0;
+        const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
+        if (error != std::errc() || end != view.data() + view.size() || value < 1 || value > 3600)
+            return kDefaultStallSeconds;
+        return value;
+    }();
+    return seconds;
 }
 
 void ConfigureWebTransfer(CURL* easy, const std::string& url, const std::string& schemes)
@@ -21,8 +82,33 @@ void ConfigureWebTransfer(CURL* easy, const std::string& url, const std::string&
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxFetchBytes));
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 30L);
+    // A server that accepts and never answers, or answers a byte at a time, must not hold the requests queued
+    // behind it for ever.
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, StallSeconds());
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, StallSeconds());
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "tazel");
+}
+
+std::optional<std::string> StallOf(CURL* easy, CURLcode result, std::uint64_t bodyBytes)
+{
+    // No total time-out is set, so a time-out is the connection's or the stall rule's.
+    if (result != CURLE_OPERATION_TIMEDOUT)
+        return std::nullopt;
+    char* where = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &where) == CURLE_OK && where)
+        Stalled().Note(where);
+    if (bodyBytes == 0)
+        return NoAnswerReason();
+    return "fewer than " + std::to_string(kStallBytesPerSecond) + " bytes a second for " +
+        std::to_string(StallSeconds()) + " s";
+}
+
+std::optional<std::string> KnownStalled(const std::string& url)
+{
+    if (!Stalled().Holds(url))
+        return std::nullopt;
+    return NoAnswerReason();
 }
 
 } // namespace browserhost

@@ -136,9 +136,13 @@ Fetcher::Id Fetcher::Start(FetchRequest request, FetchSink sink)
     t->scheme = UrlScheme(request.url);
     t->sink = std::move(sink);
     const Id id = t->id;
-    if (!SchemeAllowed(t->scheme, request.schemes)) {
-        t->done = true;
+    // A refused scheme, or a server that stalled before, ends the fetch without a transfer.
+    if (!SchemeAllowed(t->scheme, request.schemes))
         t->reason = t->scheme.empty() ? "not an absolute URL" : "refused scheme \"" + t->scheme + "\"";
+    else if (auto stalled = KnownStalled(t->url))
+        t->reason = std::move(*stalled);
+    if (!t->reason.empty()) {
+        t->done = true;
         transfers.emplace(id, std::move(t));
         PostKick();
         return id;
@@ -288,6 +292,8 @@ void Fetcher::AfterAction()
         if (t) {
             t->done = true;
             t->result = msg->data.result;
+            if (auto stalled = StallOf(t->easy, t->result, t->received); stalled && t->reason.empty())
+                t->reason = std::move(*stalled);
         }
     }
     HandOver();

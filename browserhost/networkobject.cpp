@@ -562,6 +562,8 @@ private:
                                        : "The scheme \"" + scheme + "\" is not fetched.");
         if (method != 0 || postSize != 0 || !postData.empty())
             return Fail("Only GET is supported.");
+        if (auto stalled = KnownStalled(url))
+            return Fail(std::move(*stalled));
         if (!Start(url))
             return Fail("The transfer could not be started.");
         using Clock = std::chrono::steady_clock;
@@ -649,6 +651,9 @@ private:
                 continue;
             transfer->ended = true;
             transfer->result = msg->data.result;
+            if (auto stalled = StallOf(transfer->easy.get(), transfer->result, transfer->received);
+                stalled && transfer->reason.empty())
+                transfer->reason = std::move(*stalled);
             if (transfer->headersDone && transfer->result != CURLE_OK)
                 MarkFailed();
         }

@@ -59,6 +59,30 @@ std::string UrlScheme(std::string_view url)
     return scheme;
 }
 
+std::optional<std::string> UrlServer(std::string_view url)
+{
+    const std::string scheme = UrlScheme(url);
+    if (scheme != "http" && scheme != "https")
+        return std::nullopt;
+    UrlHandle parsed(curl_url());
+    const std::string text(url);
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), kParseFlags) != CURLUE_OK)
+        return std::nullopt;
+    char* host = nullptr;
+    char* port = nullptr;
+    std::optional<std::string> server;
+    if (curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK && host &&
+        curl_url_get(parsed.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK && port) {
+        std::string name(host);
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        server = scheme + "://" + name + ":" + port;
+    }
+    curl_free(host);
+    curl_free(port);
+    return server;
+}
+
 bool HasScheme(std::string_view text)
 {
     const auto colon = text.find(':');

@@ -12,6 +12,9 @@ namespace browserhost {
 std::optional<std::string> ResolveUrl(std::string_view base, std::string_view relative);
 // The URL's scheme in lower case ("http", "file"), empty when it has none.
 std::string UrlScheme(std::string_view url);
+// The server of an http or https URL as "scheme://host:port" (lower case, the scheme's port when none is
+// given); nothing for other URLs or ones that cannot be parsed.
+std::optional<std::string> UrlServer(std::string_view url);
 // Whether the text starts with a scheme and a colon (an absolute URL rather than a path).
 bool HasScheme(std::string_view text);
 // The "file:" URL of a local path (made absolute against the current directory, bytes outside the unreserved

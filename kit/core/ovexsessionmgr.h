@@ -137,7 +137,8 @@ namespace ovexkit {
 
 // A trace of the session's start-up and shut-down: called with "new" or "delete" and the manager's class
 // name (or "session container") as each is made or deleted. Null switches it off. For diagnostics and tests.
+// Setting one returns the one before, to be put back.
 using SessionTrace = void (*)(const char* what, const char* name);
-void SetSessionTrace(SessionTrace trace);
+SessionTrace SetSessionTrace(SessionTrace trace);
 
 } // namespace ovexkit

@@ -5,6 +5,7 @@
 #include "kit/core/objectbits.h"
 #include "kit/core/objectmenus.h"
 #include "kit/core/objectwindowproc.h"
+#include "kit/core/observerhook.h"
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexcreators.h"
 #include "kit/core/ovexdragdropmgr.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-ovexkit::SessionTrace sessionTrace = nullptr;
+ObserverHook<ovexkit::SessionTrace> sessionTrace;
 
 // Makes a manager when its field is still null; an allocation that fails leaves it null.
 template <typename Manager, typename Make>
@@ -33,8 +34,8 @@ void MakeIfMissing(Manager*& field, const char* name, Make make)
     if (field != nullptr)
         return;
     field = make();
-    if (field != nullptr && sessionTrace != nullptr)
-        sessionTrace("new", name);
+    if (field != nullptr)
+        sessionTrace.Post("new", name);
 }
 
 // Deletes a manager through its virtual destructor; the field is cleared before the destructor runs, so
@@ -47,8 +48,7 @@ void DeleteAndClear(Manager*& field, const char* name, Delete destroy)
     if (dying == nullptr)
         return;
     destroy(dying);
-    if (sessionTrace != nullptr)
-        sessionTrace("delete", name);
+    sessionTrace.Post("delete", name);
 }
 
 template <typename Manager>
@@ -83,14 +83,13 @@ constexpr const char* kUnregisterOrder[] = {"3DMDIOvexContainer", "3DOvexContain
 
 namespace ovexkit {
 
-void SetSessionTrace(SessionTrace trace) { sessionTrace = trace; }
+SessionTrace SetSessionTrace(SessionTrace trace) { return sessionTrace.Set(trace); }
 
 } // namespace ovexkit
 
 void OvexSessionMgr::Trace(const char* what, const char* name)
 {
-    if (sessionTrace != nullptr)
-        sessionTrace(what, name);
+    sessionTrace.Post(what, name);
 }
 
 void OvexSessionMgr::CreateManagers(HINSTANCE instance, HWND hwndApplication, HWND hwndMDIClient,

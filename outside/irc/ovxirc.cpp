@@ -1,13 +1,22 @@
 // The chat library over libircclient. One connection per process, driven on the caller's thread: the
 // socket's events arrive as WM_OVEXSESSIONLAST messages through the window layer, and each call runs
-// libircclient's select step with no wait. Every peer text reaches the system as a bounded, blanked notice
-// in a global memory block; no peer or user text is ever used as a format.
+// libircclient's select step with no wait. libircclient's own socket is one end of a local pair: the server's
+// connection is read here and only whole lines that passed ovxirc::ServerLine reach the library, which reads
+// some malformed lines past their end. Every peer text reaches the system as a bounded, blanked notice in a
+// global memory block; no peer or user text is ever used as a format.
 
 #include "outside/irc/ovxirc.h"
 
 #include <libircclient.h>
 #include <libirc_rfcnumeric.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/select.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstring>
 #include <memory>
@@ -32,6 +41,8 @@ using ovxirc::NoticeText;
 constexpr std::size_t kNamesPerJoin = 10;
 // Rounds of the zero-wait select step that a flush may take before it leaves the rest to later events.
 constexpr int kFlushRounds = 16;
+// Checked lines held for libircclient before the server's socket is read again.
+constexpr std::size_t kMaxHeldForLibrary = 64 * 1024;
 
 // Posts a notice to `window` in a movable block that the receiver frees; the block is freed here when the
 // message cannot be posted.
@@ -86,6 +97,9 @@ class Connection {
   void Flush() { Step(true); }
   void WatchSocket();
   int SocketOf() const;
+  bool SplitSocket();
+  void Exchange();
+  void TakeFromServer(std::string_view bytes);
   bool EndIfFailed();
   void Teardown();
   std::string AsGiven(std::string_view serverChannel) const;
@@ -97,7 +111,14 @@ class Connection {
   std::vector<std::string> pendingJoins_;
   std::vector<std::string> joined_;  // channels as given, in the order joined
   irc_session_t* session_ = nullptr;
-  int socket_ = -1;
+  int socket_ = -1;  // libircclient's socket: this library's end of the local pair
+  int serverSocket_ = -1;  // the connection to the server
+  int relay_ = -1;   // the other end of the pair
+  bool serverConnected_ = false;
+  bool serverEnded_ = false;  // the server closed the connection: what it sent is still read
+  std::string fromServer_;  // the start of a line not yet whole
+  std::string toLibrary_;   // checked lines libircclient has not taken yet
+  std::string toServer_;    // libircclient's output not yet sent
   bool registered_ = false;
   std::string failure_;
   bool failureTold_ = false;
@@ -179,13 +200,93 @@ bool Connection::Start() {
   if (irc_connect(session_, server_.host.c_str(), server_.port, nullptr, nickname_.c_str(), "tazel", "Tazel") != 0)
     return false;
   socket_ = SocketOf();
-  if (socket_ < 0) return false;
+  if (socket_ < 0 || !SplitSocket()) return false;
   WatchSocket();
   return true;
 }
 
+// Keeps libircclient's connecting socket as the server's and gives the library, under the same descriptor, one
+// end of a local pair instead.
+bool Connection::SplitSocket() {
+  serverSocket_ = fcntl(socket_, F_DUPFD_CLOEXEC, 0);
+  if (serverSocket_ < 0) return false;
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0) return false;
+  const bool swapped = dup3(pair[0], socket_, O_CLOEXEC) == socket_;
+  close(pair[0]);
+  relay_ = pair[1];
+  return swapped;
+}
+
+// Writability is asked for only while the connection is made or output waits: the window layer tells of it at
+// once on every watch, and each notice pumps again.
 void Connection::WatchSocket() {
-  WSAAsyncSelect(static_cast<SOCKET>(socket_), window_, WM_OVEXSESSIONLAST, FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE);
+  const long events = FD_READ | FD_CLOSE | (!serverConnected_ || !toServer_.empty() ? FD_WRITE | FD_CONNECT : 0);
+  WSAAsyncSelect(static_cast<SOCKET>(serverSocket_), window_, WM_OVEXSESSIONLAST, events);
+}
+
+// Splits the server's bytes into lines; each line that passes the check goes on to libircclient, the rest are
+// dropped. A line longer than any the library can hold ends the connection.
+void Connection::TakeFromServer(std::string_view bytes) {
+  fromServer_.append(bytes);
+  std::size_t start = 0;
+  for (std::size_t end; (end = fromServer_.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string_view line(fromServer_.data() + start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() > ovxirc::kMaxServerLineLength) {
+      Fail("line too long");
+      return;
+    }
+    if (const auto checked = ovxirc::ServerLine(line)) toLibrary_ += *checked + "\r\n";
+  }
+  fromServer_.erase(0, start);
+  if (fromServer_.size() > ovxirc::kMaxServerLineLength + 1) Fail("line too long");
+}
+
+// Moves what can move without waiting: the server's lines to libircclient, the library's output to the server
+// once it is connected.
+void Connection::Exchange() {
+  if (serverSocket_ < 0 || !failure_.empty()) return;
+  const char* lost = registered_ ? "connection lost" : "connection failed";
+  if (!serverConnected_) {
+    pollfd ready{serverSocket_, POLLOUT, 0};
+    if (poll(&ready, 1, 0) > 0) {
+      int error = 0;
+      socklen_t size = sizeof error;
+      if (getsockopt(serverSocket_, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0 ||
+          (ready.revents & (POLLERR | POLLHUP))) {
+        Fail(lost);
+        return;
+      }
+      serverConnected_ = true;
+    }
+  }
+  char buffer[4096];
+  while (serverConnected_ && !serverEnded_ && toLibrary_.size() < kMaxHeldForLibrary && failure_.empty()) {
+    const ssize_t got = recv(serverSocket_, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got > 0) {
+      TakeFromServer(std::string_view(buffer, static_cast<std::size_t>(got)));
+      continue;
+    }
+    if (got == 0)
+      serverEnded_ = true;
+    else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+      Fail(lost);
+    break;
+  }
+  if (!toLibrary_.empty()) {
+    const ssize_t sent = send(relay_, toLibrary_.data(), toLibrary_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent > 0) toLibrary_.erase(0, static_cast<std::size_t>(sent));
+  }
+  for (ssize_t got; (got = recv(relay_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;)
+    toServer_.append(buffer, static_cast<std::size_t>(got));
+  if (serverConnected_ && !toServer_.empty()) {
+    const ssize_t sent = send(serverSocket_, toServer_.data(), toServer_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent > 0)
+      toServer_.erase(0, static_cast<std::size_t>(sent));
+    else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+      Fail(lost);
+  }
 }
 
 int Connection::SocketOf() const {
@@ -210,11 +311,15 @@ void Connection::Close() {
 
 void Connection::Teardown() {
   if (!session_) return;
-  if (socket_ >= 0) WSAAsyncSelect(static_cast<SOCKET>(socket_), window_, 0, 0);
+  if (serverSocket_ >= 0) {
+    WSAAsyncSelect(static_cast<SOCKET>(serverSocket_), window_, 0, 0);
+    close(serverSocket_);
+  }
+  if (relay_ >= 0) close(relay_);
   irc_disconnect(session_);
   irc_destroy_session(session_);
   session_ = nullptr;
-  socket_ = -1;
+  socket_ = serverSocket_ = relay_ = -1;
 }
 
 bool Connection::EndIfFailed() {
@@ -229,8 +334,13 @@ bool Connection::EndIfFailed() {
 
 // One zero-wait select over the session's descriptors and libircclient's processing of what is ready.
 // With `waitForWrite`, repeats while output is queued, since the window layer reports writability once.
+//
+// Once the server has closed the connection, rounds go on until libircclient has read every line it sent (each
+// round it reads some, or the connection fails), then the connection ends.
 void Connection::Step(bool waitForWrite) {
-  for (int round = 0; session_ && round < kFlushRounds; ++round) {
+  for (int round = 0; session_ && (round < kFlushRounds || serverEnded_); ++round) {
+    Exchange();
+    if (EndIfFailed()) return;
     fd_set in, out;
     FD_ZERO(&in);
     FD_ZERO(&out);
@@ -249,7 +359,20 @@ void Connection::Step(bool waitForWrite) {
     if (select(maxfd + 1, &in, &out, nullptr, &noWait) < 0) return;
     if (irc_process_select_descriptors(session_, &in, &out) != 0 || !irc_is_connected(session_))
       Fail(registered_ ? "connection lost" : "connection failed");
-    if (EndIfFailed() || !waitForWrite || !wantsWrite) return;
+    Exchange();
+    if (EndIfFailed()) return;
+    // The window layer tells of a writable socket once per watch: watched afresh, it tells again.
+    if (!toServer_.empty()) WatchSocket();
+    if (serverEnded_) {
+      int unread = 0;
+      if (toLibrary_.empty() && (ioctl(socket_, FIONREAD, &unread) != 0 || unread == 0)) {
+        Fail(registered_ ? "connection lost" : "connection failed");
+        EndIfFailed();
+        return;
+      }
+      continue;
+    }
+    if (!waitForWrite || !wantsWrite) return;
   }
 }
 
@@ -257,6 +380,9 @@ void Connection::Pump() {
   if (!session_) return;
   Step(false);
   Flush();
+  // Watched afresh, the socket is told of again for whatever comes next: the window layer tells of waiting
+  // bytes only when their count differs from the last it told, and the next burst may be just as long.
+  if (session_) WatchSocket();
 }
 
 bool Connection::Join(std::string_view channelAsGiven) {

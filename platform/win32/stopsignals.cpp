@@ -149,14 +149,17 @@ void ReleaseStopSignals()
     Catching& state = State();
     if (!state.active)
         return;
+    // Every earlier handler is back before the noted signal is taken: a signal that comes meanwhile, even one
+    // raised by the handler the noted signal is given back to, reaches its own earlier handler or is noted in
+    // time to be taken, never noted after the take and lost.
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i)
+        if (state.caught[i])
+            sigaction(kStopSignals[i], &state.previous[i], nullptr);
     const int given = noted.exchange(0);
     for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
-        if (!state.caught[i])
-            continue;
-        sigaction(kStopSignals[i], &state.previous[i], nullptr);
         // A signal noted and never posted is given back: to the handler there was before, or, where the
         // default was to end, as the end of this process once its exit's clean-up has run.
-        if (kStopSignals[i] == given) {
+        if (state.caught[i] && kStopSignals[i] == given) {
             if (state.previous[i].sa_handler == SIG_DFL)
                 EndAsKilledAtExit(given);
             else

@@ -41,15 +41,6 @@ int Tazel(const std::string& world, const std::string& png)
     return code;
 }
 
-std::vector<std::string> Requests(const std::string& log)
-{
-    std::vector<std::string> paths;
-    std::ifstream in(log);
-    for (std::string line; std::getline(in, line);)
-        paths.push_back(line);
-    return paths;
-}
-
 long Count(const std::vector<std::string>& paths, const std::string& path)
 {
     return std::count(paths.begin(), paths.end(), path);
@@ -80,7 +71,7 @@ TEST_F(InlineRoad, EveryInlineAndTextureIsAskedForOnceFromItsOwnFolderAndFilesSh
     Serve(kCorpus);
     const std::string fromHttp = folder.path + "/http.png";
     ASSERT_EQ(Tazel(server->Url("vrml_1/inline_test.wrl"), fromHttp), 0);
-    const std::vector<std::string> asked = Requests(log);
+    const std::vector<std::string> asked = LoopbackServer::Logged(log);
     // Six placeholders name kings_head.wrl: one fetch serves them all, and its texture comes once.
     EXPECT_EQ(Count(asked, "/vrml_1/kings_head.wrl"), 1);
     EXPECT_EQ(Count(asked, "/textures/crown.png"), 1);
@@ -107,7 +98,7 @@ TEST_F(InlineRoad, AMissingInlineStallsNothingAndNoWorldAsksForItselfWithoutEnd)
     WriteWorld("self.wrl", "Cube {} Translation { translation 2 0 0 } WWWInline { name \"self.wrl\" }");
     Serve(folder.path);
     EXPECT_EQ(Tazel(server->Url("main.wrl"), folder.path + "/main.png"), 0);
-    std::vector<std::string> asked = Requests(log);
+    std::vector<std::string> asked = LoopbackServer::Logged(log);
     EXPECT_EQ(Count(asked, "/missing.wrl"), 1);
     EXPECT_EQ(Count(asked, "/later.wrl"), 1);
     EXPECT_EQ(Count(asked, "/last.wrl"), 1);
@@ -117,7 +108,7 @@ TEST_F(InlineRoad, AMissingInlineStallsNothingAndNoWorldAsksForItselfWithoutEnd)
 
     fs::remove(log);
     EXPECT_EQ(Tazel(server->Url("self.wrl"), folder.path + "/self.png"), 0);
-    asked = Requests(log);
+    asked = LoopbackServer::Logged(log);
     EXPECT_GE(Count(asked, "/self.wrl"), 2);
     EXPECT_LE(Count(asked, "/self.wrl"), 9);
 }
@@ -139,7 +130,7 @@ TEST_F(InlineRoad, NoAnswerStallsTheQueueWhateverItsFateAndLaterRequestsArrive)
     WriteWorld("last", "Cylinder {}");
     Serve(folder.path);
     EXPECT_EQ(Tazel(server->Url("main.wrl"), folder.path + "/main.png"), 0);
-    const std::vector<std::string> asked = Requests(log);
+    const std::vector<std::string> asked = LoopbackServer::Logged(log);
     for (const char* path : {"/missing.wrl", "/cut.wrl", "/model.rwx", "/page.cgi", "/thing.iv", "/later.wrl", "/last",
                              "/gone.png"})
         EXPECT_EQ(Count(asked, path), 1) << path;

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """A small web server on 127.0.0.1 for the host's tests: it serves a folder and a few faulty answers.
 
-usage: loopback_server.py FOLDER [--tls CERT KEY] [--log FILE]
+usage: loopback_server.py FOLDER [--tls CERT KEY] [--log FILE] [--silent]
 Prints the port it listens on as the first line of its output, then serves until killed. With --log, the
-path of every GET is appended to FILE, one a line, as it arrives.
+path of every GET is appended to FILE, one a line, as it arrives. With --silent it serves nothing: it accepts
+every connection and never reads from it nor answers (with --log, "connection" is noted for each).
   /missing          404
   /cut.wrl          announces 1000 bytes, sends 10 and closes
   /to-file          302 to file:///etc/hostname
@@ -17,10 +18,12 @@ path of every GET is appended to FILE, one a line, as it arrives.
                     file PATH.go exists in the folder
   /gated-chunked/PATH  the same in chunks, its length not announced
   /wait/MS/PATH     PATH of the folder after MS milliseconds (a server that takes its time over each answer)
+  /trickle/PATH     PATH of the folder with its length announced, one byte every half second
 """
 import base64
 import http.server
 import os
+import socket
 import ssl
 import sys
 import time
@@ -36,12 +39,18 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Content-Length", "0")
         self.end_headers()
 
-    def gated(self, chunked, name):
+    def body_of(self, name):
+        """The bytes of the folder's file `name`, or None after a 404."""
         try:
             with open(name, "rb") as f:
-                body = f.read()
+                return f.read()
         except OSError:
             self.send_error(404)
+            return None
+
+    def gated(self, chunked, name):
+        body = self.body_of(name)
+        if body is None:
             return
         half = len(body) // 2
         self.protocol_version = "HTTP/1.1"
@@ -72,6 +81,22 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             if chunked:
                 self.wfile.write(b"0\r\n\r\n")
                 self.wfile.flush()
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the client gave up on it
+
+    def trickle(self, name):
+        body = self.body_of(name)
+        if body is None:
+            return
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.close_connection = True
+        try:
+            for i in range(len(body)):
+                self.wfile.write(body[i:i + 1])
+                self.wfile.flush()
+                time.sleep(0.5)
         except (BrokenPipeError, ConnectionResetError):
             pass  # the client gave up on it
 
@@ -122,6 +147,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if self.path.startswith(("/gated/", "/gated-chunked/")):
             self.gated(self.path.startswith("/gated-chunked/"), self.path.split("/", 2)[2])
             return
+        if self.path.startswith("/trickle/"):
+            self.trickle(self.path.split("/", 2)[2])
+            return
         if self.path.startswith("/wait/"):
             parts = self.path.split("/", 3)
             time.sleep(int(parts[2]) / 1000.0)
@@ -147,12 +175,29 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 LOG = None
 
 
+def serve_silently():
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(64)
+    print(listener.getsockname()[1], flush=True)
+    held = []
+    while True:
+        connection, _ = listener.accept()
+        held.append(connection)  # open and unanswered until the server is killed
+        if LOG:
+            with open(LOG, "a") as log:
+                log.write("connection\n")
+
+
 def main():
     global LOG
     folder = sys.argv[1]
     if "--log" in sys.argv[2:]:
         LOG = os.path.abspath(sys.argv[sys.argv.index("--log") + 1])
     os.chdir(folder)
+    if "--silent" in sys.argv[2:]:
+        serve_silently()
+        return
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     if len(sys.argv) >= 5 and sys.argv[2] == "--tls":
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)

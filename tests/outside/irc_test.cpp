@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,54 @@ TEST(IrcNames, PeerTextsAreBlankedAndCutAndUserTextsAreOneLine)
     EXPECT_EQ(ovxirc::OutgoingLine(std::string("nul\0after", 9)), "nul");
     EXPECT_EQ(ovxirc::OutgoingLine(std::string(500, 'y')).size(), 400u);
     EXPECT_EQ(ovxirc::OutgoingLine("\nrest"), "");
+}
+
+TEST(IrcNames, ServerLinesPassOnlyWhenTheChatCanReadThemSafely)
+{
+    struct LineCase {
+        std::string line;
+        const char* passed;  // null: the line is dropped
+    };
+    for (const auto& c : std::vector<LineCase>{
+             {":srv 001 tazel :Welcome", ":srv 001 tazel :Welcome"},
+             {":srv  353   tazel = #lobby :a b", ":srv 353 tazel = #lobby :a b"},
+             {"PING :srv", "PING :srv"},
+             {"PING srv", "PING :srv"},
+             {":x!y@z JOIN #lobby", ":x!y@z JOIN :#lobby"},
+             {":x!y@z QUIT", ":x!y@z QUIT"},
+             {":x!y@z PRIVMSG #lobby :", ":x!y@z PRIVMSG #lobby :"},
+             {":x!y@z KICK #lobby peer :bye", ":x!y@z KICK #lobby peer :bye"},
+             {"N", nullptr},
+             {"NICK x", nullptr},
+             {"NOTICE", nullptr},
+             {":a NOTICE", nullptr},
+             {":a NOTICE tazel :hi", nullptr},
+             {":s 000 t x", nullptr},
+             {":s 001", nullptr},
+             {"001 x", "001 :x"},
+             {":s 1234 t", nullptr},
+             {":s 12a t", nullptr},
+             {":", nullptr},
+             {": 001 t", nullptr},
+             {"", nullptr},
+             {"PING", nullptr},
+             {"J", nullptr},
+             {"JOIN #lobby", nullptr},
+             {":!y@z JOIN #lobby", nullptr},
+             {":x PRIVMSG #lobby", nullptr},
+             {":x PRIVMSG tazel :\x01VERSION\x01", nullptr},
+             {":x PRIVMSG tazel :\x01", nullptr},
+             {":x KICK #lobby", nullptr},
+             {":x PRIVMSG #lobby :a\rb", nullptr},
+             {std::string(":x PRIVMSG #lobby :a\0b", 22), nullptr},
+             {":x PRIVMSG #lobby :" + std::string(982, 'w'), nullptr}}) {
+        const auto passed = ovxirc::ServerLine(c.line);
+        if (c.passed)
+            EXPECT_EQ(passed.value_or("(dropped)"), c.passed) << c.line;
+        else
+            EXPECT_FALSE(passed.has_value()) << c.line << " -> " << *passed;
+    }
+    EXPECT_TRUE(ovxirc::ServerLine(":x PRIVMSG #lobby :" + std::string(981, 'w')).has_value());
 }
 
 // ---- A window that collects the library's notices ---------------------------------------------------------
@@ -215,41 +264,65 @@ TEST_F(ChatLibrary, ALostServerIsReported)
     EXPECT_EQ(nSendMessageToAll(0, 13, "anyone?"), 0);
 }
 
+// A scripted server: a listener on a free loopback port to which the library is started, and the server's side
+// of the one connection it accepts, once the library has sent its registration.
+class ScriptedServer {
+public:
+    explicit ScriptedServer(HWND window)
+    {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+            return;
+        socklen_t size = sizeof addr;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &size);
+        listen(listener, 1);
+        const std::string address = "127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+        if (nStartUpIRC(window, address.c_str(), "lobby", "tazel") != 1)
+            return;
+        int accepted = -1;
+        if (!PumpUntil([&] { return (accepted = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK)) >= 0; }))
+            return;
+        connection = std::make_unique<LineSocket>(accepted);
+        if (!connection->WaitFor("USER"))
+            connection.reset();
+    }
+    ~ScriptedServer() { close(listener); }
+    ScriptedServer(const ScriptedServer&) = delete;
+    ScriptedServer& operator=(const ScriptedServer&) = delete;
+
+    // The server's side of the connection; null when the library did not connect and register.
+    LineSocket* operator->() const { return connection.get(); }
+    bool Connected() const { return connection != nullptr; }
+
+private:
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    std::unique_ptr<LineSocket> connection;
+};
+
 TEST_F(ChatLibrary, AHostileServerNeverBreaksTheBounds)
 {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    socklen_t size = sizeof addr;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &size);
-    listen(listener, 1);
-    const std::string address = "127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
-
-    ASSERT_EQ(nStartUpIRC(window, address.c_str(), "lobby", "tazel"), 1);
-    int accepted = -1;
-    ASSERT_TRUE(PumpUntil([&] { return (accepted = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK)) >= 0; }));
-    LineSocket server(accepted);
-    ASSERT_TRUE(server.WaitFor("USER"));
+    ScriptedServer server(window);
+    ASSERT_TRUE(server.Connected());
 
     std::string names;
     for (int i = 0; i < 60; ++i)
         names += "user" + std::to_string(i) + " ";
-    server.Send(":srv 001 tazel :Welcome");
-    server.Send(":srv 353 tazel = #lobby :" + names);
-    server.Send(":nobang PRIVMSG #lobby :no exclamation mark in the prefix");
-    server.Send(":x!y@z PRIVMSG");
-    server.Send(":x!y@z PRIVMSG #lobby");
-    server.Send(":x!y@z JOIN");
-    server.Send(":srv 353 tazel");
-    server.Send(":x!y@z KICK #lobby");
-    server.Send("PART");
-    server.Send(":" + std::string(600, 'n') + "!u@h PRIVMSG #lobby :long nick");
-    server.Send(":x!y@z PRIVMSG tazel :\x01" "DCC SEND file 2130706433 1 10\x01");
+    server->Send(":srv 001 tazel :Welcome");
+    server->Send(":srv 353 tazel = #lobby :" + names);
+    server->Send(":nobang PRIVMSG #lobby :no exclamation mark in the prefix");
+    server->Send(":x!y@z PRIVMSG");
+    server->Send(":x!y@z PRIVMSG #lobby");
+    server->Send(":x!y@z JOIN");
+    server->Send(":srv 353 tazel");
+    server->Send(":x!y@z KICK #lobby");
+    server->Send("PART");
+    server->Send(":" + std::string(600, 'n') + "!u@h PRIVMSG #lobby :long nick");
+    server->Send(":x!y@z PRIVMSG tazel :\x01" "DCC SEND file 2130706433 1 10\x01");
     // The 600-byte sender's message arrives cut to a notice's length.
     ASSERT_TRUE(PumpUntil([] { return HasNotice(IRC_NOTICE_MSG, "MSG " + std::string(200, 'n')); }));
-    server.Send(std::string(3000, 'L'));
+    server->Send(std::string(3000, 'L'));
     EXPECT_TRUE(PumpUntil([] { return HasNotice(IRC_NOTICE_ERROR, "ERROR line too long"); }));
 
     int joins = 0;
@@ -265,7 +338,29 @@ TEST_F(ChatLibrary, AHostileServerNeverBreaksTheBounds)
     }
     EXPECT_GE(joins, 6);  // the 60 names in batches of ten, and whatever the malformed JOIN made of itself
     EXPECT_TRUE(HasNotice(IRC_NOTICE_MSG, "MSG nobang :no exclamation"));
-    close(listener);
+}
+
+TEST_F(ChatLibrary, MalformedServerLinesAreSkippedAndTheChatGoesOn)
+{
+    ScriptedServer server(window);
+    ASSERT_TRUE(server.Connected());
+    server->Send(":srv 001 tazel :Welcome");
+    ASSERT_TRUE(PumpUntil([] { return HasNotice(IRC_NOTICE_CONNECTED, "CONNECTED"); }));
+    const std::vector<std::string> lines = {"N", "NICK x", "NOTICE", ":a NOTICE", ":s 000 t x", "001", ":s 376",
+        "NOT", "J", "K", "P", "Q", "PRIV", ":a PRIVMSG", ":a PRIVMSG tazel :\x01", ":a PRIVMSG tazel :\x01" "DCC\x01",
+        ":", ": x", "   ", std::string("\0NICK", 5), ":a NOTICE tazel :\x01", "PING"};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        server->Send(lines[i]);
+        // A line after it arrives: the connection and the process outlived it.
+        const std::string after = "after " + std::to_string(i);
+        server->Send(":peer!u@h PRIVMSG #lobby :" + after);
+        ASSERT_TRUE(PumpUntil([&] { return HasNotice(IRC_NOTICE_MSG, "MSG peer :" + after); }));
+    }
+    EXPECT_FALSE(HasNotice(IRC_NOTICE_ERROR, "ERROR"));
+    // The server's own PING is still answered.
+    server->Send("PING :srv");
+    EXPECT_TRUE(server->WaitFor("PONG srv"));
 }
 
 }  // namespace

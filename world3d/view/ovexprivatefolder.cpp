@@ -73,7 +73,9 @@ bool Usable(const char* directory)
 // again keeps its folder, which might be that process's own. What cannot be told is kept.
 bool OwnerLives(const std::filesystem::path& folder, long pid)
 {
-    const int fd = ::open((folder / kPrivateFolderLockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Opened for writing: on NFS an exclusive lock is a byte-range write lock, refused (EBADF) on a descriptor
+    // open for reading only, which would keep every folder there for ever.
+    const int fd = ::open((folder / kPrivateFolderLockName).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         if (errno != ENOENT)
             return true;

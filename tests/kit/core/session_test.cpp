@@ -58,11 +58,11 @@ protected:
         win32::ResetWindows();
         win32::ResetMessageQueue();
         Log().clear();
-        ovexkit::SetSessionTrace(Record);
+        previousTrace = ovexkit::SetSessionTrace(Record);
     }
     void TearDown() override
     {
-        ovexkit::SetSessionTrace(nullptr);
+        ovexkit::SetSessionTrace(previousTrace);
         ovexkit::RegisterExtensionMgrCreator(nullptr);
         ovexkit::RegisterOLEMgrCreator(nullptr, nullptr);
         win32::ResetWindows();
@@ -70,6 +70,7 @@ protected:
     }
 
     TempFolder config{true};
+    ovexkit::SessionTrace previousTrace = nullptr;
 };
 
 TEST_F(KitStartUp, ManagersAreMadeAndDeletedInTheirFixedOrders)

@@ -209,6 +209,32 @@ TEST_F(StopSignals, ANotedSignalIsSeenByEveryLookAtTheQueue)
     win32::ReleaseStopSignals();
 }
 
+TEST_F(StopSignals, ASignalThatComesWhileTheSignalsAreGivenBackReachesItsEarlierHandler)
+{
+    // The earlier handler of SIGINT raises SIGHUP as the noted SIGINT is given back to it; SIGHUP's counts.
+    static std::atomic<int> hangUps{0};
+    hangUps = 0;
+    struct sigaction interrupt {}, hangUp {}, oldInterrupt {}, oldHangUp {};
+    interrupt.sa_handler = [](int) { std::raise(SIGHUP); };
+    hangUp.sa_handler = [](int) { hangUps.fetch_add(1); };
+    sigemptyset(&interrupt.sa_mask);
+    sigemptyset(&hangUp.sa_mask);
+    ASSERT_EQ(sigaction(SIGINT, &interrupt, &oldInterrupt), 0);
+    ASSERT_EQ(sigaction(SIGHUP, &hangUp, &oldHangUp), 0);
+    HWND top = TopLevel();
+    win32::PumpWaitingMessages();
+    ASSERT_TRUE(win32::CatchStopSignals(top, kStopMessage));
+    std::raise(SIGINT);
+    win32::ReleaseStopSignals();
+    EXPECT_EQ(hangUps.load(), 1);
+    // Nothing is left noted for the next catch to post.
+    ASSERT_TRUE(win32::CatchStopSignals(top, kStopMessage));
+    EXPECT_FALSE(StopMessageWaits(top, SIGHUP));
+    win32::ReleaseStopSignals();
+    sigaction(SIGINT, &oldInterrupt, nullptr);
+    sigaction(SIGHUP, &oldHangUp, nullptr);
+}
+
 // A byte left in the wake-up pipe would end every later wait at once, the message loop spinning at full speed.
 TEST_F(StopSignals, NoByteIsLeftInTheWakeUpForAWaitToEndOn)
 {
