@@ -3,6 +3,7 @@
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/kittext.h"
 #include "vrml/qverror.h"
+#include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovextexturemgr.h"
 
 #include <algorithm>
@@ -79,8 +80,19 @@ std::string WhatItIs(std::string_view bytes)
 
 constexpr std::string_view kCannotUnpack = "it is gzip-compressed but cannot be unpacked";
 
+// What is told of gzip data that could not be unpacked whole: after "not a VRML 1.0 world" when it is damaged;
+// one that unpacks past the limit may well be a world, and is told as too large.
+std::string CannotUnpack(const std::string& name, GzipFailure why)
+{
+    if (why == GzipFailure::TooLarge)
+        return name + ": cannot be shown: it is gzip-compressed and unpacks to more than " +
+            std::to_string(GZIP_MAX_OUTPUT_BYTES >> 20) + " MiB, more than a world may be";
+    return name + ": not a VRML 1.0 world (" + std::string(kCannotUnpack) + ")";
+}
+
 // Why the document fetched from `url`, whose bytes begin with `start`, is no VRML 1.0 world; nothing when it is
 // one. When the reader has already refused it, a header that looks right (a "#VRML V1.0 utf8") is named too.
+// Gzip data is judged on what it unpacks to: data cut short before it gives a whole header cannot be unpacked.
 std::optional<std::string> WhyNotAWorld(std::string_view url, std::string_view start, bool refused)
 {
     std::error_code error;
@@ -116,14 +128,18 @@ std::optional<std::string> UnpackedStart(std::string_view bytes, std::size_t lim
     if (inflateInit2(&z, 15 + 32) != Z_OK)
         return std::nullopt;
     std::string out(limit, '\0');
+    const bool whole = bytes.size() < kKeptBytes;
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     z.avail_in = static_cast<uInt>(std::min<std::size_t>(bytes.size(), kKeptBytes));
     z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = static_cast<uInt>(out.size());
     const int result = inflate(&z, Z_SYNC_FLUSH);
     const std::size_t made = out.size() - z.avail_out;
+    // The whole document was given and ended before its data did, with room left for more: it is cut short, and
+    // what it unpacks to is a piece of a start (a "#VRML V1." is no first line).
+    const bool cutShort = whole && result != Z_STREAM_END && z.avail_in == 0 && z.avail_out > 0;
     inflateEnd(&z);
-    if (made == 0 && result != Z_STREAM_END)
+    if ((made == 0 && result != Z_STREAM_END) || cutShort)
         return std::nullopt;
     out.resize(made);
     return out;
@@ -221,11 +237,13 @@ std::string WorldReport::NotAWorldLine(const std::string& name, const std::strin
 }
 
 std::string WorldReport::InlineRefused(std::string_view url, std::string_view namedBy, std::string_view start,
-    bool unpackFailed)
+    GzipFailure unpack)
 {
-    // Gzip data cut short or corrupt past its start may begin with a right header once unpacked.
-    const std::string why = unpackFailed ? std::string(kCannotUnpack) : *WhyNotAWorld(url, start, true);
-    return Print(NameOf(namedBy) + ": cannot show " + ShownName(url) + ": " + NotAWorld(why));
+    const std::string inlined = NameOf(namedBy) + ": cannot show ";
+    // Gzip data cut short, corrupt or too large past its start may begin with a right header once unpacked.
+    if (unpack != GzipFailure::None)
+        return Print(inlined + CannotUnpack(ShownName(url), unpack));
+    return Print(inlined + ShownName(url) + ": " + NotAWorld(*WhyNotAWorld(url, start, true)));
 }
 
 std::string WorldReport::NameOf(std::string_view url) const
@@ -284,13 +302,13 @@ void WorldReport::OnReadError(std::string_view message, int line)
 }
 
 void WorldReport::OnInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start,
-    bool unpackFailed)
+    GzipFailure unpack)
 {
     if (WorldReport* self = active; self && !self->muted)
-        self->InlineRefused(url, namedBy, start, unpackFailed);
+        self->InlineRefused(url, namedBy, start, unpack);
 }
 
-void WorldReport::OnWorldUnpackFailed(std::string_view url)
+void WorldReport::OnWorldUnpackFailed(std::string_view url, GzipFailure why)
 {
     WorldReport* self = active;
     if (!self || self->muted)
@@ -298,7 +316,7 @@ void WorldReport::OnWorldUnpackFailed(std::string_view url)
     // Nothing of the world is parsed: this is its read, and no parse of it follows.
     const bool world = self->worldParsePending;
     self->worldParsePending = false;
-    const std::string line = self->NotAWorldLine(world ? self->world : self->NameOf(url), std::string(kCannotUnpack));
+    const std::string line = self->Print(CannotUnpack(world ? self->world : self->NameOf(url), why));
     if (world && !self->worldUnpackFailed)
         self->worldUnpackFailed = line;
 }
