@@ -336,12 +336,23 @@ void WorldReport::OnReadEnd(int nodes)
 
 namespace {
 
-std::string_view RefusalWords(OvexTextureRefusal why)
+// The budget of all textures, in the unit a person reads.
+std::string BudgetWords(std::uint64_t bytes)
+{
+    constexpr std::uint64_t mebibyte = std::uint64_t{1} << 20;
+    return bytes % mebibyte == 0 ? std::to_string(bytes / mebibyte) + " MiB" : std::to_string(bytes) + " bytes";
+}
+
+std::string RefusalWords(OvexTextureRefusal why)
 {
     switch (why) {
-    case OvexTextureRefusal::PastBudget: return "the world's textures would pass their budget";
+    case OvexTextureRefusal::PastBudget:
+        return "the textures of this run (every world and inline together) would pass their budget of " +
+            BudgetWords(Ovex3DGetTextureBudget());
     case OvexTextureRefusal::NoMemory: return "out of memory";
     case OvexTextureRefusal::Format: return "SGI images are not taken as textures";
+    case OvexTextureRefusal::Name:
+        return "a texture's name must hold .bmp, .ras, .gif, .jpg or .png, in lower or upper case";
     case OvexTextureRefusal::PastLimits: break;
     }
     return "its image claims more pixels than its bytes can hold or a texture may have";
@@ -354,7 +365,7 @@ void WorldReport::OnImageRefused(const char* name, OvexTextureRefusal why)
     WorldReport* self = active;
     if (!self || !name)
         return;
-    std::string text = self->world + ": texture " + ShownName(name) + " refused: " + std::string(RefusalWords(why));
+    std::string text = self->world + ": texture " + ShownName(name) + " refused: " + RefusalWords(why);
     // Every shape that uses the texture asks for it again: it is told once.
     if (!self->NotToldYet(text))
         return;
