@@ -3,6 +3,7 @@
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/kittext.h"
 #include "vrml/qverror.h"
+#include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovextexturemgr.h"
 
 #include <algorithm>
@@ -79,8 +80,19 @@ std::string WhatItIs(std::string_view bytes)
 
 constexpr std::string_view kCannotUnpack = "it is gzip-compressed but cannot be unpacked";
 
+// What is told of gzip data that could not be unpacked whole: after "not a VRML 1.0 world" when it is damaged;
+// one that unpacks past the limit may well be a world, and is told as too large.
+std::string CannotUnpack(const std::string& name, GzipFailure why)
+{
+    if (why == GzipFailure::TooLarge)
+        return name + ": cannot be shown: it is gzip-compressed and unpacks to more than " +
+            std::to_string(GZIP_MAX_OUTPUT_BYTES >> 20) + " MiB, more than a world may be";
+    return name + ": not a VRML 1.0 world (" + std::string(kCannotUnpack) + ")";
+}
+
 // Why the document fetched from `url`, whose bytes begin with `start`, is no VRML 1.0 world; nothing when it is
 // one. When the reader has already refused it, a header that looks right (a "#VRML V1.0 utf8") is named too.
+// Gzip data is judged on what it unpacks to: data cut short before it gives a whole header cannot be unpacked.
 std::optional<std::string> WhyNotAWorld(std::string_view url, std::string_view start, bool refused)
 {
     std::error_code error;
@@ -116,14 +128,18 @@ std::optional<std::string> UnpackedStart(std::string_view bytes, std::size_t lim
     if (inflateInit2(&z, 15 + 32) != Z_OK)
         return std::nullopt;
     std::string out(limit, '\0');
+    const bool whole = bytes.size() < kKeptBytes;
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     z.avail_in = static_cast<uInt>(std::min<std::size_t>(bytes.size(), kKeptBytes));
     z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = static_cast<uInt>(out.size());
     const int result = inflate(&z, Z_SYNC_FLUSH);
     const std::size_t made = out.size() - z.avail_out;
+    // The whole document was given and ended before its data did, with room left for more: it is cut short, and
+    // what it unpacks to is a piece of a start (a "#VRML V1." is no first line).
+    const bool cutShort = whole && result != Z_STREAM_END && z.avail_in == 0 && z.avail_out > 0;
     inflateEnd(&z);
-    if (made == 0 && result != Z_STREAM_END)
+    if ((made == 0 && result != Z_STREAM_END) || cutShort)
         return std::nullopt;
     out.resize(made);
     return out;
@@ -222,11 +238,13 @@ std::string WorldReport::NotAWorldLine(const std::string& name, const std::strin
 }
 
 std::string WorldReport::InlineRefused(std::string_view url, std::string_view namedBy, std::string_view start,
-    bool unpackFailed)
+    GzipFailure unpack)
 {
-    // Gzip data cut short or corrupt past its start may begin with a right header once unpacked.
-    const std::string why = unpackFailed ? std::string(kCannotUnpack) : *WhyNotAWorld(url, start, true);
-    return Print(NameOf(namedBy) + ": cannot show " + ShownName(url) + ": " + NotAWorld(why));
+    const std::string inlined = NameOf(namedBy) + ": cannot show ";
+    // Gzip data cut short, corrupt or too large past its start may begin with a right header once unpacked.
+    if (unpack != GzipFailure::None)
+        return Print(inlined + CannotUnpack(ShownName(url), unpack));
+    return Print(inlined + ShownName(url) + ": " + NotAWorld(*WhyNotAWorld(url, start, true)));
 }
 
 std::string WorldReport::NameOf(std::string_view url) const
@@ -285,13 +303,13 @@ void WorldReport::OnReadError(std::string_view message, int line)
 }
 
 void WorldReport::OnInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start,
-    bool unpackFailed)
+    GzipFailure unpack)
 {
     if (WorldReport* self = active; self && !self->muted)
-        self->InlineRefused(url, namedBy, start, unpackFailed);
+        self->InlineRefused(url, namedBy, start, unpack);
 }
 
-void WorldReport::OnWorldUnpackFailed(std::string_view url)
+void WorldReport::OnWorldUnpackFailed(std::string_view url, GzipFailure why)
 {
     WorldReport* self = active;
     if (!self || self->muted)
@@ -299,7 +317,7 @@ void WorldReport::OnWorldUnpackFailed(std::string_view url)
     // Nothing of the world is parsed: this is its read, and no parse of it follows.
     const bool world = self->worldParsePending;
     self->worldParsePending = false;
-    const std::string line = self->NotAWorldLine(world ? self->world : self->NameOf(url), std::string(kCannotUnpack));
+    const std::string line = self->Print(CannotUnpack(world ? self->world : self->NameOf(url), why));
     if (world && !self->worldUnpackFailed)
         self->worldUnpackFailed = line;
 }
@@ -319,12 +337,23 @@ void WorldReport::OnReadEnd(int nodes)
 
 namespace {
 
-std::string_view RefusalWords(OvexTextureRefusal why)
+// The budget of all textures, in the unit a person reads.
+std::string BudgetWords(std::uint64_t bytes)
+{
+    constexpr std::uint64_t mebibyte = std::uint64_t{1} << 20;
+    return bytes % mebibyte == 0 ? std::to_string(bytes / mebibyte) + " MiB" : std::to_string(bytes) + " bytes";
+}
+
+std::string RefusalWords(OvexTextureRefusal why)
 {
     switch (why) {
-    case OvexTextureRefusal::PastBudget: return "the world's textures would pass their budget";
+    case OvexTextureRefusal::PastBudget:
+        return "the textures of this run (every world and inline together) would pass their budget of " +
+            BudgetWords(Ovex3DGetTextureBudget());
     case OvexTextureRefusal::NoMemory: return "out of memory";
     case OvexTextureRefusal::Format: return "SGI images are not taken as textures";
+    case OvexTextureRefusal::Name:
+        return "a texture's name must hold .bmp, .ras, .gif, .jpg or .png, in lower or upper case";
     case OvexTextureRefusal::PastLimits: break;
     }
     return "its image claims more pixels than its bytes can hold or a texture may have";
@@ -337,7 +366,7 @@ void WorldReport::OnImageRefused(const char* name, OvexTextureRefusal why)
     WorldReport* self = active;
     if (!self || !name)
         return;
-    std::string text = self->world + ": texture " + ShownName(name) + " refused: " + std::string(RefusalWords(why));
+    std::string text = self->world + ": texture " + ShownName(name) + " refused: " + RefusalWords(why);
     // Every shape that uses the texture asks for it again: it is told once.
     if (!self->NotToldYet(text))
         return;

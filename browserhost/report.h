@@ -8,6 +8,7 @@
 // whose gzip data the reader could not unpack (through its observer), and where the picture
 // went. The lines are also kept for the window's message box. This is the one place such lines are printed.
 
+#include "outside/gzip/ovxgzip.h"
 #include "world3d/modelling/mdlbudget.h"
 #include "world3d/view/ovextexturemgr.h"
 
@@ -63,10 +64,10 @@ public:
     // inline's or texture's (listed).
     std::string FetchFailed(const std::string& url, const std::string& reason, bool world);
     // An inline world from `url`, named by the world at `namedBy` (empty: the world itself), whose bytes begin with
-    // `start` was refused by the reader (`unpackFailed`: they are gzip data it could not unpack whole): prints and
+    // `start` was refused by the reader (`unpack`: why they are gzip data it could not unpack whole): prints and
     // answers why, in the words of `CheckWorld`.
     std::string InlineRefused(std::string_view url, std::string_view namedBy, std::string_view start,
-        bool unpackFailed = false);
+        GzipFailure unpack = GzipFailure::None);
     // The line told when the reader could not unpack the world's gzip data while the world was read (its start
     // may have passed `CheckWorld`), taken once: the world's failure; nothing when it was not told.
     std::optional<std::string> TakeWorldUnpackFailed() { return std::exchange(worldUnpackFailed, std::nullopt); }
@@ -109,9 +110,9 @@ private:
     static void OnReadBegin(std::string_view url);
     static void OnReadEnd(int nodes);
     static void OnInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start,
-        bool unpackFailed);
+        GzipFailure unpack);
     static void OnImageRefused(const char* name, OvexTextureRefusal why);
-    static void OnWorldUnpackFailed(std::string_view url);
+    static void OnWorldUnpackFailed(std::string_view url, GzipFailure why);
     static void OnMissingFile(const char* path);
     static void OnShapeFileRefused(const MdlRefusedFile& refused);
     // Prints and answers that the document named `name` is not a VRML 1.0 world, and `why`.

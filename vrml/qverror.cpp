@@ -61,9 +61,9 @@ void QvPostReadEnd(int nodes) { readEnd.Post(nodes); }
 
 QvReadEndObserver QvSetReadEndObserver(QvReadEndObserver observer) { return readEnd.Set(observer); }
 
-void QvPostInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start, bool unpackFailed)
+void QvPostInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start, GzipFailure unpack)
 {
-    inlineRefused.Post(url, namedBy, start, unpackFailed);
+    inlineRefused.Post(url, namedBy, start, unpack);
 }
 
 QvInlineRefusedObserver QvSetInlineRefusedObserver(QvInlineRefusedObserver observer)
@@ -71,7 +71,7 @@ QvInlineRefusedObserver QvSetInlineRefusedObserver(QvInlineRefusedObserver obser
     return inlineRefused.Set(observer);
 }
 
-void QvPostWorldUnpackFailed(std::string_view url) { worldUnpackFailed.Post(url); }
+void QvPostWorldUnpackFailed(std::string_view url, GzipFailure why) { worldUnpackFailed.Post(url, why); }
 
 QvWorldUnpackFailedObserver QvSetWorldUnpackFailedObserver(QvWorldUnpackFailedObserver observer)
 {

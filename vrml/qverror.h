@@ -4,6 +4,8 @@
 // anything. An observer, when one is set, receives each message formatted (tests and debugging tools use it);
 // without one nothing is formatted.
 
+#include "outside/gzip/ovxgzip.h"
+
 #include <string_view>
 
 class QvInput;
@@ -37,18 +39,18 @@ QvReadEndObserver QvSetReadEndObserver(QvReadEndObserver observer);
 // An inline world was asked for and delivered, but what came is no world the reader builds (a newer VRML, an X3D
 // or HTML page, a picture, nothing at all, gzip data that cannot be unpacked whole): `url` is the inline's,
 // `namedBy` that of the world that names it (empty when the view itself asked), `start` the first bytes delivered,
-// as they came; `unpackFailed` when they are gzip-compressed and could not be unpacked whole (corrupt, cut short
-// or too large: their start may well unpack). Its placeholders keep their boxes.
-void QvPostInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start, bool unpackFailed);
+// as they came; `unpack` why they could not be unpacked whole when they are gzip-compressed (damaged or too large:
+// their start may well unpack), else GzipFailure::None. Its placeholders keep their boxes.
+void QvPostInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start, GzipFailure unpack);
 using QvInlineRefusedObserver =
-    void (*)(std::string_view url, std::string_view namedBy, std::string_view start, bool unpackFailed);
+    void (*)(std::string_view url, std::string_view namedBy, std::string_view start, GzipFailure unpack);
 // Sets the observer of refused inlines and returns the previous one; null: nothing is told.
 QvInlineRefusedObserver QvSetInlineRefusedObserver(QvInlineRefusedObserver observer);
 
-// A world a view was asked to read is gzip-compressed and cannot be unpacked whole (corrupt, cut short or too
-// large: its start may well unpack): nothing of it is parsed or built. `url` is the world's as the reader knows
-// it (empty when it does not).
-void QvPostWorldUnpackFailed(std::string_view url);
-using QvWorldUnpackFailedObserver = void (*)(std::string_view url);
+// A world a view was asked to read is gzip-compressed and cannot be unpacked whole (`why`: damaged, or too large;
+// its start may well unpack): nothing of it is parsed or built. `url` is the world's as the reader knows it
+// (empty when it does not).
+void QvPostWorldUnpackFailed(std::string_view url, GzipFailure why);
+using QvWorldUnpackFailedObserver = void (*)(std::string_view url, GzipFailure why);
 // Sets the observer of worlds that cannot be unpacked and returns the previous one; null: nothing is told.
 QvWorldUnpackFailedObserver QvSetWorldUnpackFailedObserver(QvWorldUnpackFailedObserver observer);

@@ -8,6 +8,8 @@
 #include "kit/core/ovexobjectregistry.h"
 #include "kit/core/ovexweak.h"
 #include "kit/core/ovexresourcemgr.h"
+#include "imagecodecs/rgb/sgiimage.h"
+#include "interfaces/imageformats/sunraster.h"
 #include "kit/core/ovexstream.h"
 #include "outside/gzip/ovxgzip.h"
 #include "platform/win32/paint.h"
@@ -33,6 +35,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,9 +72,31 @@ void SendToTarget(const QvUrlRecord& request, int command)
         target->MessageProc(nullptr, WM_COMMAND, command, reinterpret_cast<LPARAM>(request.GetURL()));
 }
 
-// The extension of a fetched image file, by the name it came under.
-std::string_view ImageExtension(std::string_view name)
+// The extension of a fetched image file: by what it holds, since the texture manager reads a file by its
+// extension (a JPEG fetched as wall.jpeg is read as a JPEG); by the name it came under when its first bytes
+// are no picture known here.
+std::string_view ImageExtension(OvexStream* stream, std::string_view name)
 {
+    unsigned char head[4] = {};
+    const long at = stream->Tell();
+    const unsigned long got = stream->StreamIn(head, sizeof head);
+    stream->Seek(at, 0);
+    const auto starts = [&](std::initializer_list<unsigned> bytes) {
+        return got >= bytes.size() && std::equal(bytes.begin(), bytes.end(), head);
+    };
+    const std::uint32_t ras = imagecodecs::RAS_MAGIC;
+    if (starts({ras >> 24, (ras >> 16) & 0xFF, (ras >> 8) & 0xFF, ras & 0xFF}))
+        return ".ras";
+    if (starts({SGI_MAGIC >> 8, SGI_MAGIC & 0xFF}) || starts({SGI_MAGIC & 0xFF, SGI_MAGIC >> 8}))
+        return ".rgb";
+    if (starts({'B', 'M'}))
+        return ".bmp";
+    if (starts({'G', 'I', 'F', '8'}))
+        return ".gif";
+    if (starts({0xFF, 0xD8, 0xFF}))
+        return ".jpg";
+    if (starts({0x89, 'P', 'N', 'G'}))
+        return ".png";
     constexpr std::array<std::string_view, 6> types = {".bmp", ".ras", ".gif", ".rgb", ".jpg", ".png"};
     for (std::string_view type : types)
         if (kittext::ContainsNoCase(name, type))
@@ -79,16 +105,24 @@ std::string_view ImageExtension(std::string_view name)
 }
 
 // Copies the rest of the stream into a new file of the reader's private folder; the path, or empty when no
-// file could be made (then nothing was copied).
+// file could be made or the copy failed (a disk that filled up): no file is left then.
 std::string CopyToNewFile(OvexStream* stream, std::string_view stem, std::string_view extension)
 {
     const std::string path = QvNewFetchedFile(stem, extension);
     if (path.empty())
         return {};
-    OvexStreamFile file(STREAM_FILE);
-    if (!file.Open(path.c_str(), STREAM_OPEN_CREATE, 0))
+    bool copied = false;
+    {
+        OvexStreamFile file(STREAM_FILE);
+        if (!file.Open(path.c_str(), STREAM_OPEN_CREATE, 0))
+            return {};
+        copied = stream->Copy(&file) != 0;
+    }
+    if (!copied) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
         return {};
-    stream->Copy(&file);
+    }
     return path;
 }
 
@@ -105,7 +139,7 @@ std::string LocalImageFile(OvexStream* stream, OvexObject* receiver, const char*
             resources->ConvertURLtoLocalFile(fileName, path, sizeof path);
         return path;
     }
-    return CopyToNewFile(stream, "imgfetch", ImageExtension(name.empty() ? kittext::View(url) : name));
+    return CopyToNewFile(stream, "imgfetch", ImageExtension(stream, name.empty() ? kittext::View(url) : name));
 }
 
 void ServeSprite(const QvUrlRecord& request, OvexObject* inner, const char* file)
@@ -375,7 +409,7 @@ struct RefusedWorld {
     }
 
     // Tells the observer of the refusal, with the start of what was delivered for `url`, when a world asked.
-    void Tell(std::string_view url, OvexStream* delivered, bool unpackFailed = false) const
+    void Tell(std::string_view url, OvexStream* delivered, GzipFailure unpack = GzipFailure::None) const
     {
         if (!asked)
             return;
@@ -383,34 +417,55 @@ struct RefusedWorld {
         delivered->Seek(0, 0);
         start.resize(delivered->StreamIn(start.data(), REFUSED_START_BYTES));
         delivered->Seek(0, 0);
-        QvPostInlineRefused(url, namedBy, start, unpackFailed);
+        QvPostInlineRefused(url, namedBy, start, unpack);
     }
 };
 
 // Nothing delivered for `url` can be used: every request ends (its target hears the end of the inline and its
-// placeholder keeps its box), and an inline world that asked is told (`unpackFailed`: the gzip data delivered
+// placeholder keeps its box), and an inline world that asked is told (`unpack`: why the gzip data delivered
 // could not be unpacked whole).
-void RefuseRequests(std::string_view url, OvexStream* delivered, bool unpackFailed = false)
+void RefuseRequests(std::string_view url, OvexStream* delivered, GzipFailure unpack = GzipFailure::None)
 {
     RefusedWorld refused;
     while (std::unique_ptr<QvUrlRecord> request = TakeRequest(url)) {
         refused.Note(*request);
         SendToTarget(*request, CMD_INLINEEND);
     }
-    refused.Tell(url, delivered, unpackFailed);
+    refused.Tell(url, delivered, unpack);
 }
+
+// While it lives, the shapes built carry the anchor of the request they are built for (an inline inserted under
+// a name): the innermost anchor of a build is the last record under the state's anchor root.
+class EnclosingAnchor {
+public:
+    EnclosingAnchor(QvState& state, const QvUrlRecord& request)
+    {
+        if (!request.GetAnchorUrl())
+            return;
+        record = std::make_unique<QvUrlRecord>(state.anchorRoot);
+        record->SetAnchorUrl(request.GetAnchorUrl());
+        record->SetAnchorDescription(request.GetAnchorDescription());
+    }
+    EnclosingAnchor(const EnclosingAnchor&) = delete;
+    EnclosingAnchor& operator=(const EnclosingAnchor&) = delete;
+
+private:
+    // Deleting it takes it off the anchor root.
+    std::unique_ptr<QvUrlRecord> record;
+};
 
 void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContainer* receiver, std::string_view url)
 {
     const OvexWeak<Ovex3DContainer> receiverRef(receiver);
     OvexStream* delivered = stream;
     std::unique_ptr<OvexStream> decompressed;
+    GzipFailure unpack = GzipFailure::None;
     if (stream->uGetFileType() == FILETYPE_GZIP) {
-        decompressed.reset(nGzipUncompressFromMemory(stream));
+        decompressed.reset(GzipUncompress(stream, unpack));
         stream = decompressed.get();
     }
     QvNode::init();
-    QvGroup* root = nullptr;
+    std::unique_ptr<QvGroup> tree;
     // A world is known by its header, also inside gzip: anything else (a model script, an error page, data
     // that inflates past the limit) builds nothing.
     const bool world = stream && (stream->uGetFileType() == FILETYPE_VRML || stream->uGetFileType() == FILETYPE_INVENTOR);
@@ -418,14 +473,15 @@ void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContai
         input.setStream(stream);
         input.container = receiver;
         input.window = state.window;
+        tree = std::make_unique<QvGroup>();
+        QvGroup* root = tree.get();
         QvPostReadBegin(url);
         QvReadScene(&input, &root);
-        QvPostReadEnd(root ? root->getNumChildren() : 0);
+        QvPostReadEnd(root->getNumChildren());
     }
-    const std::unique_ptr<QvGroup> tree(root);
     if (!tree) {
         // Nothing to build: the requests end and their placeholders keep their boxes.
-        RefuseRequests(url, delivered, !stream);
+        RefuseRequests(url, delivered, unpack);
         return;
     }
     // The same tree is built into every placeholder that asked for the URL.
@@ -436,33 +492,31 @@ void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContai
         if (!target.IsLive())
             continue;
         SendToTarget(*request, CMD_INLINEBEGIN);
-        QvUrlRecord* anchor = nullptr;
-        if (request->GetAnchorUrl()) {
-            anchor = new QvUrlRecord(state.anchorRoot);
-            anchor->SetAnchorUrl(request->GetAnchorUrl());
-            anchor->SetAnchorDescription(request->GetAnchorDescription());
-        }
-        state.container = target.Get();
-        auto* inner = dynamic_cast<Ovex3DObject*>(LiveInner(*request));
-        if (state.container && inner) {
-            Ovex3DShape* shape = inner->pGetShape();
-            if (shape && shape->pGetClump()) {
-                const _Ovex3dTranslation offset{request->bboxOffset[0], request->bboxOffset[1], request->bboxOffset[2]};
-                inner->Translate(&offset, OVEX3D_COMBINE_PRE, 0);
-                inner->DestroyShape();
+        {
+            // The anchor ends with the build, before its target hears the end.
+            const EnclosingAnchor anchor(state, *request);
+            state.container = target.Get();
+            auto* inner = dynamic_cast<Ovex3DObject*>(LiveInner(*request));
+            if (state.container && inner) {
+                Ovex3DShape* shape = inner->pGetShape();
+                if (shape && shape->pGetClump()) {
+                    const float* box = request->bboxOffset;
+                    const _Ovex3dTranslation offset{box[0], box[1], box[2]};
+                    inner->Translate(&offset, OVEX3D_COMBINE_PRE, 0);
+                    inner->DestroyShape();
+                }
+            }
+            if (state.container) {
+                tree->traverse(&state);
+                // The view is drawn at the serve's pace, not after every placeholder: thousands of placeholders of
+                // one URL would redraw it thousands of times.
+                if (receiverRef.IsLive() && (!state.window || IsWindow(state.window))) {
+                    state.container = receiver;
+                    ++CadenceOf(receiver).served;
+                    DrawServingView(receiver);
+                }
             }
         }
-        if (state.container) {
-            tree->traverse(&state);
-            // The view is drawn at the serve's pace, not after every placeholder: thousands of placeholders of
-            // one URL would redraw it thousands of times.
-            if (receiverRef.IsLive() && (!state.window || IsWindow(state.window))) {
-                state.container = receiver;
-                ++CadenceOf(receiver).served;
-                DrawServingView(receiver);
-            }
-        }
-        delete anchor;
         SendToTarget(*request, CMD_INLINEEND);
     }
     state.container = receiverRef.IsLive() && (!state.window || IsWindow(state.window)) ? receiver : nullptr;

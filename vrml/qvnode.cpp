@@ -233,7 +233,10 @@ QvNode* QvNode::createInstance(QvInput* in, const QvName& typeName)
         node->line = in->getLineNum();
         return node;
     }
-    // An unknown type keeps neither fields nor children: its body is skipped up to its closing brace.
+    // An unknown type keeps neither fields nor children: its body is skipped up to its closing brace, and
+    // whoever listens hears what was left out, at its line.
+    const std::string_view type = typeName.view();
+    QvPostReadError(in, "Unknown node type \"%.*s\": skipped", static_cast<int>(type.size()), type.data());
     auto* unknown = new QvUnknownNode;
     SkipToClosingBrace(in, true);
     return unknown;
@@ -350,9 +353,9 @@ bool QvReadScene(QvInput* in, QvGroup** root)
     try {
         ok = (*root)->readChildrenToEnd(in, last);
     } catch (const std::bad_alloc&) {
-        QvPostReadError(in, "Out of memory");
+        // Running out of memory is no fault of the world: the read ends, and so does whatever asked for it.
         in->clearReferences();
-        return false;
+        throw;
     }
     if (ok && !in->eof()) {
         char c;

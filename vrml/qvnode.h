@@ -68,5 +68,6 @@ private:
 };
 
 // Reads every top-level node of the input into the root (made when *root is null). False when the read
-// stopped at an error; the nodes read before it stay in the root.
+// stopped at an error; the nodes read before it stay in the root. Memory that cannot be had ends the read
+// with std::bad_alloc, the root left to its owner.
 bool QvReadScene(QvInput* in, QvGroup** root);

@@ -49,9 +49,10 @@ OvexStream* StreamToParse(OvexStream* stream, std::unique_ptr<OvexStream>& decom
         return nullptr;
     if (stream->uGetFileType() != FILETYPE_GZIP)
         return stream;
-    decompressed.reset(nGzipUncompressFromMemory(stream));
+    GzipFailure why = GzipFailure::None;
+    decompressed.reset(GzipUncompress(stream, why));
     if (!decompressed) {
-        QvPostWorldUnpackFailed(url);
+        QvPostWorldUnpackFailed(url, why);
         if (view)
             view->SetStatusInfo(QV_GZIP_REFUSED);
     }

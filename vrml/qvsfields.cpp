@@ -3,6 +3,8 @@
 #include "vrml/qverror.h"
 #include "vrml/qvinput.h"
 
+#include <limits>
+
 namespace {
 
 bool ReadFloats(QvInput* in, float* values, int count)
@@ -148,8 +150,9 @@ bool QvSFBitMask::readValue(QvInput* in)
 
 bool QvSFImage::readValue(QvInput* in)
 {
-    std::int16_t width = 0;
-    std::int16_t height = 0;
+    // Read whole, so that a size the 16-bit fields cannot hold is refused, and told, as written.
+    std::int32_t width = 0;
+    std::int32_t height = 0;
     std::int32_t components = 0;
     if (!in->read(width) || !in->read(height) || !in->read(components))
         return false;
@@ -158,18 +161,20 @@ bool QvSFImage::readValue(QvInput* in)
     numComponents = 0;
     if (width == 0 && height == 0 && components == 0)
         return true;
-    std::int32_t pixels = static_cast<std::int32_t>(width) * height;
-    if (width <= 0 || height <= 0 || components < 1 || components > 4 || pixels > QV_MAX_IMAGE_PIXELS) {
+    constexpr std::int32_t side = std::numeric_limits<std::int16_t>::max();
+    const std::int64_t pixels = static_cast<std::int64_t>(width) * height;
+    if (width <= 0 || height <= 0 || width > side || height > side || components < 1 || components > 4 ||
+        pixels > QV_MAX_IMAGE_PIXELS) {
         QvPostReadError(in, "Bad image size %d x %d with %d components", width, height, components);
         return false;
     }
     // Zeroed, so that pixels missing from the file read as 0.
     bytes = std::make_unique<unsigned char[]>(static_cast<std::size_t>(pixels) * static_cast<std::size_t>(components));
-    size[0] = width;
-    size[1] = height;
+    size[0] = static_cast<std::int16_t>(width);
+    size[1] = static_cast<std::int16_t>(height);
     numComponents = components;
     unsigned char* out = bytes.get();
-    for (std::int32_t i = 0; i < pixels; ++i) {
+    for (std::int64_t i = 0; i < pixels; ++i) {
         std::uint32_t pixel;
         if (!in->read(pixel))
             return false;

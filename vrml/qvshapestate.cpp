@@ -111,9 +111,11 @@ std::string FillTexture(const QvState& state, _Ovex3dState& record)
         } else {
             url.clear();
         }
-    } else if (NamesSgiImage(name)) {
-        // Worlds do not take SGI images as textures: the shape keeps its plain look, and the image is named.
-        OvexPostImageRefused(QvResolveUrl(state.baseUrl, name).c_str(), OvexTextureRefusal::Format);
+    } else if (!name.empty()) {
+        // Worlds take only the extensions above, as written: an SGI image, or an image named wall.jpeg or
+        // Wall.Jpg, leaves the shape plain, and the image is named with the reason.
+        OvexPostImageRefused(QvResolveUrl(state.baseUrl, name).c_str(),
+            NamesSgiImage(name) ? OvexTextureRefusal::Format : OvexTextureRefusal::Name);
     }
     record.texture.wrapS = texture->wrapS.value == QvTexture2::CLAMP ? OVEX3D_WRAP_CLAMP : OVEX3D_WRAP_REPEAT;
     record.texture.wrapT = texture->wrapT.value == QvTexture2::CLAMP ? OVEX3D_WRAP_CLAMP : OVEX3D_WRAP_REPEAT;

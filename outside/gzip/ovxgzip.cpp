@@ -32,9 +32,10 @@ public:
 };
 
 // Inflates every member of the input, handing the bytes to `out` (null: they are only counted) and adding
-// their number to `total`; false on any error or when the limit is passed.
-bool Inflate(OvexStream& in, OvexStream* out, std::uint64_t limit, std::uint64_t& total)
+// their number to `total`; false on any error (`tooLarge` set when it was the limit being passed).
+bool Inflate(OvexStream& in, OvexStream* out, std::uint64_t limit, std::uint64_t& total, bool& tooLarge)
 {
+    tooLarge = false;
     Inflater inflater;
     if (!inflater.ok)
         return false;
@@ -73,8 +74,10 @@ bool Inflate(OvexStream& in, OvexStream* out, std::uint64_t limit, std::uint64_t
         const int status = inflate(&z, Z_NO_FLUSH);
         const std::size_t produced = output.size() - z.avail_out;
         total += produced;
-        if (total > limit)
+        if (total > limit) {
+            tooLarge = true;
             return false;
+        }
         if (produced && out && out->StreamOut(output.data(), produced) != produced)
             return false;
         if (status == Z_STREAM_END) {
@@ -96,8 +99,16 @@ OvexStream* nGzipUncompressFromMemory(OvexStream* compressed)
     return GzipUncompressWithLimit(compressed, GZIP_MAX_OUTPUT_BYTES);
 }
 
-OvexStream* GzipUncompressWithLimit(OvexStream* compressed, std::uint64_t maxOutputBytes)
+OvexStream* GzipUncompress(OvexStream* compressed, GzipFailure& why)
 {
+    return GzipUncompressWithLimit(compressed, GZIP_MAX_OUTPUT_BYTES, &why);
+}
+
+OvexStream* GzipUncompressWithLimit(OvexStream* compressed, std::uint64_t maxOutputBytes, GzipFailure* why)
+{
+    GzipFailure ignored = GzipFailure::None;
+    GzipFailure& failure = why ? *why : ignored;
+    failure = GzipFailure::Damaged;
     if (!compressed)
         return nullptr;
     // Two passes: the first only counts, so that data inflating past the limit is refused without holding
@@ -105,14 +116,21 @@ OvexStream* GzipUncompressWithLimit(OvexStream* compressed, std::uint64_t maxOut
     // the data while it is copied to a bigger one).
     const long start = compressed->Tell();
     std::uint64_t size = 0;
-    if (!Inflate(*compressed, nullptr, maxOutputBytes, size) || compressed->Seek(start, 0) != 0)
+    bool tooLarge = false;
+    if (!Inflate(*compressed, nullptr, maxOutputBytes, size, tooLarge) || compressed->Seek(start, 0) != 0) {
+        if (tooLarge)
+            failure = GzipFailure::TooLarge;
         return nullptr;
-    if (size > std::numeric_limits<unsigned long>::max())
+    }
+    if (size > std::numeric_limits<unsigned long>::max()) {
+        failure = GzipFailure::TooLarge;
         return nullptr;
+    }
     auto plain = std::make_unique<OvexStreamHugeMemory>(STREAM_HUGEMEMORY, static_cast<unsigned long>(size));
     std::uint64_t again = 0;
-    if (!Inflate(*compressed, plain.get(), size, again) || again != size)
+    if (!Inflate(*compressed, plain.get(), size, again, tooLarge) || again != size)
         return nullptr;
     plain->Seek(0, 0);
+    failure = GzipFailure::None;
     return plain.release();
 }

@@ -1,7 +1,8 @@
 // What a person sees when the world is not what the program can show: one clear line on standard error and
-// a failure exit for anything that is not a VRML 1.0 world, each parse error once with its line (and a shape
-// too large to build at its line), failed inlines and textures listed (and inlines that are no VRML 1.0
-// world), and where the picture went.
+// a failure exit for anything that is not a VRML 1.0 world (or unpacks past the limit), each parse error once
+// with its line (and a shape too large to build, and a node of an unknown type, at its line), failed inlines and
+// textures listed (and inlines that are no VRML 1.0 world, and textures by names worlds do not take), and where
+// the picture went.
 
 #include "support/gzip_bytes.h"
 #include "loopback_server.h"
@@ -113,6 +114,24 @@ TEST(BadInput, EachGetsOneClearFirstLineAndItsExitCode)
             "(2000000 vertices, 2000000 polygons)",
             true},
         {"fine.wrl", "#VRML V1.0 ascii\nCube {}\n", 0, "tazel: saved OUT (320x200)", true},
+        // Cut within its first twenty bytes, its start unpacks to a piece of a header: that is no first line.
+        {"cut20.wrz", Gzip("#VRML V1.0 ascii\nCube {}\n").substr(0, 18), 1,
+            "tazel: W: not a VRML 1.0 world (it is gzip-compressed but cannot be unpacked)", false},
+        // Its start is a right header; the whole unpacks past the limit of a world.
+        {"huge.wrz", GzipRepeated("#VRML V1.0 ascii\n", std::string(1 << 20, ' '), 257), 1,
+            "tazel: W: cannot be shown: it is gzip-compressed and unpacks to more than 256 MiB, more than a world may be",
+            false},
+        // An image size is told as written, not as what 16 bits keep of it; the cube after it shows.
+        {"bigimage.wrl", "#VRML V1.0 ascii\nTexture2 { image 100000 100000 4 }\nCube {}\n", 0,
+            "W:2: Bad image size 100000 x 100000 with 4 components", true},
+        // A node of no VRML 1.0 type is skipped, and said to be.
+        {"cubx.wrl", "#VRML V1.0 ascii\nSeparator {\n  Cubx { }\n}\n", 0, "W:3: Unknown node type \"Cubx\": skipped",
+            true},
+        // A texture named with an extension worlds do not take leaves its shape plain, and is told.
+        {"jpeg.wrl", "#VRML V1.0 ascii\nTexture2 { filename \"wall.jpeg\" }\nCube {}\n", 0,
+            "tazel: W: texture {wall.jpeg} refused: a texture's name must hold .bmp, .ras, .gif, .jpg or .png, in "
+            "lower or upper case",
+            true},
     };
     for (const Case& c : cases) {
         const std::string path = folder.path + "/" + c.name;
@@ -133,7 +152,9 @@ TEST(BadInput, EachGetsOneClearFirstLineAndItsExitCode)
             fs::remove(png);
             const ProgramRun run = SavePicture(world, png, folder.path);
             EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
-            EXPECT_EQ(run.FirstLine(), Replace(Replace(c.firstLine, "W", world), "OUT", png)) << run.errors;
+            const std::string expected =
+                Replace(Replace(Replace(c.firstLine, "W", world), "OUT", png), "{wall.jpeg}", road.name("wall.jpeg"));
+            EXPECT_EQ(run.FirstLine(), expected) << run.errors;
             EXPECT_EQ(fs::exists(png), c.picture);
         }
     }

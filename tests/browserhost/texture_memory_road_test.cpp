@@ -1,6 +1,7 @@
 // Textures the program leaves out, told once each on standard error with the shape keeping its plain look
 // (SGI images, which worlds do not take as textures), and runs whose memory is capped: they end by exit 0, or
-// by exit 1 with one clear line when the run cannot go on, never by a signal, and leave no private folder.
+// by exit 1 with one clear line when the run cannot go on (also while the world is read), never by a signal,
+// and leave no private folder.
 
 #include "program_run.h"
 #include "support/temp_folder.h"
@@ -109,6 +110,32 @@ TEST(TextureRefusal, UnderAnAddressSpaceCapARunEndsByExitAndLeavesNoFolder)
         }
         EXPECT_EQ(PrivateFoldersIn(run), std::vector<std::string>{});
     }
+}
+
+TEST(TextureRefusal, MemoryRunningOutWhileAWorldIsReadEndsTheRunAsOutOfMemory)
+{
+    // In-line images of 16 MiB each, far more of them than the cap holds: the reader runs out while it reads
+    // them (each image's pixels stop short, which is told at its line), and that is no parse error of the world.
+    TempFolder folder;
+    const std::string run = folder.path + "/run";
+    fs::create_directory(run);
+    std::string text = "#VRML V1.0 ascii\n";
+    for (int i = 0; i < 300; ++i)
+        text += "Texture2 { image 2048 2048 4 0 }\n";
+    text += "Cube {}\n";
+    const std::string world = folder.path + "/images.wrl";
+    WriteFile(world, text);
+    const ProgramRun capped = RunProgram("/bin/sh",
+        {"-c", "ulimit -v " + std::to_string(700 * 1024) + " && exec \"$0\" \"$@\"", kTazel, "--png",
+         folder.path + "/images.png", "--size", "160x120", world},
+        folder.path, {"XDG_RUNTIME_DIR=" + run});
+    EXPECT_EQ(capped.exitCode, 1) << capped.errors;
+    EXPECT_NE(capped.errors.find(world + ":2: "), std::string::npos) << "the read began: " << capped.errors;
+    EXPECT_NE(capped.errors.find("\ntazel: out of memory\n"), std::string::npos) << capped.errors;
+    EXPECT_EQ(capped.errors.find("Out of memory"), std::string::npos) << capped.errors;
+    EXPECT_EQ(capped.errors.find("nothing in it could be shown"), std::string::npos) << capped.errors;
+    EXPECT_FALSE(fs::exists(folder.path + "/images.png"));
+    EXPECT_EQ(PrivateFoldersIn(run), std::vector<std::string>{});
 }
 #endif
 

@@ -53,10 +53,14 @@ Bytes Gzip(const std::string& text, std::size_t repeat = 1)
     return out;
 }
 
+// Damaged data must be told as damaged, never as too large.
 std::unique_ptr<OvexStream> Uncompress(const Bytes& compressed)
 {
     auto in = StreamOf(compressed);
-    return std::unique_ptr<OvexStream>(nGzipUncompressFromMemory(in.get()));
+    GzipFailure why = GzipFailure::TooLarge;
+    std::unique_ptr<OvexStream> plain(GzipUncompress(in.get(), why));
+    EXPECT_EQ(why, plain ? GzipFailure::None : GzipFailure::Damaged);
+    return plain;
 }
 
 TEST(Gzip, CorpusWorldDecompressesByteExact)
@@ -116,10 +120,13 @@ TEST(Gzip, OutputBeyondTheLimitIsRefused)
     const Bytes bomb = Gzip(kibibyte, 4096);
     ASSERT_LT(bomb.size(), 64u * 1024);
     auto in = StreamOf(bomb);
-    EXPECT_EQ(std::unique_ptr<OvexStream>(GzipUncompressWithLimit(in.get(), (4 << 20) - 1)), nullptr);
+    GzipFailure why = GzipFailure::None;
+    EXPECT_EQ(std::unique_ptr<OvexStream>(GzipUncompressWithLimit(in.get(), (4 << 20) - 1, &why)), nullptr);
+    EXPECT_EQ(why, GzipFailure::TooLarge);
     in->Seek(0, 0);
-    std::unique_ptr<OvexStream> exact(GzipUncompressWithLimit(in.get(), 4096 * 1024));
+    std::unique_ptr<OvexStream> exact(GzipUncompressWithLimit(in.get(), 4096 * 1024, &why));
     ASSERT_NE(exact, nullptr);
+    EXPECT_EQ(why, GzipFailure::None);
     EXPECT_EQ(exact->lGetStreamSize(), 4096 * 1024);
     EXPECT_EQ(GZIP_MAX_OUTPUT_BYTES, 256u << 20);
 }

@@ -31,3 +31,29 @@ inline std::string CutShortGzipWorld()
     const std::string packed = Gzip(world);
     return packed.substr(0, packed.size() / 2);
 }
+
+// `head`, then `filler` `times` over, as one gzip member, made a piece at a time: a member that unpacks to far
+// more than is ever held in memory here.
+inline std::string GzipRepeated(const std::string& head, const std::string& filler, int times)
+{
+    z_stream z{};
+    deflateInit2(&z, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out;
+    std::string chunk(64 * 1024, '\0');
+    const auto put = [&](const std::string& text, int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+        z.avail_in = static_cast<uInt>(text.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(chunk.data());
+            z.avail_out = static_cast<uInt>(chunk.size());
+            deflate(&z, flush);
+            out.append(chunk.data(), chunk.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    };
+    put(head, Z_NO_FLUSH);
+    for (int i = 0; i < times; ++i)
+        put(filler, Z_NO_FLUSH);
+    put(std::string(), Z_FINISH);
+    deflateEnd(&z);
+    return out;
+}

@@ -178,7 +178,10 @@ TEST_F(SceneBuilder, AGzipWorldBuildsAsItsPlainTwinAndUnreadableGzipAsAnEmptyWor
     std::ofstream(packed, std::ios::binary) << "\x1f\x9e#VRML V1.0 ascii\nCube {}";
     std::ofstream(cut, std::ios::binary) << CutShortGzipWorld();
     static std::vector<std::string> told;
-    const auto previous = QvSetWorldUnpackFailedObserver([](std::string_view url) { told.emplace_back(url); });
+    const auto previous = QvSetWorldUnpackFailedObserver([](std::string_view url, GzipFailure why) {
+        EXPECT_EQ(why, GzipFailure::Damaged);
+        told.emplace_back(url);
+    });
     for (const std::string& file : {bad, packed, cut, folder.path + "/missing.wrl"}) {
         recording::Session again;
         auto empty = again.NewView();

@@ -170,8 +170,11 @@ TEST(VrmlFields, Images)
                   "Texture2 { image 2 1 5 1 2 }"
                   "Texture2 { image -2 1 3 1 2 }"
                   "Texture2 { image 32767 32767 4 1 }"
-                  "Texture2 { filename \"a.gif\" image 1 1 1 5 }");
-    ASSERT_EQ(w.count(), 8);
+                  "Texture2 { filename \"a.gif\" image 1 1 1 5 }"
+                  // Sizes the 16-bit fields cannot hold are refused as written, not as what 16 bits keep of them.
+                  "Texture2 { image 100000 100000 4 }"
+                  "Texture2 { image 65537 1 1 5 }");
+    ASSERT_EQ(w.count(), 10);
     auto bytes = [&](int i) {
         const QvSFImage& im = w.as<QvTexture2>(i)->image;
         std::size_t n = im.bytes ? static_cast<std::size_t>(im.size[0]) * im.size[1] * im.numComponents : 0;
@@ -183,7 +186,7 @@ TEST(VrmlFields, Images)
     EXPECT_FALSE(w.as<QvTexture2>(2)->image.isDefault());
     // Pixels missing from the file are zero.
     EXPECT_EQ(bytes(3), (std::vector<int>{0xAA, 0xBB, 0xCC, 0xDD, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
-    for (int i : {4, 5, 6}) {
+    for (int i : {4, 5, 6, 8, 9}) {
         SCOPED_TRACE(i);
         const QvSFImage& im = w.as<QvTexture2>(i)->image;
         EXPECT_EQ(im.bytes, nullptr);
@@ -191,6 +194,8 @@ TEST(VrmlFields, Images)
         EXPECT_EQ(im.numComponents, 0);
     }
     EXPECT_TRUE(w.said("Bad image size 2 x 1 with 5 components"));
+    EXPECT_TRUE(w.said("Bad image size 100000 x 100000 with 4 components"));
+    EXPECT_TRUE(w.said("Bad image size 65537 x 1 with 1 components"));
     // A named file wins over the image in the body.
     auto* named = w.as<QvTexture2>(7);
     EXPECT_EQ(named->filename.value.view(), "a.gif");

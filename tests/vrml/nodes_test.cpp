@@ -349,6 +349,9 @@ TEST(VrmlReader, UnknownTypesAreSkipped)
     ASSERT_EQ(sep->getNumChildren(), 2);
     EXPECT_NE(dynamic_cast<QvUnknownNode*>(sep->getChild(0)), nullptr);
     EXPECT_NE(dynamic_cast<QvCube*>(sep->getChild(1)), nullptr);
+    // Each is skipped without failing the read, and told.
+    for (const char* type : {"Fog", "cube", "Background"})
+        EXPECT_TRUE(w.said("Unknown node type \"" + std::string(type) + "\": skipped")) << type;
 }
 
 TEST(VrmlReader, FieldErrorsSkipOnlyTheirNode)

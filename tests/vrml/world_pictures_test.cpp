@@ -230,8 +230,8 @@ TEST_F(WorldPictures, InlinesFromAServerThatTakesItsTimeDrawAsTheWorldGrowsNotAs
 }
 
 // Fields a group does not have (and one of an inline) are passed over, each reported once with its name and
-// line; an extension node described by its fields is an empty node; everything after them is built: the
-// green cube left and the blue one right.
+// line; an extension node described by its fields is an empty node, told as skipped; everything after them is
+// built: the green cube left and the blue one right.
 TEST_F(WorldPictures, UnknownFieldsOfGroupsArePassedOverAndTheWorldGoesOn)
 {
     const picture::Image shown = Show("unknown_field_in_group.wrl");
@@ -239,7 +239,8 @@ TEST_F(WorldPictures, UnknownFieldsOfGroupsArePassedOverAndTheWorldGoesOn)
     EXPECT_GT(CountOf(shown, RIGHT_HALF, picture::Colour::Blue), 1000);
     const std::vector<std::string> expected = {"Unknown field \"someField\" @5", "Unknown field \"otherField\" @6",
                                                "Unknown field \"wordField\" @6", "Unknown field \"stringField\" @6",
-                                               "Unknown field \"someField\" @7"};
+                                               "Unknown field \"someField\" @7",
+                                               "Unknown node type \"MyNode\": skipped @8"};
     EXPECT_EQ(Said(), expected);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/win32/cursor.h"
 #include "platform/win32/menus.h"
 #include "platform/win32/messagebox.h"
+#include "platform/win32/paths.h"
 #include "platform/win32/profile.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/windows.h"
@@ -124,17 +125,33 @@ int BrowserType(Ovex3DContainer& view)
     return ext != nullptr ? ext->nGetBrowserType() : 0;
 }
 
-// The home page: [Tazel] "HomePage" of tazel.ini, else the about page.
-std::string HomePage(Ovex3DContainer& view)
+// The home page [Tazel] "HomePage" of tazel.ini names; empty when it names none.
+std::string IniHomePage(Ovex3DContainer& view)
 {
-    const std::string about = View3DAboutURL(view.pGetOvexResourceMgr(), DataPath(view).c_str(), BrowserType(view));
     const OvexResourceMgr* resources = view.pGetOvexResourceMgr();
     const char* iniFile = resources != nullptr ? resources->szGetIniFile() : nullptr;
     if (iniFile == nullptr || iniFile[0] == '\0')
-        return about;
+        return {};
     char page[HOME_PAGE_SIZE] = {};
     GetPrivateProfileString(EXT3D_INI_SECTION, VIEW3D_INI_HOME_PAGE, "", page, sizeof page, iniFile);
-    return page[0] != '\0' ? std::string(page) : about;
+    return page;
+}
+
+// The home page: [Tazel] "HomePage" of tazel.ini, else the about page.
+std::string HomePage(Ovex3DContainer& view)
+{
+    const std::string page = IniHomePage(view);
+    if (!page.empty())
+        return page;
+    return View3DAboutURL(view.pGetOvexResourceMgr(), DataPath(view).c_str(), BrowserType(view));
+}
+
+// The home page as a person reads it in a text: the about page as the path of the data directory's file on
+// this machine (the kit's "C:\..." form, or its URL, names it for the kit, not for a person).
+std::string HomePageToRead(Ovex3DContainer& view)
+{
+    const std::string page = IniHomePage(view);
+    return page.empty() ? win32::NativePath(DataPath(view) + VIEW3D_ABOUT_PAGE) : page;
 }
 
 // The URL goes as a recorded copy: the posting side's buffers are gone by the time it is read.
@@ -151,7 +168,7 @@ void ShowAuthoringNotice(Ovex3DContainer& view)
     if (ext == nullptr || ext->bGetAuthoringNoticeShown() != 0)
         return;
     ext->bSetAuthoringNoticeShown(1);
-    const std::string text = std::string(VIEW3D_AUTHORING_TEXT) + " See " + HomePage(view) + " for news.";
+    const std::string text = std::string(VIEW3D_AUTHORING_TEXT) + " See " + HomePageToRead(view) + " for news.";
     MessageBox(view.hwndGetPaintWindow(), text.c_str(), VIEW3D_AUTHORING_CAPTION,
                MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
 }

@@ -19,9 +19,10 @@ inline constexpr int OVEX_TEXTURE_SLOTS = 1000;
 // Why a texture was left out (the object keeps its plain look).
 enum class OvexTextureRefusal {
     PastLimits, // its image claims more pixels than the image limits allow or than its bytes can hold
-    PastBudget, // the world's textures together would pass their budget
+    PastBudget, // the textures of the whole run (every world and inline) would pass their budget together
     NoMemory,   // the memory for its pixels could not be had
     Format,     // a world's texture in a format worlds do not take (SGI)
+    Name,       // a world's texture whose name holds none of the extensions worlds take (wall.jpeg, Wall.Jpg)
 };
 // Told the name of every texture refused and why. Setting one returns the previous one; null tells nobody.
 using OvexImageRefusedObserver = void (*)(const char* name, OvexTextureRefusal why);

@@ -14,6 +14,7 @@
 #include "kit/core/postedtexts.h"
 #include "platform/win32/menus.h"
 #include "platform/win32/messagebox.h"
+#include "platform/win32/paths.h"
 #include "platform/win32/timers.h"
 #include "world3d/view/ovex3dcommands.h"
 #include "world3d/view/ovex3dobject.h"
@@ -198,9 +199,12 @@ TEST_F(ViewCommands, TheAuthoringNoticeShowsOncePerSessionHoweverManyViewsSwitch
     const std::vector<win32::MessageBoxRecord> boxes = win32::TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Sorry, this Tazel feature is not available yet");
-    EXPECT_EQ(boxes[0].text.rfind("VRML in-place authoring will not be functional until the next beta release. See ", 0),
-              0u);
-    EXPECT_NE(boxes[0].text.find("tazel.htm for news."), std::string::npos) << boxes[0].text;
+    // The about page is named by its path on this machine, in the data directory.
+    char data[RESOURCE_PATH_SIZE] = {};
+    mgr->GetDataPath(data, sizeof data);
+    EXPECT_EQ(boxes[0].text, "VRML in-place authoring will not be functional until the next beta release. See " +
+                                 win32::NativePath(std::string(data) + "tazel.htm") + " for news.");
+    EXPECT_EQ(boxes[0].text.find('\\'), std::string::npos) << boxes[0].text;
     EXPECT_EQ(boxes[0].type & MB_TASKMODAL, MB_TASKMODAL);
     EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONINFORMATION);
 }

@@ -5,10 +5,12 @@
 
 #include "kit/core/messageids.h"
 #include "kit/core/objectbits.h"
+#include "platform/win32/menus.h"
 #include "world3d/view/ovex3dobject.h"
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -243,18 +245,62 @@ TEST_F(View3DRoad, APointModeClickGoesMostOfTheWayToThePointInFifteenTicks)
     EXPECT_NEAR(end.z, start.z + (pick.z - start.z) / 1.7f, 1e-3);
 }
 
-TEST_F(View3DRoad, InAuthorModeTheObjectTakesTheMouse)
+// In author mode the object under the mouse takes it: a right drag spins the object (the camera stays), a right
+// click opens the object's own menu, and a left drag moves nothing at all.
+TEST_F(View3DRoad, InAuthorModeARightDragSpinsTheObjectAndALeftDragMovesNothing)
 {
     view->nSetHUDModeFlagOn(0);
     view->nSetNavigationModeFlagOn(NAVIGATION_AUTHOR);
     const POINT p = CubeOnScreen();
+    const _Ovex3dPoint camera0 = Position();
+    const auto redPixels = [&] {
+        Paint();
+        std::vector<bool> red;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                red.push_back(Reddish(Surface().Pixel(x, y)));
+        return red;
+    };
+    const std::vector<bool> still = redPixels();
+    const auto cameraStays = [&] {
+        for (int tick = 0; tick < 3; ++tick)
+            Tick();
+        const _Ovex3dPoint now = Position();
+        EXPECT_EQ(camera->nGetAnimationMode(), 0);
+        EXPECT_FLOAT_EQ(now.x, camera0.x);
+        EXPECT_FLOAT_EQ(now.y, camera0.y);
+        EXPECT_FLOAT_EQ(now.z, camera0.z);
+    };
+    win32::TakeTrackedPopupMenus();
+
     Send(WM_MOUSEMOVE, 0, At(p.x, p.y));
     ASSERT_EQ(view->pGetHitObject(), cube);
     Send(WM_LBUTTONDOWN, MK_LBUTTON, At(p.x, p.y));
-    Send(WM_MOUSEMOVE, MK_LBUTTON, At(p.x + 20, p.y));
+    Send(WM_MOUSEMOVE, MK_LBUTTON, At(p.x + 30, p.y + 10));
+    Send(WM_LBUTTONUP, 0, At(p.x + 30, p.y + 10));
+    cameraStays();
     EXPECT_EQ(view->nGetMouseMoveMode(), 0) << "the view's own drag did not start";
-    EXPECT_EQ(camera->nGetAnimationMode(), 0);
-    Send(WM_LBUTTONUP, 0, At(p.x + 20, p.y));
+    EXPECT_TRUE(redPixels() == still) << "a left drag moves nothing";
+
+    Send(WM_MOUSEMOVE, 0, At(p.x, p.y));
+    Send(WM_RBUTTONDOWN, MK_RBUTTON, At(p.x, p.y));
+    Send(WM_MOUSEMOVE, MK_RBUTTON, At(p.x + 20, p.y + 10));
+    Send(WM_MOUSEMOVE, MK_RBUTTON, At(p.x + 40, p.y + 25));
+    Send(WM_RBUTTONUP, 0, At(p.x + 40, p.y + 25));
+    cameraStays();
+    EXPECT_TRUE(redPixels() != still) << "a right drag spins the cube in place";
+    // Spun about its centre, its outline changes but stays where it was.
+    const POINT spun = CubeOnScreen();
+    EXPECT_NEAR(spun.x, p.x, 4) << "spun, not moved";
+    EXPECT_NEAR(spun.y, p.y, 4) << "spun, not moved";
+    EXPECT_TRUE(win32::TakeTrackedPopupMenus().empty()) << "a drag opens no menu";
+
+    Send(WM_MOUSEMOVE, 0, At(p.x, p.y));
+    Send(WM_RBUTTONDOWN, MK_RBUTTON, At(p.x, p.y));
+    Send(WM_RBUTTONUP, 0, At(p.x, p.y));
+    const std::vector<win32::TrackedPopupMenu> menus = win32::TakeTrackedPopupMenus();
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0].items.front(), "Cu&t") << "the object's menu, not the view's";
 }
 
 TEST_F(View3DRoad, AClickReceiverMayDeleteTheObjectOrTheWholeView)
