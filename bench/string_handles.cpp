@@ -97,9 +97,7 @@ void Show(const std::string& tazel, const fs::path& folder, const char* what, co
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> programs(argv + 1, argv + argc);
-    if (programs.empty())
-        programs.push_back(bench::TazelBeside());
+    const std::vector<std::string> programs = bench::ProgramsOf(argc, argv);
     bench::Folder folder("string-handles");
     WriteBmp(folder.path / "small.bmp", 64);
     WriteBmp(folder.path / "large.bmp", 1024);
