@@ -1,7 +1,7 @@
 // Worlds that use up many string handles, and a world cut at the build's step limit, through the whole
 // program: a 64 x 64 texture on a cube instanced 65,536 times by nested DEF/USE; 70,000 anchors each around a
 // cube, then one 1024 x 1024 texture on 200 cubes; a cube instanced 2^25 times. Each run is a process of its own;
-// its exit, its time and its peak resident memory are printed, with how many textures it refused and the lines
+// its exit (given 900 s before it times out), its time and its peak resident memory are printed, with how many textures it refused and the lines
 // it told of cuts.
 // usage: bench_string_handles [TAZEL [TAZEL...]]   (several programs: each runs the same worlds, one after the
 // other, for figures side by side; each runs with the libraries beside it)
@@ -76,7 +76,7 @@ void Show(const std::string& tazel, const fs::path& folder, const char* what, co
     const fs::path errors = folder / "errors.txt";
     setenv("LD_LIBRARY_PATH", fs::path(tazel).parent_path().c_str(), 1);
     const bench::TimedRun r = bench::RunTimed({tazel, "--png", (folder / "shown.png").string(), "--size", "320x240",
-                                               world.string()},
+                                               "--timeout", "900", world.string()},
                                               errors.string());
     int refused = 0;
     std::vector<std::string> cuts;
