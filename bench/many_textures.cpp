@@ -107,9 +107,7 @@ void Show(const std::string& tazel, const fs::path& folder, const char* what, co
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> programs(argv + 1, argv + argc);
-    if (programs.empty())
-        programs.push_back(bench::TazelBeside());
+    const std::vector<std::string> programs = bench::ProgramsOf(argc, argv);
     bench::Folder folder("many-textures");
     const fs::path many = WriteWorld(folder.path, "many", 100, 4096);
     const fs::path one = WriteWorld(folder.path, "one", 1, 8192);

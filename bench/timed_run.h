@@ -45,4 +45,13 @@ inline std::string TazelBeside()
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "tazel").string();
 }
 
+// The programs named on the command line, else the `tazel` beside the running benchmark.
+inline std::vector<std::string> ProgramsOf(int argc, char** argv)
+{
+    std::vector<std::string> programs(argv + 1, argv + argc);
+    if (programs.empty())
+        programs.push_back(TazelBeside());
+    return programs;
+}
+
 } // namespace bench

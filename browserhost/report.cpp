@@ -1,6 +1,7 @@
 #include "browserhost/report.h"
 
 #include "kit/containers/ovexcontainer.h"
+#include "kit/core/handlearray.h"
 #include "kit/core/kittext.h"
 #include "vrml/qverror.h"
 #include "world3d/interface/ovex3d.h"
@@ -189,6 +190,9 @@ WorldReport::WorldReport()
     Observe(&QvSetWorldUnpackFailedObserver, &WorldReport::OnWorldUnpackFailed);
     Observe(&OvexSetMissingFileObserver, &WorldReport::OnMissingFile);
     Observe(&mdlSetFileRefusedObserver, &WorldReport::OnShapeFileRefused);
+    Observe(&QvSetBuildErrorObserver, &WorldReport::OnBuildError);
+    Observe(&QvSetBuildCutObserver, &WorldReport::OnBuildCut);
+    Observe(&SetHandleRefusedObserver, &WorldReport::OnHandleRefused);
 }
 
 WorldReport::~WorldReport()
@@ -298,8 +302,66 @@ void WorldReport::OnReadError(std::string_view message, int line)
         return;
     if (parse.world)
         ++self->worldParseErrors;
-    if (++self->parseErrors <= kListedParseErrors)
-        self->Print(std::move(text), false);
+    self->List(std::move(text), self->moreParseErrors);
+}
+
+void WorldReport::List(std::string text, int& more)
+{
+    if (listed < kListedParseErrors) {
+        ++listed;
+        Print(std::move(text), false);
+    } else {
+        ++more;
+    }
+}
+
+void WorldReport::OnBuildError(std::string_view url, int line, std::string_view message)
+{
+    WorldReport* self = active;
+    if (!self)
+        return;
+    // Named by the document the shape is written in, at its own line.
+    std::string text = self->NameOf(url) + ":" + std::to_string(line) + ": " + std::string(message);
+    if (self->NotToldYet(text))
+        self->List(std::move(text), self->moreShapeMessages);
+}
+
+void WorldReport::OnHandleRefused(const char* what)
+{
+    WorldReport* self = active;
+    if (!self || !what)
+        return;
+    std::string text = std::string(what) + " has no control id left in the handle table: the kit does not see its messages";
+    if (self->NotToldYet(text))
+        self->Print(std::move(text));
+}
+
+void WorldReport::OnBuildCut(QvBuildCut cut, std::string_view url, std::string_view inlineUrl, int limit)
+{
+    WorldReport* self = active;
+    if (!self)
+        return;
+    const std::string built = self->NameOf(url);
+    const bool inWorld = built == self->world;
+    const std::string number = std::to_string(limit);
+    std::string text = self->world + ": ";
+    switch (cut) {
+    case QvBuildCut::StepLimit:
+        text += (inWorld ? "only part of it is shown" : "only part of inline " + built + " is shown") +
+            ": its build stops after " + number + " nodes";
+        break;
+    case QvBuildCut::InlineDepth:
+        text += "inline " + ShownName(inlineUrl) + " (named by " + built + ") is not shown: inlines nest more than " +
+            number + " deep";
+        break;
+    case QvBuildCut::SelfInline:
+        text += (inWorld ? "the world inlines itself" : "inline " + built + " inlines itself") + ": it is shown " +
+            number + " levels deep and no deeper";
+        break;
+    }
+    // Every placeholder at the last level makes the same cut: it is told once.
+    if (self->NotToldYet(text))
+        self->Print(std::move(text));
 }
 
 void WorldReport::OnInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start,
@@ -402,11 +464,14 @@ void WorldReport::OnMissingFile(const char* path)
 
 void WorldReport::FinishParseErrors()
 {
-    if (parseErrors > kListedParseErrors) {
-        const int more = parseErrors - kListedParseErrors;
-        Print(world + ": " + std::to_string(more) + " more parse error" + (more == 1 ? "" : "s"));
-    }
-    parseErrors = std::min(parseErrors, kListedParseErrors);
+    // Shapes not shown whole are no parse errors: each kind is counted in its own words.
+    if (moreParseErrors > 0)
+        Print(world + ": " + std::to_string(moreParseErrors) + " more parse error" + (moreParseErrors == 1 ? "" : "s"));
+    if (moreShapeMessages > 0)
+        Print(world + ": " + std::to_string(moreShapeMessages) + " more message" + (moreShapeMessages == 1 ? "" : "s") +
+            " about shapes not shown");
+    moreParseErrors = 0;
+    moreShapeMessages = 0;
 }
 
 std::string WorldReport::NothingShown()

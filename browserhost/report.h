@@ -5,10 +5,13 @@
 // bytes are no VRML 1.0 world (the reader tells of them through its observer), textures refused (past the size
 // limits or the textures' budget, out of memory, or SGI images: through the texture manager's observer), model
 // scripts and shape files refused (past a budget or out of memory: through the modelling module's observer), worlds
-// whose gzip data the reader could not unpack (through its observer), and where the picture
-// went. The lines are also kept for the window's message box. This is the one place such lines are printed.
+// whose gzip data the reader could not unpack (through its observer), shapes the build did not show whole and
+// the parts of a world it left out at its limits (through the reader's build observers), a control the kit's
+// handle table had no 16-bit index left for (through its observer), and where the picture went. The lines are
+// also kept for the window's message box. This is the one place such lines are printed.
 
 #include "outside/gzip/ovxgzip.h"
+#include "vrml/qverror.h"
 #include "world3d/modelling/mdlbudget.h"
 #include "world3d/view/ovextexturemgr.h"
 
@@ -38,7 +41,7 @@ std::string ShownName(std::string_view url);
 
 class WorldReport {
 public:
-    // At most this many parse errors are listed; the rest are counted.
+    // At most this many parse errors and shapes not shown whole are listed; the rest are counted.
     static constexpr int kListedParseErrors = 20;
 
     // Becomes the reader's error observer for its lifetime (one report at a time).
@@ -90,7 +93,7 @@ public:
     // The reader's messages about the document being read are not shown (it was already refused).
     void MuteReading() { muted = true; }
 
-    // Ends the listing of parse errors with the count of those not listed.
+    // Ends the listing of parse errors and shapes not shown whole with the counts of those not listed.
     void FinishParseErrors();
     // The world's parse reported errors and left no node to build: nothing of it can be shown.
     bool BuiltNothing() const { return worldParseErrors > 0 && worldReadEnded && worldNodes == 0; }
@@ -115,6 +118,11 @@ private:
     static void OnWorldUnpackFailed(std::string_view url, GzipFailure why);
     static void OnMissingFile(const char* path);
     static void OnShapeFileRefused(const MdlRefusedFile& refused);
+    static void OnBuildError(std::string_view url, int line, std::string_view message);
+    static void OnHandleRefused(const char* what);
+    static void OnBuildCut(QvBuildCut cut, std::string_view url, std::string_view inlineUrl, int limit);
+    // Lists `text` while fewer than kListedParseErrors lines are listed, else counts it in `more`.
+    void List(std::string text, int& more);
     // Prints and answers that the document named `name` is not a VRML 1.0 world, and `why`.
     std::string NotAWorldLine(const std::string& name, const std::string& why);
     // How the document at `url` is named in a line: the world as the person named it, any other by `ShownName`.
@@ -146,7 +154,10 @@ private:
     bool worldParsePending = false;
     bool muted = false;
     std::vector<std::string> seen;
-    int parseErrors = 0;
+    // Lines listed of parse errors and shapes not shown whole, and those past the listing counted by kind.
+    int listed = 0;
+    int moreParseErrors = 0;
+    int moreShapeMessages = 0;
     int worldParseErrors = 0;
     bool worldReadEnded = false;
     int worldNodes = 0;

@@ -7,6 +7,7 @@
 #include "platform/win32/paint.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window.h"
+#include "vrml/qverror.h"
 #include "vrml/qvgroup.h"
 #include "vrml/qvinput.h"
 #include "vrml/qvstate.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -109,10 +111,24 @@ int QvPumpMessages(QvState* state)
     return state->container ? 1 : 0;
 }
 
+namespace {
+
+int traversalStepLimit = QV_MAX_TRAVERSAL_STEPS;
+
+} // namespace
+
+int QvTraversalStepLimit() { return traversalStepLimit; }
+
+int QvSetTraversalStepLimit(int steps) { return std::exchange(traversalStepLimit, steps); }
+
+bool QvStepsUsedUp(const QvState* state) { return state->progress > traversalStepLimit; }
+
 bool QvBuildStep(QvState* state, bool dispatch)
 {
     if (state->container) {
-        ++state->progress;
+        // The first step past the limit is the one the cut falls on: it is told once, with the document built.
+        if (++state->progress == traversalStepLimit + 1)
+            QvPostBuildCut(QvBuildCut::StepLimit, state->baseUrl, {}, traversalStepLimit);
         state->container->lSetStatusCurrent(state->progress, VIEW3D_GAUGE_BUILD);
         state->container->RenderStatusGuage(0, nullptr, nullptr);
     }
@@ -120,7 +136,7 @@ bool QvBuildStep(QvState* state, bool dispatch)
         QvPumpMessages(state);
     else if (state->container && state->window && !IsWindow(state->window))
         state->container = nullptr;
-    return state->container && state->progress <= QV_MAX_TRAVERSAL_STEPS;
+    return state->container && !QvStepsUsedUp(state);
 }
 
 void QvRedraw(QvState* state)

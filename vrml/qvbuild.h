@@ -14,6 +14,13 @@ inline constexpr const char* QV_ENTRY_VIEW = "Entry View";
 // used up its steps.
 bool QvBuildStep(QvState* state, bool dispatch);
 
+// The traversal steps after which a build stops: QV_MAX_TRAVERSAL_STEPS unless set otherwise.
+int QvTraversalStepLimit();
+// Sets that limit (tests set a small one) and returns the previous one.
+int QvSetTraversalStepLimit(int steps);
+// Whether the build used up its steps: nothing more is built.
+bool QvStepsUsedUp(const QvState* state);
+
 // Dispatches the waiting messages and checks the window; 0 when the view is gone (the state then loses its
 // container), else 1.
 int QvPumpMessages(QvState* state);

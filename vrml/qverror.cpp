@@ -9,6 +9,8 @@
 namespace {
 
 ObserverHook<QvErrorObserver> readError;
+ObserverHook<QvBuildErrorObserver> buildError;
+ObserverHook<QvBuildCutObserver> buildCut;
 ObserverHook<QvReadBeginObserver> readBegin;
 ObserverHook<QvReadEndObserver> readEnd;
 ObserverHook<QvInlineRefusedObserver> inlineRefused;
@@ -43,13 +45,26 @@ void QvPostDebugError(const char*, const char* format, ...)
     va_end(args);
 }
 
-void QvPostBuildError(int line, const char* format, ...)
+void QvPostBuildError(std::string_view url, int line, const char* format, ...)
 {
+    if (!buildError)
+        return;
+    char message[512];
     std::va_list args;
     va_start(args, format);
-    PostError(line, format, args);
+    std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
+    buildError.Post(url, line, message);
 }
+
+QvBuildErrorObserver QvSetBuildErrorObserver(QvBuildErrorObserver observer) { return buildError.Set(observer); }
+
+void QvPostBuildCut(QvBuildCut cut, std::string_view url, std::string_view inlineUrl, int limit)
+{
+    buildCut.Post(cut, url, inlineUrl, limit);
+}
+
+QvBuildCutObserver QvSetBuildCutObserver(QvBuildCutObserver observer) { return buildCut.Set(observer); }
 
 QvErrorObserver QvSetErrorObserver(QvErrorObserver observer) { return readError.Set(observer); }
 

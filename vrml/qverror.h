@@ -1,8 +1,9 @@
 #pragma once
 // The reader's error hooks. Every parse error is handed to QvPostReadError, every node the build refuses to
-// QvPostBuildError and every consistency message of the node-name registry to QvPostDebugError; none shows
-// anything. An observer, when one is set, receives each message formatted (tests and debugging tools use it);
-// without one nothing is formatted.
+// QvPostBuildError, every part of a world the build leaves out at one of its limits to QvPostBuildCut and
+// every consistency message of the node-name registry to QvPostDebugError; none shows anything. An observer,
+// when one is set, receives each message formatted (tests and debugging tools use it); without one nothing is
+// formatted.
 
 #include "outside/gzip/ovxgzip.h"
 
@@ -12,8 +13,24 @@ class QvInput;
 
 void QvPostReadError(QvInput* in, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void QvPostDebugError(const char* source, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// A node of the world that the build could not show, told as a parse error at the node's line.
-void QvPostBuildError(int line, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// A node of the document at `url` (as the build resolves names against it) that the build could not show
+// whole, told at the node's line.
+void QvPostBuildError(std::string_view url, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
+using QvBuildErrorObserver = void (*)(std::string_view url, int line, std::string_view message);
+// Sets the observer of the build's errors and returns the previous one; null: nothing is told.
+QvBuildErrorObserver QvSetBuildErrorObserver(QvBuildErrorObserver observer);
+
+// What the build leaves out at one of its limits.
+enum class QvBuildCut {
+    StepLimit,    // the rest of the document: its build used up `limit` traversal steps
+    InlineDepth,  // the inline `inlineUrl`: it would nest more than `limit` deep
+    SelfInline,   // the inline `inlineUrl`, the document itself: it is shown `limit` deep and no deeper
+};
+// Tells of a cut made while the document at `url` was built (`inlineUrl` is empty for a step limit).
+void QvPostBuildCut(QvBuildCut cut, std::string_view url, std::string_view inlineUrl, int limit);
+using QvBuildCutObserver = void (*)(QvBuildCut cut, std::string_view url, std::string_view inlineUrl, int limit);
+// Sets the observer of cuts and returns the previous one; null: nothing is told.
+QvBuildCutObserver QvSetBuildCutObserver(QvBuildCutObserver observer);
 
 // Receives the formatted message; `line` is the input's line for parse errors, 0 for debug messages.
 using QvErrorObserver = void (*)(std::string_view message, int line);

@@ -65,8 +65,9 @@ enum QvStack : int {
     QV_STACK_COUNT = 17,
 };
 
-// A build stops after this many traversal steps: a world that USEs subtrees twice per level would
-// otherwise take exponential time. What was built until then stays.
+// A build stops after this many traversal steps (unless QvSetTraversalStepLimit says otherwise): a world that
+// USEs subtrees twice per level would otherwise take exponential time. What was built until then stays, and
+// the cut is told.
 inline constexpr int QV_MAX_TRAVERSAL_STEPS = 1000000;
 
 class QvState {

@@ -21,7 +21,7 @@ void TraverseChildren(const QvGroup* group, QvState* state, int from = 0, int to
     const int count = group->getNumChildren();
     const int end = to < 0 ? count : std::min(to + 1, count);
     for (int i = std::max(from, 0); i < end; ++i) {
-        if (!state->container || state->progress > QV_MAX_TRAVERSAL_STEPS)
+        if (!state->container || QvStepsUsedUp(state))
             return;
         if (QvNode* child = group->getChild(i))
             child->traverse(state);
@@ -130,7 +130,7 @@ void QvLOD::traverse(QvState* state)
             return;
         }
         state->container = view;
-        if (state->progress > QV_MAX_TRAVERSAL_STEPS)
+        if (QvStepsUsedUp(state))
             break;
     }
     levels->CheckProximity();

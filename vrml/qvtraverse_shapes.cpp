@@ -60,14 +60,16 @@ int PumpDuringShape(void* context)
 }
 
 // Tells of a shape that was not built (too large for the budget of one shape or for what is left of the
-// world's, or its memory could not be had), and of faces left out for their many corners, at its node's line.
-void ReportRefused(const QvNode* node, const Ovex3dBuildWatch& watch)
+// world's, or its memory could not be had), and of faces left out for their many corners, at its node's line
+// in the document being built.
+void ReportRefused(const QvNode* node, const QvState* state, const Ovex3dBuildWatch& watch)
 {
+    const std::string_view url = state->baseUrl;
     const auto name = static_cast<int>(node->typeName.size());
     const char* type = node->typeName.data();
     const auto count = [](std::uint64_t n) { return static_cast<unsigned long long>(n); };
     if (watch.largeFaces)
-        QvPostBuildError(node->line, "%.*s: %llu of its faces not shown, each of more than %d corners", name, type,
+        QvPostBuildError(url, node->line, "%.*s: %llu of its faces not shown, each of more than %d corners", name, type,
                          count(watch.largeFaces), Ovex3DMaxFaceCorners());
     switch (watch.refusal) {
     case Ovex3dRefusal::None:
@@ -76,7 +78,7 @@ void ReportRefused(const QvNode* node, const Ovex3dBuildWatch& watch)
     case Ovex3dRefusal::WorldBudget: {
         const bool world = watch.refusal == Ovex3dRefusal::WorldBudget;
         const Ovex3dShapeBudget limit = world ? watch.worldLeft : Ovex3DGetShapeBudget();
-        QvPostBuildError(node->line,
+        QvPostBuildError(url, node->line,
                          "%.*s not shown: its %llu vertices and %llu polygons pass %s (%llu vertices, %llu polygons)",
                          name, type, count(watch.refusedVertices), count(watch.refusedPolygons),
                          world ? "what is left of the world's limit" : "the limit of one shape",
@@ -84,7 +86,7 @@ void ReportRefused(const QvNode* node, const Ovex3dBuildWatch& watch)
         return;
     }
     case Ovex3dRefusal::NoMemory:
-        QvPostBuildError(node->line, "%.*s not shown: the memory it needs cannot be had", name, type);
+        QvPostBuildError(url, node->line, "%.*s not shown: the memory it needs cannot be had", name, type);
         return;
     }
 }
@@ -103,7 +105,7 @@ bool BuildWatched(const QvNode* node, QvState* state, Ovex3DObject* object, Shap
     Ovex3DSetBuildWatch(previous);
     if (watch.abandoned || !state->container || !pump.object.IsLive())
         return false;
-    ReportRefused(node, watch);
+    ReportRefused(node, state, watch);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "kit/core/classids.h"
 #include "kit/core/kittext.h"
 #include "vrml/qvbuild.h"
+#include "vrml/qverror.h"
 #include "vrml/qvnodes.h"
 #include "vrml/qvrequestqueue.h"
 #include "vrml/qvshapestate.h"
@@ -93,7 +94,7 @@ void QvWWWAnchor::traverse(QvState* state)
     anchor->SetAnchorUrl(target.empty() ? "" : QvResolveUrl(state->baseUrl, target).c_str());
     anchor->SetAnchorDescription(description.value.getString());
     for (int i = 0; i < getNumChildren(); ++i) {
-        if (!state->container || state->progress > QV_MAX_TRAVERSAL_STEPS)
+        if (!state->container || QvStepsUsedUp(state))
             break;
         if (QvNode* child = getChild(i))
             child->traverse(state);
@@ -108,7 +109,13 @@ void QvWWWInline::traverse(QvState* state)
         return;
     const std::string_view worldName = name.value.view();
     // An empty name would ask for the world itself; so would a world that inlines itself, level after level.
-    const bool asks = QvRequestQueue && !worldName.empty() && NestingDepth(state->container) < MAX_PLACEHOLDER_DEPTH;
+    const bool deepEnough = NestingDepth(state->container) >= MAX_PLACEHOLDER_DEPTH;
+    const bool asks = QvRequestQueue && !worldName.empty() && !deepEnough;
+    if (QvRequestQueue && !worldName.empty() && deepEnough) {
+        const std::string url = QvResolveUrl(state->baseUrl, worldName);
+        QvPostBuildCut(url == state->baseUrl ? QvBuildCut::SelfInline : QvBuildCut::InlineDepth, state->baseUrl, url,
+                       MAX_PLACEHOLDER_DEPTH);
+    }
     const bool showBox = !(asks && NamesSound(worldName));
     float size[3];
     for (int i = 0; i < 3; ++i)

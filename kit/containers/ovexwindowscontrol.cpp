@@ -11,6 +11,7 @@
 #include "kit/core/ovexobjectregistry.h"
 
 #include <new>
+#include <string>
 
 namespace {
 
@@ -81,8 +82,16 @@ HWND OvexWindowsControl::CreateObjectWindow(HWND parentWindow, unsigned long sty
     // Any other class (a kit class named in a folder file, say) would be subclassed onto its own procedure.
     if (!IsStandardControlClassName(GetControlClassName(name, sizeof name)))
         return nullptr;
-    if (nObjectHandle == 0)
+    if (nObjectHandle == 0) {
         nObjectHandle = AddObjectHandle(this);
+        // Without an index the window keeps its own procedure (AttachObjectToWindow): it works as a plain
+        // control, and the wrapper sees none of its messages.
+        if (nObjectHandle == 0) {
+            char title[OBJECT_PATH_SIZE] = {};
+            GetTitle(title, sizeof title);
+            PostHandleRefused(("the " + std::string(name) + " control \"" + title + "\"").c_str());
+        }
+    }
     SetStyleFlagOn(OBJECT_STYLE_WINDOWED);
     nSetRestrictedOp(OBJECT_RESTRICT_DRAG);
     OvexContainer* parent = pGetParentContainer();
@@ -115,7 +124,8 @@ HWND OvexWindowsControl::CreateObjectWindow(HWND parentWindow, unsigned long sty
 void OvexWindowsControl::AttachObjectToWindow(int)
 {
     HWND hwnd = hwndGetObject();
-    if (hwnd == nullptr || !IsWindow(hwnd) || pfnControlProc != nullptr)
+    // The kit's procedure finds the wrapper from the control id: without one it could not pass anything on.
+    if (hwnd == nullptr || !IsWindow(hwnd) || pfnControlProc != nullptr || nObjectHandle == 0)
         return;
     pfnControlProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ObjectWindowProc)));

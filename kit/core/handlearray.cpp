@@ -1,9 +1,11 @@
 #include "kit/core/handlearray.h"
 
+#include "kit/core/observerhook.h"
 #include "platform/win32/strings.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 DynArray* HandleArray = nullptr;
@@ -12,6 +14,7 @@ namespace {
 
 int useCount = 0;
 HINSTANCE mriModule = nullptr;
+ObserverHook<HandleRefusedObserver> handleRefused;
 
 DynArray* Table()
 {
@@ -32,21 +35,36 @@ DynArray::~DynArray()
             delete[] static_cast<char*>(item.pointer);
 }
 
+bool DynArray::Takes(Kind kind, std::size_t index)
+{
+    constexpr auto objectMax = static_cast<std::size_t>(HANDLE_OBJECT_INDEX_MAX);
+    if (kind == Kind::Object)
+        return index <= objectMax;
+    return index <= objectMax - HANDLE_OBJECT_RESERVE || index > objectMax;
+}
+
 int DynArray::Insert(void* pointer, Kind kind)
 {
     if (!pointer || kind == Kind::Free)
         return 0;
-    auto isFree = [](const Item& item) { return item.kind == Kind::Free; };
-    auto it = std::find_if(items.begin() + static_cast<std::ptrdiff_t>(lowestFree), items.end(), isFree);
-    std::size_t index = static_cast<std::size_t>(it - items.begin());
-    if (it == items.end()) {
-        std::size_t grown = std::min<std::size_t>(items.size() + HANDLE_ARRAY_STEP, HANDLE_INDEX_MAX + 1);
-        if (grown <= items.size())
+    const std::size_t end = kind == Kind::Object ? static_cast<std::size_t>(HANDLE_OBJECT_INDEX_MAX) + 1
+                                                 : static_cast<std::size_t>(std::numeric_limits<int>::max());
+    std::size_t& lowest = kind == Kind::Object ? lowestFreeObject : lowestFreeString;
+    std::size_t index = lowest;
+    while (index < end && (!Takes(kind, index) || (index < items.size() && items[index].kind != Kind::Free)))
+        ++index;
+    if (index >= end)
+        return 0;
+    if (index >= items.size()) {
+        const std::size_t steps = (index - items.size()) / HANDLE_ARRAY_STEP + 1;
+        try {
+            items.resize(items.size() + steps * HANDLE_ARRAY_STEP);
+        } catch (const std::bad_alloc&) {
             return 0;
-        items.resize(grown);
+        }
     }
     items[index] = Item{pointer, kind};
-    lowestFree = index + 1;
+    lowest = index + 1;
     return static_cast<int>(index);
 }
 
@@ -70,7 +88,8 @@ void* DynArray::Release(int index)
         return nullptr;
     void* pointer = items[index].pointer;
     items[index] = Item{};
-    lowestFree = std::min(lowestFree, static_cast<std::size_t>(index));
+    lowestFreeObject = std::min(lowestFreeObject, static_cast<std::size_t>(index));
+    lowestFreeString = std::min(lowestFreeString, static_cast<std::size_t>(index));
     return pointer;
 }
 
@@ -98,7 +117,7 @@ int AddHandleToArray(void* pointer)
 
 void ReclaimHandle(std::intptr_t index)
 {
-    if (HandleArray && index > 0 && index <= HANDLE_INDEX_MAX)
+    if (HandleArray && index > 0 && index <= std::numeric_limits<int>::max())
         HandleArray->Release(static_cast<int>(index));
 }
 
@@ -174,6 +193,13 @@ void* ObjectFromHandle(int index)
         return nullptr;
     return HandleArray->Lookup(index, DynArray::Kind::Object);
 }
+
+HandleRefusedObserver SetHandleRefusedObserver(HandleRefusedObserver observer)
+{
+    return handleRefused.Set(observer);
+}
+
+void PostHandleRefused(const char* what) { handleRefused.Post(what); }
 
 void ClearMRIMemory() {}
 

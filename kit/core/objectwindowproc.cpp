@@ -63,7 +63,7 @@ OvexObject* FindObject(HWND hwnd, std::string_view upperClassName)
         return object;
     // A control id is any number a window was made with; only an object entry of the handle table counts.
     const LONG_PTR controlId = GetWindowLongPtr(hwnd, GWL_ID);
-    if (controlId <= 0 || controlId > HANDLE_INDEX_MAX)
+    if (controlId <= 0 || controlId > HANDLE_OBJECT_INDEX_MAX)
         return nullptr;
     return OvexObjectRegistry::Resolve(ObjectFromHandle(static_cast<int>(controlId)));
 }

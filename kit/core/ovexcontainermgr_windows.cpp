@@ -47,7 +47,7 @@ OvexObject* OvexContainerMgr::ObjectOfWindow(HWND hwnd)
     // A control id is any number a window was made with: one beyond the handle table must not be cut
     // down to an index that happens to name an object.
     const LONG_PTR id = GetWindowLongPtr(hwnd, GWLP_ID);
-    if (id <= 0 || id > HANDLE_INDEX_MAX)
+    if (id <= 0 || id > HANDLE_OBJECT_INDEX_MAX)
         return nullptr;
     return OvexObjectRegistry::Resolve(ObjectFromHandle(static_cast<int>(id)));
 }

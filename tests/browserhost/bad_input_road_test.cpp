@@ -334,4 +334,68 @@ TEST(BadInput, EachParseErrorOfAnInlineNamesTheInlineAndItsLine)
     }
 }
 
+// A face of more corners than a polygon may have, told at its line in the document it is written in.
+std::string LargeFace(int line)
+{
+    std::string face = "IndexedFaceSet { coordIndex [";
+    for (int i = 0; i < 300; ++i)
+        face += " " + std::to_string(i % 3) + ",";
+    return face + " -1 ] } # " + std::to_string(line) + "\n";
+}
+
+TEST(BadInput, EachCutOfAWorldIsToldOnceWithTheWorldAndTheInline)
+{
+    TempFolder folder;
+    const std::string header = "#VRML V1.0 ascii\n";
+    // A chain of ten inlines, each naming the next, the last a sphere.
+    for (int i = 1; i <= 10; ++i)
+        WriteFile(folder.path + "/c" + std::to_string(i) + ".wrl",
+            header + (i < 10 ? "Cube {}\nWWWInline { name \"c" + std::to_string(i + 1) + ".wrl\" }\n" : "Sphere {}\n"));
+    WriteFile(folder.path + "/chain.wrl", header + "WWWInline { name \"c1.wrl\" }\n");
+    WriteFile(folder.path + "/self.wrl", header + "Cube {}\nWWWInline { name \"self.wrl\" }\n");
+    // Twenty-five shapes not shown whole, and an inline with one at its fourth line (the line of its own
+    // placeholder in the world is the third).
+    std::string shapes = header + "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0 ] }\n";
+    for (int line = 3; line < 28; ++line)
+        shapes += LargeFace(line);
+    WriteFile(folder.path + "/shapes.wrl", shapes);
+    WriteFile(folder.path + "/face.wrl", header + "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0 ] }\n\n" + LargeFace(4));
+    WriteFile(folder.path + "/holder.wrl", InliningWorld({"face.wrl"}));
+
+    LoopbackServer server(folder.path);
+    ASSERT_TRUE(server.Running());
+    for (const Road& road : Roads(folder, server)) {
+        SCOPED_TRACE(road.what);
+        const auto& name = road.name;
+        const std::string png = folder.path + "/out.png";
+        auto toldOnce = [](const ProgramRun& run, const std::string& line) {
+            const auto at = run.errors.find(line);
+            EXPECT_NE(at, std::string::npos) << line << run.errors;
+            EXPECT_EQ(run.errors.find(line, at + 1), std::string::npos) << "told twice: " << line;
+        };
+        const ProgramRun chain = SavePicture(name("chain.wrl"), png, folder.path);
+        EXPECT_EQ(chain.exitCode, 0) << chain.errors;
+        toldOnce(chain, "tazel: " + name("chain.wrl") + ": inline " + name("c9.wrl") + " (named by " + name("c8.wrl") +
+            ") is not shown: inlines nest more than 8 deep\n");
+
+        const ProgramRun self = SavePicture(name("self.wrl"), png, folder.path);
+        EXPECT_EQ(self.exitCode, 0) << self.errors;
+        toldOnce(self, "tazel: " + name("self.wrl") +
+            ": the world inlines itself: it is shown 8 levels deep and no deeper\n");
+
+        const std::string notShown = ": IndexedFaceSet: 1 of its faces not shown, each of more than 256 corners\n";
+        const ProgramRun many = SavePicture(name("shapes.wrl"), png, folder.path);
+        EXPECT_EQ(many.exitCode, 0) << many.errors;
+        EXPECT_EQ(many.FirstLine() + "\n", name("shapes.wrl") + ":3" + notShown) << many.errors;
+        EXPECT_NE(many.errors.find(name("shapes.wrl") + ":22" + notShown), std::string::npos) << many.errors;
+        EXPECT_EQ(many.errors.find(name("shapes.wrl") + ":23:"), std::string::npos) << many.errors;
+        toldOnce(many, "tazel: " + name("shapes.wrl") + ": 5 more messages about shapes not shown\n");
+        EXPECT_EQ(many.errors.find("parse error"), std::string::npos) << many.errors;
+
+        const ProgramRun holder = SavePicture(name("holder.wrl"), png, folder.path);
+        EXPECT_EQ(holder.exitCode, 0) << holder.errors;
+        EXPECT_EQ(holder.FirstLine() + "\n", name("face.wrl") + ":4" + notShown) << holder.errors;
+    }
+}
+
 } // namespace

@@ -101,6 +101,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         previousObserver = QvSetErrorObserver(Tell);
+        previousBuildObserver =
+            QvSetBuildErrorObserver([](std::string_view, int line, std::string_view message) { Tell(message, line); });
         Told().clear();
         WNDCLASS wc{};
         wc.lpfnWndProc = ProbeProc;
@@ -112,6 +114,7 @@ protected:
     void TearDown() override
     {
         QvSetErrorObserver(previousObserver);
+        QvSetBuildErrorObserver(previousBuildObserver);
         OnProbe() = nullptr;
         Ovex3DSetShapeBudget(OVEX3D_SHAPE_BUDGET);
         Ovex3DSetWorldBudget(OVEX3D_WORLD_BUDGET);
@@ -148,6 +151,7 @@ protected:
     }
 
     QvErrorObserver previousObserver = nullptr;
+    QvBuildErrorObserver previousBuildObserver = nullptr;
     HWND probe = nullptr;
 };
 

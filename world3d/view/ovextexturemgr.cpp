@@ -5,7 +5,6 @@
 
 #include "imagecodecs/image/ovximage.h"
 #include "imagecodecs/rgb/sgiimage.h"
-#include "kit/core/handlearray.h"
 #include "kit/core/observerhook.h"
 #include "outside/jpeg/ovxjpeg.h"
 #include "outside/png/ovxpng.h"
@@ -78,10 +77,8 @@ OvexTextureMgr::OvexTextureMgr(OvexSessionMgr* sessionMgr) : OvexSession(session
 OvexTextureMgr::~OvexTextureMgr()
 {
     Ovex3DForgetTextureMgr(this);
-    for (int slot = 0; slot < OVEX_TEXTURE_SLOTS; ++slot) {
-        Ovex3DDestroyTexture(textures[slot]);
-        FreeStringHandle(names[slot]);
-    }
+    for (RkTexture* texture : textures)
+        Ovex3DDestroyTexture(texture);
 }
 
 RkTexture* OvexTextureMgr::pGetTexture(const char* file, const char* cacheName, int, int)
@@ -111,8 +108,7 @@ RkTexture* OvexTextureMgr::pGetTexture(const char* file, const char* cacheName, 
     if (const int slot = FreeSlot(); slot >= 0) {
         textures[slot] = texture;
         references[slot] = 1;
-        FreeStringHandle(names[slot]);
-        names[slot] = named ? AddStringCopy(cacheName) : 0;
+        names[slot] = named ? cacheName : "";
     }
     return texture;
 }
@@ -127,8 +123,7 @@ void OvexTextureMgr::ReleaseTexture(const char* cacheName)
     Ovex3DDestroyTexture(textures[slot]);
     textures[slot] = nullptr;
     references[slot] = 0;
-    FreeStringHandle(names[slot]);
-    names[slot] = 0;
+    names[slot].clear();
 }
 
 RkTexture* OvexTextureMgr::pGetSlotTexture(int slot) const
@@ -143,11 +138,9 @@ int OvexTextureMgr::nGetSlotReferences(int slot) const
 
 int OvexTextureMgr::FindSlot(const char* cacheName) const
 {
-    for (int slot = 0; slot < OVEX_TEXTURE_SLOTS; ++slot) {
-        const char* name = textures[slot] ? ConvertStringHandle(names[slot]) : nullptr;
-        if (name && EqualNoCase(name, cacheName))
+    for (int slot = 0; slot < OVEX_TEXTURE_SLOTS; ++slot)
+        if (textures[slot] && !names[slot].empty() && EqualNoCase(names[slot], cacheName))
             return slot;
-    }
     return -1;
 }
 

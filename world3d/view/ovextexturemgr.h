@@ -76,6 +76,8 @@ private:
 
     std::array<RkTexture*, OVEX_TEXTURE_SLOTS> textures{};
     std::array<int, OVEX_TEXTURE_SLOTS> references{};
-    std::array<int, OVEX_TEXTURE_SLOTS> names{};
+    // The names the textures are shared by, kept here rather than in the string cache: sharing must not
+    // depend on the cache having room.
+    std::array<std::string, OVEX_TEXTURE_SLOTS> names{};
     OvexPrivateFolder conversions{kConversionFolderPrefix};
 };

@@ -5,6 +5,7 @@
 
 #include "kit/containers/ovexwindowscontrol.h"
 #include "kit/core/classids.h"
+#include "kit/core/handlearray.h"
 #include "kit/core/messageids.h"
 #include "kit/core/ovexinstantiationmgr.h"
 #include "kit/core/ovexobjectregistry.h"
@@ -128,6 +129,33 @@ TEST_F(WindowsControlTest, EditFieldReportsEnterAndEscapeWithoutPassingThemOn)
     GetWindowText(field, text, sizeof text);
     EXPECT_EQ(std::string(text).find('d') != std::string::npos, true) << "other characters go on";
     delete edit;
+}
+
+TEST_F(WindowsControlTest, WithEveryControlIdTakenAFieldStillTypesAndItsLossIsToldOnceByName)
+{
+    static std::vector<std::string> told;
+    told.clear();
+    const HandleRefusedObserver previous = SetHandleRefusedObserver([](const char* what) { told.push_back(what); });
+    int filler = 0;
+    std::vector<int> taken;
+    for (int index = AddObjectHandle(&filler); index != 0; index = AddObjectHandle(&filler))
+        taken.push_back(index);
+
+    OvexWindowsControl* edit = NewWrapper("edit");
+    edit->SetTitle("Chat");
+    HWND field = edit->CreateObjectWindow(nullptr, 0, nullptr);
+    ASSERT_TRUE(IsWindow(field));
+    EXPECT_EQ(told, (std::vector<std::string>{"the edit control \"Chat\""}));
+    // Left on its own procedure, the field goes on taking what is typed.
+    SendMessage(field, WM_CHAR, 'd', 1);
+    char text[16];
+    GetWindowText(field, text, sizeof text);
+    EXPECT_STREQ(text, "d");
+    delete edit;
+
+    for (int index : taken)
+        ReleaseObjectHandle(index);
+    SetHandleRefusedObserver(previous);
 }
 
 TEST_F(WindowsControlTest, KillFocusThatDeletesTheWrapperEndsCleanly)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -60,31 +62,40 @@ TEST_F(HandleTable, TagsKeepStringsAndObjectsApart)
     EXPECT_EQ(ObjectFromHandle(objectIndex), nullptr);
 }
 
-TEST_F(HandleTable, GrowsInStepsAndStopsAt16Bits)
+TEST_F(HandleTable, StringsGrowPast16BitsAndObjectsKeepIndexesWithinThem)
 {
-    std::vector<int> indexes;
+    std::vector<int> strings;
     for (int i = 1; i <= 199; ++i)
-        indexes.push_back(AddStringCopy("x"));
-    EXPECT_EQ(indexes.back(), 199);
+        strings.push_back(AddStringCopy("x"));
+    EXPECT_EQ(strings.back(), 199);
     EXPECT_EQ(HandleArray->nGetCapacity(), 200);
-    indexes.push_back(AddStringCopy("y"));
-    EXPECT_EQ(indexes.back(), 200);
+    strings.push_back(AddStringCopy("y"));
+    EXPECT_EQ(strings.back(), 200);
     EXPECT_EQ(HandleArray->nGetCapacity(), 400);
 
+    // Past what 16 bits can name, every text keeps an index of its own.
+    for (int i = 0; i < 70000; ++i)
+        strings.push_back(AddStringCopy(std::to_string(i).c_str()));
+    EXPECT_GT(strings.back(), HANDLE_OBJECT_INDEX_MAX);
+    EXPECT_STREQ(ConvertStringHandle(strings.back()), "69999");
+    EXPECT_STREQ(ConvertStringHandle(strings[strings.size() - 70000]), "0");
+    EXPECT_EQ(std::count(strings.begin(), strings.end(), 0), 0);
+
+    // Objects still find the slots strings passed over, each within 16 bits, until those are gone.
     int object = 0;
-    int last = 0;
-    for (int i = 0; i < 70000; ++i) {
-        int index = AddObjectHandle(&object);
-        if (index == 0)
-            break;
-        last = index;
-        indexes.push_back(-index);
-    }
-    EXPECT_EQ(last, 65535);
-    EXPECT_EQ(AddObjectHandle(&object), 0) << "no index above 65535 is handed out";
-    EXPECT_EQ(AddStringCopy("z"), 0);
-    for (int index : indexes)
-        index > 0 ? (void)FreeStringHandle(index) : ReleaseObjectHandle(-index);
+    std::vector<int> objects;
+    for (int index = AddObjectHandle(&object); index != 0; index = AddObjectHandle(&object))
+        objects.push_back(index);
+    ASSERT_EQ(objects.size(), static_cast<std::size_t>(HANDLE_OBJECT_RESERVE));
+    EXPECT_EQ(objects.back(), HANDLE_OBJECT_INDEX_MAX);
+    EXPECT_EQ(ObjectFromHandle(objects.front()), &object);
+    strings.push_back(AddStringCopy("z"));
+    EXPECT_GT(strings.back(), HANDLE_OBJECT_INDEX_MAX) << "strings go on past the objects' bound";
+
+    for (int index : strings)
+        FreeStringHandle(index);
+    for (int index : objects)
+        ReleaseObjectHandle(index);
     EXPECT_EQ(AddObjectHandle(&object), 1);
     ReleaseObjectHandle(1);
 }
