@@ -3,9 +3,9 @@
 // get once, and shows the rest of the world.
 
 #include "loopback_server.h"
-#include "png_region.h"
+#include "support/png_region.h"
 #include "program_run.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // not shown is told at the inline's own file and line.
 
 #include "real_view.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include "vrml/qvbuild.h"
 #include "vrml/qverror.h"

@@ -2,7 +2,7 @@
 // name, and its anchors keep their URLs.
 
 #include "real_view.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include "imagecodecs/image/ovximage.h"
 #include "kit/core/handlearray.h"
