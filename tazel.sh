@@ -91,8 +91,12 @@ case "${1:-}" in
     dir=${TAZEL_BUILD_DIR:-build/release}
     build_viewer "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAZEL_TESTS=OFF
     world=$2
-    # A path becomes an absolute one from the caller's folder; a URL stays as it is.
-    case "$world" in *://*) ;; *) world=$(realpath -m -- "$(from_caller "$world")") ;; esac
+    # A path becomes an absolute one from the caller's folder; a URL the program takes (file:/w.wrl too)
+    # stays as it is.
+    case "$world" in
+      [Hh][Tt][Tt][Pp]:* | [Hh][Tt][Tt][Pp][Ss]:* | [Ff][Ii][Ll][Ee]:*) ;;
+      *) world=$(realpath -m -- "$(from_caller "$world")") ;;
+    esac
     # With a display and no picture asked for, the world opens in a window; otherwise its picture is saved.
     if [ $# -lt 3 ] && [ -n "${DISPLAY:-}" ]; then
       exec "$dir/bin/tazel" "$world"

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -25,12 +26,17 @@ constexpr UINT kStopMessage = WM_USER + 12;
 constexpr UINT_PTR kTimeoutTimer = 1;
 constexpr UINT_PTR kRetryTimer = 2;
 constexpr UINT_PTR kNavigateTimer = 3;
+constexpr UINT_PTR kPageOpenerTimer = 4;
+// How often the host looks whether a program it asked to open a web page has ended, and how.
+constexpr UINT kPageOpenerTickMs = 250;
 // How long the host waits before offering bytes again to a plug-in that is not ready for them.
 constexpr UINT kRetryMs = 20;
 // The time-out timer ticks this often and each tick compares the clock with the deadline, so that a tick a
 // plug-in's message pump did not dispatch delays the end by no more than this.
 constexpr UINT kDeadlineTickMs = 200;
 constexpr char kVrmlType[] = "x-world/x-vrml";
+// A message box lists at most this many lines of the report and counts the rest, which are on standard error.
+constexpr std::size_t kBoxedLines = 20;
 
 // The host's services are plain functions of the plug-in interface: they reach the one host of the process.
 Host* theHost = nullptr;
@@ -109,6 +115,7 @@ struct Host::Instance {
     std::uint16_t mode = NP_FULL;
     bool created = false;
     bool dying = false;
+    // Calls of the plug-in for this instance under way (one may start inside another's message pump).
     int busy = 0;
 };
 
@@ -123,26 +130,62 @@ struct Host::Stream {
     bool started = false;
     bool ended = false;
     bool complete = false;
+    // Inside a plug-in call about this stream; a stream being ended stays so until it is dropped.
     bool busy = false;
     bool world = false;
     std::string reason;
 };
 
+// Marks a stream or an instance as inside a plug-in call while it lives. The call may end the stream (the
+// plug-in's message pump can reach code that drops it): a stream no longer there is not touched afterwards.
+class Host::PluginCall {
+public:
+    PluginCall(Host& host, Stream& stream) : host(host), stream(stream.id) { stream.busy = true; }
+    PluginCall(Host& host, Instance& instance) : host(host), instance(&instance) { ++instance.busy; }
+    ~PluginCall()
+    {
+        if (instance) {
+            for (const auto& i : host.instances)
+                if (i.get() == instance)
+                    --i->busy;
+        } else if (const auto it = host.streams.find(stream); it != host.streams.end()) {
+            it->second->busy = false;
+        }
+    }
+    PluginCall(const PluginCall&) = delete;
+    PluginCall& operator=(const PluginCall&) = delete;
+
+private:
+    Host& host;
+    std::uint64_t stream = 0;
+    Instance* instance = nullptr;
+};
+
 Host::Host(PluginEntryPoints pluginEntries, HostOptions hostOptions) : plugin(pluginEntries), options(hostOptions)
 {
+    // The plug-in's calls of the host's services reach one host: a second one made while it lives stays
+    // unusable (Start refuses it) rather than take them over.
+    if (theHost)
+        return;
     theHost = this;
     RegisterHostClasses(&Host::FrameProc);
     top = CreateWindowEx(0, kFrameClass, "Tazel", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
         std::max(1, options.width), std::max(1, options.height), nullptr, nullptr, nullptr, nullptr);
+    if (!top)
+        return;
     SetWindowLongPtr(top, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     // Before the plug-in starts: the clean-up it registers for the exit then runs before the signal is raised.
-    if (options.catchStopSignals)
+    if (options.catchStopSignals) {
         win32::CatchStopSignals(top, kStopMessage);
+        catchingStopSignals = true;
+    }
+    if (!options.pageOpener.empty())
+        pageOpener = std::make_unique<PageOpener>(options.pageOpener);
 }
 
 Host::~Host()
 {
-    if (options.catchStopSignals)
+    if (catchingStopSignals)
         win32::ReleaseStopSignals();
     while (!instances.empty())
         DestroyInstance(instances.back().get());
@@ -158,11 +201,19 @@ Host::~Host()
 
 bool Host::Start(std::string* error)
 {
-    if (!plugin.getEntryPoints || !plugin.init) {
+    const auto refuse = [error](std::string reason) {
         if (error)
-            *error = "no plug-in";
+            *error = std::move(reason);
         return false;
-    }
+    };
+    if (theHost != this)
+        return refuse("another host is already running in this process");
+    if (!top)
+        return refuse("the host's window could not be made");
+    if (started)
+        return refuse("the plug-in is already started");
+    if (!plugin.getEntryPoints || !plugin.init)
+        return refuse("no plug-in");
     pluginFuncs = NPPluginFuncs{};
     pluginFuncs.size = sizeof pluginFuncs;
     pluginFuncs.version = (NP_VERSION_MAJOR << 8) | NP_VERSION_MINOR;
@@ -183,17 +234,11 @@ bool Host::Start(std::string* error)
     hostFuncs.memflush = &HostMemFlush;
     hostFuncs.reloadplugins = &HostReloadPlugins;
     if (entryResult != NPERR_NO_ERROR || !pluginFuncs.newp || !pluginFuncs.destroy || !pluginFuncs.setwindow ||
-        !pluginFuncs.newstream || !pluginFuncs.destroystream || !pluginFuncs.writeready || !pluginFuncs.write) {
-        if (error)
-            *error = "the plug-in gave no usable entry points";
-        return false;
-    }
+        !pluginFuncs.newstream || !pluginFuncs.destroystream || !pluginFuncs.writeready || !pluginFuncs.write)
+        return refuse("the plug-in gave no usable entry points");
     const NPError initResult = plugin.init(&hostFuncs);
-    if (initResult != NPERR_NO_ERROR) {
-        if (error)
-            *error = "the plug-in failed to start (error " + std::to_string(initResult) + ")";
-        return false;
-    }
+    if (initResult != NPERR_NO_ERROR)
+        return refuse("the plug-in failed to start (error " + std::to_string(initResult) + ")");
     started = true;
     return true;
 }
@@ -222,11 +267,17 @@ Host::Instance* Host::NewInstance(const std::string& worldUrl)
     GetClientRect(top, &client);
     instance->hwnd = CreateWindowEx(0, kPluginClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
         0, 0, client.right - client.left, client.bottom - client.top, top, nullptr, nullptr, nullptr);
+    if (!instance->hwnd) {
+        std::fprintf(stderr, "tazel: no window could be made for %s\n", worldUrl.c_str());
+        return nullptr;
+    }
     instances.push_back(std::move(owned));
     char type[] = "x-world/x-vrml";
-    ++instance->busy;
-    const NPError result = pluginFuncs.newp(type, &instance->npp, instance->mode, 0, nullptr, nullptr, nullptr);
-    --instance->busy;
+    NPError result = NPERR_NO_ERROR;
+    {
+        const PluginCall call(*this, *instance);
+        result = pluginFuncs.newp(type, &instance->npp, instance->mode, 0, nullptr, nullptr, nullptr);
+    }
     if (result != NPERR_NO_ERROR) {
         std::fprintf(stderr, "tazel: the plug-in refused an instance for %s (error %d)\n", worldUrl.c_str(), result);
         DestroyWindow(instance->hwnd);
@@ -241,9 +292,8 @@ Host::Instance* Host::NewInstance(const std::string& worldUrl)
     instance->window.height = static_cast<std::uint32_t>(client.bottom - client.top);
     instance->window.clipRect = NPRect{0, 0, static_cast<std::uint16_t>(instance->window.height),
         static_cast<std::uint16_t>(instance->window.width)};
-    ++instance->busy;
+    const PluginCall call(*this, *instance);
     pluginFuncs.setwindow(&instance->npp, &instance->window);
-    --instance->busy;
     return instance;
 }
 
@@ -293,19 +343,26 @@ NPError Host::GetUrl(NPP npp, const char* url, const char* target)
         return NPERR_INVALID_INSTANCE_ERROR;
     if (!url || !*url)
         return NPERR_INVALID_URL;
-    const auto absolute = ResolveUrl(instance->worldUrl, url);
+    const auto absolute = ResolveUrl(instance->worldUrl, NativeFileUrl(url));
     if (!absolute)
         return NPERR_INVALID_URL;
+    // A remote world may not reach into local files; a local one may.
+    const bool local = UrlScheme(instance->worldUrl) == "file";
+    if (target && IsWebPage(*absolute)) {
+        if (local || UrlScheme(*absolute) != "file")
+            HandOverPage(*absolute);
+        else
+            report.PageNotOpened(*absolute, "a world from the web may not open local files");
+        return NPERR_NO_ERROR;
+    }
     if (target) {
-        // Every named target is this host's one window: the page there is replaced by a new instance.
+        // Every named target is this host's one window: the world there is replaced by a new instance.
         std::printf("navigate: %s\n", absolute->c_str());
         std::fflush(stdout);
         navigations.push_back(*absolute);
         PostMessage(top, kNavigateMessage, 0, 0);
         return NPERR_NO_ERROR;
     }
-    // A remote world may not reach into local files; a local one may.
-    const bool local = UrlScheme(instance->worldUrl) == "file";
     StartStream(instance, *absolute, local ? "http,https,file" : "http,https", false);
     return NPERR_NO_ERROR;
 }
@@ -405,11 +462,13 @@ bool Host::PumpStream(Stream* s)
         std::uint16_t type = NP_NORMAL;
         char mime[sizeof kVrmlType];
         std::copy(std::begin(kVrmlType), std::end(kVrmlType), mime);
-        s->busy = true;
-        const NPError result = pluginFuncs.newstream(npp, mime, &s->np, 0, &type);
+        NPError result = NPERR_NO_ERROR;
+        {
+            const PluginCall call(*this, *s);
+            result = pluginFuncs.newstream(npp, mime, &s->np, 0, &type);
+        }
         if (!alive())
             return true;
-        s->busy = false;
         if (result != NPERR_NO_ERROR) {
             const std::string line = report.FetchFailed(s->url, "the plug-in refused the stream", s->world);
             if (s->world && !worldFailure)
@@ -421,22 +480,25 @@ bool Host::PumpStream(Stream* s)
         s->started = true;
     }
     while (!s->pending.empty() && !(s->ended && !s->complete)) {
-        s->busy = true;
-        const std::int32_t ready = pluginFuncs.writeready(npp, &s->np);
+        std::int32_t ready = 0;
+        {
+            const PluginCall call(*this, *s);
+            ready = pluginFuncs.writeready(npp, &s->np);
+        }
         if (!alive())
             return true;
-        s->busy = false;
         if (ready <= 0)
             return false;
         const auto count = static_cast<std::int32_t>(
             std::min<std::size_t>({s->pending.size(), static_cast<std::size_t>(ready),
                 static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())}));
-        s->busy = true;
-        const std::int32_t written = pluginFuncs.write(npp, &s->np, static_cast<std::int32_t>(s->offset), count,
-            s->pending.data());
+        std::int32_t written = 0;
+        {
+            const PluginCall call(*this, *s);
+            written = pluginFuncs.write(npp, &s->np, static_cast<std::int32_t>(s->offset), count, s->pending.data());
+        }
         if (!alive())
             return true;
-        s->busy = false;
         if (written < 0) {
             fetcher.Cancel(s->fetch);
             s->fetch = 0;
@@ -471,7 +533,7 @@ void Host::FinishStream(Stream* s)
                     worldFailure = *line;
             }
         }
-    } else if (!StopAsked()) {
+    } else if (!TakeStopMessage()) {
         // A stop signal that came while the fetch ended (a download cut at its cap) wins: the run ends as
         // killed by it, and the failure is not told.
         const std::string line = report.FetchFailed(s->url, s->reason, s->world);
@@ -512,6 +574,29 @@ void Host::Navigate()
         PostMessage(top, kNavigateMessage, 0, 0);
 }
 
+void Host::HandOverPage(const std::string& url)
+{
+    // The world stays: the page opens beside it, as a web browser would open it.
+    if (!pageOpener) {
+        report.PageNotShown(url);
+        return;
+    }
+    std::string why;
+    if (!pageOpener->Open(url, &why)) {
+        report.PageNotOpened(url, why);
+        return;
+    }
+    SetTimer(top, kPageOpenerTimer, kPageOpenerTickMs, nullptr);
+}
+
+void Host::HearFromPageOpener()
+{
+    for (const auto& failure : pageOpener->TakeFailures())
+        report.PageNotOpened(failure.url, failure.reason);
+    if (!pageOpener->Waiting())
+        KillTimer(top, kPageOpenerTimer);
+}
+
 LRESULT CALLBACK Host::FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto* self = reinterpret_cast<Host*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
@@ -547,6 +632,8 @@ LRESULT CALLBACK Host::FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         } else if (wParam == kNavigateTimer) {
             KillTimer(hwnd, kNavigateTimer);
             self->Navigate();
+        } else if (wParam == kPageOpenerTimer) {
+            self->HearFromPageOpener();
         } else if (wParam == kTimeoutTimer) {
             if (win32::CurrentClock().NowMs() < self->deadlineMs)
                 return 0;
@@ -630,7 +717,7 @@ RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
     deadlineMs = win32::CurrentClock().NowMs() + static_cast<std::uint64_t>(std::max(1, timeoutSeconds)) * 1000u;
     SetTimer(top, kTimeoutTimer, kDeadlineTickMs, nullptr);
     for (;;) {
-        if (StopAsked()) {
+        if (TakeStopMessage()) {
             KillTimer(top, kTimeoutTimer);
             return RunResult::Stopped;
         }
@@ -738,7 +825,7 @@ void Host::Stop(int signal)
     PostQuitMessage(0);
 }
 
-bool Host::StopAsked()
+bool Host::TakeStopMessage()
 {
     // A stop message already posted, or a signal noted and not yet posted (the look at the queue posts it),
     // wins over whatever the run would do next: a world that failed, a picture just written. The caller ends
@@ -758,7 +845,7 @@ int Host::RunInWindow()
     MSG msg;
     bool settled = false;
     for (;;) {
-        if (StopAsked())
+        if (TakeStopMessage())
             return StopExitCode();
         if (closed || !IsWindow(top))
             return 0;
@@ -814,9 +901,12 @@ void Host::ShowNews()
     const std::vector<std::string> news = report.TakeNews();
     if (news.empty())
         return;
+    const std::size_t listed = std::min(news.size(), kBoxedLines);
     std::string text;
-    for (const auto& line : news)
-        text += (text.empty() ? "" : "\n") + line;
+    for (std::size_t i = 0; i < listed; ++i)
+        text += (text.empty() ? "" : "\n") + news[i];
+    if (news.size() > listed)
+        text += "\nand " + std::to_string(news.size() - listed) + " more";
     MessageBox(IsWindow(top) ? top : nullptr, text.c_str(), "Tazel", MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -842,10 +932,10 @@ bool Host::SavePluginWindow(const std::string& pngPath, SIZE* saved)
                 shot.SetPixel(x, y, surface->Pixel(origin.x + x, origin.y + y));
     // A stop signal that came while the world was painted writes nothing; one that came while the picture was
     // written (the writer gives up at once) leaves no picture.
-    if (StopAsked())
+    if (TakeStopMessage())
         return false;
     const bool written = shot.SavePng(pngPath);
-    if (StopAsked()) {
+    if (TakeStopMessage()) {
         std::error_code ignored;
         std::filesystem::remove(pngPath, ignored);
         return false;

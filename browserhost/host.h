@@ -4,6 +4,7 @@
 // through its DDE service and saves what the plug-in window shows as a PNG.
 
 #include "browserhost/fetcher.h"
+#include "browserhost/pageopener.h"
 #include "interfaces/npapi.h"
 #include "browserhost/report.h"
 #include "browserhost/resolver.h"
@@ -42,6 +43,10 @@ struct HostOptions {
     // plug-in is inside a call (a quick exit, whose clean-up removes the private folders), else through the
     // ordinary exit once the message loop ends; nothing is saved, and the process ends as killed by the signal.
     bool catchStopSignals = false;
+    // The program that hands a web page the plug-in links to (the host shows worlds only) to the desktop's
+    // browser, the page's URL its one argument; empty where there is no desktop: the page is then told on
+    // standard error.
+    std::string pageOpener = {};
 };
 
 // What RunToPng answers, the program's exit codes but one: the world could not be shown (not fetched, not a
@@ -99,6 +104,8 @@ public:
     NPError GetUrl(NPP npp, const char* url, const char* target);
 
 private:
+    class PluginCall;
+
     static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     Instance* NewInstance(const std::string& worldUrl);
     void DestroyInstance(Instance* instance);
@@ -109,6 +116,9 @@ private:
     void FinishStream(Stream* stream);
     void PostPump();
     void Navigate();
+    // A link to a web page: handed to the desktop's browser, or told when there is none.
+    void HandOverPage(const std::string& url);
+    void HearFromPageOpener();
     // Saves the plug-in's window as a PNG once what is waiting to be painted is painted: what is shown already
     // is not drawn again (a world of thousands of objects could take long, past a time-out too). False, and no
     // picture left, when a stop signal came meanwhile.
@@ -125,8 +135,9 @@ private:
     [[noreturn]] void EndClosedRun();
     // A stop signal came: the run ends.
     void Stop(int signal);
-    // Whether a stop signal came: one already taken, or one waiting in the queue or noted (then taken now).
-    bool StopAsked();
+    // Takes a stop message waiting in the queue, or a signal noted and not yet posted, off to be acted on;
+    // answers whether a stop came, now or before.
+    bool TakeStopMessage();
     // Whether the plug-in is inside a call of the host's (a stream it reads or builds, a pump).
     bool InsidePluginCall() const;
 
@@ -143,6 +154,7 @@ private:
     std::map<std::uint64_t, std::unique_ptr<Stream>> streams;
     std::uint64_t nextStream = 1;
     std::vector<std::string> navigations;
+    std::unique_ptr<PageOpener> pageOpener;
     std::optional<std::string> worldFailure;
     bool pumpPosted = false;
     bool pumping = false;
@@ -154,6 +166,7 @@ private:
     bool quitOnClose = false;
     bool closed = false;
     int stopSignal = 0;
+    bool catchingStopSignals = false;
 };
 
 } // namespace browserhost

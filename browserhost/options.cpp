@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 
 namespace browserhost {
 
@@ -25,6 +26,20 @@ constexpr int kMaxSide = 8192;
 
 } // namespace
 
+const char kUsage[] =
+    "Usage: tazel [OPTION]... WORLD-or-URL\n"
+    "Show a VRML 1.0 world (a path, or an http:, https: or file: URL) in a window, or save what it shows.\n"
+    "\n"
+    "  --png OUT.png  save what the world shows as OUT.png and end (default: show it in a window)\n"
+    "  --size WxH     size of the window or picture, each side 1 to 8192 (default 640x480)\n"
+    "  --embed        show the world as a page embeds it (default: as a full page, with its navigation bar)\n"
+    "  --timeout S    with --png, save what has come after S seconds, 1 to 86400 (default 60)\n"
+    "  --headless     use no display, so only --png works (default: the X display named by DISPLAY)\n"
+    "  -h, --help     print this help and end\n"
+    "\n"
+    "Exit status: 0 shown or saved, 1 the world or the plug-in failed, 2 a wrong command line or no display,\n"
+    "3 timed out (what came is saved), 128+N stopped by signal N.\n";
+
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string* error)
 {
     CommandLine line;
@@ -33,6 +48,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             *error = std::move(reason);
         return std::nullopt;
     };
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string* out) {
@@ -42,7 +58,17 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             return true;
         };
         std::string text;
-        if (arg == "--png") {
+        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+            if (!line.world.empty())
+                return fail("only one world can be shown");
+            line.world = arg;
+        } else if (arg == "--") {
+            // What follows is the world, even when its name starts with a dash.
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            line.help = true;
+            return line;
+        } else if (arg == "--png") {
             if (!value(&line.png) || line.png.empty())
                 return fail("--png needs a file name");
         } else if (arg == "--size") {
@@ -57,12 +83,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         } else if (arg == "--timeout") {
             if (!value(&text) || !ParseInt(text, 1, 24 * 3600, &line.timeoutSeconds))
                 return fail("--timeout needs seconds, 1 to 86400");
-        } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
-            return fail("unknown option " + arg);
-        } else if (line.world.empty()) {
-            line.world = arg;
         } else {
-            return fail("only one world can be shown");
+            return fail("unknown option " + arg);
         }
     }
     if (line.world.empty())
@@ -75,9 +97,12 @@ int RunHost(const std::vector<std::string>& args, const std::string& pluginPath)
     std::string error;
     const auto line = ParseCommandLine(args, &error);
     if (!line) {
-        std::fprintf(stderr, "tazel: %s\nusage: tazel [--png OUT.png] [--size WxH] [--embed] [--timeout S] [--headless] WORLD-or-URL\n",
-            error.c_str());
+        std::fprintf(stderr, "tazel: %s\nTry 'tazel --help' for more information.\n", error.c_str());
         return 2;
+    }
+    if (line->help) {
+        std::fputs(kUsage, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (line->png.empty()) {
         std::string reason = "the display is switched off (--headless)";
@@ -97,6 +122,11 @@ int RunHost(const std::vector<std::string>& args, const std::string& pluginPath)
     HostOptions hostOptions{line->width, line->height, line->embed};
     hostOptions.endProcessOnTimeOut = true;
     hostOptions.catchStopSignals = true;
+    // In a window there is a desktop whose browser can show the web pages a world links to.
+    if (line->png.empty()) {
+        const char* opener = std::getenv("TAZEL_PAGE_OPENER");
+        hostOptions.pageOpener = opener && *opener ? opener : "xdg-open";
+    }
     Host host(*plugin, hostOptions);
     if (!host.Start(&error)) {
         std::fprintf(stderr, "tazel: %s\n", error.c_str());

@@ -494,6 +494,16 @@ void WorldReport::Missing(const std::string& url, int seconds)
     Print("missing after " + std::to_string(seconds) + " s: " + ShownName(url));
 }
 
+void WorldReport::PageNotShown(const std::string& url)
+{
+    Print(world + ": not shown: " + ShownName(url) + " is a web page (only worlds are shown here)");
+}
+
+void WorldReport::PageNotOpened(const std::string& url, const std::string& why)
+{
+    Print(world + ": cannot hand " + ShownName(url) + " to the desktop's browser: " + why);
+}
+
 std::vector<std::string> WorldReport::TakeNews()
 {
     std::vector<std::string> news(lines.begin() + static_cast<std::ptrdiff_t>(std::min(shown, lines.size())),

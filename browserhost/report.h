@@ -102,6 +102,10 @@ public:
     void Saved(const std::string& png, int width, int height);
     std::string CannotWrite(const std::string& png);
     void Missing(const std::string& url, int seconds);
+    // A link to the web page at `url`, which the host does not show: told when there is no desktop to hand it
+    // to, and when the desktop's browser could not be asked to open it (`why`).
+    void PageNotShown(const std::string& url);
+    void PageNotOpened(const std::string& url, const std::string& why);
 
     // Lines printed since the last call (what a message box has not shown yet).
     std::vector<std::string> TakeNews();

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <memory>
@@ -81,6 +82,47 @@ std::optional<std::string> UrlServer(std::string_view url)
     curl_free(host);
     curl_free(port);
     return server;
+std::string NativeFileUrl(std::string_view url)
+{
+    if (UrlScheme(url) != "file")
+        return std::string(url);
+    std::string_view rest = url.substr(std::string_view("file:").size());
+    if (rest.starts_with("//")) {
+        rest.remove_prefix(2);
+        const auto slash = std::min(rest.find('/'), rest.size());
+        const std::string_view host = rest.substr(0, slash);
+        constexpr std::string_view localhost = "localhost";
+        const auto sameLetter = [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; };
+        if (!host.empty() && !std::equal(host.begin(), host.end(), localhost.begin(), localhost.end(), sameLetter))
+            return std::string(url);
+        rest.remove_prefix(slash);
+    }
+    const bool drive = rest.size() >= 3 && rest[0] == '/' && std::isalpha(static_cast<unsigned char>(rest[1])) &&
+        (rest[2] == '|' || rest[2] == ':') && (rest.size() == 3 || rest[3] == '/');
+    if (!drive)
+        return std::string(url);
+    return "file:///" + std::string(rest.substr(std::min<std::size_t>(4, rest.size())));
+}
+
+bool IsWebPage(std::string_view url)
+{
+    const std::string scheme = UrlScheme(url);
+    if (scheme != "http" && scheme != "https" && scheme != "file")
+        return false;
+    UrlHandle parsed(curl_url());
+    const std::string text(url);
+    char* path = nullptr;
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), kParseFlags) != CURLUE_OK ||
+        curl_url_get(parsed.get(), CURLUPART_PATH, &path, 0) != CURLUE_OK || !path)
+        return false;
+    std::string lower(path);
+    curl_free(path);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // A web server's folder answers with its index page; a local folder is no page.
+    if (scheme != "file" && (lower.empty() || lower.back() == '/'))
+        return true;
+    return lower.ends_with(".htm") || lower.ends_with(".html");
 }
 
 bool HasScheme(std::string_view text)

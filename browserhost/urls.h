@@ -15,6 +15,13 @@ std::string UrlScheme(std::string_view url);
 // The server of an http or https URL as "scheme://host:port" (lower case, the scheme's port when none is
 // given); nothing for other URLs or ones that cannot be parsed.
 std::optional<std::string> UrlServer(std::string_view url);
+// A "file:" URL of the Windows form the plug-in's kit makes ("file://localhost/C|/dir/page.htm", the drive
+// letter followed by '|' or ':') as this system names the file ("file:///dir/page.htm"): every drive is the
+// root of the file system. Any other URL as it is.
+std::string NativeFileUrl(std::string_view url);
+// Whether the URL names a web page rather than a world: an http, https or file URL whose path ends in ".htm"
+// or ".html" (in any case), or an http or https URL of a folder (its path empty or ending in '/').
+bool IsWebPage(std::string_view url);
 // Whether the text starts with a scheme and a colon (an absolute URL rather than a path).
 bool HasScheme(std::string_view text);
 // The "file:" URL of a local path (made absolute against the current directory, bytes outside the unreserved

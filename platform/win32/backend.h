@@ -17,6 +17,13 @@ class DisplayBackend {
 public:
     virtual ~DisplayBackend() = default;
     virtual SIZE ScreenSize() const = 0;
+    // The part of the screen that windows may take (a desktop's panels keep the rest): the whole screen
+    // unless the display knows better.
+    virtual RECT WorkArea() const
+    {
+        const SIZE screen = ScreenSize();
+        return RECT{0, 0, screen.cx, screen.cy};
+    }
     // A top-level window (one whose parent is the desktop) appeared, changed place, size, visibility or Z
     // order, or went away; its surface is win32::SurfaceOfWindow(hwnd).
     virtual void TopLevelCreated(HWND) {}

@@ -65,11 +65,20 @@ void RegisterOnce(const char* name, WNDPROC procedure)
     RegisterClass(&wc);  // a second registration fails harmlessly
 }
 
-POINT ClampToScreen(POINT at, SIZE size)
+RECT WorkArea()
 {
-    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    return POINT{std::clamp<LONG>(at.x, 0, std::max<LONG>(0, width - size.cx)),
-        std::clamp<LONG>(at.y, 0, std::max<LONG>(0, height - size.cy))};
+    RECT area{};
+    if (!SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0) || IsRectEmpty(&area))
+        area = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return area;
+}
+
+// Moves a window of `size` at `at` into the work area, as far as it fits.
+POINT ClampToWorkArea(POINT at, SIZE size)
+{
+    const RECT area = WorkArea();
+    return POINT{std::clamp<LONG>(at.x, area.left, std::max<LONG>(area.left, area.right - size.cx)),
+        std::clamp<LONG>(at.y, area.top, std::max<LONG>(area.top, area.bottom - size.cy))};
 }
 
 // ---- Message boxes -----------------------------------------------------------------------------------------
@@ -80,7 +89,7 @@ RECT BoxOwnerArea(HWND owner)
     HWND top = owner;
     while (IsWindow(top) && (GetWindowLongPtr(top, GWL_STYLE) & WS_CHILD) && GetParent(top))
         top = GetParent(top);
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT area = WorkArea();
     if (IsWindow(top) && IsWindowVisible(top) && !IsIconic(top))
         GetWindowRect(top, &area);
     return area;
@@ -427,16 +436,48 @@ LRESULT PopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-// Measures the widest text of a list in the menu and box font.
-int TextWidth(std::string_view text, UINT format)
+// The size `text` takes in the menu and box font: on one line, or (`wrapAt` > 0) wrapped at that width.
+SIZE TextExtent(std::string_view text, UINT format, int wrapAt = 0)
 {
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    RECT r{0, 0, 0, 0};
-    DrawText(dc, std::string(text).c_str(), -1, &r, format | DT_CALCRECT | DT_SINGLELINE);
+    RECT r{0, 0, wrapAt, 0};
+    DrawText(dc, std::string(text).c_str(), -1, &r,
+        format | DT_CALCRECT | (wrapAt > 0 ? DT_WORDBREAK | DT_NOPREFIX : DT_SINGLELINE));
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
-    return r.right - r.left;
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+// Measures the widest text of a list in the menu and box font.
+int TextWidth(std::string_view text, UINT format) { return TextExtent(text, format).cx; }
+
+// Lays a box's text and buttons out in a client area of at most `room`; answers the client area's size. The
+// text wraps at 360 pixels, or wider, up to three quarters of the room, when it would be taller than the room
+// lets it be; what is still too tall is cut after the last whole row that fits. The buttons sit centred below
+// the text, always inside the room.
+SIZE LayOutBox(Box& box, SIZE room)
+{
+    constexpr int kWrap = 360;
+    const int buttonsWidth = static_cast<int>(box.buttons.size()) * (kButtonWidth + kGap) - kGap;
+    const int rowHeight = std::max<int>(TextExtent("Ag", DT_LEFT).cy, 1);
+    const int textRoom = std::max(rowHeight, static_cast<int>(room.cy) - kButtonHeight - 3 * kGap * 2);
+    SIZE text = TextExtent(box.text, DT_LEFT, kWrap);
+    const int wide = static_cast<int>(room.cx) * 3 / 4 - 2 * kGap * 2;
+    if (text.cy > textRoom && wide > kWrap)
+        text = TextExtent(box.text, DT_LEFT, wide);
+    const int textHeight = text.cy > textRoom ? textRoom / rowHeight * rowHeight : std::max<int>(text.cy, 16);
+    const int clientWidth =
+        std::min<int>(std::max<int>(text.cx, buttonsWidth) + 2 * kGap * 2, std::max<int>(room.cx, buttonsWidth));
+    const int clientHeight = textHeight + kButtonHeight + 3 * kGap * 2;
+    box.textRect = RECT{2 * kGap, 2 * kGap, clientWidth - 2 * kGap, 2 * kGap + textHeight};
+    int x = (clientWidth - buttonsWidth) / 2;
+    const int y = box.textRect.bottom + 2 * kGap;
+    for (auto& button : box.buttons) {
+        button.rect = RECT{x, y, x + kButtonWidth, y + kButtonHeight};
+        x += kButtonWidth + kGap;
+    }
+    return SIZE{clientWidth, clientHeight};
 }
 
 } // namespace
@@ -454,38 +495,23 @@ int RunMessageBoxWindow(HWND owner, std::string_view text, std::string_view capt
     if ((type & MB_TYPEMASK) == MB_OK)
         box.cancelAnswer = IDOK;
 
-    // The text wraps at 360 pixels; the buttons sit centred below it.
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    RECT measured{0, 0, 360, 0};
-    DrawText(dc, box.text.c_str(), -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    const int buttonsWidth = static_cast<int>(box.buttons.size()) * (kButtonWidth + kGap) - kGap;
-    const int clientWidth = std::max<int>(measured.right - measured.left, buttonsWidth) + 2 * kGap * 2;
-    const int textHeight = std::max<int>(measured.bottom - measured.top, 16);
-    const int clientHeight = textHeight + kButtonHeight + 3 * kGap * 2;
-    box.textRect = RECT{2 * kGap, 2 * kGap, clientWidth - 2 * kGap, 2 * kGap + textHeight};
-    int x = (clientWidth - buttonsWidth) / 2;
-    const int y = box.textRect.bottom + 2 * kGap;
-    for (auto& button : box.buttons) {
-        button.rect = RECT{x, y, x + kButtonWidth, y + kButtonHeight};
-        x += kButtonWidth + kGap;
-    }
-
     const DWORD style = WS_POPUP | WS_CAPTION | WS_BORDER | WS_SYSMENU;
     const std::string title(caption);
-    HWND window = CreateWindowEx(WS_EX_TOPMOST, kBoxClass, title.c_str(), style, 0, 0, clientWidth, clientHeight,
-        owner, nullptr, nullptr, nullptr);
+    HWND window = CreateWindowEx(WS_EX_TOPMOST, kBoxClass, title.c_str(), style, 0, 0, 100, 100, owner, nullptr,
+        nullptr, nullptr);
     if (!window)
         return box.cancelAnswer ? box.cancelAnswer : box.buttons[static_cast<std::size_t>(box.defaultButton)].answer;
-    // The frame and caption take their share: grow the window until the client area fits, then centre it.
+    // The frame and caption take their share of the work area; the client area is laid out in the rest, and the
+    // box centred over its owner as far as the work area lets it.
     RECT outer, inner;
     GetWindowRect(window, &outer);
     GetClientRect(window, &inner);
-    const SIZE size{clientWidth + (outer.right - outer.left) - inner.right,
-        clientHeight + (outer.bottom - outer.top) - inner.bottom};
-    const POINT at = ClampToScreen(CentredOver(BoxOwnerArea(owner), size), size);
+    const SIZE frame{(outer.right - outer.left) - inner.right, (outer.bottom - outer.top) - inner.bottom};
+    const RECT area = WorkArea();
+    const SIZE client =
+        LayOutBox(box, SIZE{(area.right - area.left) - frame.cx, (area.bottom - area.top) - frame.cy});
+    const SIZE size{client.cx + frame.cx, client.cy + frame.cy};
+    const POINT at = ClampToWorkArea(CentredOver(BoxOwnerArea(owner), size), size);
     MoveWindow(window, at.x, at.y, size.cx, size.cy, FALSE);
     SetWindowLongPtr(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&box));
     ShowWindow(window, SW_SHOW);
@@ -540,7 +566,7 @@ Closing RunPopup(HMENU menu, POINT at, HWND owner, bool submenu, OpenedBy opened
         popup.hover = NextSelectable(popup.items, -1, 1);
     const SIZE client = LayOutItems(popup.items);
     const SIZE size{client.cx + 2, client.cy + 2};  // the one-pixel border on each side
-    const POINT place = ClampToScreen(at, size);
+    const POINT place = ClampToWorkArea(at, size);
     HWND window = CreateWindowEx(WS_EX_TOPMOST, kMenuClass, "", WS_POPUP | WS_BORDER, place.x, place.y, size.cx,
         size.cy, owner, nullptr, nullptr, nullptr);
     if (!window)

@@ -2,6 +2,14 @@
 
 #include "platform/win32/backend.h"
 
+BOOL SystemParametersInfo(UINT action, UINT, void* value, UINT)
+{
+    if (action != SPI_GETWORKAREA || !value)
+        return FALSE;
+    *static_cast<RECT*>(value) = win32::CurrentBackend().WorkArea();
+    return TRUE;
+}
+
 int GetSystemMetrics(int index)
 {
     const SIZE screen = win32::CurrentBackend().ScreenSize();

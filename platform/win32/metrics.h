@@ -47,3 +47,9 @@ inline constexpr int SM_CYMAXIMIZED = 62;
 
 // 0 for an index it does not know.
 int GetSystemMetrics(int index);
+
+inline constexpr UINT SPI_GETWORKAREA = 0x0030;
+
+// Only SPI_GETWORKAREA is known: the part of the screen windows may take, into the RECT at `value`. FALSE for
+// any other action.
+BOOL SystemParametersInfo(UINT action, UINT, void* value, UINT);

@@ -7,6 +7,7 @@
 
 #include "platform/win32/input.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/rects.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/window.h"
 #include "platform/win32/windowsurface.h"
@@ -95,6 +96,7 @@ public:
     ~X11Backend() override;
 
     SIZE ScreenSize() const override;
+    RECT WorkArea() const override;
     void TopLevelCreated(HWND hwnd) override { Sync(hwnd); }
     void TopLevelChanged(HWND hwnd) override { Sync(hwnd); }
     void TopLevelDestroyed(HWND hwnd) override;
@@ -196,6 +198,33 @@ X11Backend::~X11Backend()
 SIZE X11Backend::ScreenSize() const
 {
     return SIZE{DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
+}
+
+RECT X11Backend::WorkArea() const
+{
+    const SIZE screen = ScreenSize();
+    RECT area{0, 0, screen.cx, screen.cy};
+    // A window manager that keeps room for its panels says what is left, per desktop; the first desktop's is
+    // taken, within the screen.
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom workArea = XInternAtom(display_, "_NET_WORKAREA", True);
+    if (workArea != None &&
+        XGetWindowProperty(display_, RootWindow(display_, screen_), workArea, 0, 4, False, XA_CARDINAL, &type,
+            &format, &count, &after, &data) == Success &&
+        data && type == XA_CARDINAL && format == 32 && count == 4) {
+        const long* v = reinterpret_cast<const long*>(data);
+        const RECT told{static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[0] + v[2]),
+            static_cast<LONG>(v[1] + v[3])};
+        RECT within{};
+        if (IntersectRect(&within, &told, &area))
+            area = within;
+    }
+    if (data)
+        XFree(data);
+    return area;
 }
 
 HWND X11Backend::FromX(Window id) const

@@ -2,6 +2,7 @@
 #include "loopback_server.h"
 #include "recording_plugin.h"
 #include "support/temp_folder.h"
+#include "support/wait_for.h"
 
 #include "browserhost/host.h"
 #include "browserhost/options.h"
@@ -10,12 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <csignal>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -241,6 +245,150 @@ TEST_F(HostTest, GetUrlChecksItsInstanceAndUrl)
     EXPECT_EQ(during, NPERR_INVALID_INSTANCE_ERROR);
 }
 
+TEST_F(HostTest, ASecondHostIsRefusedAndTheFirstKeepsThePluginsCalls)
+{
+    TempFolder folder;
+    WriteFile(folder.path + "/world.wrl", "#VRML V1.0 ascii\n");
+    WriteFile(folder.path + "/a.gif", "GIF89a");
+    NPP instance = OpenAndSettle(folder.path + "/world.wrl");
+    {
+        browserhost::Host second(recording::Entries(), browserhost::HostOptions{320, 200, false});
+        std::string error;
+        EXPECT_FALSE(second.Start(&error));
+        EXPECT_NE(error.find("another host"), std::string::npos) << error;
+        EXPECT_FALSE(second.Open(folder.path + "/world.wrl"));
+        EXPECT_EQ(Fetch(instance, "a.gif").bytes, "GIF89a") << "the first host lost the plug-in's calls";
+    }
+    EXPECT_EQ(Fetch(instance, "a.gif").bytes, "GIF89a") << "the second host took the plug-in's calls with it";
+    EXPECT_EQ(Plugin().calls.front(), "new");
+    EXPECT_EQ(std::count(Plugin().calls.begin(), Plugin().calls.end(), "new"), 1);
+}
+
+TEST_F(HostTest, AMessageBoxListsTwentyLinesAndCountsTheRest)
+{
+    TempFolder folder;
+    WriteFile(folder.path + "/world.wrl", "#VRML V1.0 ascii\n");
+    NPP instance = OpenAndSettle(folder.path + "/world.wrl");
+    for (int i = 0; i < 30; ++i)
+        recording::GetUrl(instance, ("gone" + std::to_string(i) + ".png").c_str(), nullptr);
+    ASSERT_TRUE(host->RunUntilIdle(kWaitMs));
+    ASSERT_EQ(host->Report().Lines().size(), 30u);
+    win32::ResetMessageBoxes();
+    EXPECT_EQ(host->RunInWindow(), 0);
+    const auto boxes = win32::TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    std::string expected;
+    for (int i = 0; i < 20; ++i)
+        expected += host->Report().Lines()[static_cast<std::size_t>(i)] + "\n";
+    EXPECT_EQ(boxes[0].text, expected + "and 10 more");
+}
+
+// A program that notes each call's arguments, one line each, in `log`, and ends with `exitCode`.
+std::string RecordingOpener(const std::string& folder, const std::string& log, int exitCode)
+{
+    const std::string path = folder + "/opener-" + std::to_string(exitCode);
+    WriteFile(path, "#!/bin/sh\nprintf '%s|' \"$@\" >>'" + log + "'\necho >>'" + log + "'\nexit " +
+        std::to_string(exitCode) + "\n");
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+}
+
+TEST_F(HostTest, ALinkToAWebPageLeavesTheWorldAndGoesToTheDesktopsBrowserOrIsTold)
+{
+    TempFolder folder;
+    WriteFile(folder.path + "/world.wrl", "#VRML V1.0 ascii\n");
+    const std::string world = folder.path + "/world.wrl";
+    const std::string log = folder.path + "/opened.txt";
+    const std::string page = browserhost::FileUrlFromPath(folder.path + "/info.html");
+    struct Case {
+        std::string opener;  // empty: no desktop
+        std::string told;    // the end of the line told, empty: none
+    };
+    const Case cases[] = {
+        {"", ": not shown: " + folder.path + "/info.html is a web page (only worlds are shown here)"},
+        {RecordingOpener(folder.path, log, 0), ""},
+        {RecordingOpener(folder.path, log, 3), ": cannot hand " + folder.path + "/info.html to the desktop's browser: " +
+                                                   folder.path + "/opener-3 ended with 3"},
+        {folder.path + "/no-such-opener", ": cannot hand " + folder.path + "/info.html to the desktop's browser: " +
+                                              folder.path + "/no-such-opener: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener);
+        fs::remove(log);
+        host.reset();
+        Plugin() = recording::State{};
+        browserhost::HostOptions options{320, 200, false};
+        options.pageOpener = c.opener;
+        host = std::make_unique<browserhost::Host>(recording::Entries(), options);
+        std::string error;
+        ASSERT_TRUE(host->Start(&error)) << error;
+        NPP instance = OpenAndSettle(world);
+        ASSERT_EQ(recording::GetUrl(instance, "info.html", "_current"), NPERR_NO_ERROR);
+        const auto told = [&] {
+            win32::PumpWaitingMessages();
+            const auto& lines = host->Report().Lines();
+            return !lines.empty() && lines.back().ends_with(c.told);
+        };
+        if (!c.told.empty()) {
+            EXPECT_TRUE(WaitFor(told)) << (host->Report().Lines().empty() ? "" : host->Report().Lines().back());
+        }
+        if (c.opener.find("opener-") != std::string::npos) {
+            EXPECT_TRUE(WaitFor([&] { return ReadFile(log) == page + "|\n"; })) << ReadFile(log);
+        }
+        ASSERT_TRUE(host->RunUntilIdle(kWaitMs));
+        EXPECT_EQ(host->WorldUrl(), browserhost::FileUrlFromPath(world));
+        EXPECT_EQ(Plugin().instances.size(), 1u) << "the page replaced the world";
+        EXPECT_FALSE(host->WorldFailure().has_value());
+        if (c.told.empty()) {
+            EXPECT_TRUE(host->Report().Lines().empty()) << host->Report().Lines().front();
+        }
+    }
+    // A world from the web may not have a local page opened.
+    fs::remove(log);
+    host.reset();
+    Plugin() = recording::State{};
+    browserhost::HostOptions options{320, 200, false};
+    options.pageOpener = RecordingOpener(folder.path, log, 0);
+    host = std::make_unique<browserhost::Host>(recording::Entries(), options);
+    std::string error;
+    ASSERT_TRUE(host->Start(&error)) << error;
+    NPP instance = OpenAndSettle("http://127.0.0.1:9/w.wrl");
+    ASSERT_EQ(recording::GetUrl(instance, page.c_str(), "_current"), NPERR_NO_ERROR);
+    EXPECT_TRUE(host->Report().Lines().back().ends_with(": cannot hand " + folder.path +
+        "/info.html to the desktop's browser: a world from the web may not open local files"))
+        << host->Report().Lines().back();
+    ASSERT_TRUE(host->RunUntilIdle(kWaitMs));
+    EXPECT_FALSE(fs::exists(log));
+}
+
+TEST(HostUrls, TheKitsDriveFormOfAFileUrlNamesTheFileFromTheRoot)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"file://localhost/C|/work/data/tazel.htm", "file:///work/data/tazel.htm"},
+        {"file://LocalHost/d:/w.wrl", "file:///w.wrl"},
+        {"file:///C|/w.wrl", "file:///w.wrl"},
+        {"FILE:/c|/w.wrl", "file:///w.wrl"},
+        {"file:///C|", "file:///"},
+        {"file:///work/w.wrl", "file:///work/w.wrl"},
+        {"file://server/C|/w.wrl", "file://server/C|/w.wrl"},
+        {"file:///CD|/w.wrl", "file:///CD|/w.wrl"},
+        {"http://h/C|/w.wrl", "http://h/C|/w.wrl"},
+        {"C|/w.wrl", "C|/w.wrl"},
+    };
+    for (const auto& [given, native] : cases)
+        EXPECT_EQ(browserhost::NativeFileUrl(given), native) << given;
+}
+
+TEST(HostUrls, WebPagesAreToldFromWorlds)
+{
+    for (const char* page : {"http://h/info.html", "https://h/a/INFO.HTM", "file:///d/tazel.htm", "http://h",
+             "http://h/docs/", "http://h/x.html?a=b#top"})
+        EXPECT_TRUE(browserhost::IsWebPage(page)) << page;
+    for (const char* world : {"http://h/w.wrl", "file:///d/w.wrl.gz", "file:///d/", "ftp://h/info.html",
+             "mailto:a@h", "http://h/html", "http://h/w.wrl?page.html", "info.html"})
+        EXPECT_FALSE(browserhost::IsWebPage(world)) << world;
+}
+
 TEST_F(HostTest, AWorldThatCannotLoadSavesNothing)
 {
     TempFolder folder;
@@ -361,6 +509,7 @@ TEST(HostCommandLine, ParsesItsOptions)
         bool ok;
         int width, height, timeout;
         bool embed;
+        bool help = false;
     } cases[] = {
         {{"--png", "o.png", "w.wrl"}, true, 640, 480, 60, false},
         {{"--png", "o.png", "--size", "800x450", "--embed", "--timeout", "5", "http://h/w.wrl"}, true, 800, 450, 5, true},
@@ -373,7 +522,11 @@ TEST(HostCommandLine, ParsesItsOptions)
         {{"--size", "99999x10", "w.wrl"}, false, 0, 0, 0, false},
         {{"--timeout", "-1", "w.wrl"}, false, 0, 0, 0, false},
         {{"--bogus", "w.wrl"}, false, 0, 0, 0, false},
+        {{"-x", "w.wrl"}, false, 0, 0, 0, false},
         {{"a.wrl", "b.wrl"}, false, 0, 0, 0, false},
+        {{"--", "-w.wrl"}, true, 640, 480, 60, false},
+        {{"-h"}, true, 640, 480, 60, false, true},
+        {{"w.wrl", "--size", "1x1", "--help", "--bogus"}, true, 1, 1, 60, false, true},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -386,9 +539,51 @@ TEST(HostCommandLine, ParsesItsOptions)
         EXPECT_EQ(line->height, c.height);
         EXPECT_EQ(line->timeoutSeconds, c.timeout);
         EXPECT_EQ(line->embed, c.embed);
+        EXPECT_EQ(line->help, c.help);
     }
     // Without --png the world needs a display, which --headless switches off.
     EXPECT_EQ(browserhost::RunHost({"--headless", "w.wrl"}, "/nonexistent/npovx.so"), 2);
+}
+
+// What `run` writes on the descriptor `fd` while it runs.
+std::string WrittenOn(int fd, const std::function<void()>& run)
+{
+    TempFolder folder;
+    const std::string path = folder.path + "/out.txt";
+    std::fflush(nullptr);
+    const int saved = dup(fd);
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, fd);
+    close(file);
+    run();
+    std::fflush(nullptr);
+    dup2(saved, fd);
+    close(saved);
+    return ReadFile(path);
+}
+
+TEST(HostCommandLine, HelpPrintsTheUsageAndAnUnknownOptionPointsToIt)
+{
+    for (const char* help : {"--help", "-h"}) {
+        int code = -1;
+        const std::string out =
+            WrittenOn(1, [&] { code = browserhost::RunHost({help, "w.wrl"}, "/nonexistent/npovx.so"); });
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(out, browserhost::kUsage);
+    }
+    // Every option with its default, one line each.
+    const std::string usage = browserhost::kUsage;
+    for (const char* option : {"--png OUT.png", "--size WxH  ", "(default 640x480", "--embed", "--timeout S",
+             "(default 60)", "--headless", "-h, --help"}) {
+        const auto at = usage.find(option);
+        ASSERT_NE(at, std::string::npos) << option;
+        EXPECT_EQ(usage.rfind('\n', at), usage.rfind("\n  -", at)) << option << " is not on an option's line";
+    }
+    int code = -1;
+    const std::string errors =
+        WrittenOn(2, [&] { code = browserhost::RunHost({"--bogus", "w.wrl"}, "/nonexistent/npovx.so"); });
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(errors, "tazel: unknown option --bogus\nTry 'tazel --help' for more information.\n");
 }
 
 } // namespace

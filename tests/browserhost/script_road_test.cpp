@@ -2,6 +2,7 @@
 // a build that is up to date is neither configured again nor copies its data folder again, and a build folder
 // configured before is built with the generator it was made with.
 
+#include "program_run.h"
 #include "support/spawned_program.h"
 #include "support/temp_folder.h"
 
@@ -117,6 +118,38 @@ TEST(Script, ViewKeepsTheGeneratorOfAFolderConfiguredBefore)
         if (c.configured == Configured::ForNinja) {
             EXPECT_NE(configures[0].find(" -G Ninja "), std::string::npos) << calls;
         }
+    }
+}
+
+TEST(Script, ViewHandsTheProgramsUrlsOnAsTheyAreAndMakesEverythingElseAPath)
+{
+    TempFolder folder;
+    const std::string build = folder.path + "/build";
+    const std::string log = folder.path + "/calls.txt";
+    fs::create_directories(build + "/bin");
+    fs::create_directories(folder.path + "/stand-ins");
+    for (const char* file : {"CMakeCache.txt", "build.ninja"})
+        std::ofstream(build + "/" + file) << "";
+    WriteExecutable(folder.path + "/stand-ins/cmake", "#!/bin/sh\n");
+    WriteExecutable(build + "/bin/tazel", "#!/bin/sh\nprintf '%s\\n' \"$3\" >>'" + log + "'\n");
+    const std::string here = fs::current_path().string();
+    struct Case {
+        std::string given, shown;
+    };
+    const Case cases[] = {
+        {"file:/tmp/x.wrl", "file:/tmp/x.wrl"},
+        {"HTTPS://h/w.wrl", "HTTPS://h/w.wrl"},
+        {"worlds/files:x.wrl", here + "/worlds/files:x.wrl"},
+    };
+    const char* path = std::getenv("PATH");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        fs::remove(log);
+        const auto run = RunProgram(std::string(TAZEL_SOURCE_DIR) + "/tazel.sh",
+            {"view", c.given, folder.path + "/out.png"}, folder.path,
+            {"DISPLAY", "TAZEL_BUILD_DIR=" + build, "PATH=" + folder.path + "/stand-ins:" + (path ? path : "")});
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(ReadText(log), c.shown + "\n");
     }
 }
 

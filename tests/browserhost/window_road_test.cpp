@@ -22,6 +22,7 @@
 
 #include "support/x11_window.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -45,12 +46,13 @@ const std::string kCorpus = TAZEL_CORPUS_DIR;
 const std::string kTazel = std::string(TAZEL_BIN_DIR) + "/tazel";
 
 // The program showing `world` in a window on `xserver`, its standard error kept in `errors`; with `tmp`, in a
-// process group of its own with `tmp` as its temporary folder.
+// process group of its own with `tmp` as its temporary folder; with `extra`, these variables ("NAME=value") added
+// to its environment.
 class WindowedTazel {
 public:
-    WindowedTazel(const Xvfb& xserver, const std::string& world, const std::string& errors, const std::string& tmp = {})
-        : program({kTazel, world}, tmp.empty() ? SpawnOptions().Env(EnvironmentOn(xserver)).Errors(errors)
-                                               : SpawnOptions().Env(EnvironmentOn(xserver, tmp)).Errors(errors).OwnGroup())
+    WindowedTazel(const Xvfb& xserver, const std::string& world, const std::string& errors, const std::string& tmp = {},
+        const std::vector<std::string>& extra = {})
+        : program({kTazel, world}, Options(xserver, errors, tmp, extra))
     {
     }
     bool Started() const { return program.Started(); }
@@ -65,6 +67,15 @@ public:
     }
 
 private:
+    static SpawnOptions Options(const Xvfb& xserver, const std::string& errors, const std::string& tmp,
+        const std::vector<std::string>& extra)
+    {
+        std::vector<std::string> environment = tmp.empty() ? EnvironmentOn(xserver) : EnvironmentOn(xserver, tmp);
+        environment.insert(environment.end(), extra.begin(), extra.end());
+        SpawnOptions options = SpawnOptions().Env(std::move(environment)).Errors(errors);
+        return tmp.empty() ? std::move(options) : std::move(options).OwnGroup();
+    }
+
     SpawnedProgram program;
 };
 
@@ -256,6 +267,98 @@ TEST_F(WindowRoad, ALocalInlineAndTextureThatAreMissingAreToldInAMessageBox)
             std::string::npos)
             << told();
     // The world was shown all the same: the window closes as ever.
+    SendWindowManagerClose(display, window);
+    EXPECT_EQ(program.Wait(), 0);
+}
+
+TEST_F(WindowRoad, AMessageBoxOfManyLinesFitsTheScreenAndItsOkButtonAnswersIt)
+{
+    // Sixty cubes, each naming a texture that is not there: sixty lines, told in one box or a few.
+    const std::string world = folder.path + "/lost.wrl";
+    {
+        std::ofstream out(world);
+        out << "#VRML V1.0 ascii\nSeparator {\n";
+        for (int i = 0; i < 60; ++i)
+            out << "Separator { Translation { translation " << i % 10 - 5 << " " << i / 10 - 3
+                << " -12 } Texture2 { filename \"lost-texture-" << i << ".png\" } Cube { width 0.5 height 0.5 depth 0.5 } }\n";
+        out << "}\n";
+    }
+    const std::string errors = folder.path + "/lost.stderr";
+    WindowedTazel program(xserver, world, errors);
+    ASSERT_TRUE(program.Started());
+    const Window window = ShownWindow("Tazel - " + browserhost::FileUrlFromPath(world), TitleMatch::Prefix);
+    ASSERT_NE(window, 0u);
+    const auto toldLines = [&] {
+        std::ifstream in(errors);
+        int lines = 0;
+        for (std::string line; std::getline(in, line);)
+            lines += line.find(": no such file") != std::string::npos;
+        return lines;
+    };
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    // Each box is answered by a click on its OK button, centred 32 pixels above the box's bottom edge (its border,
+    // the gap under the button and half the button).
+    int boxes = 0;
+    const bool allAnswered = WaitFor([&] {
+        const Window box = FindWindowTitled(display, "Tazel");
+        if (box) {
+            XWindowAttributes attrs{};
+            XGetWindowAttributes(display, box, &attrs);
+            if (attrs.map_state != IsViewable)
+                return false;
+            EXPECT_GE(attrs.x, 0);
+            EXPECT_GE(attrs.y, 0);
+            EXPECT_LE(attrs.x + attrs.width, screenWidth) << "the box passes the screen's right edge";
+            EXPECT_LE(attrs.y + attrs.height, screenHeight) << "the box passes the screen's foot";
+            Click(display, attrs.x + attrs.width / 2, attrs.y + attrs.height - 1 - 20 - 12, Button1);
+            EXPECT_TRUE(WaitFor([&] { return FindWindowTitled(display, "Tazel") != box; }))
+                << "a click on the OK button did not answer the box";
+            ++boxes;
+            return false;
+        }
+        return toldLines() == 60;
+    }, 120s);
+    EXPECT_TRUE(allAnswered) << toldLines() << " lines told";
+    EXPECT_GE(boxes, 1);
+    SendWindowManagerClose(display, window);
+    EXPECT_EQ(program.Wait(), 0);
+}
+
+TEST_F(WindowRoad, AboutHandsItsPageToTheDesktopsBrowser)
+{
+    const std::string world = kCorpus + "/vrml_1/cones.wrl";
+    const std::string log = folder.path + "/opened.txt";
+    const std::string opener = folder.path + "/opener";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s|' \"$@\" >>'" << log << "'\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    WindowedTazel program(xserver, world, folder.path + "/stderr.txt", {}, {"TAZEL_PAGE_OPENER=" + opener});
+    ASSERT_TRUE(program.Started());
+    const Window window = ShownWindow("Tazel - " + browserhost::FileUrlFromPath(world), TitleMatch::Prefix);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(WaitFor([&] { return ButtonFaces(Grab(display, window, 640, 480)).size() == 5; }))
+        << "the world never showed";
+    XWindowAttributes attrs{};
+    XGetWindowAttributes(display, window, &attrs);
+    const auto before = MappedTopWindows(display);
+    Click(display, attrs.x + 320, attrs.y + 100, Button3);
+    const Window menu = NewWindow(display, before);
+    ASSERT_NE(menu, 0u) << "no menu opened";
+    // The last item, About, is a row above the menu's foot (its one-pixel border and two pixels inside).
+    XWindowAttributes m{};
+    XGetWindowAttributes(display, menu, &m);
+    Click(display, m.x + 30, m.y + m.height - 1 - 2 - kItemHeight / 2, Button1);
+    std::string opened;
+    EXPECT_TRUE(WaitFor([&] {
+        std::ifstream in(log);
+        return std::getline(in, opened) && !opened.empty();
+    })) << "the page was not handed over";
+    // One argument: the page's "file:" URL.
+    EXPECT_TRUE(opened.starts_with("file:///")) << opened;
+    EXPECT_TRUE(opened.ends_with("/data/tazel.htm|")) << opened;
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), '|'), 1) << opened;
+    // The world stays.
+    EXPECT_EQ(FindWindowTitled(display, "Tazel"), 0u) << "a box came";
     SendWindowManagerClose(display, window);
     EXPECT_EQ(program.Wait(), 0);
 }

@@ -21,8 +21,12 @@ public:
         std::function<void(HWND)> action;
     };
 
-    explicit ScriptedPerson(std::vector<Step> steps) : steps_(std::move(steps)) {}
+    explicit ScriptedPerson(std::vector<Step> steps, RECT workArea = {0, 0, 1024, 768})
+        : steps_(std::move(steps)), workArea_(workArea)
+    {
+    }
     SIZE ScreenSize() const override { return {1024, 768}; }
+    RECT WorkArea() const override { return workArea_; }
     bool WaitForEvents(std::span<pollfd>, int) override { return !Done(); }
     bool Interactive() const override { return true; }
     void PollEvents() override
@@ -45,6 +49,7 @@ private:
     std::vector<Step> steps_;
     std::size_t next_ = 0;
     HWND last_ = nullptr;
+    RECT workArea_;
 };
 
 void Press(int vk)
@@ -101,9 +106,9 @@ std::vector<std::pair<int, int>> InkRuns(const Shot& shot, int left, int right, 
 
 class InteractiveUi : public win32test::Win32Test {
 protected:
-    void Use(std::vector<ScriptedPerson::Step> steps)
+    void Use(std::vector<ScriptedPerson::Step> steps, RECT workArea = {0, 0, 1024, 768})
     {
-        auto person = std::make_unique<ScriptedPerson>(std::move(steps));
+        auto person = std::make_unique<ScriptedPerson>(std::move(steps), workArea);
         person_ = person.get();
         win32::SetDisplayBackend(std::move(person));
     }
@@ -356,6 +361,34 @@ TEST_F(InteractiveUi, AMessageBoxStandsCentredOverItsOwner)
         EXPECT_EQ(MessageBox(c.owner, "The world was not found.", "Tazel", MB_OK), IDOK);
         EXPECT_NEAR((box.left + box.right) / 2, (c.over.left + c.over.right) / 2, 1);
         EXPECT_NEAR((box.top + box.bottom) / 2, (c.over.top + c.over.bottom) / 2, 1);
+    }
+}
+
+// A box never passes the work area (here between a desktop's panels at the top and the foot), however tall or
+// wide its text, and its buttons stay where a click answers them: 20 pixels above the client area's foot, the two
+// 80-pixel buttons 10 pixels apart in the middle.
+TEST_F(InteractiveUi, AMessageBoxStaysInsideTheWorkAreaWithItsButtonAtHand)
+{
+    const RECT area{0, 40, 1024, 728};
+    std::string lines;
+    for (int i = 0; i < 200; ++i)
+        lines += "tazel: lost.wrl: cannot fetch /home/ann/worlds/lost-texture-" + std::to_string(i) +
+            ".png: no such file\n";
+    for (const std::string& text : {lines, std::string(3000, 'x')}) {
+        SCOPED_TRACE(text.substr(0, 20));
+        RECT box{};
+        Use({{"TazelMessageBox", false, [&](HWND shown) {
+                  GetWindowRect(shown, &box);
+                  RECT client;
+                  GetClientRect(shown, &client);
+                  ClickAt(shown, POINT{client.right / 2 - 5 - 40, client.bottom - 20 - 12});
+              }}},
+            area);
+        EXPECT_EQ(MessageBox(nullptr, text.c_str(), "Tazel", MB_OKCANCEL), IDOK) << "the click missed OK";
+        EXPECT_GE(box.left, area.left);
+        EXPECT_GE(box.top, area.top);
+        EXPECT_LE(box.right, area.right);
+        EXPECT_LE(box.bottom, area.bottom);
     }
 }
 
