@@ -11,17 +11,24 @@
 //   and its first line on standard error.
 // - A shape within the budgets whose faces take long to split: 16 stars of 255 corners, each of another step
 //   from 127 down (about 28,000 crossings a face), with --timeout 1 and shown whole.
-// usage: bench_big_shape [TAZEL] [worlds]   ("worlds": only the whole worlds and the shape of crossing faces;
-// the environment is passed on: LD_LIBRARY_PATH picks another build's libraries for an older program)
+// - Text ("text" alone): one AsciiText of one string of a million letters, with --timeout 10 and with a SIGTERM
+//   two seconds in (the seconds from the signal to the end); the same for 100,000 letters (within the budgets),
+//   the signal four seconds in; 100,000 strings of 17 letters (2.1 MB) and 20,000
+//   of 20 letters, with a deadline of three minutes; 2,000 strings of 20 letters (within the budgets), shown.
+// usage: bench_big_shape [TAZEL] [worlds|text]   ("worlds": only the whole worlds and the shape of crossing
+// faces; the environment is passed on: LD_LIBRARY_PATH picks another build's libraries for an older program)
 
 #include "timed_run.h"
 #include "worldgen.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 
@@ -89,7 +96,42 @@ void AfterDeadline(const std::string& tazel, const Folder& folder, const char* w
                 first.substr(0, 110).c_str());
 }
 
+// The seconds from a SIGTERM sent `delay` seconds after the start to the program's end.
+void AfterSignal(const std::string& tazel, const Folder& folder, const char* what, const fs::path& world, double delay)
+{
+    SpawnedProgram program({tazel, "--png", (folder.path / "shown.png").string(), "--timeout", "600", world.string()},
+                           (folder.path / "errors.txt").string());
+    std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+    const auto signalled = std::chrono::steady_clock::now();
+    program.Signal(SIGTERM);
+    const auto end = program.Wait();
+    const double toEnd = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+    if (!end || !end->ran) {
+        std::printf("%-34s the program did not run\n", what);
+        return;
+    }
+    std::printf("%-34s SIGTERM %.1f s in: exit %d %.2f s after the signal, %.0f MB peak\n", what, delay,
+                end->exitCode, toEnd, end->peakMB);
+}
+
 } // namespace
+
+// Worlds of much 3D text.
+void Text(const std::string& tazel, const Folder& folder)
+{
+    const fs::path million = Write(folder.path, "string1m", worldgen::ManyStrings(1, 1 << 20));
+    AfterDeadline(tazel, folder, "one string of 1,048,576 letters", million, 10);
+    AfterSignal(tazel, folder, "one string of 1,048,576 letters", million, 2);
+    const fs::path within = Write(folder.path, "string100k", worldgen::ManyStrings(1, 100'000));
+    AfterDeadline(tazel, folder, "one string of 100,000 letters", within, 10);
+    AfterSignal(tazel, folder, "one string of 100,000 letters", within, 4);
+    AfterDeadline(tazel, folder, "100,000 strings of 17 letters",
+                  Write(folder.path, "strings100k", worldgen::ManyStrings(100'000, 17)), 180);
+    AfterDeadline(tazel, folder, "20,000 strings of 20 letters",
+                  Write(folder.path, "strings20k", worldgen::ManyStrings(20'000, 20)), 180);
+    AfterDeadline(tazel, folder, "2,000 strings of 20 letters",
+                  Write(folder.path, "strings2k", worldgen::ManyStrings(2'000, 20)), 180);
+}
 
 // The worlds past the budgets of one shape or of the whole world, and a shape of many crossing faces.
 void WholeWorlds(const std::string& tazel, const Folder& folder)
@@ -117,6 +159,10 @@ int main(int argc, char** argv)
     std::printf("peak resident memory of whole runs of %s\n", tazel.c_str());
     if (argc > 2 && std::string(argv[2]) == "worlds") {
         WholeWorlds(tazel, folder);
+        return 0;
+    }
+    if (argc > 2 && std::string(argv[2]) == "text") {
+        Text(tazel, folder);
         return 0;
     }
     PerItem(tazel, folder, "PointSet, per point",

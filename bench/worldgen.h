@@ -210,6 +210,22 @@ inline std::string StarFaces(int corners, int step, int faces)
     return StarFaces(corners, std::vector<int>(static_cast<std::size_t>(faces), step));
 }
 
+// One AsciiText of `strings` strings of `letters` letters each (the alphabet over and over, a blank every
+// seventh letter): a world of much text in few bytes.
+inline std::string ManyStrings(std::size_t strings, std::size_t letters)
+{
+    std::string world = "#VRML V1.0 ascii\nSeparator {\n  AsciiText { string [\n";
+    world.reserve(world.size() + strings * (letters + 5) + 16);
+    std::size_t next = 0;
+    for (std::size_t s = 0; s < strings; ++s) {
+        world += "\"";
+        for (std::size_t i = 0; i < letters; ++i, ++next)
+            world += next % 7 == 6 ? ' ' : static_cast<char>('a' + next % 26);
+        world += "\",\n";
+    }
+    return world + "  ] }\n}\n";
+}
+
 // Parses the world on `stream` with the VRML reader's parser and frees what it read; false when it did
 // not parse.
 inline bool ParseWorld(OvexStream& stream)

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/renderkit/rkobjects.h"
 
@@ -26,36 +28,51 @@ RkHeldGeometry& Held()
     return held;
 }
 
+// How many meshes of the table entered it with each weight.
+std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t>& InternedWeights()
+{
+    static std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> weights;
+    return weights;
+}
+
 RkHeldGeometry Weight(const Mesh& mesh)
 {
     return {mesh.vertices.size() + mesh.splitVertices, mesh.faces.size() + mesh.splitTriangles};
 }
 
-void Hold(const Mesh& mesh)
+void LetGo(Mesh& mesh)
 {
-    const RkHeldGeometry weight = Weight(mesh);
-    Held().vertices += weight.vertices;
-    Held().polygons += weight.polygons;
+    if (!mesh.counted)
+        return;
+    Held().vertices -= std::min(Held().vertices, mesh.countedWeight.vertices);
+    Held().polygons -= std::min(Held().polygons, mesh.countedWeight.polygons);
+    mesh.counted = false;
 }
 
-void LetGo(const Mesh& mesh)
+// Counts the mesh in the tally for what it weighs now.
+void Hold(Mesh& mesh)
 {
-    const RkHeldGeometry weight = Weight(mesh);
-    Held().vertices -= std::min(Held().vertices, weight.vertices);
-    Held().polygons -= std::min(Held().polygons, weight.polygons);
+    LetGo(mesh);
+    mesh.countedWeight = Weight(mesh);
+    Held().vertices += mesh.countedWeight.vertices;
+    Held().polygons += mesh.countedWeight.polygons;
+    mesh.counted = true;
 }
 
+// Takes the mesh out of the table of finished meshes; it stays in the tally.
 void Leave(Mesh& mesh)
 {
     if (!mesh.interned)
         return;
-    LetGo(mesh);
     auto [from, to] = Finished().equal_range(mesh.hash);
     for (auto at = from; at != to; ++at)
         if (at->second == &mesh) {
             Finished().erase(at);
             break;
         }
+    const auto weight = InternedWeights().find({mesh.internedWeight.vertices, mesh.internedWeight.polygons});
+    if (weight != InternedWeights().end() && --weight->second == 0)
+        InternedWeights().erase(weight);
     mesh.interned = false;
 }
 
@@ -221,15 +238,17 @@ void Mesh::SetGivenNormal(std::size_t i, const RkV3d& normal)
     givenNormals[i] = normal;
 }
 
-Mesh::~Mesh() { Leave(*this); }
+Mesh::~Mesh()
+{
+    Leave(*this);
+    LetGo(*this);
+}
 
 void SetSplitCost(Mesh& mesh, std::uint64_t vertices, std::uint64_t triangles)
 {
-    if (mesh.interned)
-        LetGo(mesh);
     mesh.splitVertices = vertices;
     mesh.splitTriangles = triangles;
-    if (mesh.interned)
+    if (mesh.counted)
         Hold(mesh);
 }
 
@@ -237,10 +256,15 @@ const Mesh& MeshOf(const RkClump* clump) { return clump->mesh ? *clump->mesh : E
 
 Mesh& EditMeshAttributes(RkClump* clump)
 {
-    if (!clump->mesh)
+    if (!clump->mesh) {
         clump->mesh = std::make_shared<Mesh>();
-    else if (clump->mesh.use_count() > 1)
+    } else if (clump->mesh.use_count() > 1) {
+        // The clump's finished geometry, now its own: held as much as the shared one.
+        const bool counted = clump->mesh->counted;
         clump->mesh = std::make_shared<Mesh>(*clump->mesh);
+        if (counted)
+            Hold(*clump->mesh);
+    }
     Mesh& mesh = *clump->mesh;
     Leave(mesh); // its geometry is about to differ from its key
     mesh.derivedValid = false;
@@ -285,8 +309,28 @@ void ShareMesh(RkClump* clump)
     mesh.hash = hash;
     mesh.interned = true;
     Hold(mesh);
+    mesh.internedWeight = mesh.countedWeight;
+    ++InternedWeights()[{mesh.internedWeight.vertices, mesh.internedWeight.polygons}];
 }
 
 } // namespace rk
 
 RkHeldGeometry rkHeldGeometry() { return rk::Held(); }
+
+bool rkHoldsFinishedGeometryOfWeight(std::uint64_t vertices, std::uint64_t polygons)
+{
+    return rk::InternedWeights().contains({vertices, polygons});
+}
+
+bool rkClumpGeometryIsShared(RkClump* clump)
+{
+    if (!rk::Check(clump, rk::Kind::Clump))
+        return false;
+    bool shared = true;
+    rk::ForEachInHierarchy(clump, [&shared](RkClump* part) {
+        const std::shared_ptr<rk::Mesh>& mesh = part->mesh;
+        if (mesh && !mesh->faces.empty() && (!mesh->interned || mesh.use_count() < 2))
+            shared = false;
+    });
+    return shared;
+}

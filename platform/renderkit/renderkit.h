@@ -336,12 +336,20 @@ int rkGetClumpNumPolygons(const RkClump* clump);
 RkClump* rkAddClumpSplitCost(RkClump* clump, std::uint64_t vertices, std::uint64_t triangles);
 
 // The geometry held by all finished clumps, each mesh once however many clumps share it: vertices (with the
-// points added where edges cross) and polygons (with the triangles of faces whose edges cross).
+// points added where edges cross) and polygons (with the triangles of faces whose edges cross). A finished
+// clump changed after (its texture coordinates moved, its vertices placed anew) still counts, for what it
+// held when finished.
 struct RkHeldGeometry {
     std::uint64_t vertices = 0;
     std::uint64_t polygons = 0;
 };
 RkHeldGeometry rkHeldGeometry();
+// Whether a finished mesh was this heavy (vertices and polygons as counted above) when it was finished: only
+// then can a shape of that weight turn out to share it.
+bool rkHoldsFinishedGeometryOfWeight(std::uint64_t vertices, std::uint64_t polygons);
+// Whether every mesh of faces of the clump and below it, once finished, is held by another clump as well:
+// the clump added no geometry to what is held.
+bool rkClumpGeometryIsShared(RkClump* clump);
 
 // Adds a polygon over 1-based vertex numbers with the current material and tag 0. 3 to 256 vertices.
 RkPolygon* rkAddPolygon(RkClump* clump, int count, const int* vertices);

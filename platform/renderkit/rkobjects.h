@@ -198,6 +198,13 @@ struct Mesh : std::enable_shared_from_this<Mesh> {
     // Sharing: whether the mesh is in the table of finished meshes, and its key there.
     bool interned = false;
     std::size_t hash = 0;
+    // The tally of held geometry: whether the mesh is counted in it and for how much. A mesh is counted from
+    // the time it is finished until it goes, through changes after (it leaves the table then, not the tally),
+    // and so is the copy a clump takes of a counted mesh to change it. `internedWeight` is its weight when it
+    // entered the table.
+    bool counted = false;
+    RkHeldGeometry countedWeight;
+    RkHeldGeometry internedWeight;
     // The GL layouts clumps of this mesh draw with; a layout lives while a clump's draw cache holds it.
     std::vector<std::weak_ptr<GlLayout>> layouts;
 

@@ -347,3 +347,133 @@ TEST_F(BigShape, CountingTheCrossingsOfManyFacesLetsMessagesThrough)
     ASSERT_EQ(Told().size(), 1u);
     EXPECT_NE(Told()[0].first.find("pass the limit of one shape"), std::string::npos) << Told()[0].first;
 }
+
+// A USE of a shape already built adds no geometry: it shows however little is left of the world's budget. A new
+// shape past what is left is refused, one whose size a built shape has as well as one of its own size.
+TEST_F(BigShape, AUseOfABuiltShapeShowsWhenLittleIsLeftAndANewShapePastItIsRefused)
+{
+    const Ovex3dShapeBudget left = Ovex3DWorldBudgetLeft();
+    const Ovex3dShapeBudget world = Ovex3DGetWorldBudget();
+    Ovex3DSetWorldBudget({world.vertices - left.vertices + 600, world.polygons - left.polygons + 600});
+    Read("Separator {\n" + Points(101) + "\n"
+         "DEF P PointSet { numPoints 100 }\n"          // 400 vertices and 200 polygons: 200 and 400 are left
+         "USE P\n"
+         "USE P\n"
+         "PointSet { startIndex 1 numPoints 100 }\n"   // the size of P, other points
+         "PointSet { numPoints 60 }\n"                 // 240 vertices and 120 polygons
+         "}\n");
+    const auto pastWhatIsLeft = [](const char* size) {
+        return std::string("PointSet not shown: its ") + size +
+               " pass what is left of the world's limit (200 vertices, 400 polygons)";
+    };
+    EXPECT_EQ(Told(), (std::vector<std::pair<std::string, int>>{{pastWhatIsLeft("400 vertices and 200 polygons"), 7},
+                                                                {pastWhatIsLeft("240 vertices and 120 polygons"), 8}}));
+    EXPECT_EQ(VerticesOfShapes(view), (std::vector<int>{400, 400, 400, 0, 0}));
+    EXPECT_EQ(Ovex3DWorldBudgetLeft().vertices, 200u) << "the uses hold nothing more";
+}
+
+// A shape being built holds what it takes of the world's budget: a world read inside its build's pump (a second
+// view) finds that much less left, and its shape past it is refused. What is taken goes back once the shapes
+// are built.
+TEST_F(BigShape, AShapeBeingBuiltCountsAgainstTheWorldsBudgetOfAViewBuiltMeanwhile)
+{
+    const Ovex3dShapeBudget left = Ovex3DWorldBudgetLeft();
+    const Ovex3dShapeBudget world = Ovex3DGetWorldBudget();
+    Ovex3DSetWorldBudget({world.vertices - left.vertices + 30000, world.polygons - left.polygons + 30000});
+    Ovex3DContainer* second = NewView(WIDTH, HEIGHT);
+    bool readInside = false;
+    ActInsideAShapesBuild([&] {
+        readInside = true;
+        auto stream = vrmltest::MemoryStream(std::string(vrmltest::HEADER) + Points(3000) + " PointSet { }");
+        nReadVrmlFromMemory(second, stream.get());
+    });
+    Read("Separator { " + Points(5000) + " PointSet { } }"); // 20,000 vertices and 10,000 polygons
+    OnProbe() = nullptr;
+    ASSERT_TRUE(readInside);
+    EXPECT_EQ(Told(), (std::vector<std::pair<std::string, int>>{
+                          {"PointSet not shown: its 12000 vertices and 6000 polygons pass what is left of the "
+                           "world's limit (10000 vertices, 20000 polygons)",
+                           2}}));
+    EXPECT_EQ(VerticesOfShapes(second), (std::vector<int>{0}));
+    EXPECT_EQ(VerticesOfShapes(view), (std::vector<int>{20000}));
+    EXPECT_EQ(Ovex3DWorldBudgetLeft().vertices, 10000u);
+}
+
+// 3D text holds the vertices and polygons of a glyph for every letter (A: 24 and 8), laid out facing the viewer
+// or not: it counts against the budget of one shape and what is left of the world's, told at its line past
+// them, and what it holds is taken from what is left however many letters share a glyph.
+TEST_F(BigShape, TextCountsEveryLetterAgainstTheBudgetsAndIsToldAtItsLinePastThem)
+{
+    for (const char* node : {"AsciiText", "AnnotationText"}) {
+        SCOPED_TRACE(node);
+        Told().clear();
+        Ovex3DSetShapeBudget({100, 100});
+        const Ovex3dShapeBudget before = Ovex3DWorldBudgetLeft();
+        const std::string text = std::string(node) + " { string ";
+        Read("Separator {\n" + text + "\"AAAAA\" }\n" // 120 vertices: past the budget of one shape
+             + text + "\"AAAA\" }\n}\n");               // 96 vertices, 32 polygons
+        EXPECT_EQ(Told(), (std::vector<std::pair<std::string, int>>{
+                              {std::string(node) + " not shown: its 120 vertices and 40 polygons pass the limit "
+                                                   "of one shape (100 vertices, 100 polygons)",
+                               3}}));
+        EXPECT_EQ(before.vertices - Ovex3DWorldBudgetLeft().vertices, 96u);
+        EXPECT_EQ(before.polygons - Ovex3DWorldBudgetLeft().polygons, 32u);
+
+        Told().clear();
+        Ovex3DSetShapeBudget(OVEX3D_SHAPE_BUDGET);
+        const Ovex3dShapeBudget world = Ovex3DGetWorldBudget();
+        const Ovex3dShapeBudget left = Ovex3DWorldBudgetLeft();
+        Ovex3DSetWorldBudget({world.vertices - left.vertices + 50, world.polygons - left.polygons + 50});
+        Read("Separator {\n" + text + "\"AAA\" }\n}\n");
+        EXPECT_EQ(Told(), (std::vector<std::pair<std::string, int>>{
+                              {std::string(node) + " not shown: its 72 vertices and 24 polygons pass what is left "
+                                                   "of the world's limit (50 vertices, 50 polygons)",
+                               3}}));
+        Ovex3DSetWorldBudget(world);
+    }
+}
+
+// The build of a long text lets messages through every few hundred letters: a window closed there ends it, and
+// nothing after the text is built.
+TEST_F(BigShape, AWindowClosedDuringALongTextsBuildEndsTheBuild)
+{
+    for (const char* node : {"AsciiText", "AnnotationText"}) {
+        SCOPED_TRACE(node);
+        if (view == nullptr) {
+            view = NewView(WIDTH, HEIGHT);
+            view->LightsCamerasAction();
+            view->SizeViewport();
+            window = view->hwndGetObject();
+        }
+        bool closedInside = false;
+        ActInsideAShapesBuild([&] {
+            closedInside = true;
+            DestroyWindow(window);
+        });
+        Read("Separator { " + std::string(node) + " { string \"" + std::string(2000, 'A') + "\" } Cube { } }");
+        OnProbe() = nullptr;
+        EXPECT_TRUE(closedInside) << "no message got through during the text's build";
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_EQ(VerticesOfShapes(view), (std::vector<int>{0})) << "the cube after the text is not built";
+        view = nullptr; // its window is gone: the next case builds into a new view
+    }
+}
+
+// Memory that cannot be had while a text is built leaves the text out, told at its line; the cube after it
+// shows.
+TEST_F(BigShape, ATextWhoseMemoryCannotBeHadIsToldAndTheRestShows)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "allocations cannot be made to fail under the address checker";
+#endif
+    Ovex3DSetShapeBudget({100'000'000, 100'000'000});
+    Ovex3DSetWorldBudget({1'000'000'000, 1'000'000'000});
+    // 400,000 letters: their places alone take more than 4 MB at once, the view's frame less.
+    const std::string world = "Separator {\nAsciiText { string \"" + std::string(400'000, 'A') + "\" }\nCube { }\n}\n";
+    FailAllocationsFrom() = 4 << 20;
+    Read(world);
+    FailAllocationsFrom() = 0;
+    EXPECT_EQ(Told(), (std::vector<std::pair<std::string, int>>{
+                          {"AsciiText not shown: the memory it needs cannot be had", 3}}));
+    EXPECT_EQ(VerticesOfShapes(view), (std::vector<int>{0, 24}));
+}

@@ -218,7 +218,8 @@ Ovex3dShapeBudget Ovex3DGetShapeBudget();
 inline constexpr Ovex3dShapeBudget OVEX3D_WORLD_BUDGET{8'000'000, 8'000'000};
 Ovex3dShapeBudget Ovex3DSetWorldBudget(const Ovex3dShapeBudget& budget);
 Ovex3dShapeBudget Ovex3DGetWorldBudget();
-// What is left of the world's budget: the budget less the geometry the finished shapes hold.
+// What is left of the world's budget: the budget less the geometry the finished shapes hold and what the shapes
+// being built have taken of it.
 Ovex3dShapeBudget Ovex3DWorldBudgetLeft();
 
 // Why a watched shape was not built.
@@ -249,8 +250,41 @@ struct Ovex3dBuildWatch {
 // Watches the builds from now on (null: none) and returns the previous watch; a watch is set around one
 // shape's build and put back after it.
 Ovex3dBuildWatch* Ovex3DSetBuildWatch(Ovex3dBuildWatch* watch);
+// One shape's build, from its model's begin to its end (builds nest: a world read inside a build's pump builds
+// its shapes meanwhile). What Ovex3DShapeFits lets through for it is taken from what is left of the world's
+// budget until the shape is finished (the kit holds its geometry from then on) or the build ends, so that
+// builds started meanwhile do not count the same room twice. Ovex3DBuildGoesOn hides the open builds from what
+// its pump builds.
+class Ovex3dShapeBuild {
+public:
+    Ovex3dShapeBuild();
+    ~Ovex3dShapeBuild();
+    Ovex3dShapeBuild(const Ovex3dShapeBuild&) = delete;
+    Ovex3dShapeBuild& operator=(const Ovex3dShapeBuild&) = delete;
+
+    // The shape's geometry is finished (null: none). False when the shape must go: it was let through past
+    // what is left of the world's budget only because the kit might already hold its geometry (a USE of a
+    // shape built before), and the kit does not; the watch is then told of it as past what is left.
+    bool Finished(RkClump* shape);
+
+private:
+    friend bool Ovex3DShapeFits(std::uint64_t vertices, std::uint64_t polygons);
+    friend bool Ovex3DBuildGoesOn(std::uint64_t items);
+    static Ovex3dShapeBuild*& Current(); // the innermost open build, or null
+    void GiveBack();
+
+    Ovex3dShapeBuild* outer = nullptr;
+    Ovex3dShapeBudget taken;
+    // Let through to share geometry already held: its size, and what was left of the world's budget.
+    bool mustShare = false;
+    Ovex3dShapeBudget claimed;
+    Ovex3dShapeBudget leftThen;
+};
+
 // For builders: whether a shape of this size fits the budget of one shape and what is left of the world's;
-// the watch is told of one that does not.
+// the watch is told of one that does not. Within an open build, what fits is taken for it; a shape within its
+// own budget whose geometry may be one the kit already holds is let through past what is left, to be kept only
+// when it shares it (Ovex3dShapeBuild::Finished).
 bool Ovex3DShapeFits(std::uint64_t vertices, std::uint64_t polygons);
 // For builders: tells the watch of a shape whose memory could not be had.
 void Ovex3DShapeHadNoMemory();

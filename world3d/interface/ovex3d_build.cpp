@@ -121,6 +121,13 @@ Ovex3dBuildWatch*& CurrentWatch()
     return watch;
 }
 
+// What the open builds have taken of the world's budget, all together.
+Ovex3dShapeBudget& Taken()
+{
+    static Ovex3dShapeBudget taken;
+    return taken;
+}
+
 } // namespace
 
 Ovex3dShapeBudget Ovex3DSetShapeBudget(const Ovex3dShapeBudget& budget)
@@ -141,8 +148,9 @@ Ovex3dShapeBudget Ovex3DWorldBudgetLeft()
 {
     const RkHeldGeometry held = rkHeldGeometry();
     const Ovex3dShapeBudget& world = WorldBudget();
-    return {world.vertices - std::min(world.vertices, held.vertices),
-            world.polygons - std::min(world.polygons, held.polygons)};
+    const std::uint64_t vertices = held.vertices + Taken().vertices;
+    const std::uint64_t polygons = held.polygons + Taken().polygons;
+    return {world.vertices - std::min(world.vertices, vertices), world.polygons - std::min(world.polygons, polygons)};
 }
 
 Ovex3dBuildWatch* Ovex3DSetBuildWatch(Ovex3dBuildWatch* watch) { return std::exchange(CurrentWatch(), watch); }
@@ -160,18 +168,75 @@ void Refuse(Ovex3dRefusal refusal, std::uint64_t vertices, std::uint64_t polygon
 
 } // namespace
 
+namespace {
+
+void RefuseForTheWorld(std::uint64_t vertices, std::uint64_t polygons, const Ovex3dShapeBudget& left)
+{
+    Refuse(Ovex3dRefusal::WorldBudget, vertices, polygons);
+    if (Ovex3dBuildWatch* watch = CurrentWatch())
+        watch->worldLeft = left;
+}
+
+} // namespace
+
+Ovex3dShapeBuild*& Ovex3dShapeBuild::Current()
+{
+    static Ovex3dShapeBuild* current = nullptr;
+    return current;
+}
+
+Ovex3dShapeBuild::Ovex3dShapeBuild() : outer(Current()) { Current() = this; }
+
+Ovex3dShapeBuild::~Ovex3dShapeBuild()
+{
+    GiveBack();
+    // Builds end in the order they began, the inner ones inside the outer one's pump; a build that is not the
+    // innermost any more leaves the others in place.
+    if (Current() == this)
+        Current() = outer;
+}
+
+void Ovex3dShapeBuild::GiveBack()
+{
+    Taken().vertices -= std::min(Taken().vertices, taken.vertices);
+    Taken().polygons -= std::min(Taken().polygons, taken.polygons);
+    taken = {};
+}
+
+bool Ovex3dShapeBuild::Finished(RkClump* shape)
+{
+    GiveBack();
+    if (!mustShare || !shape || rkClumpGeometryIsShared(shape))
+        return true;
+    RefuseForTheWorld(claimed.vertices, claimed.polygons, leftThen);
+    return false;
+}
+
 bool Ovex3DShapeFits(std::uint64_t vertices, std::uint64_t polygons)
 {
     if (vertices > Budget().vertices || polygons > Budget().polygons) {
         Refuse(Ovex3dRefusal::ShapeBudget, vertices, polygons);
         return false;
     }
+    Ovex3dShapeBuild* build = Ovex3dShapeBuild::Current();
     const Ovex3dShapeBudget left = Ovex3DWorldBudgetLeft();
     if (vertices > left.vertices || polygons > left.polygons) {
-        Refuse(Ovex3dRefusal::WorldBudget, vertices, polygons);
-        if (Ovex3dBuildWatch* watch = CurrentWatch())
-            watch->worldLeft = left;
-        return false;
+        // Shapes of the same geometry are held once: one whose size a finished shape had may add nothing (a
+        // USE of a shape built before). It is built, and kept only when it shares what is held.
+        if (!build || !rkHoldsFinishedGeometryOfWeight(vertices, polygons)) {
+            RefuseForTheWorld(vertices, polygons, left);
+            return false;
+        }
+        build->mustShare = true;
+        build->claimed = {vertices, polygons};
+        build->leftThen = left;
+        return true;
+    }
+    if (build) {
+        build->taken.vertices += vertices;
+        build->taken.polygons += polygons;
+        Taken().vertices += vertices;
+        Taken().polygons += polygons;
     }
     return true;
 }
@@ -214,21 +279,27 @@ bool Ovex3DBuildGoesOn(std::uint64_t items)
     // a watch of its own.
     const bool based = mdlPushContext(true) != nullptr;
     CurrentWatch() = nullptr;
-    // Memory that cannot be had while the messages run leaves this build as well: the watch and the
-    // model context are put back on the way out.
+    // What the open builds took stays taken, but the messages' builds take for themselves.
+    Ovex3dShapeBuild*& current = Ovex3dShapeBuild::Current();
+    Ovex3dShapeBuild* const builds = std::exchange(current, nullptr);
+    // Memory that cannot be had while the messages run leaves this build as well: the watch, the open builds
+    // and the model context are put back on the way out.
     struct Restore {
         Ovex3dBuildWatch* watch;
+        Ovex3dShapeBuild*& current;
+        Ovex3dShapeBuild* builds;
         bool based;
         ~Restore()
         {
             CurrentWatch() = watch;
+            current = builds;
             if (based)
                 mdlPopContext();
         }
     };
     int goesOn = 0;
     {
-        const Restore restore{watch, based};
+        const Restore restore{watch, current, builds, based};
         goesOn = watch->pump(watch->context);
     }
     watch->abandoned = goesOn == 0;

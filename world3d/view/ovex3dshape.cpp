@@ -165,35 +165,31 @@ RkClump* Ovex3DShape::CreateNode()
 // ---------------------------------------------------------------------------------------------------------
 // Building
 
-template <typename Build>
-RkClump* Ovex3DShape::BuildShape(Build&& build)
+RkClump* Ovex3DShape::BuildModel(const std::function<void(RkClump*& built)>& make)
 {
     DestroyShape();
     // A model already open belongs to a build this one interrupted; writing into it would corrupt both.
     if (!Ovex3DModelBegin())
         return nullptr;
-    Ovex3DClumpBegin();
     RkClump* built = nullptr;
-    try {
-        build();
-        if (!Ovex3DBuildAbandoned()) {
-            built = Ovex3DClumpEnd();
-            // The triangles of faces whose edges cross are made with the shape rather than at its first
-            // draw: a shape of many such faces takes a while, and the build's pump lets the time-out, a
-            // window closed and the stop signals through between its faces.
-            Ovex3DSplitFaces(built);
+    bool kept = false;
+    {
+        Ovex3dShapeBuild build;
+        try {
+            make(built);
+            kept = !Ovex3DBuildAbandoned() && build.Finished(built);
+        } catch (const std::bad_alloc&) {
+            // The shape's memory cannot be had: what was built of it goes (an unfinished clump with the model's
+            // end), and the run goes on without it.
+            Ovex3DDeleteShape(built);
+            Ovex3DModelEnd();
+            Ovex3DShapeHadNoMemory();
+            return nullptr;
         }
-    } catch (const std::bad_alloc&) {
-        // The shape's memory cannot be had: what was built of it goes (an unfinished clump with the model's
-        // end), and the run goes on without it.
-        Ovex3DDeleteShape(built);
-        Ovex3DModelEnd();
-        Ovex3DShapeHadNoMemory();
-        return nullptr;
     }
-    if (Ovex3DBuildAbandoned()) {
-        // This shape may be gone with its object: what was built goes (an unfinished clump with the model's
-        // end), and nothing of the shape is touched.
+    if (!kept) {
+        // Refused, or abandoned: then this shape may be gone with its object. What was built goes (an
+        // unfinished clump with the model's end), and nothing of the shape is touched.
         Ovex3DDeleteShape(built);
         Ovex3DModelEnd();
         return nullptr;
@@ -202,6 +198,21 @@ RkClump* Ovex3DShape::BuildShape(Build&& build)
     AdoptClump(built);
     PlaceClampedCoordinates();
     return clump;
+}
+
+RkClump* Ovex3DShape::BuildShape(const std::function<void()>& build)
+{
+    return BuildModel([&](RkClump*& built) {
+        Ovex3DClumpBegin();
+        build();
+        if (Ovex3DBuildAbandoned())
+            return;
+        built = Ovex3DClumpEnd();
+        // The triangles of faces whose edges cross are made with the shape rather than at its first draw: a
+        // shape of many such faces takes a while, and the build's pump lets the time-out, a window closed and
+        // the stop signals through between its faces.
+        Ovex3DSplitFaces(built);
+    });
 }
 
 void Ovex3DShape::PlaceClampedCoordinates()

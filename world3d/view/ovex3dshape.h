@@ -9,6 +9,7 @@
 #include "world3d/view/ovexmatrix3x3.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -108,10 +109,12 @@ public:
     static bool IsLiveShape(const void* shape);
 
 private:
-    // Builds with `build` between the modelling begin and end, hangs the result under the node and names
-    // this shape as its owner.
-    template <typename Build>
-    RkClump* BuildShape(Build&& build);
+    // Runs `make(built)` between the modelling begin and end, `built` naming what it made so far, and hangs
+    // what it made under the node with this shape as its owner; a shape refused, abandoned or whose memory
+    // could not be had goes.
+    RkClump* BuildModel(const std::function<void(RkClump*& built)>& make);
+    // The same for a shape built in one clump by `build`.
+    RkClump* BuildShape(const std::function<void()>& build);
     void AdoptClump(RkClump* built);
     // Ends a build: when the texture is clamped along t, moves the built coordinates to where the kit
     // clamps them as the texture's own.
