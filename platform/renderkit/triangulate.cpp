@@ -106,78 +106,121 @@ bool PlaneOf(const Mesh& mesh, const Face& face, Plane& plane)
     return PlaneOf(face.count, [&](int i) { return PositionOf(mesh, face, i); }, plane);
 }
 
-// Whether a fan from the first corner covers exactly the outline of `count` corners, corner i at `at(i)`: it
-// is looked at along the largest axis of its plane's normal, from the side its corners wind counter-clockwise
-// on, as the tessellator would see it. An edge's direction is taken straight from the difference of its ends'
-// coordinates, which is exact, so the answer is the same wherever the face lies and however large it is, with
-// no frame to set up: nearly every face of a world is asked, and nearly all of them are triangles or quads.
-template <class At> bool FansExactly(int count, At&& at)
-{
-    if (count <= 3)
-        return true;
-    // Newell's normal and the face's extent squared, as PlaneOf finds them; its further work is needed only
-    // where the normal is too small to be trusted.
-    Vector normal{};
-    double square = 0;
-    const Vector first = at(0);
-    Vector a = first;
-    for (int i = 1; i <= count; ++i) {
-        const Vector b = i < count ? at(i) : first;
-        normal[0] += (a[1] - b[1]) * (a[2] + b[2]);
-        normal[1] += (a[2] - b[2]) * (a[0] + b[0]);
-        normal[2] += (a[0] - b[0]) * (a[1] + b[1]);
-        const Vector d = Minus(b, first);
-        square = std::max(square, Dot(d, d));
-        a = b;
+// The outline of `count` corners, corner i at `at(i)`, as the tessellator would see it: along the largest axis
+// of its plane's normal, from the side its corners wind counter-clockwise on, u and v the coordinates across
+// that axis. The corners are fetched once into `corner`. Differences of the corners' coordinates are exact, so
+// what is worked out from them (which way edges turn, whether they cross) is the same as on the face's own
+// frame, with no frame to set up: nearly every face of a world is looked at so, and nearly all are quads.
+struct AxisView {
+    enum Kind { Seen, Flat, EvenLobes } kind = Seen; // Flat: in one point or on one line
+    int u = 0;
+    int v = 1;
+};
+
+class Corners {
+public:
+    template <class At> Corners(int count, At&& at)
+    {
+        corner_ = count > kOnStack ? (many_.resize(static_cast<std::size_t>(count)), many_.data()) : few_.data();
+        for (int i = 0; i < count; ++i)
+            corner_[i] = at(i);
     }
-    if (square == 0)
-        return true; // in one point: whatever the fan makes is not seen
+    const Vector& operator[](int i) const { return corner_[i]; }
+
+private:
+    static constexpr int kOnStack = 16;
+    std::array<Vector, kOnStack> few_;
+    static thread_local std::vector<Vector> many_;
+    Vector* corner_ = nullptr;
+};
+
+thread_local std::vector<Vector> Corners::many_;
+
+AxisView ViewOf(int count, const Corners& corner)
+{
+    // Newell's normal, trusted at once when it is large against the edges' lengths: the outline's extent
+    // squared is at most `count` times the sum of its edges' lengths squared. Otherwise PlaneOf decides, as
+    // Tessellate would.
+    Vector normal{};
+    double edges = 0; // the sum of the edges' lengths squared
+    for (int i = 0; i < count; ++i) {
+        const Vector& a = corner[i];
+        const Vector& b = corner[i + 1 < count ? i + 1 : 0];
+        const Vector d = Minus(a, b);
+        normal[0] += d[1] * (a[2] + b[2]);
+        normal[1] += d[2] * (a[0] + b[0]);
+        normal[2] += d[0] * (a[1] + b[1]);
+        edges += Dot(d, d);
+    }
+    const double square = count * edges;
+    AxisView view;
+    if (edges == 0) {
+        view.kind = AxisView::Flat; // in one point
+        return view;
+    }
     if (!(Dot(normal, normal) >= kNewellTrusted * kNewellTrusted * square * square)) {
         Plane plane;
-        if (!PlaneOf(count, at, plane))
-            return true; // on one line
+        if (!PlaneOf(count, [&](int i) { return corner[i]; }, plane)) {
+            view.kind = AxisView::Flat;
+            return view;
+        }
         if (!plane.netArea)
-            return false; // lobes wound either way, each of which the odd rule draws
+            view.kind = AxisView::EvenLobes;
         normal = plane.normal;
     }
     int axis = 0;
     for (int i = 1; i < 3; ++i)
         if (std::fabs(normal[i]) > std::fabs(normal[axis]))
             axis = i;
-    int u = (axis + 1) % 3;
-    int v = (axis + 2) % 3;
+    view.u = (axis + 1) % 3;
+    view.v = (axis + 2) % 3;
     if (normal[axis] < 0)
-        std::swap(u, v);
+        std::swap(view.u, view.v);
+    return view;
+}
+
+// Whether a fan from the first corner covers exactly the outline of `count` corners.
+bool FansExactly(int count, const Corners& corner)
+{
+    if (count <= 3)
+        return true;
+    const AxisView view = ViewOf(count, corner);
+    if (view.kind == AxisView::Flat)
+        return true; // whatever the fan makes is not seen
+    if (view.kind == AxisView::EvenLobes)
+        return false; // lobes wound either way, each of which the odd rule draws
+    const int u = view.u, v = view.v;
     // A turn against the winding, or straight back (a spike that returns on itself, which a fan would cover
     // with two triangles of opposite winding). A turn by less than rounding makes of a straight run is none.
-    auto against = [&](double u0, double v0, double u1, double v1) {
+    auto against = [](double u0, double v0, double length0, double u1, double v1, double length1) {
         const double cross = u0 * v1 - v0 * u1;
-        const double lengths = (u0 * u0 + v0 * v0) * (u1 * u1 + v1 * v1);
-        if (cross * cross <= kStraight * kStraight * lengths)
+        if (cross * cross <= kStraight * kStraight * length0 * length1)
             return u0 * u1 + v0 * v1 < 0;
         return cross < 0;
     };
-    double firstU = 0, firstV = 0, lastU = 0, lastV = 0;
+    double firstU = 0, firstV = 0, firstLength = 0, lastU = 0, lastV = 0, lastLength = 0;
     bool any = false;
     int flips = 0; // changes of the sign of the edges' u direction: two for an outline that goes round once
     int lastSign = 0, firstSign = 0;
-    Vector from = first;
     for (int i = 0; i < count; ++i) {
-        const Vector to = i + 1 < count ? at(i + 1) : first;
+        const Vector& from = corner[i];
+        const Vector& to = corner[i + 1 < count ? i + 1 : 0];
         const double eu = to[u] - from[u];
         const double ev = to[v] - from[v];
-        from = to;
         if (eu == 0 && ev == 0)
             continue; // a repeated corner
-        if (any && against(lastU, lastV, eu, ev))
+        const double length = eu * eu + ev * ev;
+        if (any && against(lastU, lastV, lastLength, eu, ev, length))
             return false;
         if (!any) {
             firstU = eu;
             firstV = ev;
+            firstLength = length;
         }
         any = true;
         lastU = eu;
         lastV = ev;
+        lastLength = length;
         const int sign = eu > 0 ? 1 : eu < 0 ? -1 : 0;
         if (sign != 0) {
             if (lastSign != 0 && sign != lastSign)
@@ -189,7 +232,7 @@ template <class At> bool FansExactly(int count, At&& at)
     }
     if (lastSign != 0 && firstSign != lastSign)
         ++flips;
-    return !against(lastU, lastV, firstU, firstV) && flips <= 2;
+    return !against(lastU, lastV, lastLength, firstU, firstV, firstLength) && flips <= 2;
 }
 
 
@@ -217,6 +260,8 @@ bool CrossingV(const Point2& a, const Point2& b, const Point2& c, const Point2& 
 bool Meet(const Point2& a, const Point2& b, const Point2& c, const Point2& d)
 {
     const double ac = TwiceArea(a, b, c), ad = TwiceArea(a, b, d);
+    if ((ac > 0 && ad > 0) || (ac < 0 && ad < 0))
+        return false; // c-d lies on one side of a-b
     const double ca = TwiceArea(c, d, a), cb = TwiceArea(c, d, b);
     if (((ac > 0 && ad < 0) || (ac < 0 && ad > 0)) && ((ca > 0 && cb < 0) || (ca < 0 && cb > 0)))
         return true;
@@ -690,34 +735,33 @@ private:
 
 bool FansExactly(const Mesh& mesh, const Face& face)
 {
-    return FansExactly(face.count, [&](int i) { return PositionOf(mesh, face, i); });
+    return FansExactly(face.count, Corners(face.count, [&](int i) { return PositionOf(mesh, face, i); }));
 }
 
 std::size_t CountCrossings(std::span<const RkV3d> outline)
 {
-    const std::size_t n = outline.size();
+    const int n = static_cast<int>(outline.size());
     if (n < 4)
         return 0; // no two edges of a triangle can cross
-    // Seen as the tessellator sees the face: on its own plane, the same one Tessellate finds.
-    auto at = [&](int i) { return Vector{outline[i].x, outline[i].y, outline[i].z}; };
-    // An outline that a fan covers exactly goes round once turning one way: no two of its edges cross. Nearly
-    // every face is such, and this is far cheaper than trying every pair of edges.
-    if (FansExactly(static_cast<int>(n), at))
+    const Corners corner(n, [&](int i) { return Vector{outline[i].x, outline[i].y, outline[i].z}; });
+    // An outline that a fan covers exactly goes round once turning one way: no two of its edges meet. Nearly
+    // every face is such, and this is far cheaper than trying every pair of edges; for a quad, trying its two
+    // pairs is as cheap.
+    if (n > 4 && FansExactly(n, corner))
         return 0;
-    Plane plane;
-    if (!PlaneOf(static_cast<int>(n), at, plane))
-        return 0; // corners on one line: the face covers nothing and is fanned
-    const Frame frame(plane, 0);
+    const AxisView view = ViewOf(n, corner);
+    if (view.kind == AxisView::Flat)
+        return 0; // the face covers nothing and is fanned
     thread_local std::vector<Point2> flat;
-    flat.clear();
-    for (std::size_t i = 0; i < n; ++i)
-        flat.push_back(frame.Flat(at(static_cast<int>(i))));
+    flat.resize(static_cast<std::size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i)
+        flat[i] = {corner[i < n ? i : 0][view.u], corner[i < n ? i : 0][view.v]};
     std::size_t crossings = 0;
     // Edges that share a corner meet there and cross nowhere else, so each edge is tried against the edges
     // after the next one (the last edge shares its end with the first).
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = i + 2; j < n && !(i == 0 && j == n - 1); ++j)
-            crossings += Meet(flat[i], flat[(i + 1) % n], flat[j], flat[(j + 1) % n]) ? 1 : 0;
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 2; j < n && !(i == 0 && j == n - 1); ++j)
+            crossings += Meet(flat[i], flat[i + 1], flat[j], flat[j + 1]) ? 1 : 0;
     return crossings;
 }
 
