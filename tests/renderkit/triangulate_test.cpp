@@ -279,9 +279,8 @@ TEST(Triangulate, FacesAreCoveredAlikeWhicheverCornerTheirListStartsFrom)
             std::vector<oddcover::Point> turned(outline.begin() + static_cast<std::ptrdiff_t>(first), outline.end());
             turned.insert(turned.end(), outline.begin(), outline.begin() + static_cast<std::ptrdiff_t>(first));
             SCOPED_TRACE(std::to_string(outline.size()) + " corners from corner " + std::to_string(first));
-            EXPECT_EQ(oddcover::WrongSamples(turned, oddcover::TrianglesOf(turned, {}), 40), 0);
-            EXPECT_EQ(oddcover::WrongSamples(turned, oddcover::TrianglesOf(turned, {}, oddcover::Cover::Slabs), 40),
-                      0);
+            EXPECT_EQ(oddcover::WrongSamples(turned, oddcover::TrianglesOf(turned, {})), 0);
+            EXPECT_EQ(oddcover::WrongSamples(turned, oddcover::TrianglesOf(turned, {}, oddcover::Cover::Slabs)), 0);
         }
     }
 }
