@@ -32,7 +32,9 @@ bool AnsweredBySlabs(const std::vector<oddcover::Point>& outline, const oddcover
     rk::FaceTriangles triangles, slabs;
     rk::Tessellate(mesh, mesh.faces[0], triangles);
     rk::CoverBySlabs(mesh, mesh.faces[0], slabs);
-    return triangles.added.size() == slabs.added.size() && triangles.corners == slabs.corners;
+    // A face that covers nothing gets no triangles either way.
+    return !triangles.corners.empty() && triangles.added.size() == slabs.added.size() &&
+           triangles.corners == slabs.corners;
 }
 
 void Count(Tally& tally, const std::vector<oddcover::Point>& outline, const oddcover::Frame& frame)
