@@ -1,4 +1,4 @@
-// How often the triangulator's answer for a face that does not fan is refused and the face fanned instead, and
+// How often the tessellator's answer for a face that does not fan is refused and the face covered by slabs, and
 // how often the triangles drawn are wrong: random small outlines on a grid (crossings, repeated corners, spikes,
 // straight runs), each in the x-y plane, in the x-z plane and turned, scaled and moved at random. A face is
 // wrong when a sample point inside it by the odd rule is not covered exactly once or one outside is covered.
@@ -18,29 +18,23 @@ namespace {
 struct Tally {
     long faces = 0;
     long split = 0;  // faces that do not fan
-    long fanned = 0; // of those, faces that got the fan all the same
+    long slabs = 0;  // of those, faces covered by slabs after the tessellator's answer was refused
     long wrong = 0;  // faces some sample point of which is wrongly covered
     double seconds = 0;
 };
 
-// Whether the face's triangles are the fan from its first corner.
-bool AnsweredByTheFan(const std::vector<oddcover::Point>& outline, const oddcover::Frame& frame)
+// Whether the face's triangles are those of the slabs Tessellate falls back on.
+bool AnsweredBySlabs(const std::vector<oddcover::Point>& outline, const oddcover::Frame& frame)
 {
-    rk::Mesh mesh;
-    for (const oddcover::Point& p : outline) {
-        rk::Vertex v;
-        v.position = frame.Place(p);
-        mesh.corners.push_back(static_cast<int>(mesh.vertices.size()));
-        mesh.vertices.push_back(v);
-    }
-    mesh.faces.push_back({0, static_cast<int>(outline.size())});
+    const rk::Mesh mesh = oddcover::MeshOf(outline, frame);
     if (rk::FansExactly(mesh, mesh.faces[0]))
         return false;
-    rk::FaceTriangles triangles;
+    rk::FaceTriangles triangles, slabs;
     rk::Tessellate(mesh, mesh.faces[0], triangles);
-    std::vector<int> fan;
-    rk::ForEachFanTriangle(mesh.faces[0].count, [&](int a, int b, int c) { fan.insert(fan.end(), {a, b, c}); });
-    return triangles.added.empty() && triangles.corners == fan;
+    rk::CoverBySlabs(mesh, mesh.faces[0], slabs);
+    // A face that covers nothing gets no triangles either way.
+    return !triangles.corners.empty() && triangles.added.size() == slabs.added.size() &&
+           triangles.corners == slabs.corners;
 }
 
 void Count(Tally& tally, const std::vector<oddcover::Point>& outline, const oddcover::Frame& frame)
@@ -49,16 +43,16 @@ void Count(Tally& tally, const std::vector<oddcover::Point>& outline, const oddc
     const std::vector<oddcover::Triangle> triangles = oddcover::TrianglesOf(outline, frame);
     tally.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ++tally.faces;
-    if (AnsweredByTheFan(outline, frame))
-        ++tally.fanned;
+    if (AnsweredBySlabs(outline, frame))
+        ++tally.slabs;
     if (oddcover::WrongSamples(outline, triangles) > 0)
         ++tally.wrong;
 }
 
 void Print(const char* name, const Tally& t)
 {
-    std::printf("%-26s %7ld faces, %6ld fanned after the check (%.2f%%), %6ld drawn wrong (%.2f%%), %.1f us a face\n",
-                name, t.faces, t.fanned, 100.0 * t.fanned / t.faces, t.wrong, 100.0 * t.wrong / t.faces,
+    std::printf("%-26s %7ld faces, %6ld covered by slabs (%.2f%%), %6ld drawn wrong (%.2f%%), %.1f us a face\n",
+                name, t.faces, t.slabs, 100.0 * t.slabs / t.faces, t.wrong, 100.0 * t.wrong / t.faces,
                 1e6 * t.seconds / t.faces);
 }
 

@@ -23,19 +23,6 @@ namespace fs = std::filesystem;
 
 constexpr int kSide = 400;
 
-// The flat grid (in z = 0, x and y from 0 to 399) with a camera above it looking down at it at an angle and
-// one directional light.
-std::string GridWorld()
-{
-    std::string world = worldgen::FlatGrid(kSide);
-    const std::string scene = "Separator {\n";
-    const std::string view = "  PerspectiveCamera { position 200 -110 450 orientation 1 0 0 0.6 }\n"
-                             "  DirectionalLight { direction 0.3 0.4 -1 }\n"
-                             "  Material { diffuseColor 0.7 0.6 0.4 }\n";
-    world.insert(world.find(scene) + scene.size(), view);
-    return world;
-}
-
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -88,7 +75,7 @@ int main(int argc, char** argv)
     const int pairs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     bench::Folder folder("grid-draw");
     const fs::path world = folder.path / "grid400.wrl";
-    std::ofstream(world, std::ios::binary) << GridWorld();
+    std::ofstream(world, std::ios::binary) << worldgen::LitFlatGrid(kSide);
     std::printf("grid of %d x %d points, %.1f MB of text\nold: %s\nnew: %s\n", kSide, kSide,
                 static_cast<double>(fs::file_size(world)) / 1e6, oldTazel.c_str(), newTazel.c_str());
     const bool shown = Compare(oldTazel, newTazel, folder.path, world, "640x480", pairs) &&

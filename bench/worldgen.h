@@ -151,6 +151,18 @@ inline std::string FlatGrid(int side)
     return world + "  ] }\n}\n";
 }
 
+// The flat grid with a camera above it looking down at it at an angle, one directional light and a material.
+inline std::string LitFlatGrid(int side)
+{
+    std::string world = FlatGrid(side);
+    const std::string scene = "Separator {\n";
+    const std::string view = "  PerspectiveCamera { position 200 -110 450 orientation 1 0 0 0.6 }\n"
+                             "  DirectionalLight { direction 0.3 0.4 -1 }\n"
+                             "  Material { diffuseColor 0.7 0.6 0.4 }\n";
+    world.insert(world.find(scene) + scene.size(), view);
+    return world;
+}
+
 // A cloud of `points` points in a box ten wide, two decimals each (about 16 bytes a point), and `pointSets`
 // PointSets of all of them (none: the coordinates alone).
 inline std::string PointCloud(std::size_t points, int pointSets = 1)

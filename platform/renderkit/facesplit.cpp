@@ -29,9 +29,12 @@ bool HasSplit(const Mesh& mesh) { return mesh.split && mesh.split->MadeFor(mesh)
 
 bool Ask(const SplitPump& pump, std::uint64_t work) { return !pump.goesOn || pump.goesOn(pump.context, work); }
 
+// The work (about the cost of building a vertex each) done between two asks of the pump.
+constexpr std::uint64_t kWorkBetweenAsks = 256;
+
 } // namespace
 
-SplitFace FaceSplit::Find(std::uint32_t f) const
+SplitFace FaceSplit::FindKept(std::uint32_t f) const
 {
     const auto at = std::lower_bound(kept_.begin(), kept_.end(), f,
                                      [](const Kept& kept, std::uint32_t face) { return kept.face < face; });
@@ -86,11 +89,18 @@ bool MakeFaceSplit(const Mesh& mesh, FaceSplit& split, const SplitPump& pump)
 {
     split.SetFaceCount(mesh.faces.size());
     FaceTriangles triangles;
+    bool lastFans = false;
+    std::uint64_t pending = 0; // work done since the pump was last asked
     for (std::uint32_t f = 0; f < mesh.faces.size(); ++f) {
         const Face& face = mesh.faces[f];
         auto work = static_cast<std::uint64_t>(face.count);
-        if (!FansExactly(mesh, face)) {
-            if (f > 0 && split.LastIs(f - 1) && RunsBack(mesh, mesh.faces[f - 1], face)) {
+        // The back of a two-sided face (its outline the other way round, just after it) fans as its front does:
+        // whether a fan covers exactly depends neither on the corner it starts from nor on the way round.
+        const bool back = f > 0 && RunsBack(mesh, mesh.faces[f - 1], face);
+        const bool fans = back ? lastFans : FansExactly(mesh, face);
+        lastFans = fans;
+        if (!fans) {
+            if (back && split.LastIs(f - 1)) {
                 split.KeepMirrorOfLast(f, face.count);
             } else {
                 Tessellate(mesh, face, triangles);
@@ -99,10 +109,15 @@ bool MakeFaceSplit(const Mesh& mesh, FaceSplit& split, const SplitPump& pump)
                 work += triangles.corners.size() / 3 + triangles.added.size() + work * work / 32;
             }
         }
-        if (!Ask(pump, work))
-            return false;
+        // The pump is asked once some work has gathered: a face that fans is far less work than one call.
+        pending += work;
+        if (pending >= kWorkBetweenAsks) {
+            if (!Ask(pump, pending))
+                return false;
+            pending = 0;
+        }
     }
-    return true;
+    return pending == 0 || Ask(pump, pending);
 }
 
 std::shared_ptr<const FaceSplit> SplitOf(Mesh& mesh)

@@ -35,8 +35,8 @@ template <class Emit> void ForEachTriangle(int count, const SplitFace& split, Em
 // The triangles of every face of a mesh that does not fan, end to end: a mesh may have very many such faces.
 class FaceSplit {
 public:
-    // The triangles of face f: none when it fans.
-    SplitFace Find(std::uint32_t f) const;
+    // The triangles of face f: none when it fans (as nearly every face of nearly every mesh does).
+    SplitFace Find(std::uint32_t f) const { return kept_.empty() ? SplitFace{} : FindKept(f); }
     // Whether it was made for these faces: a face added since is in none.
     bool MadeFor(const Mesh& mesh) const { return faceCount_ == mesh.faces.size(); }
 
@@ -67,6 +67,7 @@ private:
     std::uint64_t addedTriangles_ = 0;
 
     void EndFace(std::uint32_t f, int count);
+    SplitFace FindKept(std::uint32_t f) const;
 };
 
 // What splitting faces asks after every face, told the work done since (about the cost of building a vertex

@@ -32,6 +32,22 @@ std::uint32_t FromPalette(const std::vector<std::uint32_t>& palette, std::uint32
     return index < palette.size() ? palette[index] : 0;
 }
 
+// Sizes the raster and fills its rows from the top, `fill(y, out)` writing the pixels of row y; false when a stop
+// signal came meanwhile.
+template <class FillRow> bool FillRows(Raster& raster, std::int64_t width, std::int64_t height, FillRow&& fill)
+{
+    raster.width = static_cast<int>(width);
+    raster.height = static_cast<int>(height);
+    if (!win32::ClearedUnlessStopped(raster.pixels, static_cast<std::size_t>(width * height)))
+        return false;
+    for (int y = 0; y < raster.height; ++y) {
+        if (win32::StopSignalCameAtRow(y))
+            return false;
+        fill(y, raster.pixels.data() + static_cast<std::size_t>(y) * raster.width);
+    }
+    return true;
+}
+
 bool DecodeBmp(std::span<const std::uint8_t> b, Raster& raster)
 {
     if (b.size() < 26)
@@ -77,15 +93,8 @@ bool DecodeBmp(std::span<const std::uint8_t> b, Raster& raster)
     std::size_t stride = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
     if (dataOffset > b.size() || stride * height > b.size() - dataOffset)
         return win32::RefusedPastLimits();
-    raster.width = static_cast<int>(width);
-    raster.height = static_cast<int>(height);
-    if (!win32::ClearedUnlessStopped(raster.pixels, static_cast<std::size_t>(width * height)))
-        return false;
-    for (int y = 0; y < raster.height; ++y) {
-        if (win32::StopSignalCameAtRow(y))
-            return false;
+    return FillRows(raster, width, height, [&](int y, std::uint32_t* out) {
         const std::uint8_t* row = b.data() + dataOffset + stride * (topDown ? y : raster.height - 1 - y);
-        std::uint32_t* out = raster.pixels.data() + static_cast<std::size_t>(y) * raster.width;
         for (int x = 0; x < raster.width; ++x) {
             switch (bits) {
             case 1: out[x] = FromPalette(palette, (row[x / 8] >> (7 - x % 8)) & 1); break;
@@ -100,8 +109,7 @@ bool DecodeBmp(std::span<const std::uint8_t> b, Raster& raster)
             case 32: out[x] = Rgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]); break;
             }
         }
-    }
-    return true;
+    });
 }
 
 // Unpacks the byte-encoded run-length data of a Sun raster; false when it runs short.
@@ -167,15 +175,8 @@ bool DecodeSun(std::span<const std::uint8_t> b, Raster& raster)
         data = unpacked;
     }
     bool rgbOrder = type == 3;
-    raster.width = static_cast<int>(width);
-    raster.height = static_cast<int>(height);
-    if (!win32::ClearedUnlessStopped(raster.pixels, static_cast<std::size_t>(width * height)))
-        return false;
-    for (int y = 0; y < raster.height; ++y) {
-        if (win32::StopSignalCameAtRow(y))
-            return false;
+    return FillRows(raster, width, height, [&](int y, std::uint32_t* out) {
         const std::uint8_t* row = data.data() + stride * y;
-        std::uint32_t* out = raster.pixels.data() + static_cast<std::size_t>(y) * raster.width;
         for (int x = 0; x < raster.width; ++x) {
             switch (depth) {
             case 1: out[x] = FromPalette(palette, (row[x / 8] >> (7 - x % 8)) & 1); break;
@@ -192,8 +193,7 @@ bool DecodeSun(std::span<const std::uint8_t> b, Raster& raster)
             }
             }
         }
-    }
-    return true;
+    });
 }
 
 } // namespace

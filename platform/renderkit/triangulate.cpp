@@ -1,7 +1,8 @@
 // Splitting polygons into triangles. Nearly every face of a world is a triangle or a convex quad and is fanned
 // at the cost of one pass over its corners; the few others go to the GLU tessellator, which copes with
 // concave outlines, repeated corners, outlines that touch themselves (a hole reached by a cut) and outlines
-// whose edges cross. What it answers is checked against the face before it is used.
+// whose edges cross. What it answers is checked against the face before it is used; where it fails, the face is
+// covered by horizontal slabs of our own making.
 
 #include "platform/renderkit/triangulate.h"
 
@@ -9,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <unordered_map>
 
 #include <GL/glu.h>
 
@@ -103,6 +106,135 @@ bool PlaneOf(const Mesh& mesh, const Face& face, Plane& plane)
     return PlaneOf(face.count, [&](int i) { return PositionOf(mesh, face, i); }, plane);
 }
 
+// The outline of `count` corners, corner i at `at(i)`, as the tessellator would see it: along the largest axis
+// of its plane's normal, from the side its corners wind counter-clockwise on, u and v the coordinates across
+// that axis. The corners are fetched once into `corner`. Differences of the corners' coordinates are exact, so
+// what is worked out from them (which way edges turn, whether they cross) is the same as on the face's own
+// frame, with no frame to set up: nearly every face of a world is looked at so, and nearly all are quads.
+struct AxisView {
+    enum Kind { Seen, Flat, EvenLobes } kind = Seen; // Flat: in one point or on one line
+    int u = 0;
+    int v = 1;
+};
+
+class Corners {
+public:
+    template <class At> Corners(int count, At&& at)
+    {
+        corner_ = count > kOnStack ? (many_.resize(static_cast<std::size_t>(count)), many_.data()) : few_.data();
+        for (int i = 0; i < count; ++i)
+            corner_[i] = at(i);
+    }
+    const Vector& operator[](int i) const { return corner_[i]; }
+
+private:
+    static constexpr int kOnStack = 16;
+    std::array<Vector, kOnStack> few_;
+    static thread_local std::vector<Vector> many_;
+    Vector* corner_ = nullptr;
+};
+
+thread_local std::vector<Vector> Corners::many_;
+
+AxisView ViewOf(int count, const Corners& corner)
+{
+    // Newell's normal, trusted at once when it is large against the edges' lengths: the outline's extent
+    // squared is at most `count` times the sum of its edges' lengths squared. Otherwise PlaneOf decides, as
+    // Tessellate would.
+    Vector normal{};
+    double edges = 0; // the sum of the edges' lengths squared
+    for (int i = 0; i < count; ++i) {
+        const Vector& a = corner[i];
+        const Vector& b = corner[i + 1 < count ? i + 1 : 0];
+        const Vector d = Minus(a, b);
+        normal[0] += d[1] * (a[2] + b[2]);
+        normal[1] += d[2] * (a[0] + b[0]);
+        normal[2] += d[0] * (a[1] + b[1]);
+        edges += Dot(d, d);
+    }
+    const double square = count * edges;
+    AxisView view;
+    if (edges == 0) {
+        view.kind = AxisView::Flat; // in one point
+        return view;
+    }
+    if (!(Dot(normal, normal) >= kNewellTrusted * kNewellTrusted * square * square)) {
+        Plane plane;
+        if (!PlaneOf(count, [&](int i) { return corner[i]; }, plane)) {
+            view.kind = AxisView::Flat;
+            return view;
+        }
+        if (!plane.netArea)
+            view.kind = AxisView::EvenLobes;
+        normal = plane.normal;
+    }
+    int axis = 0;
+    for (int i = 1; i < 3; ++i)
+        if (std::fabs(normal[i]) > std::fabs(normal[axis]))
+            axis = i;
+    view.u = (axis + 1) % 3;
+    view.v = (axis + 2) % 3;
+    if (normal[axis] < 0)
+        std::swap(view.u, view.v);
+    return view;
+}
+
+// Whether a fan from the first corner covers exactly the outline of `count` corners.
+bool FansExactly(int count, const Corners& corner)
+{
+    if (count <= 3)
+        return true;
+    const AxisView view = ViewOf(count, corner);
+    if (view.kind == AxisView::Flat)
+        return true; // whatever the fan makes is not seen
+    if (view.kind == AxisView::EvenLobes)
+        return false; // lobes wound either way, each of which the odd rule draws
+    const int u = view.u, v = view.v;
+    // A turn against the winding, or straight back (a spike that returns on itself, which a fan would cover
+    // with two triangles of opposite winding). A turn by less than rounding makes of a straight run is none.
+    auto against = [](double u0, double v0, double length0, double u1, double v1, double length1) {
+        const double cross = u0 * v1 - v0 * u1;
+        if (cross * cross <= kStraight * kStraight * length0 * length1)
+            return u0 * u1 + v0 * v1 < 0;
+        return cross < 0;
+    };
+    double firstU = 0, firstV = 0, firstLength = 0, lastU = 0, lastV = 0, lastLength = 0;
+    bool any = false;
+    int flips = 0; // changes of the sign of the edges' u direction: two for an outline that goes round once
+    int lastSign = 0, firstSign = 0;
+    for (int i = 0; i < count; ++i) {
+        const Vector& from = corner[i];
+        const Vector& to = corner[i + 1 < count ? i + 1 : 0];
+        const double eu = to[u] - from[u];
+        const double ev = to[v] - from[v];
+        if (eu == 0 && ev == 0)
+            continue; // a repeated corner
+        const double length = eu * eu + ev * ev;
+        if (any && against(lastU, lastV, lastLength, eu, ev, length))
+            return false;
+        if (!any) {
+            firstU = eu;
+            firstV = ev;
+            firstLength = length;
+        }
+        any = true;
+        lastU = eu;
+        lastV = ev;
+        lastLength = length;
+        const int sign = eu > 0 ? 1 : eu < 0 ? -1 : 0;
+        if (sign != 0) {
+            if (lastSign != 0 && sign != lastSign)
+                ++flips;
+            if (firstSign == 0)
+                firstSign = sign;
+            lastSign = sign;
+        }
+    }
+    if (lastSign != 0 && firstSign != lastSign)
+        ++flips;
+    return !against(lastU, lastV, lastLength, firstU, firstV, firstLength) && flips <= 2;
+}
+
 
 using Point2 = std::array<double, 2>;
 
@@ -121,6 +253,24 @@ bool CrossingV(const Point2& a, const Point2& b, const Point2& c, const Point2& 
         return false;
     v = c[1] + (d[1] - c[1]) * (ac / (ac - ad));
     return true;
+}
+
+// Whether the edges a-b and c-d meet: they cross, or an end of one lies on the other (where the tessellator
+// splits the other edge there, or joins the two corners).
+bool Meet(const Point2& a, const Point2& b, const Point2& c, const Point2& d)
+{
+    const double ac = TwiceArea(a, b, c), ad = TwiceArea(a, b, d);
+    if ((ac > 0 && ad > 0) || (ac < 0 && ad < 0))
+        return false; // c-d lies on one side of a-b
+    const double ca = TwiceArea(c, d, a), cb = TwiceArea(c, d, b);
+    if (((ac > 0 && ad < 0) || (ac < 0 && ad > 0)) && ((ca > 0 && cb < 0) || (ca < 0 && cb > 0)))
+        return true;
+    auto within = [](const Point2& p, const Point2& q, const Point2& r) {
+        return std::min(p[0], q[0]) <= r[0] && r[0] <= std::max(p[0], q[0]) && std::min(p[1], q[1]) <= r[1] &&
+               r[1] <= std::max(p[1], q[1]);
+    };
+    return (ac == 0 && within(a, b, c)) || (ad == 0 && within(a, b, d)) || (ca == 0 && within(c, d, a)) ||
+           (cb == 0 && within(c, d, b));
 }
 
 // A face whose edges cross more often than this has its triangles' area left unchecked: the check would
@@ -286,13 +436,6 @@ GLUtesselator* Tessellator()
     return tess.get();
 }
 
-void Fan(int count, FaceTriangles& out)
-{
-    out.corners.clear();
-    out.added.clear();
-    ForEachFanTriangle(count, [&](int a, int b, int c) { out.corners.insert(out.corners.end(), {a, b, c}); });
-}
-
 // A triangle wound against the face is refused unless it is flat: its height over its longest side no more
 // than this share of the face's size. Rounding where edges cross or run straight makes such slivers.
 constexpr double kFlat = 1e-7;
@@ -326,133 +469,343 @@ bool CoversOutline(const std::vector<Point2>& points, int count, std::span<const
     return inside < 0 || std::fabs(covered - inside) <= 2 * kAreaSlack;
 }
 
-// The tessellator's answer for one frame, or false when it does not cover the face.
-bool TessellateIn(const Frame& frame, const std::vector<Vector>& positions, FaceTriangles& out)
+// The corners of the outline (positions among `flat`'s first `count`) without those where it turns straight
+// back along itself, nor repeated ones. What two edges along one line both cover the odd rule counts as not
+// covered, so the outline without such a corner covers exactly what it did. The tessellator, handed runs that
+// go back and forth along one line, rounds where other edges cross each run a little differently, then takes
+// the runs for edges that cross one another far from any real crossing and leaves part of the face bare. The
+// test is exact on the frame's coordinates; fewer than three corners left cover nothing.
+std::vector<int> WithoutTurnsBack(const std::vector<Point2>& flat, int count)
 {
+    auto turnsBack = [&](int a, int b, int c) {
+        const double ux = flat[b][0] - flat[a][0], uy = flat[b][1] - flat[a][1];
+        const double vx = flat[c][0] - flat[b][0], vy = flat[c][1] - flat[b][1];
+        return (ux == 0 && uy == 0) || (ux * vy - uy * vx == 0 && ux * vx + uy * vy <= 0);
+    };
+    std::vector<int> kept;
+    for (int i = 0; i < count; ++i) {
+        kept.push_back(i);
+        while (kept.size() >= 3 && turnsBack(kept[kept.size() - 3], kept[kept.size() - 2], kept.back()))
+            kept.erase(kept.end() - 2);
+    }
+    // Where the outline closes, the last corners and the first.
+    for (bool dropped = true; dropped && kept.size() >= 3;) {
+        const std::size_t k = kept.size();
+        dropped = true;
+        if (turnsBack(kept[k - 2], kept[k - 1], kept[0]))
+            kept.pop_back();
+        else if (turnsBack(kept[k - 1], kept[0], kept[1]))
+            kept.erase(kept.begin());
+        else
+            dropped = false;
+    }
+    if (kept.size() < 3)
+        kept.clear();
+    return kept;
+}
+
+// The face on one frame's plane: its corners in space and there, and its corners the tessellator is handed.
+struct FlatFace {
+    std::vector<Point2> flat;
+    std::vector<int> kept;
+};
+
+FlatFace Flatten(const Frame& frame, const std::vector<Vector>& positions)
+{
+    FlatFace face;
+    for (const Vector& p : positions)
+        face.flat.push_back(frame.Flat(p));
+    face.kept = WithoutTurnsBack(face.flat, static_cast<int>(positions.size()));
+    return face;
+}
+
+// The tessellator's answer for one frame, or false when it does not cover the face.
+bool TessellateIn(const FlatFace& face, const std::vector<Vector>& positions, FaceTriangles& out)
+{
+    out.corners.clear();
+    out.added.clear();
+    if (face.kept.empty())
+        return true; // it covers nothing
     GLUtesselator* tess = Tessellator();
     if (!tess)
         return false;
-    out.corners.clear();
-    out.added.clear();
     thread_local std::vector<std::array<GLdouble, 3>> flat;
     flat.resize(positions.size());
     Run run;
     run.out = &out;
     run.count = static_cast<int>(positions.size());
     run.corners = &positions;
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        run.flat.push_back(frame.Flat(positions[i]));
+    run.flat = face.flat;
+    for (int i : face.kept)
         flat[i] = {run.flat[i][0], run.flat[i][1], 0};
-    }
     // Triangles come out counter-clockwise in the frame, wound as the face.
     gluTessNormal(tess, 0, 0, 1);
     gluTessBeginPolygon(tess, &run);
     gluTessBeginContour(tess);
-    for (int i = 0; i < run.count; ++i)
+    for (int i : face.kept)
         gluTessVertex(tess, flat[i].data(), PointData(i));
     gluTessEndContour(tess);
     gluTessEndPolygon(tess);
     return !run.failed && CoversOutline(run.flat, run.count, out.corners);
 }
 
+// Where the outline's edges a and b (edge k from kept corner k to the next) cross inside both: its place on a
+// (0 at a's start, 1 at its end) and on b, and its v.
+struct Crossing {
+    int a = 0;
+    int b = 0;
+    double onA = 0;
+    double onB = 0;
+    double v = 0;
+};
+
+// A cover of what lies inside the outline by the odd rule, made without the tessellator, for an outline it
+// fails on: the plane is cut into slabs by a level through every corner and crossing; within a slab no edges
+// cross, so the inside is the trapezoids between the first and second edge across it, the third and fourth,
+// and so on. A trapezoid is kept, and grows, as long as the same two edges are such a pair, so that its sides
+// end only where something happens beside it. Where edges cross, and where a side ends on an edge, an added
+// point lies. Robust by its making: each slab stands by itself, so rounding can at most leave a crack or a
+// sliver as thin as itself.
+class SlabCover {
+public:
+    SlabCover(FlatFace face, const std::vector<Vector>& positions, FaceTriangles& out)
+        : face_(std::move(face)), positions_(positions), out_(out), count_(static_cast<int>(positions.size())),
+          edges_(static_cast<int>(face_.kept.size()))
+    {
+    }
+
+    void Make()
+    {
+        out_.corners.clear();
+        out_.added.clear();
+        if (edges_ == 0)
+            return; // it covers nothing
+        flat_ = face_.flat;
+        std::vector<Crossing> crossings = Crossings();
+        for (int k = 0; k < edges_; ++k)
+            levels_.push_back(Corner(k)[1]);
+        for (const Crossing& c : crossings)
+            levels_.push_back(c.v);
+        std::sort(levels_.begin(), levels_.end());
+        levels_.erase(std::unique(levels_.begin(), levels_.end()), levels_.end());
+        for (const Crossing& c : crossings) {
+            const int level = LevelOf(c.v);
+            const int point = AddPoint({Start(c.a), End(c.a), Start(c.b), End(c.b)},
+                                       {(1 - c.onA) / 2, c.onA / 2, (1 - c.onB) / 2, c.onB / 2}, c.v);
+            pointOn_.emplace(Key(c.a, level), point);
+            pointOn_.emplace(Key(c.b, level), point);
+        }
+        Sweep();
+    }
+
+private:
+    struct Trapezoid {
+        int left = 0;
+        int right = 0;
+        int from = 0; // the level it starts at
+    };
+
+    const FlatFace face_;
+    const std::vector<Vector>& positions_;
+    FaceTriangles& out_;
+    int count_;
+    int edges_;
+    std::vector<Point2> flat_; // the face's corners, then its added points
+    std::vector<double> levels_;
+    std::unordered_map<std::int64_t, int> pointOn_; // an edge at a level: the point there
+
+    int Start(int edge) const { return face_.kept[edge]; }
+    int End(int edge) const { return face_.kept[(edge + 1) % edges_]; }
+    const Point2& Corner(int k) const { return flat_[face_.kept[k % edges_]]; }
+    std::int64_t Key(int edge, int level) const { return static_cast<std::int64_t>(level) * edges_ + edge; }
+    int LevelOf(double v) const
+    {
+        return static_cast<int>(std::lower_bound(levels_.begin(), levels_.end(), v) - levels_.begin());
+    }
+
+    std::vector<Crossing> Crossings() const
+    {
+        std::vector<Crossing> crossings;
+        for (int i = 0; i < edges_; ++i)
+            for (int j = i + 2; j < edges_ && !(i == 0 && j == edges_ - 1); ++j) {
+                const Point2 &a = Corner(i), &b = Corner(i + 1), &c = Corner(j), &d = Corner(j + 1);
+                Crossing crossing{i, j};
+                if (!CrossingV(a, b, c, d, crossing.v))
+                    continue;
+                const double ca = TwiceArea(c, d, a), cb = TwiceArea(c, d, b);
+                const double ac = TwiceArea(a, b, c), ad = TwiceArea(a, b, d);
+                crossing.onA = ca / (ca - cb);
+                crossing.onB = ac / (ac - ad);
+                crossings.push_back(crossing);
+            }
+        return crossings;
+    }
+
+    // A point blended from up to four of the face's corners, at level v on the plane.
+    int AddPoint(std::array<int, 4> from, std::array<double, 4> weight, double v)
+    {
+        AddedPoint point;
+        Vector position{};
+        double u = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (weight[i] == 0)
+                continue;
+            point.from[i] = from[i];
+            point.weight[i] = static_cast<float>(weight[i]);
+            for (int c = 0; c < 3; ++c)
+                position[c] += weight[i] * positions_[from[i]][c];
+            u += weight[i] * flat_[from[i]][0];
+        }
+        point.position = {static_cast<float>(position[0]), static_cast<float>(position[1]),
+                          static_cast<float>(position[2])};
+        out_.added.push_back(point);
+        flat_.push_back({u, v});
+        return count_ + static_cast<int>(out_.added.size()) - 1;
+    }
+
+    // The point where the edge is at the level: one of its ends, a crossing, or a point added on it.
+    int PointOn(int edge, int level)
+    {
+        const double v = levels_[level];
+        if (flat_[Start(edge)][1] == v)
+            return Start(edge);
+        if (flat_[End(edge)][1] == v)
+            return End(edge);
+        const auto [at, added] = pointOn_.emplace(Key(edge, level), 0);
+        if (added) {
+            const Point2 &a = flat_[Start(edge)], &b = flat_[End(edge)];
+            const double t = (v - a[1]) / (b[1] - a[1]);
+            at->second = AddPoint({Start(edge), End(edge), -1, -1}, {1 - t, t, 0, 0}, v);
+        }
+        return at->second;
+    }
+
+    // The trapezoid's triangles, counter-clockwise in the frame as the face winds; none where it comes to a
+    // point.
+    void Emit(const Trapezoid& t, int to)
+    {
+        const int bl = PointOn(t.left, t.from), br = PointOn(t.right, t.from);
+        const int tr = PointOn(t.right, to), tl = PointOn(t.left, to);
+        if (bl != br && br != tr)
+            out_.corners.insert(out_.corners.end(), {bl, br, tr});
+        if (tl != tr && tl != bl)
+            out_.corners.insert(out_.corners.end(), {bl, tr, tl});
+    }
+
+    void Sweep()
+    {
+        std::vector<Trapezoid> open, next;
+        std::unordered_map<std::int64_t, std::size_t> openAt; // a pair of edges: its trapezoid among `open`
+        std::vector<std::pair<double, int>> across;
+        const int levels = static_cast<int>(levels_.size());
+        for (int s = 0; s + 1 < levels; ++s) {
+            const double middle = (levels_[s] + levels_[s + 1]) / 2;
+            across.clear();
+            for (int k = 0; k < edges_; ++k) {
+                const Point2 &a = Corner(k), &b = Corner(k + 1);
+                if ((a[1] < middle) != (b[1] < middle))
+                    across.emplace_back(a[0] + (middle - a[1]) * (b[0] - a[0]) / (b[1] - a[1]), k);
+            }
+            std::sort(across.begin(), across.end());
+            next.clear();
+            for (std::size_t k = 0; k + 1 < across.size(); k += 2) {
+                const int left = across[k].second, right = across[k + 1].second;
+                const auto found = openAt.find(static_cast<std::int64_t>(left) * edges_ + right);
+                if (found != openAt.end()) {
+                    next.push_back(open[found->second]);
+                    open[found->second].left = -1; // goes on
+                } else {
+                    next.push_back({left, right, s});
+                }
+            }
+            for (const Trapezoid& t : open)
+                if (t.left >= 0)
+                    Emit(t, s);
+            open.swap(next);
+            openAt.clear();
+            for (std::size_t k = 0; k < open.size(); ++k)
+                openAt.emplace(static_cast<std::int64_t>(open[k].left) * edges_ + open[k].right, k);
+        }
+        for (const Trapezoid& t : open)
+            Emit(t, levels - 1);
+    }
+};
+
 } // namespace
 
 bool FansExactly(const Mesh& mesh, const Face& face)
 {
-    const int n = face.count;
-    if (n <= 3)
-        return true;
-    Plane plane;
-    if (!PlaneOf(mesh, face, plane))
-        return true; // on one line: whatever the fan makes is not seen
-    if (!plane.netArea)
-        return false; // lobes wound either way, each of which the odd rule draws
-    const Frame frame(plane, 0);
-    auto corner = [&](int i) { return frame.Flat(PositionOf(mesh, face, i % n)); };
-    // A turn against the winding, or straight back (a spike that returns on itself, which a fan would cover
-    // with two triangles of opposite winding). A turn by less than rounding makes of a straight run is none.
-    auto against = [&](double u0, double v0, double u1, double v1) {
-        const double cross = u0 * v1 - v0 * u1;
-        const double lengths = (u0 * u0 + v0 * v0) * (u1 * u1 + v1 * v1);
-        if (cross * cross <= kStraight * kStraight * lengths)
-            return u0 * u1 + v0 * v1 < 0;
-        return cross < 0;
-    };
-    double firstU = 0, firstV = 0, lastU = 0, lastV = 0;
-    bool any = false;
-    int flips = 0;      // changes of the sign of the edges' u direction: two for an outline that goes round once
-    int lastSign = 0, firstSign = 0;
-    Point2 from = corner(0);
-    for (int i = 0; i < n; ++i) {
-        const Point2 to = corner(i + 1);
-        const double eu = to[0] - from[0];
-        const double ev = to[1] - from[1];
-        from = to;
-        if (eu == 0 && ev == 0)
-            continue; // a repeated corner
-        if (any && against(lastU, lastV, eu, ev))
-            return false;
-        if (!any) {
-            firstU = eu;
-            firstV = ev;
-        }
-        any = true;
-        lastU = eu;
-        lastV = ev;
-        const int sign = eu > 0 ? 1 : eu < 0 ? -1 : 0;
-        if (sign != 0) {
-            if (lastSign != 0 && sign != lastSign)
-                ++flips;
-            if (firstSign == 0)
-                firstSign = sign;
-            lastSign = sign;
-        }
-    }
-    if (lastSign != 0 && firstSign != lastSign)
-        ++flips;
-    return !against(lastU, lastV, firstU, firstV) && flips <= 2;
+    return FansExactly(face.count, Corners(face.count, [&](int i) { return PositionOf(mesh, face, i); }));
 }
 
 std::size_t CountCrossings(std::span<const RkV3d> outline)
 {
-    const std::size_t n = outline.size();
+    const int n = static_cast<int>(outline.size());
     if (n < 4)
         return 0; // no two edges of a triangle can cross
-    // Seen as the tessellator sees the face: on its own plane, the same one Tessellate finds.
-    Plane plane;
-    auto at = [&](int i) { return Vector{outline[i].x, outline[i].y, outline[i].z}; };
-    if (!PlaneOf(static_cast<int>(n), at, plane))
-        return 0; // corners on one line: the face covers nothing and is fanned
-    const Frame frame(plane, 0);
+    const Corners corner(n, [&](int i) { return Vector{outline[i].x, outline[i].y, outline[i].z}; });
+    // An outline that a fan covers exactly goes round once turning one way: no two of its edges meet. Nearly
+    // every face is such, and this is far cheaper than trying every pair of edges; for a quad, trying its two
+    // pairs is as cheap.
+    if (n > 4 && FansExactly(n, corner))
+        return 0;
+    const AxisView view = ViewOf(n, corner);
+    if (view.kind == AxisView::Flat)
+        return 0; // the face covers nothing and is fanned
     thread_local std::vector<Point2> flat;
-    flat.clear();
-    for (std::size_t i = 0; i < n; ++i)
-        flat.push_back(frame.Flat(at(static_cast<int>(i))));
+    flat.resize(static_cast<std::size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i)
+        flat[i] = {corner[i < n ? i : 0][view.u], corner[i < n ? i : 0][view.v]};
     std::size_t crossings = 0;
-    double v = 0;
     // Edges that share a corner meet there and cross nowhere else, so each edge is tried against the edges
     // after the next one (the last edge shares its end with the first).
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = i + 2; j < n && !(i == 0 && j == n - 1); ++j)
-            crossings += CrossingV(flat[i], flat[(i + 1) % n], flat[j], flat[(j + 1) % n], v) ? 1 : 0;
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 2; j < n && !(i == 0 && j == n - 1); ++j)
+            crossings += Meet(flat[i], flat[i + 1], flat[j], flat[j + 1]) ? 1 : 0;
     return crossings;
 }
 
+namespace {
+
+// The face's corners in space, and its plane; false when a corner is not a number or is infinite (a transform
+// overflowed: nothing to see, and the tessellator would crash on it), or the corners lie on one line.
+bool Place(const Mesh& mesh, const Face& face, std::vector<Vector>& positions, Plane& plane)
+{
+    positions.resize(static_cast<std::size_t>(face.count));
+    for (int i = 0; i < face.count; ++i) {
+        positions[i] = PositionOf(mesh, face, i);
+        if (!std::isfinite(positions[i][0]) || !std::isfinite(positions[i][1]) || !std::isfinite(positions[i][2]))
+            return false;
+    }
+    return PlaneOf(face.count, [&](int i) { return positions[i]; }, plane);
+}
+
+} // namespace
+
 void Tessellate(const Mesh& mesh, const Face& face, FaceTriangles& out)
 {
+    out.corners.clear();
+    out.added.clear();
+    thread_local std::vector<Vector> positions;
     Plane plane;
-    if (PlaneOf(mesh, face, plane)) {
-        thread_local std::vector<Vector> positions;
-        positions.resize(static_cast<std::size_t>(face.count));
-        for (int i = 0; i < face.count; ++i)
-            positions[i] = PositionOf(mesh, face, i);
-        // The tessellator sweeps the outline in one direction; on the rare outline where it errs, sweeping
-        // it a quarter turned most often does not.
-        for (int turned = 0; turned < 2; ++turned)
-            if (TessellateIn(Frame(plane, turned), positions, out))
-                return;
-    }
-    Fan(face.count, out);
+    if (!Place(mesh, face, positions, plane))
+        return;
+    // The tessellator sweeps the outline in one direction; on the rare outline where it errs, sweeping it a
+    // quarter turned most often does not. Where it errs both ways, the slabs cover the face.
+    for (int turned = 0; turned < 2; ++turned)
+        if (TessellateIn(Flatten(Frame(plane, turned), positions), positions, out))
+            return;
+    SlabCover(Flatten(Frame(plane, 0), positions), positions, out).Make();
+}
+
+void CoverBySlabs(const Mesh& mesh, const Face& face, FaceTriangles& out)
+{
+    out.corners.clear();
+    out.added.clear();
+    std::vector<Vector> positions;
+    Plane plane;
+    if (Place(mesh, face, positions, plane))
+        SlabCover(Flatten(Frame(plane, 0), positions), positions, out).Make();
 }
 
 bool CoversFace(const Mesh& mesh, const Face& face, const FaceTriangles& triangles)

@@ -34,8 +34,14 @@ bool FansExactly(const Mesh& mesh, const Face& face);
 
 // The triangles of a face that does not fan exactly, in place of what `out` held. They cover what lies inside
 // the outline by the odd rule: a hole cut into the face stays open, and both lobes of a face whose edges cross
-// are drawn. A face the tessellator cannot cover so gets the fan.
+// are drawn. The GLU tessellator makes them; where its answer does not cover the face, horizontal slabs do.
+// A face whose corners are not all finite covers nothing.
 void Tessellate(const Mesh& mesh, const Face& face, FaceTriangles& out);
+
+// The cover Tessellate falls back on, made by itself: slabs between the levels of the corners and crossings,
+// the trapezoids between every other two edges across them. Right for any outline, but with more points and
+// triangles than the tessellator's answer.
+void CoverBySlabs(const Mesh& mesh, const Face& face, FaceTriangles& out);
 
 // Whether the triangles cover what lies inside the face's outline by the odd rule exactly, wound as the face:
 // the check Tessellate makes of the tessellator's answer, looked at on the face's own plane in units of its
@@ -43,14 +49,17 @@ void Tessellate(const Mesh& mesh, const Face& face, FaceTriangles& out);
 // wound against the face are allowed only as flat slivers, such as rounding makes along straight runs.
 bool CoversFace(const Mesh& mesh, const Face& face, const FaceTriangles& triangles);
 
-// How many times edges of the closed outline cross one another inside both (the points a tessellation of
-// the face adds), seen along the largest axis of its normal as the tessellator sees it. Tries every pair of
-// edges: for faces of at most a few hundred corners.
+// How many times edges of the closed outline cross or touch one another (where a tessellation of the face
+// adds a point or splits an edge), seen along the largest axis of its normal as the tessellator sees it. An
+// outline that fans exactly has none and costs one pass over its corners; others have every pair of edges
+// tried: for faces of at most a few hundred corners.
 std::size_t CountCrossings(std::span<const RkV3d> outline);
 
-// What drawing a face of `corners` corners whose edges cross `crossings` times adds to it at most: a point
-// where each crossing is, and two triangles for each beyond the corners less two of a plain face (the
-// crossings cut the outline into pieces whose triangles together have a corner for each crossing twice).
+// What drawing a face whose edges cross or touch `crossings` times (as CountCrossings counts) adds to it
+// through the tessellator, at most: a point for each meeting, and two triangles for each beyond the corners
+// less two of a plain face (the meetings cut the outline into pieces whose corners together count each
+// meeting twice). A face the tessellator fails on, which slabs cover, can add more: a point where each side of
+// a slab's trapezoid ends on an edge. The mesh then counts what its split really added.
 struct SplitCost {
     std::size_t addedPoints = 0;
     std::size_t addedTriangles = 0;

@@ -89,8 +89,8 @@ inline Frame RandomFrame(std::mt19937& random)
     return frame;
 }
 
-// The triangles the triangulator makes of the outline placed in the frame, as points of the outline's plane.
-inline std::vector<Triangle> TrianglesOf(const std::vector<Point>& outline, const Frame& frame)
+// A mesh of one face over the outline placed in the frame.
+inline rk::Mesh MeshOf(const std::vector<Point>& outline, const Frame& frame)
 {
     rk::Mesh mesh;
     for (const Point& p : outline) {
@@ -100,12 +100,31 @@ inline std::vector<Triangle> TrianglesOf(const std::vector<Point>& outline, cons
         mesh.vertices.push_back(v);
     }
     mesh.faces.push_back({0, static_cast<int>(outline.size())});
+    return mesh;
+}
+
+// What makes a face's triangles: the mesh's split (the fan for a face that fans exactly, else the
+// tessellator's answer), or the slabs the tessellator falls back on.
+enum class Cover { Split, Slabs };
+
+// The triangles made of the outline placed in the frame, as points of the outline's plane.
+inline std::vector<Triangle> TrianglesOf(const std::vector<Point>& outline, const Frame& frame,
+                                         Cover cover = Cover::Split)
+{
+    const rk::Mesh mesh = MeshOf(outline, frame);
     std::vector<Point> points;
     for (const rk::Vertex& v : mesh.vertices)
         points.push_back(frame.Flat(v.position));
     rk::FaceSplit split;
-    rk::MakeFaceSplit(mesh, split, {});
-    const rk::SplitFace drawn = split.Find(0);
+    rk::FaceTriangles slabs;
+    rk::SplitFace drawn;
+    if (cover == Cover::Split) {
+        rk::MakeFaceSplit(mesh, split, {});
+        drawn = split.Find(0);
+    } else {
+        rk::CoverBySlabs(mesh, mesh.faces[0], slabs);
+        drawn = {slabs.corners, slabs.added, true};
+    }
     for (const rk::AddedPoint& added : drawn.added)
         points.push_back(frame.Flat(added.position));
     std::vector<Triangle> triangles;

@@ -137,6 +137,23 @@ int Covering(const std::vector<Triangle>& triangles, Point at)
     return count;
 }
 
+// The outline's points that must be covered are, once; those that must not are not.
+void ExpectInAndOut(const Outline& outline, const std::vector<Triangle>& triangles)
+{
+    for (Point p : outline.in)
+        EXPECT_EQ(Covering(triangles, p), 1) << p.first << ", " << p.second;
+    for (Point p : outline.out)
+        EXPECT_EQ(Covering(triangles, p), 0) << p.first << ", " << p.second;
+}
+
+std::vector<oddcover::Point> CornersOf(const Outline& outline)
+{
+    std::vector<oddcover::Point> corners;
+    for (auto [x, y] : outline.corners)
+        corners.push_back({x, y});
+    return corners;
+}
+
 } // namespace
 
 TEST(Triangulate, FacesAreCoveredExactlyByTrianglesWoundAsTheFace)
@@ -166,11 +183,7 @@ TEST(Triangulate, InsideIsCoveredOnceAndNotchesHolesAndOutsideNot)
 {
     for (const Outline& outline : Outlines()) {
         SCOPED_TRACE(outline.name);
-        const std::vector<Triangle> triangles = TrianglesOf(MeshOf(outline));
-        for (Point p : outline.in)
-            EXPECT_EQ(Covering(triangles, p), 1) << p.first << ", " << p.second;
-        for (Point p : outline.out)
-            EXPECT_EQ(Covering(triangles, p), 0) << p.first << ", " << p.second;
+        ExpectInAndOut(outline, TrianglesOf(MeshOf(outline)));
     }
 }
 
@@ -188,20 +201,18 @@ TEST(Triangulate, FacesAreCoveredAlikeWhereverTheyLie)
         frames.push_back({name, oddcover::RandomFrame(random)});
     for (const Outline& outline : Outlines()) {
         SCOPED_TRACE(outline.name);
-        std::vector<oddcover::Point> corners;
-        for (auto [x, y] : outline.corners)
-            corners.push_back({x, y});
+        const std::vector<oddcover::Point> corners = CornersOf(outline);
         for (const auto& [name, frame] : frames) {
             SCOPED_TRACE(name);
-            const std::vector<oddcover::Triangle> triangles = oddcover::TrianglesOf(corners, frame);
-            EXPECT_EQ(oddcover::WrongSamples(corners, triangles), 0);
-            std::vector<Triangle> placed;
-            for (const oddcover::Triangle& t : triangles)
-                placed.push_back({Point{t[0][0], t[0][1]}, Point{t[1][0], t[1][1]}, Point{t[2][0], t[2][1]}});
-            for (Point p : outline.in)
-                EXPECT_EQ(Covering(placed, p), 1) << p.first << ", " << p.second;
-            for (Point p : outline.out)
-                EXPECT_EQ(Covering(placed, p), 0) << p.first << ", " << p.second;
+            for (oddcover::Cover cover : {oddcover::Cover::Split, oddcover::Cover::Slabs}) {
+                SCOPED_TRACE(cover == oddcover::Cover::Split ? "split" : "slabs");
+                const std::vector<oddcover::Triangle> triangles = oddcover::TrianglesOf(corners, frame, cover);
+                EXPECT_EQ(oddcover::WrongSamples(corners, triangles), 0);
+                std::vector<Triangle> placed;
+                for (const oddcover::Triangle& t : triangles)
+                    placed.push_back({Point{t[0][0], t[0][1]}, Point{t[1][0], t[1][1]}, Point{t[2][0], t[2][1]}});
+                ExpectInAndOut(outline, placed);
+            }
         }
     }
 }
@@ -220,6 +231,102 @@ TEST(Triangulate, RandomFacesAreCoveredOnceInsideAndNotAtAllOutside)
         SCOPED_TRACE("face " + std::to_string(i) + ":" + corners);
         ASSERT_EQ(oddcover::WrongSamples(outline, oddcover::TrianglesOf(outline, {}), 12), 0);
         ASSERT_EQ(oddcover::WrongSamples(outline, oddcover::TrianglesOf(outline, turned), 12), 0);
+        ASSERT_EQ(oddcover::WrongSamples(outline, oddcover::TrianglesOf(outline, turned, oddcover::Cover::Slabs), 12),
+                  0);
+    }
+}
+
+// Edges are counted where they cross or where a corner lies on another edge (where a tessellation adds a
+// point or splits an edge); a face that fans exactly has none.
+TEST(Triangulate, CrossingsAreCountedWhereEdgesCrossOrTouch)
+{
+    const struct Case {
+        const char* name;
+        Corners corners;
+        std::size_t crossings;
+    } cases[] = {
+        {"square", Outlines()[1].corners, 0},
+        {"L", Outlines()[3].corners, 0},
+        {"uneven bow-tie", Outlines()[8].corners, 1},
+        {"even bow-tie", Outlines()[9].corners, 1},
+        {"square whose corner comes down onto its bottom edge", {{0, 0}, {2, 0}, {2, 2}, {1, 0}, {0, 2}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RkV3d> outline;
+        for (auto [x, y] : c.corners)
+            outline.push_back({x, y, 0});
+        EXPECT_EQ(rk::CountCrossings(outline), c.crossings);
+    }
+}
+
+// A face draws the same whichever corner its list starts from. Outlines that run back and forth along lines,
+// whose runs the tessellator once took for edges crossing far from any real crossing (its answer refused
+// twice, the face fanned and drawn wrong), and the table's outlines, each with its list started from every
+// corner in turn: covered by the odd rule, as a split and as slabs.
+TEST(Triangulate, FacesAreCoveredAlikeWhicheverCornerTheirListStartsFrom)
+{
+    std::vector<std::vector<oddcover::Point>> outlines = {
+        {{31, 31}, {13, 13}, {4, 20}, {22, 6}, {3, 3}, {10, 16}, {-4, -10}, {24, 42}, {52, 94}, {3, 16},
+         {101, 172}, {0, 8}, {11, 13}, {0, 3}, {8, 20}},
+        // A spike out and back twice along one line, past where it started.
+        {{0, 0}, {4, 0}, {4, 4}, {1, 1}, {3, 3}, {-1, -1}, {0, 4}},
+    };
+    for (const Outline& outline : Outlines())
+        outlines.push_back(CornersOf(outline));
+    for (const std::vector<oddcover::Point>& outline : outlines) {
+        for (std::size_t first = 0; first < outline.size(); ++first) {
+            std::vector<oddcover::Point> turned(outline.begin() + static_cast<std::ptrdiff_t>(first), outline.end());
+            turned.insert(turned.end(), outline.begin(), outline.begin() + static_cast<std::ptrdiff_t>(first));
+            SCOPED_TRACE(std::to_string(outline.size()) + " corners from corner " + std::to_string(first));
+            EXPECT_EQ(oddcover::WrongSamples(turned, oddcover::TrianglesOf(turned, {})), 0);
+            EXPECT_EQ(oddcover::WrongSamples(turned, oddcover::TrianglesOf(turned, {}, oddcover::Cover::Slabs)), 0);
+        }
+    }
+}
+
+// A face with a corner that is not a number or is infinite (a model script's transform overflowed) covers
+// nothing, and never reaches the tessellator.
+TEST(Triangulate, FaceWithACornerNotFiniteCoversNothing)
+{
+    for (float bad : {std::nanf(""), HUGE_VALF, -HUGE_VALF}) {
+        SCOPED_TRACE(bad);
+        for (std::size_t corner = 0; corner < 4; ++corner) {
+            rk::Mesh mesh = MeshOf(Outlines()[8]); // the uneven bow-tie
+            mesh.vertices[corner].position.y = bad;
+            rk::FaceTriangles triangles;
+            triangles.corners = {0, 1, 2};
+            rk::Tessellate(mesh, mesh.faces[0], triangles);
+            EXPECT_TRUE(triangles.corners.empty());
+            EXPECT_TRUE(triangles.added.empty());
+            rk::FaceSplit split;
+            EXPECT_TRUE(rk::MakeFaceSplit(mesh, split, {}));
+        }
+    }
+}
+
+// What a face adds when drawn stays within the split cost of its crossings, as the shape's builder counts it
+// against the budgets: random faces with crossings, touching corners, repeated corners, spikes and straight
+// runs, placed at random.
+TEST(Triangulate, SplitFacesAddNoMoreThanTheirSplitCost)
+{
+    std::mt19937 random(38);
+    for (int i = 0; i < 4000; ++i) {
+        const std::vector<oddcover::Point> outline = oddcover::RandomOutline(random);
+        const rk::Mesh mesh = oddcover::MeshOf(outline, oddcover::RandomFrame(random));
+        const rk::Face& face = mesh.faces[0];
+        if (rk::FansExactly(mesh, face))
+            continue;
+        std::vector<RkV3d> corners;
+        for (const rk::Vertex& v : mesh.vertices)
+            corners.push_back(v.position);
+        const rk::SplitCost most = rk::SplitCostOf(rk::CountCrossings(corners));
+        rk::FaceTriangles triangles;
+        rk::Tessellate(mesh, face, triangles);
+        const std::size_t made = triangles.corners.size() / 3;
+        const auto fan = static_cast<std::size_t>(face.count - 2);
+        ASSERT_LE(triangles.added.size(), most.addedPoints) << "face " << i;
+        ASSERT_LE(made, fan + most.addedTriangles) << "face " << i;
     }
 }
 
