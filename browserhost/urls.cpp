@@ -82,6 +82,8 @@ std::optional<std::string> UrlServer(std::string_view url)
     curl_free(host);
     curl_free(port);
     return server;
+}
+
 std::string NativeFileUrl(std::string_view url)
 {
     if (UrlScheme(url) != "file")
