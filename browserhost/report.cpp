@@ -324,6 +324,7 @@ std::string_view RefusalWords(OvexTextureRefusal why)
     case OvexTextureRefusal::PastBudget: return "the world's textures would pass their budget";
     case OvexTextureRefusal::NoMemory: return "out of memory";
     case OvexTextureRefusal::Format: return "SGI images are not taken as textures";
+    case OvexTextureRefusal::NotTaken: return "the graphics library could not take it";
     case OvexTextureRefusal::PastLimits: break;
     }
     return "its image claims more pixels than its bytes can hold or a texture may have";

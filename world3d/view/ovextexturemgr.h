@@ -22,6 +22,7 @@ enum class OvexTextureRefusal {
     PastBudget, // the world's textures together would pass their budget
     NoMemory,   // the memory for its pixels could not be had
     Format,     // a world's texture in a format worlds do not take (SGI)
+    NotTaken,   // the graphics library could not take it when it was drawn
 };
 // Told the name of every texture refused and why. Setting one returns the previous one; null tells nobody.
 using OvexImageRefusedObserver = void (*)(const char* name, OvexTextureRefusal why);
@@ -55,6 +56,10 @@ public:
     // The folder the conversions write into (empty before the first); tests look into it.
     const OvexPrivateFolder& ConversionFolder() const { return conversions; }
 
+    // The name the texture is held under here: its cache name, else the file it was read from; null when
+    // this manager does not hold it.
+    const char* NameOf(const RkTexture* texture) const;
+
 private:
     int FindSlot(const char* cacheName) const;
     int FreeSlot() const;
@@ -76,5 +81,6 @@ private:
     std::array<RkTexture*, OVEX_TEXTURE_SLOTS> textures{};
     std::array<int, OVEX_TEXTURE_SLOTS> references{};
     std::array<int, OVEX_TEXTURE_SLOTS> names{};
+    std::array<std::string, OVEX_TEXTURE_SLOTS> files; // what each slot's texture was read from
     OvexPrivateFolder conversions{kConversionFolderPrefix};
 };
