@@ -110,10 +110,13 @@ bool DecodeRows(Decompressor& d, imagecodecs::ImageOutputFile& out, std::vector<
     return true;
 }
 
-std::unique_ptr<std::FILE, FileCloser> OpenJpeg(const char* jpegPath)
+// Opens the JPEG file and reads its header: OUTSIDE_CONVERT_OK, or a negative code.
+int OpenJpeg(const char* jpegPath, std::unique_ptr<std::FILE, FileCloser>& file, Decompressor& decompressor)
 {
-    return std::unique_ptr<std::FILE, FileCloser>(
-        jpegPath ? std::fopen(win32::NativePath(jpegPath).c_str(), "rb") : nullptr);
+    file.reset(jpegPath ? std::fopen(win32::NativePath(jpegPath).c_str(), "rb") : nullptr);
+    if (!file)
+        return OUTSIDE_CONVERT_CANNOT_OPEN;
+    return ReadHeader(decompressor, file.get()) ? OUTSIDE_CONVERT_OK : OUTSIDE_CONVERT_BAD_IMAGE;
 }
 
 } // namespace
@@ -123,12 +126,10 @@ int nJpegUncompressFromFile(const char* jpegPath, const char* bmpPath, int)
     if (!bmpPath)
         return OUTSIDE_CONVERT_CANNOT_WRITE;
     imagecodecs::ImageOutputFile out(bmpPath);
-    const auto file = OpenJpeg(jpegPath);
-    if (!file)
-        return OUTSIDE_CONVERT_CANNOT_OPEN;
+    std::unique_ptr<std::FILE, FileCloser> file;
     Decompressor decompressor;
-    if (!ReadHeader(decompressor, file.get()))
-        return OUTSIDE_CONVERT_BAD_IMAGE;
+    if (const int opened = OpenJpeg(jpegPath, file, decompressor); opened != OUTSIDE_CONVERT_OK)
+        return opened;
     const JDIMENSION width = decompressor.info.image_width;
     const JDIMENSION height = decompressor.info.image_height;
     if (!out.Write(imagecodecs::BmpHeaders(width, height, 24, 0)))
@@ -143,12 +144,10 @@ int nJpegUncompressFromFile(const char* jpegPath, const char* bmpPath, int)
 
 int nJpegImageSize(const char* jpegPath, int* width, int* height)
 {
-    const auto file = OpenJpeg(jpegPath);
-    if (!file)
-        return OUTSIDE_CONVERT_CANNOT_OPEN;
+    std::unique_ptr<std::FILE, FileCloser> file;
     Decompressor decompressor;
-    if (!ReadHeader(decompressor, file.get()))
-        return OUTSIDE_CONVERT_BAD_IMAGE;
+    if (const int opened = OpenJpeg(jpegPath, file, decompressor); opened != OUTSIDE_CONVERT_OK)
+        return opened;
     if (width)
         *width = static_cast<int>(decompressor.info.image_width);
     if (height)
