@@ -1,5 +1,7 @@
 // A world of many large textures through the whole program: 100 cubes, each with a one-colour 4096 x 4096
-// JPEG of its own (about 257 KB each), shown by `tazel --png`, and one cube with one 8192 x 8192 JPEG. Each run
+// JPEG of its own (about 257 KB each), shown by `tazel --png`; the 8 of them that fit the texture budget alone;
+// and one cube with one 8192 x 8192 JPEG. The 92 that pass the budget are refused from their headers, so the
+// 100 cost little more than the 8. Each run
 // is a process of its own; its exit, its time and its peak resident memory are printed, with the lines it
 // printed about the textures, and whether it left a private folder behind.
 // usage: bench_many_textures [TAZEL [TAZEL...]]   (several programs: each runs the same worlds, one after the
@@ -110,12 +112,14 @@ int main(int argc, char** argv)
     const std::vector<std::string> programs = bench::ProgramsOf(argc, argv);
     bench::Folder folder("many-textures");
     const fs::path many = WriteWorld(folder.path, "many", 100, 4096);
+    const fs::path eight = WriteWorld(folder.path, "eight", 8, 4096);
     const fs::path one = WriteWorld(folder.path, "one", 1, 8192);
     std::printf("100 cubes with a 4096 x 4096 JPEG each (%.0f KB each), one cube with an 8192 x 8192 JPEG\n",
                 static_cast<double>(fs::file_size(folder.path / "many-0.jpg")) / 1024);
     for (const std::string& tazel : programs) {
         std::printf("%s\n", tazel.c_str());
         Show(tazel, folder.path, "one 8192 x 8192 texture", one);
+        Show(tazel, folder.path, "8 textures of 4096 x 4096", eight);
         Show(tazel, folder.path, "100 textures of 4096 x 4096", many);
     }
     return 0;

@@ -416,6 +416,7 @@ std::string RefusalWords(OvexTextureRefusal why)
     case OvexTextureRefusal::Format: return "SGI images are not taken as textures";
     case OvexTextureRefusal::Name:
         return "a texture's name must hold .bmp, .ras, .gif, .jpg or .png, in lower or upper case";
+    case OvexTextureRefusal::NotTaken: return "the graphics library could not take it";
     case OvexTextureRefusal::PastLimits: break;
     }
     return "its image claims more pixels than its bytes can hold or a texture may have";

@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include <sys/types.h>
 
 namespace imagecodecs {
 
@@ -55,6 +58,13 @@ public:
             at += piece;
         } while (at < bytes.size());
         return true;
+    }
+
+    // Writes at `offset` from the start of the file: a converter whose rows come in another order than the
+    // file holds them puts each where it belongs (a gap reads as zeros until written).
+    bool WriteAt(std::uint64_t offset, std::span<const unsigned char> bytes)
+    {
+        return file && fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 && Write(bytes);
     }
 
     // Closes the file; it is kept only when every byte reached it.

@@ -30,6 +30,12 @@ int CreateBitmapAndMask(const char* gifPath, int, int, int, int, int, const char
     return 1;
 }
 
+int GifImageSize(const char* gifPath, int* width, int* height)
+{
+    ovximage::OvexGifImage gif;
+    return gif.LoadSize(gifPath, width, height);
+}
+
 int CopyGifToDIB(const char* gifPath, const char* bmpPath)
 {
     ovximage::OvexGifImage gif;

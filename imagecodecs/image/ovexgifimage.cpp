@@ -44,6 +44,18 @@ int OvexGifImage::Load(const char* path)
     return LoadFromStream(&file);
 }
 
+int OvexGifImage::LoadSize(const char* path, int* imageWidth, int* imageHeight)
+{
+    sizeOnly = true;
+    const int read = Load(path);
+    sizeOnly = false;
+    if (read && imageWidth)
+        *imageWidth = width;
+    if (read && imageHeight)
+        *imageHeight = height;
+    return read;
+}
+
 int OvexGifImage::LoadFromStream(OvexStream* stream)
 {
     ResetDecoderState();
@@ -172,6 +184,8 @@ bool OvexGifImage::ReadImage(OvexStream& stream)
     if (!imagecodecs::DeclaredSizeFitsData(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height),
                                            BytesLeft(stream), imagecodecs::LZW_PIXELS_PER_BYTE))
         return RefusedPastLimits();
+    if (sizeOnly)
+        return true;
     // Without any colour table the indexes are as wide as the codes say; every colour is then white.
     if (depth == 0)
         depth = minCodeSize;

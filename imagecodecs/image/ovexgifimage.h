@@ -19,6 +19,10 @@ public:
     // Places the next decoded pixel, following the interlace passes; pixels past the last row are dropped.
     void PutPixel(unsigned char* pixels, unsigned index);
 
+    // Reads the file's headers up to its first image's size, checked as a load checks it, without decoding the
+    // image: 1 with the size in `width` and `height`, else 0 (past the limits the last error tells so).
+    int LoadSize(const char* path, int* width, int* height);
+
     bool bHasTransparency() const { return hasTransparency; }
     int nGetTransparentIndex() const { return transparentIndex; }
     COLORREF crGetTransparentColor() const { return transparentColor; }
@@ -76,6 +80,8 @@ private:
     int transparentIndex = 0;
     COLORREF transparentColor = 0;
     bool hasTransparency = false;
+    // The load stops once the image's size is read and checked.
+    bool sizeOnly = false;
 };
 
 } // namespace ovximage

@@ -40,6 +40,11 @@ HBITMAP CreateMaskBitmap(HDC dc, HBITMAP bitmap, int, int, COLORREF colour);
 int CreateBitmapAndMask(const char* gifPath, int, int, int, int, int, const char* bmpPath, const char* maskPath,
                         char* hasMask);
 
+// The size of a GIF file's first image, read from its headers without decoding it and checked as a conversion
+// checks it (past the image limits, or more pixels than its data can hold, the last error is
+// ERROR_FILE_TOO_LARGE): 1 with the size, 0 when it cannot be read.
+int GifImageSize(const char* gifPath, int* width, int* height);
+
 // Writes a GIF file as a BMP file: 0 on success, -1 when the GIF cannot be read or the BMP not written.
 int CopyGifToDIB(const char* gifPath, const char* bmpPath);
 

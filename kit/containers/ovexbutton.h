@@ -110,7 +110,8 @@ public:
     // and a ';' with nothing after it ends the list.
     virtual void ParseImageList();
 
-    // Image `number` (1-8): its handle, its name.
+    // Image `number` (1-8): its handle, its name. The object's own icon stays reachable beside it.
+    using OvexObject::hGetImage;
     HBITMAP hGetImage(int number) const;
     char* GetImageName(int number, char* out, std::size_t capacity);
     void SetImageName(int number, const char* name);

@@ -327,6 +327,9 @@ public:
     // Folder files.
     virtual int LoadHeader(const char* file);
     virtual int ReLoadHeader(const char* file);
+    // The object's own forms (of its smaller record) stay reachable beside the container's.
+    using OvexObject::StreamInVariableStrings;
+    using OvexObject::StreamOutVariableStrings;
     virtual int StreamInVariableStrings(OvexStream* stream, VARIABLESTRINGSCONTAINERCTR_fstrUCT* strings);
     virtual int StreamOutVariableStrings(OvexStream* stream, VARIABLESTRINGSCONTAINERCTR_fstrUCT* strings);
     int ConvertObjectContro_fstruct(VARIABLEOBJECTCTR_fstrUCT16* compact, VARIABLESTRINGSOBJECTCTR_fstrUCT* strings,

@@ -94,7 +94,7 @@ public:
     bool IsOpen() const { return file != nullptr; }
 
 private:
-    int dosHandle = 0;
+    [[maybe_unused]] int dosHandle = 0; // kept for the record's layout
     std::FILE* file = nullptr;
 };
 

@@ -42,11 +42,11 @@ public:
     png_infop info = nullptr;
 };
 
-// Decodes the image into top-down rows of blue, green, red and alpha (255 where the file gives none). Kept
-// free of objects with destructors: libpng's errors jump out of it. `transparent` tells whether the file has
-// an alpha channel or a transparent colour.
-bool DecodeRows(PngReader& reader, std::FILE* file, std::vector<unsigned char>& rows,
-                std::vector<png_bytep>& pointers, png_uint_32& width, png_uint_32& height, bool& transparent)
+// Reads the header (past the signature) up to the image's size and checks that size against the image limits
+// and the file's bytes: the filtered rows must come out of the file's deflate data, so a header that claims
+// more is refused before any row is made. Kept free of objects with destructors: libpng's errors jump out of
+// it.
+bool ReadHeader(PngReader& reader, std::FILE* file, png_uint_32& width, png_uint_32& height)
 {
     png_structp png = reader.png;
     png_infop info = reader.info;
@@ -57,14 +57,25 @@ bool DecodeRows(PngReader& reader, std::FILE* file, std::vector<unsigned char>& 
     png_read_info(png, info);
     width = png_get_image_width(png, info);
     height = png_get_image_height(png, info);
-    // The filtered rows must come out of the file's deflate data: a header that claims more is refused before
-    // any row is made.
     const std::uint64_t rowBytes =
         (std::uint64_t{width} * png_get_channels(png, info) * png_get_bit_depth(png, info) + 7) / 8 + 1;
     if (!imagecodecs::ImageSizeAllowed(width, height) ||
         !imagecodecs::DeclaredSizeFitsData(rowBytes * height, imagecodecs::FileBytes(file),
                                            imagecodecs::DEFLATE_BYTES_PER_BYTE))
         return win32::RefusedPastLimits();
+    return true;
+}
+
+// Decodes the image whose header was read into top-down rows of blue, green, red and alpha (255 where the
+// file gives none). Kept free of objects with destructors: libpng's errors jump out of it. `transparent`
+// tells whether the file has an alpha channel or a transparent colour.
+bool DecodeRows(PngReader& reader, std::vector<unsigned char>& rows, std::vector<png_bytep>& pointers,
+                png_uint_32 width, png_uint_32 height, bool& transparent)
+{
+    png_structp png = reader.png;
+    png_infop info = reader.info;
+    if (setjmp(png_jmpbuf(png)))
+        return false;
     transparent = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 ||
                   png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     png_set_expand(png); // palettes, low bit depths and a transparent colour to 8-bit samples and alpha
@@ -100,21 +111,32 @@ struct Decoded {
     bool transparent = false;
 };
 
-int Decode(const char* pngPath, Decoded& image)
+// Opens the PNG file and reads its header: OUTSIDE_CONVERT_OK with the image's size, or a negative code.
+int OpenPng(const char* pngPath, std::unique_ptr<std::FILE, FileCloser>& file, PngReader& reader,
+            png_uint_32& width, png_uint_32& height)
 {
     if (!pngPath)
         return OUTSIDE_CONVERT_CANNOT_OPEN;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(win32::NativePath(pngPath).c_str(), "rb"));
+    file.reset(std::fopen(win32::NativePath(pngPath).c_str(), "rb"));
     if (!file)
         return OUTSIDE_CONVERT_CANNOT_OPEN;
     unsigned char signature[PNG_SIGNATURE_BYTES];
     if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
         png_sig_cmp(signature, 0, sizeof signature) != 0)
         return OUTSIDE_CONVERT_BAD_IMAGE;
-    std::vector<png_bytep> pointers;
+    if (!reader.info || !ReadHeader(reader, file.get(), width, height))
+        return OUTSIDE_CONVERT_BAD_IMAGE;
+    return OUTSIDE_CONVERT_OK;
+}
+
+int Decode(const char* pngPath, Decoded& image)
+{
+    std::unique_ptr<std::FILE, FileCloser> file;
     PngReader reader;
-    if (!reader.info ||
-        !DecodeRows(reader, file.get(), image.rows, pointers, image.width, image.height, image.transparent))
+    if (const int opened = OpenPng(pngPath, file, reader, image.width, image.height); opened != OUTSIDE_CONVERT_OK)
+        return opened;
+    std::vector<png_bytep> pointers;
+    if (!DecodeRows(reader, image.rows, pointers, image.width, image.height, image.transparent))
         return OUTSIDE_CONVERT_BAD_IMAGE;
     return OUTSIDE_CONVERT_OK;
 }
@@ -171,6 +193,20 @@ int ConvertPngToRasAndMask(const char* pngPath, const char* rasterPath, const ch
         if (hasMask)
             *hasMask = 1;
     }
+    return OUTSIDE_CONVERT_OK;
+}
+
+int PngImageSize(const char* pngPath, int* width, int* height)
+{
+    std::unique_ptr<std::FILE, FileCloser> file;
+    PngReader reader;
+    png_uint_32 w = 0, h = 0;
+    if (const int opened = OpenPng(pngPath, file, reader, w, h); opened != OUTSIDE_CONVERT_OK)
+        return opened;
+    if (width)
+        *width = static_cast<int>(w);
+    if (height)
+        *height = static_cast<int>(h);
     return OUTSIDE_CONVERT_OK;
 }
 

@@ -14,6 +14,11 @@ int ConvertPngToRas(const char* pngPath, const char* rasterPath);
 // white elsewhere, and sets *hasMask to 1 (else 0). After a failure neither file is left.
 int ConvertPngToRasAndMask(const char* pngPath, const char* rasterPath, const char* maskPath, char* hasMask);
 
+// The size the PNG file's header declares, read without decoding the image, checked as the conversion checks it
+// (the image limits, and the rows the file's bytes can hold; past them the last error is
+// ERROR_FILE_TOO_LARGE). OUTSIDE_CONVERT_OK, or a negative code.
+int PngImageSize(const char* pngPath, int* width, int* height);
+
 // Writes an image held in a world (rows bottom row first; 1 to 4 bytes a pixel: grey, grey and alpha, red
 // green blue, red green blue alpha) as a PNG file, keeping its alpha. OUTSIDE_CONVERT_OK, or a negative code
 // with no file left.

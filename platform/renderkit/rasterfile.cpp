@@ -10,9 +10,15 @@
 #include "platform/win32/stopsignals.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rk {
 namespace {
@@ -32,69 +38,96 @@ std::uint32_t FromPalette(const std::vector<std::uint32_t>& palette, std::uint32
     return index < palette.size() ? palette[index] : 0;
 }
 
-// Sizes the raster and fills its rows from the top, `fill(y, out)` writing the pixels of row y; false when a stop
-// signal came meanwhile.
-template <class FillRow> bool FillRows(Raster& raster, std::int64_t width, std::int64_t height, FillRow&& fill)
+// What a BMP file's headers say, once checked.
+struct BmpHeader {
+    std::uint32_t dataOffset = 0;
+    std::uint32_t headerSize = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    int bits = 0;
+    std::uint32_t colours = 0;
+    std::size_t paletteEntry = 0;
+    bool topDown = false;
+    std::size_t stride = 0;
+};
+
+// Reads the headers at the start of `head`, of a file of `fileBytes`: false for what this reader does not
+// take, and (with the last error telling so) for an image past the limits or whose rows the file cannot hold.
+bool ReadBmpHeader(std::span<const std::uint8_t> b, std::uint64_t fileBytes, BmpHeader& h)
+{
+    if (b.size() < 26)
+        return false;
+    h.dataOffset = Le32(b, 10);
+    h.headerSize = Le32(b, 14);
+    std::uint32_t compression = 0;
+    if (h.headerSize == 12) { // the old core header
+        h.width = Le16(b, 18);
+        h.height = static_cast<std::int16_t>(Le16(b, 20));
+        h.bits = static_cast<int>(Le16(b, 24));
+        h.paletteEntry = 3;
+    } else if (h.headerSize >= 40 && b.size() >= 14 + 40) {
+        h.width = static_cast<std::int32_t>(Le32(b, 18));
+        h.height = static_cast<std::int32_t>(Le32(b, 22));
+        h.bits = static_cast<int>(Le16(b, 28));
+        compression = Le32(b, 30);
+        h.colours = Le32(b, 46);
+        h.paletteEntry = 4;
+    } else {
+        return false;
+    }
+    h.topDown = h.height < 0;
+    if (h.topDown)
+        h.height = -h.height;
+    if (!RasterSizeAllowed(h.width, h.height))
+        return win32::RefusedPastLimits();
+    // Plain pixels, or bit fields of the standard layouts for 16 and 32 bits.
+    if (!(compression == 0 || (compression == 3 && (h.bits == 16 || h.bits == 32))))
+        return false;
+    if (h.bits != 1 && h.bits != 4 && h.bits != 8 && h.bits != 16 && h.bits != 24 && h.bits != 32)
+        return false;
+    h.stride = (static_cast<std::size_t>(h.width) * h.bits + 31) / 32 * 4;
+    if (h.dataOffset > fileBytes || h.stride * h.height > fileBytes - h.dataOffset)
+        return win32::RefusedPastLimits();
+    return true;
+}
+
+// Makes room for the raster's pixels without writing them: each row is cleared only as it is about to be
+// written (while it is in the cache), never the whole image in a pass of its own.
+void RoomForRows(Raster& raster, std::int64_t width, std::int64_t height)
 {
     raster.width = static_cast<int>(width);
     raster.height = static_cast<int>(height);
-    if (!win32::ClearedUnlessStopped(raster.pixels, static_cast<std::size_t>(width * height)))
-        return false;
-    for (int y = 0; y < raster.height; ++y) {
-        if (win32::StopSignalCameAtRow(y))
-            return false;
-        fill(y, raster.pixels.data() + static_cast<std::size_t>(y) * raster.width);
-    }
-    return true;
+    raster.pixels.clear();
+    raster.pixels.reserve(static_cast<std::size_t>(width * height));
+}
+
+// The next row of the raster, top-down.
+std::uint32_t* NextRow(Raster& raster)
+{
+    const std::size_t at = raster.pixels.size();
+    raster.pixels.resize(at + static_cast<std::size_t>(raster.width));
+    return raster.pixels.data() + at;
 }
 
 bool DecodeBmp(std::span<const std::uint8_t> b, Raster& raster)
 {
-    if (b.size() < 26)
+    BmpHeader h;
+    if (!ReadBmpHeader(b, b.size(), h))
         return false;
-    std::uint32_t dataOffset = Le32(b, 10);
-    std::uint32_t headerSize = Le32(b, 14);
-    std::int64_t width, height;
-    int bits;
-    std::uint32_t compression = 0, colours = 0;
-    std::size_t paletteEntry;
-    if (headerSize == 12) { // the old core header
-        width = Le16(b, 18);
-        height = static_cast<std::int16_t>(Le16(b, 20));
-        bits = Le16(b, 24);
-        paletteEntry = 3;
-    } else if (headerSize >= 40 && b.size() >= 14 + 40) {
-        width = static_cast<std::int32_t>(Le32(b, 18));
-        height = static_cast<std::int32_t>(Le32(b, 22));
-        bits = Le16(b, 28);
-        compression = Le32(b, 30);
-        colours = Le32(b, 46);
-        paletteEntry = 4;
-    } else {
-        return false;
-    }
-    bool topDown = height < 0;
-    if (topDown)
-        height = -height;
-    if (!RasterSizeAllowed(width, height))
-        return win32::RefusedPastLimits();
-    // Plain pixels, or bit fields of the standard layouts for 16 and 32 bits.
-    if (!(compression == 0 || (compression == 3 && (bits == 16 || bits == 32))))
-        return false;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return false;
+    const int bits = h.bits;
     std::vector<std::uint32_t> palette;
     if (bits <= 8) {
-        std::size_t count = colours ? std::min<std::uint32_t>(colours, 256) : (1u << bits);
-        std::size_t at = 14 + headerSize;
-        for (std::size_t i = 0; i < count && at + paletteEntry <= b.size(); ++i, at += paletteEntry)
+        std::size_t count = h.colours ? std::min<std::uint32_t>(h.colours, 256) : (1u << bits);
+        std::size_t at = 14 + h.headerSize;
+        for (std::size_t i = 0; i < count && at + h.paletteEntry <= b.size(); ++i, at += h.paletteEntry)
             palette.push_back(Rgb(b[at + 2], b[at + 1], b[at]));
     }
-    std::size_t stride = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
-    if (dataOffset > b.size() || stride * height > b.size() - dataOffset)
-        return win32::RefusedPastLimits();
-    return FillRows(raster, width, height, [&](int y, std::uint32_t* out) {
-        const std::uint8_t* row = b.data() + dataOffset + stride * (topDown ? y : raster.height - 1 - y);
+    RoomForRows(raster, h.width, h.height);
+    for (int y = 0; y < raster.height; ++y) {
+        if (win32::StopSignalCameAtRow(y))
+            return false;
+        const std::uint8_t* row = b.data() + h.dataOffset + h.stride * (h.topDown ? y : raster.height - 1 - y);
+        std::uint32_t* out = NextRow(raster);
         for (int x = 0; x < raster.width; ++x) {
             switch (bits) {
             case 1: out[x] = FromPalette(palette, (row[x / 8] >> (7 - x % 8)) & 1); break;
@@ -109,7 +142,8 @@ bool DecodeBmp(std::span<const std::uint8_t> b, Raster& raster)
             case 32: out[x] = Rgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]); break;
             }
         }
-    });
+    }
+    return true;
 }
 
 // Unpacks the byte-encoded run-length data of a Sun raster; false when it runs short.
@@ -139,20 +173,53 @@ bool UnpackSunRle(std::span<const std::uint8_t> in, std::size_t needed, std::vec
     return out.size() == needed;
 }
 
+// What a Sun raster's header says, once checked.
+struct SunHeader {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::uint32_t depth = 0;
+    std::uint32_t type = 0;
+    std::uint32_t mapType = 0;
+    std::uint32_t mapLength = 0;
+    std::size_t stride = 0;
+    std::size_t needed = 0; // bytes of all rows once unpacked
+};
+
+// Reads the header at the start of `head`, of a file of `fileBytes`: false for what this reader does not
+// take, and (with the last error telling so) for an image past the limits or whose rows the file cannot hold.
+bool ReadSunHeader(std::span<const std::uint8_t> b, std::uint64_t fileBytes, SunHeader& h)
+{
+    if (b.size() < 32 || fileBytes < 32)
+        return false;
+    h.width = Be32(b, 4);
+    h.height = Be32(b, 8);
+    h.depth = Be32(b, 12);
+    h.type = Be32(b, 20);
+    h.mapType = Be32(b, 24);
+    h.mapLength = Be32(b, 28);
+    if (!RasterSizeAllowed(h.width, h.height))
+        return win32::RefusedPastLimits();
+    if (h.depth != 1 && h.depth != 8 && h.depth != 24 && h.depth != 32)
+        return false;
+    if (h.type > 3 || h.mapType > 1 || h.mapLength > fileBytes - 32)
+        return false;
+    h.stride = (static_cast<std::size_t>(h.width) * h.depth + 15) / 16 * 2;
+    h.needed = h.stride * static_cast<std::size_t>(h.height);
+    if (!imagecodecs::DeclaredSizeFitsData(h.needed, fileBytes - 32 - h.mapLength,
+                                           h.type == 2 ? imagecodecs::SUN_RLE_BYTES_PER_BYTE
+                                                       : imagecodecs::STORED_BYTES_PER_BYTE))
+        return win32::RefusedPastLimits();
+    return true;
+}
+
 bool DecodeSun(std::span<const std::uint8_t> b, Raster& raster)
 {
-    if (b.size() < 32)
+    SunHeader h;
+    if (!ReadSunHeader(b, b.size(), h))
         return false;
-    std::int64_t width = Be32(b, 4), height = Be32(b, 8);
-    std::uint32_t depth = Be32(b, 12), type = Be32(b, 20), mapType = Be32(b, 24), mapLength = Be32(b, 28);
-    if (!RasterSizeAllowed(width, height))
-        return win32::RefusedPastLimits();
-    if (depth != 1 && depth != 8 && depth != 24 && depth != 32)
-        return false;
-    if (type > 3 || mapType > 1 || mapLength > b.size() - 32)
-        return false;
+    const std::uint32_t depth = h.depth, type = h.type, mapLength = h.mapLength;
     std::vector<std::uint32_t> palette;
-    if (mapType == 1 && mapLength >= 3) {
+    if (h.mapType == 1 && mapLength >= 3) {
         std::size_t n = mapLength / 3;
         for (std::size_t i = 0; i < n; ++i)
             palette.push_back(Rgb(b[32 + i], b[32 + n + i], b[32 + 2 * n + i]));
@@ -162,21 +229,21 @@ bool DecodeSun(std::span<const std::uint8_t> b, Raster& raster)
         for (std::uint32_t i = 0; i < 256; ++i)
             palette.push_back(Rgb(i, i, i));
     }
-    std::size_t stride = (static_cast<std::size_t>(width) * depth + 15) / 16 * 2;
-    std::size_t needed = stride * height;
+    const std::size_t stride = h.stride;
     std::span<const std::uint8_t> data = b.subspan(32 + mapLength);
     std::vector<std::uint8_t> unpacked;
-    if (!imagecodecs::DeclaredSizeFitsData(needed, data.size(),
-                                           type == 2 ? imagecodecs::SUN_RLE_BYTES_PER_BYTE : imagecodecs::STORED_BYTES_PER_BYTE))
-        return win32::RefusedPastLimits();
     if (type == 2) {
-        if (!UnpackSunRle(data, needed, unpacked))
+        if (!UnpackSunRle(data, h.needed, unpacked))
             return false;
         data = unpacked;
     }
     bool rgbOrder = type == 3;
-    return FillRows(raster, width, height, [&](int y, std::uint32_t* out) {
+    RoomForRows(raster, h.width, h.height);
+    for (int y = 0; y < raster.height; ++y) {
+        if (win32::StopSignalCameAtRow(y))
+            return false;
         const std::uint8_t* row = data.data() + stride * y;
+        std::uint32_t* out = NextRow(raster);
         for (int x = 0; x < raster.width; ++x) {
             switch (depth) {
             case 1: out[x] = FromPalette(palette, (row[x / 8] >> (7 - x % 8)) & 1); break;
@@ -193,7 +260,8 @@ bool DecodeSun(std::span<const std::uint8_t> b, Raster& raster)
             }
             }
         }
-    });
+    }
+    return true;
 }
 
 } // namespace
@@ -212,27 +280,94 @@ bool DecodeRaster(std::span<const std::uint8_t> bytes, Raster& raster)
     return false;
 }
 
+namespace {
+
+// A file's bytes seen through a read-only mapping: the decoders read the file's pages where the system holds
+// them, with no copy of the file in memory of our own.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& nativePath)
+    {
+        const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat info{};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+            opened_ = true;
+            size_ = static_cast<std::uint64_t>(info.st_size);
+            if (size_ > 0 && size_ <= kMaxFileSize) {
+                void* at = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+                if (at != MAP_FAILED)
+                    at_ = static_cast<const std::uint8_t*>(at);
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFile()
+    {
+        if (at_)
+            ::munmap(const_cast<std::uint8_t*>(at_), size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    bool Opened() const { return opened_; }
+    std::uint64_t Size() const { return size_; }
+    // Empty when the file is empty, too large or cannot be mapped.
+    std::span<const std::uint8_t> Bytes() const
+    {
+        return at_ ? std::span<const std::uint8_t>(at_, static_cast<std::size_t>(size_)) : std::span<const std::uint8_t>();
+    }
+
+private:
+    bool opened_ = false;
+    std::uint64_t size_ = 0;
+    const std::uint8_t* at_ = nullptr;
+};
+
+} // namespace
+
 bool ReadRasterFile(const std::string& nativePath, Raster& raster)
+{
+    const MappedFile file(nativePath);
+    if (!file.Opened())
+        return Fail(RkError::FileNotFound, false);
+    if (file.Size() > kMaxFileSize || (file.Size() > 0 && file.Bytes().empty()) || win32::StopSignalCame())
+        return Fail(RkError::ReadFailed, false);
+    if (!DecodeRaster(file.Bytes(), raster))
+        return Fail(RkError::BadFileFormat, false);
+    return true;
+}
+
+bool ReadRasterFileSize(const std::string& nativePath, int& width, int& height)
 {
     std::ifstream in(nativePath, std::ios::binary | std::ios::ate);
     if (!in)
         return Fail(RkError::FileNotFound, false);
-    std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<std::uintmax_t>(size) > kMaxFileSize)
-        return Fail(RkError::ReadFailed, false);
-    // Read in pieces into memory not cleared first (the memory of a large file is then touched only as it is
-    // read): a stop signal ends the read of a large file between pieces.
-    const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size));
+    const std::streamoff size = in.tellg();
+    std::array<std::uint8_t, 64> head{};
     in.seekg(0);
-    constexpr std::streamoff kPiece = 8 << 20;
-    for (std::streamoff at = 0; at < size; at += kPiece) {
-        if (win32::StopSignalCame() ||
-            !in.read(reinterpret_cast<char*>(bytes.get()) + at, std::min(kPiece, size - at)))
-            return Fail(RkError::ReadFailed, false);
+    in.read(reinterpret_cast<char*>(head.data()), head.size());
+    if (size < 0 || in.bad())
+        return Fail(RkError::ReadFailed, false);
+    const std::span<const std::uint8_t> bytes(head.data(), static_cast<std::size_t>(in.gcount()));
+    const auto fileBytes = static_cast<std::uint64_t>(size);
+    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+        BmpHeader h;
+        if (ReadBmpHeader(bytes, fileBytes, h)) {
+            width = static_cast<int>(h.width);
+            height = static_cast<int>(h.height);
+            return true;
+        }
+    } else if (bytes.size() >= 4 && Be32(bytes, 0) == imagecodecs::RAS_MAGIC) {
+        SunHeader h;
+        if (ReadSunHeader(bytes, fileBytes, h)) {
+            width = static_cast<int>(h.width);
+            height = static_cast<int>(h.height);
+            return true;
+        }
     }
-    if (!DecodeRaster(std::span<const std::uint8_t>(bytes.get(), static_cast<std::size_t>(size)), raster))
-        return Fail(RkError::BadFileFormat, false);
-    return true;
+    return Fail(RkError::BadFileFormat, false);
 }
 
 } // namespace rk

@@ -17,5 +17,8 @@ bool RasterSizeAllowed(std::int64_t width, std::int64_t height);
 bool DecodeRaster(std::span<const std::uint8_t> bytes, Raster& raster);
 // Reads and decodes a file (by its native path); sets the kit error on failure.
 bool ReadRasterFile(const std::string& nativePath, Raster& raster);
+// The size a BMP or Sun raster file's header declares, checked as a read checks it, without reading its rows;
+// sets the kit error on failure (past the limits the last error tells so).
+bool ReadRasterFileSize(const std::string& nativePath, int& width, int& height);
 
 } // namespace rk

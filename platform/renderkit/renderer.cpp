@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/renderkit/facesplit.h"
 #include "platform/renderkit/glcontext.h"
@@ -24,10 +25,23 @@
 
 namespace rk {
 
+// A camera's frame buffer: its GL objects go with it.
 struct Framebuffer {
     GLuint fbo = 0;
     GLuint color = 0;
     GLuint depth = 0;
+
+    Framebuffer() = default;
+    Framebuffer(const Framebuffer&) = delete;
+    Framebuffer& operator=(const Framebuffer&) = delete;
+    ~Framebuffer()
+    {
+        if (HaveGL() && EnsureGL()) {
+            glDeleteFramebuffers(1, &fbo);
+            glDeleteRenderbuffers(1, &color);
+            glDeleteRenderbuffers(1, &depth);
+        }
+    }
 };
 
 // Where one group of a layout's faces lies in its buffers.
@@ -99,19 +113,9 @@ RkCamera* cameraInUpdate = nullptr;
 constexpr GLsizei kTrianglesPerFlush = 1 << 16;
 GLsizei pendingTriangles = 0;
 
-void DeleteFramebuffer(Framebuffer* fb)
+std::unique_ptr<Framebuffer, FramebufferDeleter> MakeFramebuffer(int width, int height)
 {
-    if (HaveGL() && EnsureGL()) {
-        glDeleteFramebuffers(1, &fb->fbo);
-        glDeleteRenderbuffers(1, &fb->color);
-        glDeleteRenderbuffers(1, &fb->depth);
-    }
-    delete fb;
-}
-
-Framebuffer* MakeFramebuffer(int width, int height)
-{
-    auto fb = new Framebuffer;
+    std::unique_ptr<Framebuffer, FramebufferDeleter> fb(std::make_unique<Framebuffer>().release());
     glGenFramebuffers(1, &fb->fbo);
     glGenRenderbuffers(1, &fb->color);
     glGenRenderbuffers(1, &fb->depth);
@@ -124,7 +128,6 @@ Framebuffer* MakeFramebuffer(int width, int height)
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fb->depth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        DeleteFramebuffer(fb);
         return nullptr;
     }
     return fb;
@@ -241,41 +244,103 @@ bool HandOver(GLenum internalFormat, int width, int rows, const std::uint32_t* t
     return true;
 }
 
-void UploadTexture(RkTexture* texture)
+// GL keeps one error flag: an error of the frame's drawing before a texture's upload is kept here, so that the
+// upload's own failure is told apart from it and the frame is still reported as failed.
+bool errorBeforeUpload = false;
+
+// Set by tests: textures are handed to GL with no internal format, which GL refuses.
+bool refuseUploads = false;
+
+// Tells who asked for it of each texture GL could not take.
+RkTextureRefusedFunc textureRefusedHook = nullptr;
+
+// The texels GL holds of a texture whose own copy was let go after an earlier upload (bound): a change of its
+// mask needs them again. False when GL cannot give them.
+bool ReadBack(Raster& image)
 {
+    std::vector<std::uint32_t> texels;
+    texels.reserve(static_cast<std::size_t>(image.width) * image.height);
+    texels.resize(texels.capacity());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+    if (glGetError() != GL_NO_ERROR)
+        return false;
+    image.pixels = std::move(texels);
+    return true;
+}
+
+// Hands the texture's current frame to GL: its texels as they are, or with the mask's texels made transparent.
+// False when a stop signal cut it short.
+bool HandOverTexels(const RkTexture* texture)
+{
+    const Raster& image = texture->image;
+    const int rows = texture->frames > 1 ? image.width : image.height;
+    const std::size_t start = static_cast<std::size_t>(texture->frame) * rows * image.width;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (texture->mask.empty()) {
+        // Every texel drawn: GL takes the pixels as they are and ignores their unused top byte.
+        return HandOver(refuseUploads ? GL_NONE : GL_RGB8, image.width, rows, image.pixels.data() + start);
+    }
+    // Made a piece at a time, each piece cleared just before it is written, while it is in the cache.
+    constexpr std::size_t kPiece = std::size_t{1} << 16;
+    const std::size_t count = static_cast<std::size_t>(rows) * image.width;
+    std::vector<std::uint32_t> texels;
+    texels.reserve(count);
+    for (std::size_t from = 0; from < count; from += kPiece) {
+        if (from % (std::size_t{1} << 20) == 0 && win32::StopSignalCame())
+            return false;
+        const std::size_t to = std::min(count, from + kPiece);
+        texels.resize(to);
+        for (std::size_t i = from; i < to; ++i) {
+            const bool drawn = texture->mask[start + i];
+            texels[i] = (image.pixels[start + i] & 0xFFFFFF) | (drawn ? 0xFF000000u : 0);
+        }
+    }
+    return HandOver(refuseUploads ? GL_NONE : GL_RGBA8, image.width, rows, texels.data());
+}
+
+// GL could not take the texture: it is drawn no more (the shapes that use it are drawn plain) and its texels go;
+// whoever asked is told.
+void RefuseTexture(RkTexture* texture)
+{
+    glBindTexture(GL_TEXTURE_2D, 0);
+    FreeTextureName(texture->glName);
+    texture->glName = 0;
+    texture->glRefused = true;
+    std::vector<std::uint32_t>().swap(texture->image.pixels);
+    if (textureRefusedHook)
+        textureRefusedHook(texture);
+}
+
+// Binds the texture, handing it to GL first when it changed. False when it cannot be drawn: GL refused it now
+// or before.
+bool UploadTexture(RkTexture* texture)
+{
+    if (texture->glRefused)
+        return false;
     if (!texture->glName)
         glGenTextures(1, &texture->glName);
     glBindTexture(GL_TEXTURE_2D, texture->glName);
     // A large texture takes a while to hand over: once a stop signal came it is not, and the program can end.
     if (!texture->glDirty || win32::StopSignalCame())
-        return;
+        return true;
+    errorBeforeUpload = glGetError() != GL_NO_ERROR || errorBeforeUpload;
     Raster& image = texture->image;
-    if (image.pixels.empty())
-        return; // let go after an earlier upload, which GL still holds
-    int side = image.width;
-    int rows = texture->frames > 1 ? side : image.height;
-    std::size_t start = static_cast<std::size_t>(texture->frame) * rows * image.width;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (texture->mask.empty()) {
-        // Every texel drawn: GL takes the pixels as they are and ignores their unused top byte.
-        if (!HandOver(GL_RGB8, image.width, rows, image.pixels.data() + start))
-            return;
-    } else {
-        std::vector<std::uint32_t> texels;
-        if (!win32::ClearedUnlessStopped(texels, static_cast<std::size_t>(rows) * image.width))
-            return;
-        for (std::size_t i = 0; i < texels.size(); ++i) {
-            if (i % (1u << 20) == 0 && win32::StopSignalCame())
-                return;
-            bool drawn = texture->mask[start + i];
-            texels[i] = (image.pixels[start + i] & 0xFFFFFF) | (drawn ? 0xFF000000u : 0);
-        }
-        if (!HandOver(GL_RGBA8, image.width, rows, texels.data()))
-            return;
+    // Its own texels were let go after an earlier upload, which GL still holds.
+    if (image.pixels.empty() && !ReadBack(image)) {
+        RefuseTexture(texture);
+        return false;
+    }
+    if (!HandOverTexels(texture))
+        return true;
+    if (glGetError() != GL_NO_ERROR) {
+        RefuseTexture(texture);
+        return false;
     }
     texture->glDirty = false;
     if (!StacksFrames(image))
         std::vector<std::uint32_t>().swap(image.pixels); // the mask stays: it tells how the texture is drawn
+    return true;
 }
 
 // Whether the batch's vertices still suit its material's sampling.
@@ -469,7 +534,9 @@ void FillLayout(GlLayout& layout, const Mesh& mesh, const FaceSplit& split)
     // buffers up to twice over while they grow.
     std::size_t vertexRoom = 0, indexRoom = 0;
     for (std::uint32_t group = 0; group < groups; ++group) {
-        const auto [geometry, lightSampling] = grouping.sampling[group];
+        // Named apart rather than bound: the lambdas below take them, which clang 14 does not allow for bindings.
+        const RkGeometrySampling geometry = grouping.sampling[group].first;
+        const RkLightSampling lightSampling = grouping.sampling[group].second;
         std::size_t corners = 0, added = 0;
         byGroup.ForEach(group, [&](std::uint32_t f) {
             const int count = mesh.faces[f].count;
@@ -499,7 +566,8 @@ void FillLayout(GlLayout& layout, const Mesh& mesh, const FaceSplit& split)
         constexpr GLuint kNone = ~GLuint{0};
         layout.ranges.assign(groups, BatchRange{});
         for (std::uint32_t group = 0; group < groups; ++group) {
-            const auto [geometry, lightSampling] = grouping.sampling[group];
+            const RkGeometrySampling geometry = grouping.sampling[group].first;
+            const RkLightSampling lightSampling = grouping.sampling[group].second;
             BatchRange& range = layout.ranges[group];
             range.firstVertex = static_cast<GLint>(vertices.Count());
             range.firstIndex = indices.Written();
@@ -581,7 +649,7 @@ void BuildDrawCache(RkClump* clump)
     Mesh& mesh = *clump->mesh;
     DerivedMesh(clump);
     if (!clump->draw)
-        clump->draw.reset(new DrawCache);
+        clump->draw.reset(std::make_unique<DrawCache>().release());
     DrawCache& cache = *clump->draw;
     // Polygons grouped by material, in the order each material first appears.
     std::vector<RkMaterial*> order;
@@ -630,7 +698,12 @@ void ApplyMaterial(const RkMaterial* material)
 {
     const RkColor& c = material->color;
     RkTexture* texture = material->texture;
-    bool textured = texture && IsLive(texture, Kind::Texture);
+    // A texture GL cannot take leaves the faces plain.
+    bool textured = texture && IsLive(texture, Kind::Texture) && !texture->glRefused;
+    if (textured) {
+        glEnable(GL_TEXTURE_2D);
+        textured = UploadTexture(texture);
+    }
     // A texture takes the place of the colour; lighting shades it only in lit mode.
     RkColor base = textured ? RkColor{1, 1, 1} : Reflectance(c);
     bool lit = !textured || (material->textureModes & kRkTextureLit);
@@ -651,8 +724,6 @@ void ApplyMaterial(const RkMaterial* material)
         glColor4f(1, 1, 1, a);
     }
     if (textured) {
-        glEnable(GL_TEXTURE_2D);
-        UploadTexture(texture);
         bool filter = material->textureModes & kRkTextureFilter;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter ? GL_LINEAR : GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
@@ -896,6 +967,7 @@ int Draw(const std::vector<RkClump*>& roots, const RkScene* scene)
         return Fail(RkError::NotInUpdate, 0);
     if (!EnsureGL())
         return 0;
+    errorBeforeUpload = false;
     BeginDrawing(camera, scene);
     RkMatrix view = ViewMatrix(camera);
     std::vector<Pending> later;
@@ -903,7 +975,8 @@ int Draw(const std::vector<RkClump*>& roots, const RkScene* scene)
         DrawTree(root, camera, view, later);
     DrawTranslucent(later);
     EndDrawing();
-    return glGetError() == GL_NO_ERROR ? 1 : Fail(RkError::RenderFailed, 0);
+    const bool failed = glGetError() != GL_NO_ERROR || errorBeforeUpload;
+    return failed ? Fail(RkError::RenderFailed, 0) : 1;
 }
 
 void DrawBackdrop(const RkCamera* camera)
@@ -926,15 +999,17 @@ void DrawBackdrop(const RkCamera* camera)
 
 } // namespace
 
-void FreeDrawCache(DrawCache* cache) { delete cache; }
+void FreeDrawCache(DrawCache* cache) { std::default_delete<DrawCache>()(cache); }
 
-void FreeFramebuffer(Framebuffer* fb) { DeleteFramebuffer(fb); }
+void FreeFramebuffer(Framebuffer* fb) { std::default_delete<Framebuffer>()(fb); }
 
 void FreeTextureName(unsigned name)
 {
-    if (HaveGL() && EnsureGL())
+    if (name && HaveGL() && EnsureGL())
         glDeleteTextures(1, &name);
 }
+
+void RefuseTextureUploads(bool refuse) { refuseUploads = refuse; }
 
 RkCamera* CameraInUpdate() { return cameraInUpdate; }
 
@@ -953,6 +1028,8 @@ int RenderClumps(const std::vector<RkClump*>& roots, const RkScene* scene) { ret
 
 } // namespace rk
 
+RkTextureRefusedFunc rkSetTextureRefusedHook(RkTextureRefusedFunc hook) { return std::exchange(rk::textureRefusedHook, hook); }
+
 RkCamera* rkBeginCameraUpdate(RkCamera* camera, void* deviceArgument)
 {
     if (!rk::Check(camera, rk::Kind::Camera))
@@ -962,7 +1039,7 @@ RkCamera* rkBeginCameraUpdate(RkCamera* camera, void* deviceArgument)
     if (!rk::EnsureGL())
         return nullptr;
     if (!camera->framebuffer) {
-        camera->framebuffer.reset(rk::MakeFramebuffer(camera->maxWidth, camera->maxHeight));
+        camera->framebuffer = rk::MakeFramebuffer(camera->maxWidth, camera->maxHeight);
         if (!camera->framebuffer)
             return rk::Fail(RkError::RenderFailed);
     }

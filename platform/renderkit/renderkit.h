@@ -440,6 +440,9 @@ std::uint32_t rkGetRasterPixel(const RkRaster* raster, int x, int y);
 // A texture of a raster file. A raster taller than wide whose height is a whole multiple of its width
 // holds that many square frames, top first.
 RkTexture* rkReadTexture(const char* fileName);
+// The size a raster file's header declares, found as rkReadTexture finds it, without reading its pixels: 1, or
+// 0 when it is not a raster the kit reads (or claims more than the limits or its bytes allow).
+int rkReadRasterSize(const char* fileName, int* width, int* height);
 RkTexture* rkCreateTexture(RkRaster* raster);   // takes a copy of the raster
 RkTexture* rkAddTextureReference(RkTexture* texture);
 int rkDestroyTexture(RkTexture* texture);       // drops one reference
@@ -456,6 +459,11 @@ const char* rkGetTextureName(const RkTexture* texture); // the file name it was 
 RkRaster* rkReadMaskRaster(const char* fileName);
 // Attaches a copy of the mask (scaled to the texture when sizes differ); null takes the mask off.
 RkTexture* rkSetTextureMask(RkTexture* texture, const RkRaster* mask);
+
+// Called with each texture GL could not take when it was first drawn (or drawn again after a change): the
+// texture is drawn no more, and the faces that use it are drawn plain. Returns the previous hook; null calls none.
+using RkTextureRefusedFunc = void (*)(RkTexture* texture);
+RkTextureRefusedFunc rkSetTextureRefusedHook(RkTextureRefusedFunc hook);
 
 // Texture dictionaries: a stack of name tables; lookups search from the top down.
 int rkPushTextureDictionary();

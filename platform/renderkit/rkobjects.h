@@ -81,6 +81,7 @@ struct RkTexture {
     // GL side, made when first drawn.
     unsigned glName = 0;
     bool glDirty = true;
+    bool glRefused = false; // GL could not take it: it is not drawn
 };
 
 struct RkMaterial {
@@ -156,6 +157,11 @@ struct Face {
 };
 
 // What the GL side keeps of a clump; made and freed by the renderer.
+// Deletes a texture's GL name (0 is none).
+void FreeTextureName(unsigned name);
+// Tests stand in for a GL that cannot take textures: while set, every texture handed over is refused by GL.
+void RefuseTextureUploads(bool refuse);
+
 struct DrawCache;
 void FreeDrawCache(DrawCache* cache);
 struct DrawCacheDeleter {

@@ -89,14 +89,11 @@ void CloseTextures()
         FreeTexture(static_cast<RkTexture*>(object));
 }
 
-void FreeTextureName(unsigned name); // renderer
-
 namespace {
 
 void FreeTexture(RkTexture* texture)
 {
-    if (texture->glName)
-        FreeTextureName(texture->glName);
+    FreeTextureName(texture->glName);
     TexelBytes() -= TexelBytesOf(texture->image);
     Unregister(texture);
     delete texture;
@@ -198,6 +195,15 @@ RkTexture* rkReadTexture(const char* fileName)
     return rk::NewTexture(std::move(image), fileName);
 }
 
+int rkReadRasterSize(const char* fileName, int* width, int* height)
+{
+    if (!fileName || !width || !height)
+        return rk::Fail(RkError::NullArgument, 0);
+    if (!*fileName)
+        return rk::Fail(RkError::FileNotFound, 0);
+    return rk::ReadRasterFileSize(rk::FindFile(fileName), *width, *height) ? 1 : 0;
+}
+
 RkTexture* rkCreateTexture(RkRaster* raster)
 {
     if (!rk::Check(raster, rk::Kind::Raster))
@@ -275,10 +281,10 @@ RkTexture* rkSetTextureMask(RkTexture* texture, const RkRaster* mask)
     }
     if (!rk::Check(mask, rk::Kind::Raster))
         return nullptr;
+    // Counted by the image's size: its texels may have been let go after their upload, which GL holds (the
+    // next draw takes them back from GL to hand them over again with the mask).
     const rk::Raster& image = texture->image;
-    if (image.pixels.empty())
-        return rk::Fail(RkError::BadValue); // its texels were let go after their upload
-    texture->mask.assign(image.pixels.size(), 1);
+    texture->mask.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 1);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             // The mask covers the texture by nearest sampling when sizes differ.

@@ -343,6 +343,12 @@ RkClump* Ovex3DForAllShapesInHierarchyPointer(RkClump* clump, Ovex3dShapeFuncPoi
 // Textures and rasters
 
 RkTexture* Ovex3DReadTexture(const char* fileName);
+// The size a texture file's header declares (BMP or Sun raster), read without its pixels: 1, or 0.
+int Ovex3DReadTextureSize(const char* fileName, int* width, int* height);
+// Called with each texture GL could not take when it was drawn: it is drawn no more and its shapes look plain.
+// Returns the previous one; null calls none.
+using Ovex3dTextureRefusedFunc = void (*)(RkTexture* texture);
+Ovex3dTextureRefusedFunc Ovex3DSetTextureRefusedHook(Ovex3dTextureRefusedFunc hook);
 // The texels all textures of the process may hold together (four bytes a texel, as the kit and GL hold them;
 // 512 MiB is eight 4096 x 4096 textures): the texture manager refuses a texture that would pass it.
 inline constexpr std::uint64_t OVEX3D_TEXTURE_BUDGET = std::uint64_t{512} << 20;

@@ -12,6 +12,16 @@ RkTexture* Ovex3DReadTexture(const char* fileName)
     return fileName && *fileName ? rkReadTexture(fileName) : nullptr;
 }
 
+int Ovex3DReadTextureSize(const char* fileName, int* width, int* height)
+{
+    return fileName && *fileName ? rkReadRasterSize(fileName, width, height) : 0;
+}
+
+Ovex3dTextureRefusedFunc Ovex3DSetTextureRefusedHook(Ovex3dTextureRefusedFunc hook)
+{
+    return rkSetTextureRefusedHook(hook);
+}
+
 namespace {
 
 std::uint64_t& TextureBudget()

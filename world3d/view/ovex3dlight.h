@@ -29,6 +29,6 @@ public:
 private:
     int bOn = 1;
     int bDefaultLight = 0;
-    int nReserved = 0;
+    [[maybe_unused]] int nReserved = 0;
     RkLight* pLight = nullptr;
 };

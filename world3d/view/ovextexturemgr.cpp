@@ -15,11 +15,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,7 +33,6 @@ bool EqualNoCase(std::string_view a, std::string_view b)
     });
 }
 
-// Extensions are recognised as substrings in exactly the two spellings given: mixed case is not.
 bool Names(std::string_view file, std::initializer_list<std::string_view> extensions)
 {
     return std::ranges::any_of(extensions, [&](std::string_view ext) { return file.find(ext) != file.npos; });
@@ -50,7 +52,78 @@ void RemoveFile(const std::string& path)
         std::remove(path.c_str());
 }
 
+// The kinds of image file a texture is made from, by the file name's extension: recognised as substrings in
+// exactly the two spellings given (mixed case is not), in this order.
+enum class ImageKind { Gif, Raster, Jpeg, Png, Sgi };
+
+std::optional<ImageKind> KindOf(std::string_view file)
+{
+    if (Names(file, {".gif", ".GIF"}))
+        return ImageKind::Gif;
+    if (Names(file, {".bmp", ".BMP", ".ras", ".RAS"}))
+        return ImageKind::Raster;
+    if (Names(file, {".jpg", ".JPG"}))
+        return ImageKind::Jpeg;
+    if (Names(file, {".png", ".PNG"}))
+        return ImageKind::Png;
+    if (Names(file, {".rgb", ".RGB"}))
+        return ImageKind::Sgi;
+    return std::nullopt;
+}
+
+// Bytes of texels the file's image would hold as a texture, from the size its header declares, read as its
+// reader or converter reads it; none when the header cannot be read or is refused (the load then tells why).
+std::optional<std::uint64_t> DeclaredTexelBytes(const char* file, ImageKind kind)
+{
+    int width = 0;
+    int height = 0;
+    bool read = false;
+    // The kit finds the raster files it reads itself.
+    const std::string source = kind == ImageKind::Raster ? std::string(file) : ConverterSource(file);
+    switch (kind) {
+    case ImageKind::Gif: read = GifImageSize(source.c_str(), &width, &height) != 0; break;
+    case ImageKind::Raster: read = Ovex3DReadTextureSize(file, &width, &height) != 0; break;
+    case ImageKind::Jpeg: read = nJpegImageSize(source.c_str(), &width, &height) == OUTSIDE_CONVERT_OK; break;
+    case ImageKind::Png: read = PngImageSize(source.c_str(), &width, &height) == OUTSIDE_CONVERT_OK; break;
+    case ImageKind::Sgi:
+        if (SgiImage* image = iopen(source.c_str(), "r")) {
+            width = image->xsize;
+            height = image->ysize;
+            read = true;
+            iclose(image);
+        }
+        break;
+    }
+    if (!read || width <= 0 || height <= 0)
+        return std::nullopt;
+    return std::uint64_t{static_cast<std::uint32_t>(width)} * static_cast<std::uint32_t>(height) * 4;
+}
+
+// Whether the file's image, by the size its header declares, would take the textures held past their budget.
+bool HeaderPassesBudget(const char* file)
+{
+    const std::optional<ImageKind> kind = file ? KindOf(file) : std::nullopt;
+    const std::optional<std::uint64_t> bytes = kind ? DeclaredTexelBytes(file, *kind) : std::nullopt;
+    return bytes && Ovex3DTexelBytes() + *bytes > Ovex3DGetTextureBudget();
+}
+
 ObserverHook<OvexImageRefusedObserver> imageRefused;
+
+// The managers alive, so that a texture GL could not take is named as its manager holds it.
+std::vector<const OvexTextureMgr*>& Managers()
+{
+    static std::vector<const OvexTextureMgr*> managers;
+    return managers;
+}
+
+void TellNotTaken(RkTexture* texture)
+{
+    for (const OvexTextureMgr* manager : Managers())
+        if (const char* name = manager->NameOf(texture)) {
+            OvexPostImageRefused(name, OvexTextureRefusal::NotTaken);
+            return;
+        }
+}
 
 // Why the readers and converters left no texture, as their last error tells; none for a file that is simply
 // not an image.
@@ -72,10 +145,15 @@ OvexImageRefusedObserver OvexSetImageRefusedObserver(OvexImageRefusedObserver ob
 
 void OvexPostImageRefused(const char* name, OvexTextureRefusal why) { imageRefused.Post(name, why); }
 
-OvexTextureMgr::OvexTextureMgr(OvexSessionMgr* sessionMgr) : OvexSession(sessionMgr) {}
+OvexTextureMgr::OvexTextureMgr(OvexSessionMgr* sessionMgr) : OvexSession(sessionMgr)
+{
+    Managers().push_back(this);
+    Ovex3DSetTextureRefusedHook(&TellNotTaken);
+}
 
 OvexTextureMgr::~OvexTextureMgr()
 {
+    std::erase(Managers(), this);
     Ovex3DForgetTextureMgr(this);
     for (RkTexture* texture : textures)
         Ovex3DDestroyTexture(texture);
@@ -91,9 +169,14 @@ RkTexture* OvexTextureMgr::pGetTexture(const char* file, const char* cacheName, 
         }
     }
     std::optional<OvexTextureRefusal> why;
-    RkTexture* texture = LoadTexture(file, why);
+    RkTexture* texture = nullptr;
+    if (HeaderPassesBudget(file))
+        why = OvexTextureRefusal::PastBudget; // told from its header: its image is never decoded
+    else
+        texture = LoadTexture(file, why);
     if (texture && Ovex3DTexelBytes() > Ovex3DGetTextureBudget()) {
-        // Its pixels are known only once read: it is let go at once, and the textures held before it stay.
+        // An image whose header said less than it held: it is let go at once, and the textures held before it
+        // stay.
         Ovex3DDestroyTexture(texture);
         texture = nullptr;
         why = OvexTextureRefusal::PastBudget;
@@ -109,8 +192,18 @@ RkTexture* OvexTextureMgr::pGetTexture(const char* file, const char* cacheName, 
         textures[slot] = texture;
         references[slot] = 1;
         names[slot] = named ? cacheName : "";
+        files[slot] = file;
     }
     return texture;
+}
+
+const char* OvexTextureMgr::NameOf(const RkTexture* texture) const
+{
+    const auto held = std::ranges::find(textures, texture);
+    if (!texture || held == textures.end())
+        return nullptr;
+    const auto slot = static_cast<std::size_t>(held - textures.begin());
+    return !names[slot].empty() ? names[slot].c_str() : files[slot].c_str();
 }
 
 void OvexTextureMgr::ReleaseTexture(const char* cacheName)
@@ -124,6 +217,7 @@ void OvexTextureMgr::ReleaseTexture(const char* cacheName)
     textures[slot] = nullptr;
     references[slot] = 0;
     names[slot].clear();
+    files[slot].clear();
 }
 
 RkTexture* OvexTextureMgr::pGetSlotTexture(int slot) const
@@ -171,27 +265,26 @@ RkTexture* OvexTextureMgr::LoadByExtension(const char* file)
 {
     if (!file || !*file)
         return nullptr;
-    const std::string_view name(file);
-    if (Names(name, {".gif", ".GIF"})) {
+    const std::optional<ImageKind> kind = KindOf(file);
+    if (!kind)
+        return nullptr;
+    switch (*kind) {
+    case ImageKind::Gif:
         return LoadMasked(OVEX_TEXCONV_BMP, [source = ConverterSource(file)](const std::string& image,
                                                                            const std::string& mask, char* hasMask) {
             return CreateBitmapAndMask(source.c_str(), 0, 0, 0, 0, 0, image.c_str(), mask.c_str(), hasMask) != 0;
         });
-    }
-    if (Names(name, {".bmp", ".BMP", ".ras", ".RAS"}))
-        return Ovex3DReadTexture(file);
-    if (Names(name, {".jpg", ".JPG"})) {
+    case ImageKind::Raster: return Ovex3DReadTexture(file);
+    case ImageKind::Jpeg:
         return LoadConverted(OVEX_TEXCONV_BMP, [source = ConverterSource(file)](const std::string& output) {
             return nJpegUncompressFromFile(source.c_str(), output.c_str(), 1) == OUTSIDE_CONVERT_OK;
         });
-    }
-    if (Names(name, {".png", ".PNG"})) {
+    case ImageKind::Png:
         return LoadMasked(OVEX_TEXCONV_PNG, [source = ConverterSource(file)](const std::string& image,
                                                                            const std::string& mask, char* hasMask) {
             return ConvertPngToRasAndMask(source.c_str(), image.c_str(), mask.c_str(), hasMask) == OUTSIDE_CONVERT_OK;
         });
-    }
-    if (Names(name, {".rgb", ".RGB"})) {
+    case ImageKind::Sgi:
         return LoadConverted(OVEX_TEXCONV_RGB, [source = ConverterSource(file)](const std::string& output) {
             return ConvertRGBToRAS(source.c_str(), output.c_str()) == 0;
         });

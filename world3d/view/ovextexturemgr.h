@@ -23,6 +23,7 @@ enum class OvexTextureRefusal {
     NoMemory,   // the memory for its pixels could not be had
     Format,     // a world's texture in a format worlds do not take (SGI)
     Name,       // a world's texture whose name holds none of the extensions worlds take (wall.jpeg, Wall.Jpg)
+    NotTaken,   // the graphics library could not take it when it was drawn
 };
 // Told the name of every texture refused and why. Setting one returns the previous one; null tells nobody.
 using OvexImageRefusedObserver = void (*)(const char* name, OvexTextureRefusal why);
@@ -56,6 +57,10 @@ public:
     // The folder the conversions write into (empty before the first); tests look into it.
     const OvexPrivateFolder& ConversionFolder() const { return conversions; }
 
+    // The name the texture is held under here: its cache name, else the file it was read from; null when
+    // this manager does not hold it.
+    const char* NameOf(const RkTexture* texture) const;
+
 private:
     int FindSlot(const char* cacheName) const;
     int FreeSlot() const;
@@ -79,5 +84,6 @@ private:
     // The names the textures are shared by, kept here rather than in the string cache: sharing must not
     // depend on the cache having room.
     std::array<std::string, OVEX_TEXTURE_SLOTS> names{};
+    std::array<std::string, OVEX_TEXTURE_SLOTS> files; // what each slot's texture was read from
     OvexPrivateFolder conversions{kConversionFolderPrefix};
 };

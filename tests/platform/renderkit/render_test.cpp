@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kitfixture.h"
+#include "platform/renderkit/rkobjects.h"
 #include "platform/win32/bitmaps.h"
 #include "platform/win32/dc.h"
 #include "platform/win32/surface.h"
@@ -276,6 +277,90 @@ TEST_F(RenderTest, MaskedTexelsLetTheBackgroundThrough)
     EXPECT_EQ(255, left.b); // the background through the masked red texel
     EXPECT_EQ(255, right.g);
     EXPECT_EQ(0, right.b);
+    rkDestroyTexture(texture);
+}
+
+// A mask set on a texture already drawn (whose own texels were let go once GL held them) shows at the next
+// draw, and one taken off shows every texel again.
+TEST_F(RenderTest, AMaskSetOrTakenOffAfterTheTextureWasDrawnShowsAtTheNextDraw)
+{
+    const std::uint32_t texels[2] = {0xFF0000, 0x00FF00};
+    const std::uint32_t mask[2] = {0x000000, 0xFFFFFF}; // black: masked
+    RkRaster* raster = rkCreateRasterFromPixels(2, 1, texels, 0);
+    RkRaster* maskRaster = rkCreateRasterFromPixels(2, 1, mask, 0);
+    RkTexture* texture = rkCreateTexture(raster);
+    rkDestroyRaster(raster);
+    RkMaterial* material = rkGetCurrentMaterialForChange();
+    rkSetMaterialTexture(material, texture);
+    rkSetMaterialTextureModes(material, 0); // unlit: texels as they are
+    Quad(-1, -1, 1, 1);
+    int lx, ly, rx, ry;
+    Project({-0.5f, 0, 0}, lx, ly);
+    Project({0.5f, 0, 0}, rx, ry);
+    struct Step {
+        const RkRaster* mask;
+        int leftRed, leftBlue; // the red texel, or the blue background through it
+    };
+    for (const Step& step : {Step{nullptr, 255, 0}, Step{maskRaster, 0, 255}, Step{nullptr, 255, 0}}) {
+        SCOPED_TRACE(step.leftRed);
+        ASSERT_TRUE(rkSetTextureMask(texture, step.mask));
+        const RkRaster* image = Render();
+        const Rgb left = PixelOf(image, lx, ly), right = PixelOf(image, rx, ry);
+        EXPECT_EQ(step.leftRed, left.r);
+        EXPECT_EQ(step.leftBlue, left.b);
+        EXPECT_EQ(255, right.g);
+        EXPECT_EQ(0, right.b);
+    }
+    rkDestroyRaster(maskRaster);
+    rkDestroyTexture(texture);
+}
+
+// Textures GL refuses while a test needs it, and a hook of its own told of them; both put back however the
+// test ends.
+class RefusedUploads {
+public:
+    RefusedUploads() : previous_(rkSetTextureRefusedHook(&Record))
+    {
+        told.clear();
+        rk::RefuseTextureUploads(true);
+    }
+    ~RefusedUploads()
+    {
+        rk::RefuseTextureUploads(false);
+        rkSetTextureRefusedHook(previous_);
+    }
+    RefusedUploads(const RefusedUploads&) = delete;
+    RefusedUploads& operator=(const RefusedUploads&) = delete;
+
+    static inline std::vector<RkTexture*> told;
+
+private:
+    static void Record(RkTexture* texture) { told.push_back(texture); }
+    RkTextureRefusedFunc previous_;
+};
+
+// A texture GL cannot take is told once, by the texture, and its faces are drawn in their plain colour; the
+// frame itself is drawn without an error.
+TEST_F(RenderTest, ATextureGLCannotTakeIsToldOnceAndItsFacesAreDrawnPlain)
+{
+    const RefusedUploads refused;
+    RkTexture* texture = Checker();
+    RkMaterial* material = rkGetCurrentMaterialForChange();
+    rkSetMaterialTexture(material, texture);
+    rkSetMaterialTextureModes(material, 0);
+    rkSetMaterialColor(material, 0.5f, 0.5f, 0.5f);
+    rkSetMaterialAmbient(material, 1);
+    Quad(-1, -1, 1, 1);
+    int x, y;
+    Project({-0.5f, 0.5f, 0}, x, y); // over the red texel
+    for (int draw = 0; draw < 2; ++draw) {
+        SCOPED_TRACE(draw);
+        const Rgb c = PixelOf(Render(), x, y);
+        EXPECT_EQ(c.r, c.g) << "grey, not the red texel";
+        EXPECT_EQ(c.g, c.b);
+        EXPECT_GT(c.r, 0);
+        EXPECT_EQ(std::vector<RkTexture*>{texture}, RefusedUploads::told);
+    }
     rkDestroyTexture(texture);
 }
 

@@ -6,6 +6,7 @@
 
 #include "imagecodecs/image/ovximage.h"
 #include "platform/renderkit/rkobjects.h"
+#include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dsettings.h"
 #include "world3d/view/ovex3dshape.h"
 #include "world3d/view/ovextexturemgr.h"
@@ -162,14 +163,36 @@ void RecordRefused(const char* name, OvexTextureRefusal why)
     lastRefusal = why;
 }
 
+// Records the refusals told while a test runs, with the texture budget it sets; the process-wide observer and
+// budget are put back however the test ends.
+class RefusalWatch {
+public:
+    RefusalWatch() : observer_(OvexSetImageRefusedObserver(&RecordRefused)), budget_(Ovex3DGetTextureBudget())
+    {
+        refusedNames.clear();
+    }
+    ~RefusalWatch()
+    {
+        Ovex3DSetTextureBudget(budget_);
+        OvexSetImageRefusedObserver(observer_);
+    }
+    RefusalWatch(const RefusalWatch&) = delete;
+    RefusalWatch& operator=(const RefusalWatch&) = delete;
+
+    void Budget(std::uint64_t bytes) const { Ovex3DSetTextureBudget(bytes); }
+
+private:
+    OvexImageRefusedObserver observer_;
+    std::uint64_t budget_;
+};
+
 TEST_F(TextureMgrTest, ImagesClaimingMoreThanTheirBytesHoldAreRefusedAndNamed)
 {
     // Each reader's header claims millions of pixels that a few bytes cannot hold; an ordinary image of the
     // same kind still loads, and a broken one is refused without being named as too large.
     const char* claims[] = {"claims_wide.gif", "claims_tall.gif", "claims.bmp", "claims.ras",
                             "claims.jpg",      "claims.png",      "claims.rgb"};
-    refusedNames.clear();
-    const OvexImageRefusedObserver previous = OvexSetImageRefusedObserver(&RecordRefused);
+    const RefusalWatch watch;
     for (const char* name : claims) {
         SCOPED_TRACE(name);
         const std::string cacheName = std::string("world/") + name;
@@ -185,7 +208,6 @@ TEST_F(TextureMgrTest, ImagesClaimingMoreThanTheirBytesHoldAreRefusedAndNamed)
     data.Write("broken.gif", "GIF89a");
     EXPECT_EQ(nullptr, textures->pGetTexture(File("broken.gif").c_str(), "broken", 0, 0));
     EXPECT_EQ(std::size(claims), refusedNames.size());
-    OvexSetImageRefusedObserver(previous);
 }
 
 TEST_F(TextureMgrTest, TexturesPastWhatIsLeftOfTheBudgetAreRefusedOnceEachAndTheirBytesComeBack)
@@ -196,9 +218,8 @@ TEST_F(TextureMgrTest, TexturesPastWhatIsLeftOfTheBudgetAreRefusedOnceEachAndThe
     ASSERT_EQ(0, Texture2Ras(File("b.ras").c_str(), 8, 8, 3, pixels.data()));
     ASSERT_EQ(0, Texture2Bmp(File("c.bmp").c_str(), 8, 8, 3, pixels.data()));
     const std::uint64_t before = Ovex3DTexelBytes();
-    const std::uint64_t previousBudget = Ovex3DSetTextureBudget(before + 2 * 256);
-    refusedNames.clear();
-    const OvexImageRefusedObserver previous = OvexSetImageRefusedObserver(&RecordRefused);
+    const RefusalWatch watch;
+    watch.Budget(before + 2 * 256);
 
     ASSERT_NE(nullptr, textures->pGetTexture(File("a.bmp").c_str(), "a", 0, 0));
     ASSERT_NE(nullptr, textures->pGetTexture(File("b.ras").c_str(), "b", 0, 0));
@@ -214,9 +235,58 @@ TEST_F(TextureMgrTest, TexturesPastWhatIsLeftOfTheBudgetAreRefusedOnceEachAndThe
     EXPECT_EQ(before + 256, Ovex3DTexelBytes());
     EXPECT_NE(nullptr, textures->pGetTexture(File("c.bmp").c_str(), "c", 0, 0));
     EXPECT_EQ(1u, refusedNames.size());
+}
 
-    OvexSetImageRefusedObserver(previous);
-    Ovex3DSetTextureBudget(previousBudget);
+// An image that would pass the budget is refused from the size its header declares: its data is never
+// decoded, as images whose data breaks off right after the header show (read, they would fail unnamed).
+TEST_F(TextureMgrTest, TexturesPastTheBudgetAreRefusedFromTheirHeadersBeforeAnyDecode)
+{
+    struct Case {
+        const char* fixture;
+        std::size_t keep; // bytes kept of the fixture: the header and a little of the data
+    };
+    const Case cases[] = {{"gif8.gif", 2400}, {"transparent.gif", 50}, {"quadrants.jpg", 290},
+                          {"quadrants_rgb.png", 140}, {"rgb_rle.rgb", 640}};
+    const RefusalWatch watch;
+    watch.Budget(Ovex3DTexelBytes()); // nothing more fits
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        std::ifstream in(Fixture(c.fixture), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_GT(bytes.size(), c.keep);
+        const std::string name = std::string("cut-") + c.fixture;
+        data.Write(name, bytes.substr(0, c.keep));
+        refusedNames.clear();
+        EXPECT_EQ(nullptr, textures->pGetTexture(File(name).c_str(), name.c_str(), 0, 0));
+        EXPECT_EQ(std::vector<std::string>{name}, refusedNames);
+        EXPECT_EQ(OvexTextureRefusal::PastBudget, lastRefusal);
+        EXPECT_EQ(0, LeftOver());
+    }
+    // The raster files the kit reads itself are refused before their rows are read, by their headers too.
+    for (const char* name : {"wood.bmp", "wood.ras"}) {
+        refusedNames.clear();
+        EXPECT_EQ(nullptr, textures->pGetTexture(File(name).c_str(), name, 0, 0));
+        EXPECT_EQ(std::vector<std::string>{name}, refusedNames);
+    }
+}
+
+// A texture GL could not take when it was drawn is named as its manager holds it: by its cache name, or by
+// its file when it has none.
+TEST_F(TextureMgrTest, ATextureGLCouldNotTakeIsNamedAsItsManagerHoldsIt)
+{
+    RkTexture* named = textures->pGetTexture(File("wood.bmp").c_str(), "Wood", 0, 0);
+    RkTexture* unnamed = textures->pGetTexture(File("wood.ras").c_str(), nullptr, 0, 0);
+    ASSERT_NE(nullptr, named);
+    ASSERT_NE(nullptr, unnamed);
+    const RefusalWatch watch;
+    // The kit tells through the hook the manager set.
+    const Ovex3dTextureRefusedFunc tell = Ovex3DSetTextureRefusedHook(nullptr);
+    Ovex3DSetTextureRefusedHook(tell);
+    ASSERT_NE(nullptr, tell);
+    tell(named);
+    tell(unnamed);
+    EXPECT_EQ((std::vector<std::string>{"Wood", File("wood.ras")}), refusedNames);
+    EXPECT_EQ(OvexTextureRefusal::NotTaken, lastRefusal);
 }
 
 TEST_F(TextureMgrTest, OnlyTheKnownExtensionsInTheirTwoSpellingsLoad)
