@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <unordered_map>
 
@@ -136,21 +137,29 @@ private:
 
 thread_local std::vector<Vector> Corners::many_;
 
-AxisView ViewOf(int count, const Corners& corner)
+// `Count` is an int, or a constant for the common quad, whose loop the compiler then lays out straight.
+template <class Count> AxisView ViewOfCorners(Count count, const Corners& corner)
 {
     // Newell's normal, trusted at once when it is large against the edges' lengths: the outline's extent
     // squared is at most `count` times the sum of its edges' lengths squared. Otherwise PlaneOf decides, as
     // Tessellate would.
     Vector normal{};
     double edges = 0; // the sum of the edges' lengths squared
-    for (int i = 0; i < count; ++i) {
-        const Vector& a = corner[i];
-        const Vector& b = corner[i + 1 < count ? i + 1 : 0];
+    const auto add = [&](const Vector& a, const Vector& b) {
         const Vector d = Minus(a, b);
         normal[0] += d[1] * (a[2] + b[2]);
         normal[1] += d[2] * (a[0] + b[0]);
         normal[2] += d[0] * (a[1] + b[1]);
         edges += Dot(d, d);
+    };
+    if constexpr (std::is_same_v<Count, std::integral_constant<int, 4>>) {
+        add(corner[0], corner[1]);
+        add(corner[1], corner[2]);
+        add(corner[2], corner[3]);
+        add(corner[3], corner[0]);
+    } else {
+        for (int i = 0; i < count; ++i)
+            add(corner[i], corner[i + 1 < count ? i + 1 : 0]);
     }
     const double square = count * edges;
     AxisView view;
@@ -177,6 +186,11 @@ AxisView ViewOf(int count, const Corners& corner)
     if (normal[axis] < 0)
         std::swap(view.u, view.v);
     return view;
+}
+
+AxisView ViewOf(int count, const Corners& corner)
+{
+    return count == 4 ? ViewOfCorners(std::integral_constant<int, 4>{}, corner) : ViewOfCorners(count, corner);
 }
 
 // Whether a fan from the first corner covers exactly the outline of `count` corners.
@@ -752,10 +766,17 @@ std::size_t CountCrossings(std::span<const RkV3d> outline)
     const AxisView view = ViewOf(n, corner);
     if (view.kind == AxisView::Flat)
         return 0; // the face covers nothing and is fanned
+    const auto at = [&](int i) { return Point2{corner[i < n ? i : 0][view.u], corner[i < n ? i : 0][view.v]}; };
+    if (n == 4) {
+        // A quad's only pairs of edges that share no corner: the first with the third, the second with the
+        // fourth.
+        const Point2 p0 = at(0), p1 = at(1), p2 = at(2), p3 = at(3);
+        return (Meet(p0, p1, p2, p3) ? 1 : 0) + (Meet(p1, p2, p3, p0) ? 1 : 0);
+    }
     thread_local std::vector<Point2> flat;
     flat.resize(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i <= n; ++i)
-        flat[i] = {corner[i < n ? i : 0][view.u], corner[i < n ? i : 0][view.v]};
+        flat[i] = at(i);
     std::size_t crossings = 0;
     // Edges that share a corner meet there and cross nowhere else, so each edge is tried against the edges
     // after the next one (the last edge shares its end with the first).
