@@ -131,7 +131,7 @@ TEST(ThreeDNodesWithoutTheKit, CamerasAndLightsGetNullHandlesAndStillWork)
     camera.AnimateTo(0, 1, 1, 1, 0, 0, -1, 0, 1, 0, 5);
     EXPECT_EQ(camera.StepMotion(), 0);
     Ovex3DLight light(CID_3DNODE, nullptr, nullptr, nullptr);
-    EXPECT_EQ(light.pSetLight(Ovex3DCreateLight(nullptr, 1, 0, 0, 0, 0, 0, -1, 1, 1, 1, 0, 3.14159f, 1)), nullptr);
+    EXPECT_EQ(light.pSetLight(Ovex3DCreateLight(nullptr, 1, 0, 0, 0, 0, 0, -1, 1, 1, 1, 0, 3, 1)), nullptr);
     EXPECT_EQ(light.bGetOn(), 1);
     EXPECT_EQ(light.bGetDefaultLight(), 0);
 }

@@ -54,7 +54,7 @@ TEST_F(SceneObjects, ARedCubeThroughSceneAndCameraObjectsIsRedInTheMiddle)
     camera->SetLookAt(0, 0, -1);
     camera->SetViewWindow(0.4f * kWidth / kHeight, 0.4f);
     camera->SetBackColor(0.2f, 0.2f, 0.2f);
-    ASSERT_NE(light->pSetLight(Ovex3DCreateLight(nullptr, 1, 0, 0, 0, 0, 0, -1, 1, 1, 1, 0, 3.14159f, 1)), nullptr);
+    ASSERT_NE(light->pSetLight(Ovex3DCreateLight(nullptr, 1, 0, 0, 0, 0, 0, -1, 1, 1, 1, 0, 3, 1)), nullptr);
     Ovex3DAddLightToScene(scene->pGetScene(), light->pGetLight());
     ASSERT_NE(cube->InitShape(0), nullptr);
     _Ovex3dState red;
