@@ -2,7 +2,8 @@
 # Tazel's two set-up commands for a fresh Debian machine:
 #   ./tazel.sh view WORLD.wrl [OUT.png]   build the browser and show a world: in a window when there is a display
 #                                         and no OUT.png, else saved as a PNG (OUT.png, by default tazel.png)
-#   ./tazel.sh test                       build everything and run every test: with the sanitizers, then optimised
+#   ./tazel.sh test                       build everything and run every test: with the sanitizers, then optimised;
+#                                         and build it all with clang too
 set -euo pipefail
 # WORLD and OUT.png are named from where the command is run; everything else from the script's own folder.
 caller=$PWD
@@ -11,7 +12,8 @@ cd "$(dirname "$0")"
 PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libcurl4-openssl-dev
   libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core libircclient-dev libx11-dev libxtst-dev xvfb ngircd python3)
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core libircclient-dev libx11-dev libxtst-dev xvfb ngircd python3
+  clang)
 
 install_packages() {
   local missing=()
@@ -82,6 +84,10 @@ case "${1:-}" in
     configure_and_build build/rel -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAZEL_TESTS=ON
     echo "== RelWithDebInfo, optimised"
     ctest --test-dir build/rel --output-on-failure -j "$(jobs)" --timeout 600 || status=1
+    # The tree also builds with clang (what fuzzing with coverage needs); built, not run a third time.
+    echo "== clang, built"
+    configure_and_build build/clang -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DTAZEL_TESTS=ON -DTAZEL_BENCH=ON || status=1
     exit $status
     ;;
   view)
@@ -105,7 +111,7 @@ case "${1:-}" in
     exec "$dir/bin/tazel" --png "$out" "$world"
     ;;
   *)
-    sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac
