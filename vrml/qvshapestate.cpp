@@ -24,11 +24,8 @@ bool IsBlack(const float c[3]) { return c[0] == 0 && c[1] == 0 && c[2] == 0; }
 // ambient grey.
 int GreyTest(const float* c) { return static_cast<int>(10.0f * (c[0] + c[1] + c[2])); }
 
-constexpr std::string_view TEXTURE_TYPES[] = {".bmp", ".BMP", ".ras", ".RAS", ".gif", ".GIF",
-                                              ".jpg", ".JPG", ".png", ".PNG"};
-
 // Recognised as the texture manager recognises it: a substring in either spelling.
-bool NamesSgiImage(std::string_view name) { return name.find(".rgb") != name.npos || name.find(".RGB") != name.npos; }
+bool NamesSgiImage(std::string_view name) { return OvexImageKindOf(name) == OvexImageKind::Sgi; }
 
 void FillMaterial(const QvMaterial* material, _Ovex3dState& record)
 {
@@ -129,7 +126,8 @@ std::string FillTexture(const QvState& state, _Ovex3dState& record)
 
 bool QvNamesTextureImage(std::string_view name)
 {
-    return std::ranges::any_of(TEXTURE_TYPES, [&](std::string_view type) { return name.find(type) != std::string_view::npos; });
+    const std::optional<OvexImageKind> kind = OvexImageKindOf(name);
+    return kind && kind != OvexImageKind::Sgi;
 }
 
 bool QvMaterialColour(const QvMaterial& material, float colour[3])

@@ -52,24 +52,8 @@ void RemoveFile(const std::string& path)
         std::remove(path.c_str());
 }
 
-// The kinds of image file a texture is made from, by the file name's extension: recognised as substrings in
-// exactly the two spellings given (mixed case is not), in this order.
-enum class ImageKind { Gif, Raster, Jpeg, Png, Sgi };
+using ImageKind = OvexImageKind;
 
-std::optional<ImageKind> KindOf(std::string_view file)
-{
-    if (Names(file, {".gif", ".GIF"}))
-        return ImageKind::Gif;
-    if (Names(file, {".bmp", ".BMP", ".ras", ".RAS"}))
-        return ImageKind::Raster;
-    if (Names(file, {".jpg", ".JPG"}))
-        return ImageKind::Jpeg;
-    if (Names(file, {".png", ".PNG"}))
-        return ImageKind::Png;
-    if (Names(file, {".rgb", ".RGB"}))
-        return ImageKind::Sgi;
-    return std::nullopt;
-}
 
 // Bytes of texels the file's image would hold as a texture, from the size its header declares, read as its
 // reader or converter reads it; none when the header cannot be read or is refused (the load then tells why).
@@ -102,7 +86,7 @@ std::optional<std::uint64_t> DeclaredTexelBytes(const char* file, ImageKind kind
 // Whether the file's image, by the size its header declares, would take the textures held past their budget.
 bool HeaderPassesBudget(const char* file)
 {
-    const std::optional<ImageKind> kind = file ? KindOf(file) : std::nullopt;
+    const std::optional<ImageKind> kind = file ? OvexImageKindOf(file) : std::nullopt;
     const std::optional<std::uint64_t> bytes = kind ? DeclaredTexelBytes(file, *kind) : std::nullopt;
     return bytes && Ovex3DTexelBytes() + *bytes > Ovex3DGetTextureBudget();
 }
@@ -265,7 +249,7 @@ RkTexture* OvexTextureMgr::LoadByExtension(const char* file)
 {
     if (!file || !*file)
         return nullptr;
-    const std::optional<ImageKind> kind = KindOf(file);
+    const std::optional<ImageKind> kind = OvexImageKindOf(file);
     if (!kind)
         return nullptr;
     switch (*kind) {
@@ -332,4 +316,19 @@ std::string OvexTextureMgr::TemporaryFile(const char* name)
     std::string path = conversions.FilePath(name);
     RemoveFile(path);
     return path;
+}
+
+std::optional<OvexImageKind> OvexImageKindOf(std::string_view file)
+{
+    if (Names(file, {".gif", ".GIF"}))
+        return OvexImageKind::Gif;
+    if (Names(file, {".bmp", ".BMP", ".ras", ".RAS"}))
+        return OvexImageKind::Raster;
+    if (Names(file, {".jpg", ".JPG"}))
+        return OvexImageKind::Jpeg;
+    if (Names(file, {".png", ".PNG"}))
+        return OvexImageKind::Png;
+    if (Names(file, {".rgb", ".RGB"}))
+        return OvexImageKind::Sgi;
+    return std::nullopt;
 }

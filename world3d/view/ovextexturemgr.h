@@ -11,6 +11,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct RkTexture;
 
@@ -30,6 +31,12 @@ using OvexImageRefusedObserver = void (*)(const char* name, OvexTextureRefusal w
 OvexImageRefusedObserver OvexSetImageRefusedObserver(OvexImageRefusedObserver observer);
 // Tells the observer; the world's reader tells through it of textures it does not ask the manager for.
 void OvexPostImageRefused(const char* name, OvexTextureRefusal why);
+
+// The kinds of image file a texture is made from, by the file name's extension: recognised as substrings in
+// exactly the two spellings (".jpg" or ".JPG"; mixed case is not), in this order. The world's reader asks the
+// same question of a texture's name.
+enum class OvexImageKind { Gif, Raster, Jpeg, Png, Sgi };
+std::optional<OvexImageKind> OvexImageKindOf(std::string_view file);
 
 // Names of the conversion outputs.
 inline constexpr const char* OVEX_TEXCONV_BMP = "texconv.bmp";   // GIF and JPEG image
