@@ -463,6 +463,10 @@ void EmitTriangles(VertexSink& vertices, const Mesh& mesh, const Face& face, con
         Vertex vertex;
         RkV3d normal;
     };
+    if (split.added.empty()) {
+        ForEachTriangle(face.count, split, emit); // a fan, nearly always: nothing to blend
+        return;
+    }
     thread_local std::vector<Made> made; // the added points so far, each with its normal
     made.clear();
     for (const AddedPoint& point : split.added) {

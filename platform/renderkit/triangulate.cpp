@@ -193,7 +193,41 @@ AxisView ViewOf(int count, const Corners& corner)
     return count == 4 ? ViewOfCorners(std::integral_constant<int, 4>{}, corner) : ViewOfCorners(count, corner);
 }
 
-// Whether a fan from the first corner covers exactly the outline of `count` corners.
+// Whether a quad is strictly convex as seen along the largest axis of the cross product of its diagonals (twice
+// its area as a vector, and the same numbers whichever corner its list starts from): each corner turns the same
+// way by more than rounding makes of a straight run. Such a quad goes round once (four turns of less than a half
+// turn each), a fan covers it exactly, and no two of its edges meet but at the corners they share. Nearly every
+// quad of a world is such, and this is a fraction of the full look; false says nothing, and the full look decides.
+// Corner i is at `at(i)`, read straight from where the caller keeps it.
+template <class At> bool StrictlyConvexQuad(At&& at)
+{
+    const Vector a = at(0);
+    const Vector b = at(1);
+    const Vector c = at(2);
+    const Vector d = at(3);
+    const Vector normal = Cross(Minus(c, a), Minus(d, b));
+    const double x = std::fabs(normal[0]), y = std::fabs(normal[1]), z = std::fabs(normal[2]);
+    const int axis = x >= y ? (x >= z ? 0 : 2) : (y >= z ? 1 : 2);
+    int u = axis == 2 ? 0 : axis + 1;
+    int v = axis == 0 ? 2 : axis - 1;
+    if (normal[axis] < 0)
+        std::swap(u, v);
+    // The edges, written out: this runs for nearly every face of a world.
+    const double u0 = b[u] - a[u], v0 = b[v] - a[v];
+    const double u1 = c[u] - b[u], v1 = c[v] - b[v];
+    const double u2 = d[u] - c[u], v2 = d[v] - c[v];
+    const double u3 = a[u] - d[u], v3 = a[v] - d[v];
+    const double l0 = u0 * u0 + v0 * v0, l1 = u1 * u1 + v1 * v1, l2 = u2 * u2 + v2 * v2, l3 = u3 * u3 + v3 * v3;
+    const auto turnsLeft = [](double ua, double va, double la, double ub, double vb, double lb) {
+        const double cross = ua * vb - va * ub;
+        return cross > 0 && cross * cross > kStraight * kStraight * la * lb;
+    };
+    return turnsLeft(u0, v0, l0, u1, v1, l1) && turnsLeft(u1, v1, l1, u2, v2, l2) &&
+           turnsLeft(u2, v2, l2, u3, v3, l3) && turnsLeft(u3, v3, l3, u0, v0, l0);
+}
+
+// Whether a fan from the first corner covers exactly the outline of `count` corners: the full look, which a
+// quad needs only when it is not plainly convex.
 bool FansExactly(int count, const Corners& corner)
 {
     if (count <= 3)
@@ -749,7 +783,10 @@ private:
 
 bool FansExactly(const Mesh& mesh, const Face& face)
 {
-    return FansExactly(face.count, Corners(face.count, [&](int i) { return PositionOf(mesh, face, i); }));
+    const auto at = [&](int i) { return PositionOf(mesh, face, i); };
+    if (face.count == 4 && StrictlyConvexQuad(at))
+        return true;
+    return FansExactly(face.count, Corners(face.count, at));
 }
 
 std::size_t CountCrossings(std::span<const RkV3d> outline)
@@ -757,10 +794,13 @@ std::size_t CountCrossings(std::span<const RkV3d> outline)
     const int n = static_cast<int>(outline.size());
     if (n < 4)
         return 0; // no two edges of a triangle can cross
-    const Corners corner(n, [&](int i) { return Vector{outline[i].x, outline[i].y, outline[i].z}; });
+    const auto outlineAt = [&](int i) { return Vector{outline[i].x, outline[i].y, outline[i].z}; };
     // An outline that a fan covers exactly goes round once turning one way: no two of its edges meet. Nearly
-    // every face is such, and this is far cheaper than trying every pair of edges; for a quad, trying its two
-    // pairs is as cheap.
+    // every face is such, and this is far cheaper than trying every pair of edges; a quad that is not plainly
+    // convex has its two pairs tried, which is as cheap.
+    if (n == 4 && StrictlyConvexQuad(outlineAt))
+        return 0;
+    const Corners corner(n, outlineAt);
     if (n > 4 && FansExactly(n, corner))
         return 0;
     const AxisView view = ViewOf(n, corner);

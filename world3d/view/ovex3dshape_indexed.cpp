@@ -155,10 +155,10 @@ FaceTally CountFaces(const IndexedInput& in, int kind)
         tally.corners += count;
         if (kind != OVEX3D_FACESET || count < 4)
             return true;
-        outline.clear();
+        outline.resize(count);
         for (std::size_t c = 0; c < count; ++c) {
             const float* p = in.Vertex(static_cast<std::size_t>(in.coordIndices[corners[c]]));
-            outline.push_back({p[0], p[1], p[2]});
+            outline[c] = {p[0], p[1], p[2]};
         }
         const rk::SplitCost cost = rk::SplitCostOf(rk::CountCrossings(outline));
         tally.splitPoints += cost.addedPoints;

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -257,6 +259,57 @@ TEST(Triangulate, CrossingsAreCountedWhereEdgesCrossOrTouch)
         for (auto [x, y] : c.corners)
             outline.push_back({x, y, 0});
         EXPECT_EQ(rk::CountCrossings(outline), c.crossings);
+    }
+}
+
+// Quads, nearly every face of a world, are judged by a short look that accepts the plainly convex and leaves
+// the rest to the full one. Each quad is tried from every corner, both ways round, lying flat and turned in
+// space: whether it fans and how often its edges meet never change, and what is drawn covers it by the odd rule.
+TEST(Triangulate, QuadsAreJudgedAlikeFromEveryCornerAndEitherWayRound)
+{
+    const struct Case {
+        const char* name;
+        std::vector<oddcover::Point> corners;
+        bool fans;
+        std::size_t crossings;
+    } cases[] = {
+        {"square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true, 0},
+        {"long thin sliver", {{0, 0}, {1000, 0}, {1000, 0.001}, {0, 0.001}}, true, 0},
+        {"kite whose corner barely turns", {{0, 0}, {2, -1e-4}, {4, 0}, {2, 3}}, true, 0},
+        {"corner on a straight run", {{0, 0}, {1, 0}, {2, 0}, {1, 1}}, true, 0},
+        {"dart whose corner barely turns back", {{0, 0}, {2, 1e-4}, {4, 0}, {2, 3}}, false, 0},
+        {"dart", {{0, 0}, {2, 1}, {4, 0}, {2, 3}}, false, 0},
+        // Every corner turns left, two of them all but straight back: a needle, which a fan would draw with
+        // triangles of either winding.
+        {"needle", {{0, 0}, {4, 0}, {0, 1e-6}, {-1, 5e-7}}, false, 0},
+        {"bow-tie", {{0, 0}, {3, 3}, {3, 0}, {0, 2}}, false, 1},
+        {"corner on the opposite edge", {{0, 0}, {2, 0}, {1, 0}, {1, 1}}, false, 1},
+    };
+    std::mt19937 random(7);
+    std::vector<std::pair<std::string, oddcover::Frame>> frames = {{"flat", {}}};
+    for (int i = 0; i < 3; ++i)
+        frames.push_back({"turned " + std::to_string(i), oddcover::RandomFrame(random)});
+    for (const Case& c : cases) {
+        for (bool reversed : {false, true}) {
+            std::vector<oddcover::Point> quad = c.corners;
+            if (reversed)
+                std::reverse(quad.begin(), quad.end());
+            for (int first = 0; first < 4; ++first, std::rotate(quad.begin(), quad.begin() + 1, quad.end())) {
+                for (const auto& [frameName, frame] : frames) {
+                    SCOPED_TRACE(std::string(c.name) + (reversed ? ", reversed" : "") + ", from corner " +
+                                 std::to_string(first) + ", " + frameName);
+                    const rk::Mesh mesh = oddcover::MeshOf(quad, frame);
+                    EXPECT_EQ(rk::FansExactly(mesh, mesh.faces[0]), c.fans);
+                    std::vector<RkV3d> outline;
+                    for (const rk::Vertex& v : mesh.vertices)
+                        outline.push_back(v.position);
+                    if (frameName == "flat") { // turned, rounding may move a touching corner off the edge
+                        EXPECT_EQ(rk::CountCrossings(outline), c.crossings);
+                    }
+                    EXPECT_EQ(oddcover::WrongSamples(quad, oddcover::TrianglesOf(quad, frame)), 0);
+                }
+            }
+        }
     }
 }
 
