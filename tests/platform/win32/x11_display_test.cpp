@@ -268,8 +268,10 @@ TEST_F(X11Display, MenuShortcutsStandInAColumnAtTheRight)
                 Window focus = 0;
                 int revert = 0;
                 XGetInputFocus(probe, &focus, &revert);
-                // The text of the first item is drawn.
-                if (focus == shown && !InkRuns(shot, 3, attrs.width - 3, 5, 21, background, 12).empty())
+                // The text of the last item is drawn, and with it everything drawn before (a server
+                // carries out one client's requests in order): a look at the first row alone, on a busy
+                // machine, could come while the rows below were still on their way.
+                if (focus == shown && !InkRuns(shot, 3, attrs.width - 3, 73, 89, background, 12).empty())
                     break;
                 std::this_thread::sleep_for(20ms);
             }
