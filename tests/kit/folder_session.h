@@ -3,6 +3,7 @@
 // for their files, and helpers that show an object tree as text.
 
 #include "folder_bytes.h"
+#include "kit/started_kit.h"
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/ovexkit.h"
 #include "kit/core/ovexresourcemgr.h"
@@ -65,29 +66,13 @@ inline std::string Tree(OvexObject* object)
     return text + ")";
 }
 
-class FolderSession : public ::testing::Test {
+class FolderSession : public StartedKit {
 protected:
-    void SetUp() override
-    {
-        win32::ResetWindows();
-        win32::ResetMessageQueue();
-        win32::ResetMessageBoxes();
-        mgr = QxInitializeOvexKit(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
-        ASSERT_NE(mgr, nullptr);
-    }
-
     // Containers read from folder files find their files in the system path (their use-default-paths word
     // is 5): tests of folder files of their own make the test's folder stand in for it.
     void UseTestFolderAsSystemPath()
     {
         ASSERT_TRUE(mgr->pGetOvexResourceMgr()->SetPath(KitPath::System, Path("").c_str()));
-    }
-    void TearDown() override
-    {
-        UninitOvexKit(mgr);
-        win32::ResetWindows();
-        win32::ResetMessageQueue();
-        win32::ResetMessageBoxes();
     }
 
     std::string Path(const std::string& name) const { return win32::WindowsPath(folder.path + "/" + name); }
@@ -112,7 +97,6 @@ protected:
 
     TempFolder config{true};
     TempFolder folder;
-    OvexSessionMgr* mgr = nullptr;
 };
 
 } // namespace folder_session

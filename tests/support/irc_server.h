@@ -4,6 +4,7 @@
 // condition with a deadline instead of sleeping a fixed time.
 
 #include "platform/win32/windows.h"
+#include "pump_until.h"
 #include "temp_folder.h"
 
 #include <arpa/inet.h>
@@ -30,22 +31,6 @@ using Clock = std::chrono::steady_clock;
 
 // The limit of every wait: only a safety net for a server or program that hangs, never a measure of time.
 inline constexpr std::chrono::milliseconds kSafetyNet = 180s;
-
-inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kSafetyNet)
-{
-    const auto end = Clock::now() + limit;
-    while (Clock::now() < end) {
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-        if (done())
-            return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return done();
-}
 
 inline int FreePort()
 {

@@ -1,6 +1,7 @@
 // Copy, move and erase of marked children: between directory listings the files go along and nothing is
 // ever lost; answers of the children, drives that do not answer and subtrees end or skip cleanly.
 #include "kit/file_drag_session.h"
+#include "support/file_size_limit.h"
 
 #include "kit/core/kittext.h"
 #include "kit/core/ovexobjectregistry.h"
@@ -9,10 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <csignal>
 
 namespace {
 
@@ -91,15 +89,12 @@ TEST_F(CopyMove, ACopyFailingPartWayLeavesTheTargetFolderAsItWas)
     WriteBytes(Native("b/keep.txt"), "keep");
     Mark(Entry(from, "a", "big.bin", std::string(256 * 1024, 'z')));
     win32::ScriptMessageBoxAnswers({IDCANCEL, IDCANCEL, IDCANCEL});
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lowered = saved;
-    lowered.rlim_cur = 64 * 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
-    const int answer = from->CopyMoveMarkedChildren(to, nullptr, DRAG_OPERATION_COPY, -1, -1, 0, nullptr);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    int answer = 0;
+    {
+        const FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.held());
+        answer = from->CopyMoveMarkedChildren(to, nullptr, DRAG_OPERATION_COPY, -1, -1, 0, nullptr);
+    }
     EXPECT_NE(answer, 0);
     EXPECT_EQ(Names(Native("b")), (std::set<std::string>{"keep.txt"}));
     EXPECT_TRUE(ReadBytes(Native("a/big.bin")) == std::string(256 * 1024, 'z'));

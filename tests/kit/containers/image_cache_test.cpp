@@ -1,6 +1,7 @@
 // The kit's bitmaps and icons: the session's image cache, the bitmap loader's checks of BMP files and the
 // exported drawing functions.
 
+#include "kit/started_kit.h"
 #include "interfaces/imageformats/bmpformat.h"
 #include "kit/containers/kitbitmaps.h"
 #include "kit/containers/oveximagecache.h"
@@ -27,14 +28,13 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-class KitImages : public ::testing::Test {
+class KitImages : public StartedKit {
 protected:
     void SetUp() override
     {
-        win32::ResetWindows();
-        win32::ResetMessageQueue();
-        mgr = QxInitializeOvexKit(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
-        ASSERT_NE(mgr, nullptr);
+        StartedKit::SetUp();
+        if (HasFatalFailure())
+            return;
         cache = mgr->pGetOvexResourceMgr()->pGetImageCache();
         screen = GetDC(nullptr);
         dc = CreateCompatibleDC(screen);
@@ -47,9 +47,7 @@ protected:
         DeleteObject(canvas);
         DeleteDC(dc);
         ReleaseDC(nullptr, screen);
-        UninitOvexKit(mgr);
-        win32::ResetWindows();
-        win32::ResetMessageQueue();
+        StartedKit::TearDown();
     }
 
     // Writes `bytes` as a file of the temporary folder; its Windows-form path.
@@ -69,7 +67,6 @@ protected:
         DeleteObject(brush);
     }
 
-    OvexSessionMgr* mgr = nullptr;
     OvexXImageCache* cache = nullptr;
     HDC screen = nullptr;
     HDC dc = nullptr;

@@ -1,6 +1,7 @@
 // Communications handlers: the commands each class takes, where links and inline requests go, the fetches
 // of Open in both handlers, the stand-alone requests, and the host's URL resolution through DDE.
 
+#include "kit/started_kit.h"
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/classids.h"
 #include "kit/core/messageids.h"
@@ -75,15 +76,13 @@ NPError RecordingGetUrl(NPP instance, const char* url, const char* target)
     return NPERR_NO_ERROR;
 }
 
-class CommunicationsHandlers : public ::testing::Test {
+class CommunicationsHandlers : public StartedKit {
 protected:
     void SetUp() override
     {
-        win32::ResetWindows();
-        win32::ResetMessageQueue();
-        win32::ResetMessageBoxes();
-        mgr = QxInitializeOvexKit(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
-        ASSERT_NE(mgr, nullptr);
+        StartedKit::SetUp();
+        if (HasFatalFailure())
+            return;
         frame = new RecordingContainer(CID_CONTAINER, mgr->pGetSessionContainer(), mgr, log);
         frame->view = new RecordingContainer(CID_3DCONTAINER, frame, mgr, log);
         jumps = &log;
@@ -95,10 +94,7 @@ protected:
     {
         ovexkit::RegisterViewPointJump(nullptr);
         jumps = nullptr;
-        UninitOvexKit(mgr);
-        win32::ResetMessageBoxes();
-        win32::ResetWindows();
-        win32::ResetMessageQueue();
+        StartedKit::TearDown();
     }
 
     template <class Handler>
@@ -120,7 +116,6 @@ protected:
             ovexkit::NewPostedText(mgr, text));
     }
 
-    OvexSessionMgr* mgr = nullptr;
     RecordingContainer* frame = nullptr;
     std::vector<std::string> log;
     NPNetscapeFuncs host;

@@ -1,6 +1,7 @@
 // Message handlers: their defaults, the chain along which a message travels among sibling handlers, and
 // the chosen object that never outlives its object.
 
+#include "kit/bare_tree.h"
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/classids.h"
 #include "kit/core/handlearray.h"
@@ -27,32 +28,16 @@ public:
     int taken = 0;
 };
 
-class MessageHandler : public ::testing::Test {
+class MessageHandler : public BareTree {
 protected:
-    void SetUp() override
-    {
-        InitializeHandleArray();
-        session.pSetOvexContainerMgr(&containerMgr);
-        container = std::make_unique<OvexContainer>(CID_CONTAINER, nullptr, nullptr, &session);
-    }
-    void TearDown() override
-    {
-        container.reset();
-        DeleteHandleArray();
-    }
-
     template <class T = OvexMessageHandler>
     T* Handler(bool open)
     {
-        auto* handler = new T(0u, container.get(), nullptr, &session);
+        auto* handler = new T(0u, root.get(), nullptr, &session);
         if (open)
             handler->Open(0, 0, 0, 0, nullptr);
         return handler;
     }
-
-    OvexSessionMgr session;
-    OvexContainerMgr containerMgr{&session};
-    std::unique_ptr<OvexContainer> container;
 };
 
 } // namespace
@@ -72,7 +57,7 @@ TEST_F(MessageHandler, StartsClosedAndOpensWithItsContainer)
 TEST_F(MessageHandler, ClosedSiblingsAndOtherObjectsPassAndTheFirstZeroConsumes)
 {
     OvexMessageHandler* first = Handler(true);
-    new OvexObject(CID_OBJECT, container.get(), nullptr, &session);
+    new OvexObject(CID_OBJECT, root.get(), nullptr, &session);
     Handler<Consumer>(false);
     EXPECT_EQ(first->MessageProc(nullptr, WM_COMMAND, 1, 0), 1) << "nobody open takes it";
 
@@ -81,7 +66,7 @@ TEST_F(MessageHandler, ClosedSiblingsAndOtherObjectsPassAndTheFirstZeroConsumes)
     EXPECT_EQ(consumer->taken, 1);
 
     // A handler with a further class id bit is not a plain handler of the chain.
-    auto* other = new Consumer(static_cast<unsigned int>(CID_MESSAGEHANDLER | 0x1000), container.get(), first, &session);
+    auto* other = new Consumer(static_cast<unsigned int>(CID_MESSAGEHANDLER | 0x1000), root.get(), first, &session);
     other->Open(0, 0, 0, 0, nullptr);
     EXPECT_EQ(first->ContinueMessageHandlerBroadCast(nullptr, WM_COMMAND, 1, 0), 0);
     EXPECT_EQ(other->taken, 0);
@@ -91,18 +76,18 @@ TEST_F(MessageHandler, ClosedSiblingsAndOtherObjectsPassAndTheFirstZeroConsumes)
 
 TEST_F(MessageHandler, TheChosenObjectIsTakenAtBirthAndForgottenAtItsDeath)
 {
-    auto* chosen = new OvexObject(CID_OBJECT, container.get(), nullptr, &session);
+    auto* chosen = new OvexObject(CID_OBJECT, root.get(), nullptr, &session);
     containerMgr.SetChosenObject(chosen);
     OvexMessageHandler* handler = Handler(false);
     EXPECT_EQ(handler->pGetChosenObject(), chosen);
-    auto* worked = new OvexObject(CID_OBJECT, container.get(), nullptr, &session);
+    auto* worked = new OvexObject(CID_OBJECT, root.get(), nullptr, &session);
     handler->pSetChildObject(worked);
     delete chosen;
     delete worked;
     EXPECT_EQ(handler->pGetChosenObject(), nullptr);
     EXPECT_EQ(handler->pGetChildObject(), nullptr);
 
-    OvexObject* copy = handler->Clone(container.get(), handler);
+    OvexObject* copy = handler->Clone(root.get(), handler);
     EXPECT_EQ(static_cast<OvexMessageHandler*>(copy)->pGetChosenObject(), nullptr);
 }
 

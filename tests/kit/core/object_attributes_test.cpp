@@ -2,6 +2,7 @@
 // directories, the recommended icon, URL resolution, title changes, target names, the working directory and
 // printing.
 
+#include "kit/started_kit.h"
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/classids.h"
 #include "kit/core/ovexkit.h"
@@ -50,26 +51,21 @@ public:
     std::vector<std::string>& log;
 };
 
-class ObjectAttributes : public ::testing::Test {
+class ObjectAttributes : public StartedKit {
 protected:
     void SetUp() override
     {
-        win32::ResetWindows();
-        win32::ResetMessageQueue();
-        win32::ResetMessageBoxes();
         win32::ClearShellRequests();
-        mgr = QxInitializeOvexKit(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
-        ASSERT_NE(mgr, nullptr);
+        StartedKit::SetUp();
+        if (HasFatalFailure())
+            return;
         resources = mgr->pGetOvexResourceMgr();
         parent = new RecordingFolder(mgr->pGetSessionContainer(), mgr, log);
     }
     void TearDown() override
     {
-        UninitOvexKit(mgr);
-        win32::ResetMessageBoxes();
+        StartedKit::TearDown();
         win32::ClearShellRequests();
-        win32::ResetWindows();
-        win32::ResetMessageQueue();
     }
 
     OvexObject* Child(int classId = CID_OBJECT)
@@ -93,7 +89,6 @@ protected:
         return object->GetTitle(text, sizeof text);
     }
 
-    OvexSessionMgr* mgr = nullptr;
     OvexResourceMgr* resources = nullptr;
     RecordingFolder* parent = nullptr;
     std::vector<std::string> log;

@@ -1,6 +1,7 @@
 // How an object places, hit-tests and paints itself in its parent container: automatic placement, row-mode
 // rectangles, hit bits, docking, the paint requests with and without a device context, detail fields.
 
+#include "kit/started_kit.h"
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/classids.h"
 #include "kit/core/ovexkit.h"
@@ -42,21 +43,14 @@ public:
     std::string steps;
 };
 
-class ObjectLayout : public ::testing::Test {
+class ObjectLayout : public StartedKit {
 protected:
     void SetUp() override
     {
-        win32::ResetWindows();
-        win32::ResetMessageQueue();
-        mgr = QxInitializeOvexKit(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
-        ASSERT_NE(mgr, nullptr);
+        StartedKit::SetUp();
+        if (HasFatalFailure())
+            return;
         parent = new OvexContainer(CID_CONTAINER, mgr->pGetSessionContainer(), nullptr, mgr);
-    }
-    void TearDown() override
-    {
-        UninitOvexKit(mgr);
-        win32::ResetWindows();
-        win32::ResetMessageQueue();
     }
 
     OvexObject* Child(const char* title = "Report")
@@ -87,7 +81,6 @@ protected:
         return hwnd;
     }
 
-    OvexSessionMgr* mgr = nullptr;
     OvexContainer* parent = nullptr;
 };
 

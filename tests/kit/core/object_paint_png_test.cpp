@@ -1,6 +1,7 @@
 // An object paints itself into its container's window: icon, highlighted title, focus marks, and an
 // incremental repaint that takes the focus marks away alone. Checked on the saved PNG of the surface.
 
+#include "kit/started_kit.h"
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/classids.h"
 #include "kit/core/ovexkit.h"
@@ -23,22 +24,8 @@ std::uint32_t Rgb(COLORREF colour)
            GetBValue(colour);
 }
 
-class ObjectPaintPng : public ::testing::Test {
+class ObjectPaintPng : public StartedKit {
 protected:
-    void SetUp() override
-    {
-        win32::ResetWindows();
-        win32::ResetMessageQueue();
-        mgr = QxInitializeOvexKit(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
-        ASSERT_NE(mgr, nullptr);
-    }
-    void TearDown() override
-    {
-        UninitOvexKit(mgr);
-        win32::ResetWindows();
-        win32::ResetMessageQueue();
-    }
-
     pngregion::Image Saved(HWND hwnd, const char* name)
     {
         const std::string path = folder.path + "/" + name;
@@ -46,7 +33,6 @@ protected:
         return pngregion::Load(path);
     }
 
-    OvexSessionMgr* mgr = nullptr;
     TempFolder folder;
 };
 

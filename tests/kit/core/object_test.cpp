@@ -1,5 +1,6 @@
 // An object's defaults, copies, strings, flags and what its death leaves behind.
 
+#include "kit/bare_tree.h"
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/classids.h"
 #include "kit/core/handlearray.h"
@@ -35,29 +36,7 @@ std::string Title(OvexObject* object)
     return object->GetTitle(text, sizeof text);
 }
 
-class Object : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        InitializeHandleArray();
-        session.pSetOvexContainerMgr(&containerMgr);
-        root = std::make_unique<OvexContainer>(CID_CONTAINER, nullptr, nullptr, &session);
-    }
-    void TearDown() override
-    {
-        root.reset();
-        DeleteHandleArray();
-    }
-
-    OvexObject* Add(OvexContainer* parent, OvexObject* after = nullptr)
-    {
-        return new OvexObject(CID_OBJECT, parent, after, &session);
-    }
-
-    OvexSessionMgr session;
-    OvexContainerMgr containerMgr{&session};
-    std::unique_ptr<OvexContainer> root;
-};
+using Object = BareTree;
 
 } // namespace
 

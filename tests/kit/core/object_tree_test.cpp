@@ -1,37 +1,15 @@
 // Linking objects into their parents' child lists, moving and re-parenting them.
 
-#include "kit/containers/ovexcontainer.h"
-#include "kit/core/classids.h"
-#include "kit/core/handlearray.h"
-#include "kit/core/ovexcontainermgr.h"
-#include "kit/core/ovexsessionmgr.h"
+#include "kit/bare_tree.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 namespace {
 
-class ObjectTree : public ::testing::Test {
+class ObjectTree : public BareTree {
 protected:
-    void SetUp() override
-    {
-        InitializeHandleArray();
-        session.pSetOvexContainerMgr(&containerMgr);
-        root = std::make_unique<OvexContainer>(CID_CONTAINER, nullptr, nullptr, &session);
-    }
-    void TearDown() override
-    {
-        root.reset();
-        DeleteHandleArray();
-    }
-
-    OvexObject* Add(OvexContainer* parent, OvexObject* after = nullptr)
-    {
-        return new OvexObject(CID_OBJECT, parent, after, &session);
-    }
-
     // The children from first to last, after checking that the list is consistent both ways and that the
     // parent's counter matches it.
     static std::vector<OvexObject*> Children(OvexContainer* parent)
@@ -52,10 +30,6 @@ protected:
     }
 
     using List = std::vector<OvexObject*>;
-
-    OvexSessionMgr session;
-    OvexContainerMgr containerMgr{&session};
-    std::unique_ptr<OvexContainer> root;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // Sorting a container's children in place by the kit's orders.
 
+#include "kit/bare_tree.h"
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/classids.h"
 #include "kit/core/handlearray.h"
@@ -25,24 +26,12 @@ struct Item {
     int order = 0;
 };
 
-class SiblingSort : public ::testing::Test {
+class SiblingSort : public BareTree {
 protected:
-    void SetUp() override
-    {
-        InitializeHandleArray();
-        session.pSetOvexContainerMgr(&containerMgr);
-        parent = std::make_unique<OvexContainer>(CID_CONTAINER, nullptr, nullptr, &session);
-    }
-    void TearDown() override
-    {
-        parent.reset();
-        DeleteHandleArray();
-    }
-
     void Fill(const std::vector<Item>& items)
     {
         for (const Item& item : items) {
-            auto* o = new OvexObject(item.classId, parent.get(), nullptr, &session);
+            auto* o = new OvexObject(item.classId, root.get(), nullptr, &session);
             o->SetTitle(item.title.c_str());
             o->SetFile(item.file.c_str());
             o->uSetDate(item.date);
@@ -55,24 +44,20 @@ protected:
     // Sorts and returns the titles in list order, checking the links both ways.
     std::vector<std::string> SortedTitles(int sortType, int viewType = 0)
     {
-        parent->nSetSortType(sortType);
-        parent->nSetViewType(viewType);
-        Qsort(parent->pGetFirstChild(), CompareChildObjects);
+        root->nSetSortType(sortType);
+        root->nSetViewType(viewType);
+        Qsort(root->pGetFirstChild(), CompareChildObjects);
         std::vector<std::string> titles;
         OvexObject* previous = nullptr;
-        for (OvexObject* o = parent->pGetFirstChild(); o; o = o->pGetNextSibling()) {
+        for (OvexObject* o = root->pGetFirstChild(); o; o = o->pGetNextSibling()) {
             EXPECT_EQ(o->pGetPreviousSibling(), previous);
             char title[64];
             titles.emplace_back(o->GetTitle(title, sizeof title));
             previous = o;
         }
-        EXPECT_EQ(parent->pGetLastChild(), previous);
+        EXPECT_EQ(root->pGetLastChild(), previous);
         return titles;
     }
-
-    OvexSessionMgr session;
-    OvexContainerMgr containerMgr{&session};
-    std::unique_ptr<OvexContainer> parent;
 };
 
 using Titles = std::vector<std::string>;
@@ -102,7 +87,7 @@ TEST_F(SiblingSort, OrdersBySortType)
         {99, {"delta", "Alpha", "charlie", "bravo"}},
     };
     for (const Case& c : cases) {
-        parent->DeleteChildren();
+        root->DeleteChildren();
         Fill(items);
         EXPECT_EQ(SortedTitles(c.sortType), c.expected) << "sort type " << c.sortType;
     }
@@ -118,7 +103,7 @@ TEST_F(SiblingSort, FoldersComeFirstInFileViews)
     };
     Fill(items);
     EXPECT_EQ(SortedTitles(1, 2), (Titles{"c-folder", "d-folder", "a-file", "b-file"}));
-    parent->DeleteChildren();
+    root->DeleteChildren();
     Fill(items);
     EXPECT_EQ(SortedTitles(1, 0), (Titles{"a-file", "b-file", "c-folder", "d-folder"})) << "other views: titles only";
 }
@@ -133,7 +118,7 @@ TEST_F(SiblingSort, SmallListsAndNull)
 TEST_F(SiblingSort, SortsFromAMiddleChildOnwards)
 {
     Fill({{"z", ""}, {"c", ""}, {"b", ""}, {"a", ""}});
-    parent->nSetSortType(1);
-    Qsort(parent->pGetFirstChild()->pGetNextSibling(), CompareChildObjects);
+    root->nSetSortType(1);
+    Qsort(root->pGetFirstChild()->pGetNextSibling(), CompareChildObjects);
     EXPECT_EQ(SortedTitles(0), (Titles{"z", "a", "b", "c"}));
 }

@@ -1,14 +1,13 @@
 // Copying, moving and deleting never lose data: copies are complete or absent, nothing is replaced that
 // may not be, a copy onto its own source is refused, and a move leaves the file in exactly one place.
 #include "platform/win32/windows.h"
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -100,19 +99,16 @@ TEST(FileSafety, ACopyFailingPartWayLeavesTheTargetFolderAsItWas)
     WriteText(target.path + "/big.bin", "older, shorter");
     WriteText(target.path + "/other.txt", "other");
 
-    // A size limit below the file's size makes the write fail part-way; with the signal ignored the write
-    // reports the failure instead of ending the process.
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lowered = saved;
-    lowered.rlim_cur = 64 * 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
-    const BOOL replaced = CopyFile(W(src).c_str(), W(target.path + "/big.bin").c_str(), FALSE);
-    const DWORD replaceError = GetLastError();
-    const BOOL fresh = CopyFile(W(src).c_str(), W(target.path + "/new.bin").c_str(), TRUE);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    // A size limit below the file's size makes the write fail part-way.
+    BOOL replaced = TRUE, fresh = TRUE;
+    DWORD replaceError = 0;
+    {
+        const FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.held());
+        replaced = CopyFile(W(src).c_str(), W(target.path + "/big.bin").c_str(), FALSE);
+        replaceError = GetLastError();
+        fresh = CopyFile(W(src).c_str(), W(target.path + "/new.bin").c_str(), TRUE);
+    }
 
     EXPECT_FALSE(replaced);
     EXPECT_EQ(replaceError, static_cast<DWORD>(ERROR_DISK_FULL));

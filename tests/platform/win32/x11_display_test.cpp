@@ -5,6 +5,7 @@
 #include "platform/win32/x11backend.h"
 
 #include "win32_fixture.h"
+#include "support/pump_until.h"
 #include "support/xvfb.h"
 
 #if TAZEL_HAVE_X11
@@ -33,23 +34,6 @@ using namespace std::chrono_literals;
 using win32test::Log;
 
 #if TAZEL_HAVE_X11
-
-// The limit is only a safety net: every wait ends with the event it waits for.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 180s)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-        if (done())
-            return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return done();
-}
 
 bool Logged(UINT message, WPARAM wParam, LPARAM lParam)
 {

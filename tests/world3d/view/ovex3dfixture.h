@@ -34,6 +34,50 @@ protected:
     Ovex3dDevice device;
 };
 
+// A camera of `width` x `height` pixels at (0, 0, cameraZ) looking down the z axis onto a black background,
+// seeing `viewHeight` units high, and a scene lit by one white light shining along it. Skipped where there is
+// no EGL display for off-screen OpenGL.
+class Ovex3DSceneTest : public Ovex3DTest {
+protected:
+    struct View {
+        int width;
+        int height;
+        float viewHeight;
+        float cameraZ;
+    };
+    explicit Ovex3DSceneTest(View view) : view_(view) {}
+
+    void SetUp() override
+    {
+        Ovex3DTest::SetUp();
+        if (!rkRenderingAvailable())
+            GTEST_SKIP() << "no EGL display for off-screen OpenGL on this machine";
+        camera = Ovex3DCreateCamera(view_.width, view_.height, nullptr);
+        Ovex3DSetCameraPosition(camera, 0, 0, view_.cameraZ);
+        Ovex3DSetCameraViewWindow(camera, view_.viewHeight * view_.width / view_.height, view_.viewHeight);
+        Ovex3DSetCameraBackColor(camera, 0, 0, 0);
+        scene = Ovex3DCreateScene(nullptr);
+        light = Ovex3DCreateLight(nullptr, 1, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 1);
+        Ovex3DAddLightToScene(scene, light);
+    }
+    // A test's shapes go before this runs.
+    void TearDown() override
+    {
+        if (scene)
+            Ovex3DDestroyScene(scene);
+        if (camera)
+            Ovex3DDestroyCamera(camera);
+        Ovex3DTest::TearDown();
+    }
+
+    RkCamera* camera = nullptr;
+    RkScene* scene = nullptr;
+    RkLight* light = nullptr;
+
+private:
+    View view_;
+};
+
 // The 1-based vertex numbers of polygon `index` (0-based) of the clump.
 inline std::vector<int> Corners(RkClump* clump, int index)
 {

@@ -66,29 +66,13 @@ void WriteChecker(const std::filesystem::path& file)
     }
 }
 
-class ShapeRenderTest : public Ovex3DTest {
+class ShapeRenderTest : public Ovex3DSceneTest {
 protected:
-    void SetUp() override
-    {
-        Ovex3DTest::SetUp();
-        if (!rkRenderingAvailable())
-            GTEST_SKIP() << "no EGL display for off-screen OpenGL on this machine";
-        camera = Ovex3DCreateCamera(kWidth, kHeight, nullptr);
-        Ovex3DSetCameraPosition(camera, 0, 0, kCameraZ);
-        Ovex3DSetCameraViewWindow(camera, kViewHeight * kWidth / kHeight, kViewHeight);
-        Ovex3DSetCameraBackColor(camera, 0, 0, 0);
-        scene = Ovex3DCreateScene(nullptr);
-        light = Ovex3DCreateLight(nullptr, 1, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 1);
-        Ovex3DAddLightToScene(scene, light);
-    }
+    ShapeRenderTest() : Ovex3DSceneTest({kWidth, kHeight, kViewHeight, kCameraZ}) {}
     void TearDown() override
     {
         shapes.clear();
-        if (scene)
-            Ovex3DDestroyScene(scene);
-        if (camera)
-            Ovex3DDestroyCamera(camera);
-        Ovex3DTest::TearDown();
+        Ovex3DSceneTest::TearDown();
     }
 
     Ovex3DShape* NewShape()
@@ -118,9 +102,6 @@ protected:
         return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
     }
 
-    RkCamera* camera = nullptr;
-    RkScene* scene = nullptr;
-    RkLight* light = nullptr;
     std::vector<std::unique_ptr<Ovex3DShape>> shapes;
 };
 

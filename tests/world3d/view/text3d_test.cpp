@@ -320,37 +320,20 @@ TEST(ShippedGlyphs, EveryLineOfEveryGlyphReads)
     }
 }
 
-class HelloRenderTest : public Ovex3DTest {
+class HelloRenderTest : public Ovex3DSceneTest {
 protected:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 120;
     static constexpr float kViewHeight = 0.2f;
     static constexpr float kCameraZ = 5;
 
-    void SetUp() override
-    {
-        Ovex3DTest::SetUp();
-        if (!rkRenderingAvailable())
-            GTEST_SKIP() << "no EGL display for off-screen OpenGL on this machine";
-        camera = Ovex3DCreateCamera(kWidth, kHeight, nullptr);
-        Ovex3DSetCameraPosition(camera, 0, 0, kCameraZ);
-        Ovex3DSetCameraViewWindow(camera, kViewHeight * kWidth / kHeight, kViewHeight);
-        Ovex3DSetCameraBackColor(camera, 0, 0, 0);
-        scene = Ovex3DCreateScene(nullptr);
-        Ovex3DAddLightToScene(scene, Ovex3DCreateLight(nullptr, 1, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 1));
-    }
+    HelloRenderTest() : Ovex3DSceneTest({kWidth, kHeight, kViewHeight, kCameraZ}) {}
     void TearDown() override
     {
         shape.reset();
-        if (scene)
-            Ovex3DDestroyScene(scene);
-        if (camera)
-            Ovex3DDestroyCamera(camera);
-        Ovex3DTest::TearDown();
+        Ovex3DSceneTest::TearDown();
     }
 
-    RkCamera* camera = nullptr;
-    RkScene* scene = nullptr;
     std::unique_ptr<Ovex3DShape> shape;
 };
 
