@@ -6,6 +6,7 @@
 // usage: bench_string_handles [TAZEL [TAZEL...]]   (several programs: each runs the same worlds, one after the
 // other, for figures side by side; each runs with the libraries beside it)
 
+#include "tests/support/bmp_bytes.h"
 #include "timed_run.h"
 
 #include <cstdint>
@@ -23,18 +24,7 @@ namespace fs = std::filesystem;
 // A 24-bit BMP of one colour, `side` x `side`.
 void WriteBmp(const fs::path& path, int side)
 {
-    const auto rowBytes = static_cast<std::uint32_t>((side * 3 + 3) & ~3);
-    const std::uint32_t pixels = rowBytes * static_cast<std::uint32_t>(side);
-    std::string bytes = "BM";
-    auto put = [&bytes](std::uint32_t value, int size) {
-        for (int i = 0; i < size; ++i)
-            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-    };
-    put(54 + pixels, 4), put(0, 4), put(54, 4);
-    put(40, 4), put(static_cast<std::uint32_t>(side), 4), put(static_cast<std::uint32_t>(side), 4), put(1, 2),
-        put(24, 2), put(0, 4), put(pixels, 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
-    bytes += std::string(pixels, '\x60');
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream(path, std::ios::binary) << UniformBmp24(side, side, 0x606060);
 }
 
 // A cube (textured with `texture` when given) instanced 2^`levels` times by nested DEF/USE.

@@ -4,6 +4,7 @@
 // and leave no private folder.
 
 #include "program_run.h"
+#include "support/bmp_bytes.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -33,24 +34,7 @@ int Count(const std::string& text, const std::string& what)
 // A 24-bit BMP of `side` x `side` pixels of one colour.
 void WriteBmp(const std::string& path, int side)
 {
-    const std::uint32_t stride = (static_cast<std::uint32_t>(side) * 3 + 3) / 4 * 4;
-    const std::uint32_t data = stride * static_cast<std::uint32_t>(side);
-    std::string bytes(54, '\0');
-    auto put = [&](std::size_t at, std::uint32_t value, int count) {
-        for (int i = 0; i < count; ++i)
-            bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put(2, 54 + data, 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, static_cast<std::uint32_t>(side), 4);
-    put(22, static_cast<std::uint32_t>(side), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    bytes.append(data, '\x60');
-    WriteFile(path, bytes);
+    WriteFile(path, UniformBmp24(side, side, 0x606060));
 }
 
 TEST(TextureRefusal, AnSgiTextureIsToldOnceAndItsShapesShowPlain)

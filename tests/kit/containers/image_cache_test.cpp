@@ -2,7 +2,7 @@
 // exported drawing functions.
 
 #include "kit/started_kit.h"
-#include "interfaces/imageformats/bmpformat.h"
+#include "interfaces/imageformats/byteorder.h"
 #include "kit/containers/kitbitmaps.h"
 #include "kit/containers/oveximagecache.h"
 #include "kit/core/ovexkit.h"
@@ -15,6 +15,7 @@
 #include "platform/win32/paths.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/windows.h"
+#include "support/bmp_bytes.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -75,23 +76,16 @@ protected:
     TempFolder folder;
 };
 
-// A bottom-up 24-bit BMP whose pixels all have `colour`, except the top-left one, which is `corner`.
+// A 24-bit BMP whose pixels all have `colour`, except the top-left one, which is `corner`.
 Bytes Bmp24(int width, int height, COLORREF colour, COLORREF corner)
 {
-    const auto headers = imagecodecs::BmpHeaders(width, height, 24, 0);
-    Bytes bytes(headers.begin(), headers.end());
-    const std::uint32_t stride = imagecodecs::DibStride(24, width);
-    for (int row = height - 1; row >= 0; --row) {
-        Bytes line(stride, 0);
-        for (int x = 0; x < width; ++x) {
-            const COLORREF c = row == 0 && x == 0 ? corner : colour;
-            line[x * 3] = GetBValue(c);
-            line[x * 3 + 1] = GetGValue(c);
-            line[x * 3 + 2] = GetRValue(c);
-        }
-        bytes.insert(bytes.end(), line.begin(), line.end());
-    }
-    return bytes;
+    const auto rgb = [](COLORREF c) {
+        return static_cast<std::uint32_t>(GetRValue(c)) << 16 | static_cast<std::uint32_t>(GetGValue(c)) << 8 |
+               GetBValue(c);
+    };
+    const std::string bmp =
+        PaintedBmp24(width, height, [&](int x, int y) { return rgb(x == 0 && y == 0 ? corner : colour); });
+    return Bytes(bmp.begin(), bmp.end());
 }
 
 TEST_F(KitImages, IconsAreLoadedOnceSharedWithoutRegardToCaseAndDeletedWithTheLastRemoval)

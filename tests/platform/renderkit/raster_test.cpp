@@ -5,16 +5,11 @@
 #include <vector>
 
 #include "kitfixture.h"
+#include "support/bmp_bytes.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-void Le(Bytes& b, std::uint32_t v, int n)
-{
-    for (int i = 0; i < n; ++i)
-        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
 
 void Be(Bytes& b, std::uint32_t v)
 {
@@ -22,24 +17,11 @@ void Be(Bytes& b, std::uint32_t v)
         b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-// A 24-bit bottom-up BMP of 2 x 2: red, green on top; blue, white below.
-Bytes Bmp24()
+// A 24-bit BMP of 2 x 2: red, green on top; blue, white below.
+Bytes Checker()
 {
-    Bytes b{'B', 'M'};
-    Le(b, 54 + 16, 4);
-    Le(b, 0, 4);
-    Le(b, 54, 4);
-    Le(b, 40, 4);
-    Le(b, 2, 4);
-    Le(b, 2, 4);
-    Le(b, 1, 2);
-    Le(b, 24, 2);
-    for (int i = 0; i < 6; ++i)
-        Le(b, 0, 4);
-    const std::uint8_t rows[] = {255, 0, 0, 255, 255, 255, 0, 0, /* bottom: blue, white */
-                                 0, 0, 255, 0, 255, 0, 0, 0 /* top: red, green */};
-    b.insert(b.end(), rows, rows + sizeof rows);
-    return b;
+    const std::string bmp = Bmp24(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
+    return Bytes(bmp.begin(), bmp.end());
 }
 
 // A run-length Sun raster of 3 x 1, 8 bits with a colour map: one escaped 0x80 byte and a run.
@@ -75,7 +57,7 @@ protected:
 
 TEST_F(RasterTest, ReadsBmpAndSunRasterFiles)
 {
-    RkRaster* bmp = rkReadRaster(Write("rk2x2.bmp", Bmp24()).c_str(), 0);
+    RkRaster* bmp = rkReadRaster(Write("rk2x2.bmp", Checker()).c_str(), 0);
     ASSERT_NE(nullptr, bmp);
     EXPECT_EQ(2, rkGetRasterWidth(bmp));
     EXPECT_EQ(0xFF0000u, rkGetRasterPixel(bmp, 0, 0));
@@ -94,9 +76,9 @@ TEST_F(RasterTest, ReadsBmpAndSunRasterFiles)
 
 TEST_F(RasterTest, MalformedFilesFailCleanly)
 {
-    Bytes truncated = Bmp24();
+    Bytes truncated = Checker();
     truncated.resize(60);
-    Bytes huge = Bmp24();
+    Bytes huge = Checker();
     huge[18] = huge[19] = huge[20] = 0x7F; // width far beyond the data
     Bytes sunShort = SunRle();
     sunShort.resize(sunShort.size() - 3);
@@ -119,7 +101,7 @@ TEST_F(RasterTest, FilesAreFoundThroughTheModellingModulesPath)
 {
     static std::string dir;
     dir = testing::TempDir();
-    Write("onpath.bmp", Bmp24());
+    Write("onpath.bmp", Checker());
     RkModuleHooks hooks;
     hooks.findFile = [](const char* name) -> const char* {
         static std::string full;
@@ -136,7 +118,7 @@ TEST_F(RasterTest, FilesAreFoundThroughTheModellingModulesPath)
 
 TEST_F(RasterTest, DictionariesShareTexturesByNameWithoutCase)
 {
-    std::string path = Write("shared.bmp", Bmp24());
+    std::string path = Write("shared.bmp", Checker());
     ASSERT_TRUE(rkPushTextureDictionary());
     RkTexture* a = rkReadNamedTexture(path.c_str());
     ASSERT_NE(nullptr, a);

@@ -15,7 +15,6 @@
 
 namespace {
 
-using modelling_test::Bmp;
 using modelling_test::InstancingScript;
 using modelling_test::KitTest;
 using modelling_test::ScratchDir;
@@ -159,8 +158,8 @@ TEST_F(ScriptBudgets, ANumericShapePastTheBudgetIsRefused)
 // it is read: no texel of it is held. One within it is taken.
 TEST_F(ScriptBudgets, ATexturePastTheTexturesBudgetIsRefusedBeforeItIsRead)
 {
-    scratch.Write("BIG.BMP", Bmp(64, 64, std::vector<std::uint32_t>(64 * 64, 0x808080)));
-    scratch.Write("SMALL.BMP", Bmp(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}));
+    scratch.Write("BIG.BMP", Bmp24(64, 64, std::vector<std::uint32_t>(64 * 64, 0x808080)));
+    scratch.Write("SMALL.BMP", Bmp24(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}));
     const auto textured = [](const char* texture) {
         return std::string("modelbegin\nclumpbegin\ntexture ") + texture + "\nblock 1 1 1\nclumpend\nmodelend\n";
     };

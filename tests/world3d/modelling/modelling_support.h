@@ -7,6 +7,7 @@
 #include "world3d/modelling/mdlerrors.h"
 #include "world3d/modelling/shapepath.h"
 
+#include "support/bmp_bytes.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -64,49 +65,6 @@ inline void PutFloat(std::string& out, float value)
     static_assert(sizeof word == sizeof value);
     std::memcpy(&word, &value, sizeof word);
     PutWord(out, word);
-}
-
-// A 24-bit bottom-up BMP of the given 0xRRGGBB pixels, rows top-down in `pixels`.
-inline std::string Bmp(int width, int height, const std::vector<std::uint32_t>& pixels)
-{
-    const int rowBytes = (width * 3 + 3) & ~3;
-    const std::uint32_t size = 54 + static_cast<std::uint32_t>(rowBytes * height);
-    std::string out;
-    auto le32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out += static_cast<char>(v >> (8 * i) & 0xFF);
-    };
-    auto le16 = [&](std::uint16_t v) {
-        out += static_cast<char>(v & 0xFF);
-        out += static_cast<char>(v >> 8);
-    };
-    out += "BM";
-    le32(size);
-    le32(0);
-    le32(54);
-    le32(40);
-    le32(static_cast<std::uint32_t>(width));
-    le32(static_cast<std::uint32_t>(height));
-    le16(1);
-    le16(24);
-    le32(0);
-    le32(static_cast<std::uint32_t>(rowBytes * height));
-    le32(2835);
-    le32(2835);
-    le32(0);
-    le32(0);
-    for (int row = height - 1; row >= 0; --row) {
-        std::string line;
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t p = pixels[static_cast<std::size_t>(row * width + x)];
-            line += static_cast<char>(p & 0xFF);
-            line += static_cast<char>(p >> 8 & 0xFF);
-            line += static_cast<char>(p >> 16 & 0xFF);
-        }
-        line.resize(static_cast<std::size_t>(rowBytes), '\0');
-        out += line;
-    }
-    return out;
 }
 
 // Opens the kit (and with it the modelling module) for each test, with an empty shape path and no error

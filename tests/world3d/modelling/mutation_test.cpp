@@ -14,7 +14,6 @@
 
 namespace {
 
-using modelling_test::Bmp;
 using modelling_test::FixtureDir;
 using modelling_test::KitTest;
 using modelling_test::ScratchDir;
@@ -155,8 +154,8 @@ protected:
         KitTest::SetUp();
         // The scratch folder comes first on the path, so that a damaged copy is found before its fixture
         // and includes of itself read it again.
-        dir.Write("brick.bmp", Bmp(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}));
-        dir.Write("brickmask.bmp", Bmp(2, 2, {0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}));
+        dir.Write("brick.bmp", Bmp24(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}));
+        dir.Write("brickmask.bmp", Bmp24(2, 2, {0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}));
         const std::string path = dir.WindowsPath() + ";" + win32::WindowsPath(FixtureDir());
         mdlSetShapePath(path.c_str(), MDL_SHAPEPATH_REPLACE);
         // The caller holds entries of its own on every stack, which no script may pop.

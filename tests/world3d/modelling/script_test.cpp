@@ -5,7 +5,6 @@
 
 namespace {
 
-using modelling_test::Bmp;
 using modelling_test::FixtureDir;
 using modelling_test::KitTest;
 using modelling_test::ScratchDir;
@@ -16,8 +15,8 @@ protected:
     {
         KitTest::SetUp();
         // Textures: a 2 x 2 brick texture and a mask that hides its top-left texel.
-        scratch.Write("brick.bmp", Bmp(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}));
-        scratch.Write("brickmask.bmp", Bmp(2, 2, {0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}));
+        scratch.Write("brick.bmp", Bmp24(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}));
+        scratch.Write("brickmask.bmp", Bmp24(2, 2, {0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}));
         const std::string path = win32::WindowsPath(FixtureDir()) + ";" + scratch.WindowsPath();
         mdlSetShapePath(path.c_str(), MDL_SHAPEPATH_REPLACE);
         matrixDepth = rkMatrixStackDepth(rkGetModellingStack());

@@ -4,6 +4,7 @@
 #include "ovex3dfixture.h"
 
 #include "platform/win32/surface.h"
+#include "support/bmp_bytes.h"
 #include "world3d/modelling/shapepath.h"
 #include "world3d/view/ovex3dshape.h"
 
@@ -33,37 +34,10 @@ std::filesystem::path OutputDir()
     return dir;
 }
 
-void PutLE(std::ofstream& out, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
 // A 2 x 2 24-bit BMP: red, green on top; blue, yellow below.
 void WriteChecker(const std::filesystem::path& file)
 {
-    std::ofstream out(file, std::ios::binary);
-    const std::uint32_t rowBytes = 8; // 2 pixels of 3 bytes, padded to 4
-    out << "BM";
-    PutLE(out, 54 + 2 * rowBytes, 4);
-    PutLE(out, 0, 4);
-    PutLE(out, 54, 4);
-    PutLE(out, 40, 4);
-    PutLE(out, 2, 4);
-    PutLE(out, 2, 4);
-    PutLE(out, 1, 2);
-    PutLE(out, 24, 2);
-    for (int i = 0; i < 6; ++i)
-        PutLE(out, 0, 4);
-    const std::uint32_t bottomUp[2][2] = {{0x0000FF, 0xFFFF00}, {0xFF0000, 0x00FF00}};
-    for (const auto& row : bottomUp) {
-        for (std::uint32_t rgb : row) {
-            out.put(static_cast<char>(rgb & 0xFF));
-            out.put(static_cast<char>((rgb >> 8) & 0xFF));
-            out.put(static_cast<char>((rgb >> 16) & 0xFF));
-        }
-        PutLE(out, 0, 2);
-    }
+    std::ofstream(file, std::ios::binary) << Bmp24(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00});
 }
 
 class ShapeRenderTest : public Ovex3DSceneTest {
