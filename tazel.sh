@@ -73,11 +73,17 @@ case "${1:-}" in
     # and optimised without them, where a freed address is handed out again at once and timing is the shipped
     # program's.
     configure_and_build build/test -DCMAKE_BUILD_TYPE=Debug -DTAZEL_SANITIZE=ON -DTAZEL_TESTS=ON
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+    # intercept_tls_get_addr=0: this compiler's sanitizer runtime takes a dynamic TLS block (LLVM's, loaded by
+    # Mesa) whose address falls 16 bytes into a page for a block with an old glibc header, reads its place and
+    # size from the two words before it, and the leak checker then dies at exit scanning that made-up range
+    # ("Tracer caught signal 11"). Whether a block lands there depends on the heap's layout, so the crash came
+    # and went with the order in which a world's parts arrived. Without the interception dynamic TLS is not
+    # scanned for pointers, which can only add leak reports, never hide one; the suite reports none.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-    # A test whose run passed can still fail at exit when the leak checker's stop-the-world tracer crashes
-    # (seldom, under load, and now and then twice running): such a test gets up to two more runs; a real failure
-    # fails all three.
+    # A test whose run passed can still fail at exit when the leak checker's stop-the-world tracer trips on a
+    # thread of a library that is still ending: such a test gets up to two more runs; a real failure fails all
+    # three.
     status=0
     echo "== Debug, AddressSanitizer + UBSan"
     ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 600 --repeat until-pass:3 || status=1
