@@ -1,21 +1,25 @@
-// A world of 40 inlines on a server that accepts every connection and never answers, and one local cube:
-// `tazel --png` (beside this program, or the one given) with the rule as good as off (a stall time of an hour:
-// as every fetch was before there was a rule), and with the real rule (30 s). Each run tells how it ended, its
-// seconds and how many of the inlines were named as not fetched.
-// usage: bench_dead_server [TAZEL [TIMEOUT]]   (TIMEOUT: the --timeout of the runs, 120 s by default)
+// Worlds whose servers hold their requests, each run by `tazel --png` (beside this program, or the one given) to
+// its end, telling how it ended, its seconds and how many parts were named as not fetched:
+// - 40 inlines on a server that accepts every connection and never answers, and one local cube, with the stall
+//   rule as good as off (a stall time of an hour: as every fetch was before there was a rule) and with the real
+//   rule (30 s);
+// - 20 inlines on a server that redirects every request to one that never answers, a local inline and a local
+//   texture, with a stall time of 3 s;
+// - an inline on a server that sends 11 bytes a second (just over the stall rule's 10), a local inline and a
+//   local texture, with the real rule.
+// usage: bench_dead_server [TAZEL [TIMEOUT]]   (TIMEOUT: the --timeout of the runs, 200 s by default)
 
 #include "tests/browserhost/loopback_server.h"
 #include "timed_run.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace {
-
-constexpr int kInlines = 40;
 
 int CountOf(const std::string& text, const std::string& what)
 {
@@ -25,24 +29,37 @@ int CountOf(const std::string& text, const std::string& what)
     return count;
 }
 
-// One run with TAZEL_STALL_SECONDS set to `stall`, or taken away when it is empty.
-void OneRun(const std::string& tazel, const bench::Folder& folder, const std::string& stall, const std::string& timeout)
+// One run of `world` in `folder` with TAZEL_STALL_SECONDS set to `stall`, or taken away when it is empty.
+void OneRun(const std::string& tazel, const bench::Folder& folder, const std::string& world, const std::string& stall,
+    const std::string& timeout, int parts)
 {
     const std::string errors = (folder.path / "errors.txt").string();
     SpawnedProgram program({tazel, "--png", (folder.path / "out.png").string(), "--timeout", timeout,
-                               (folder.path / "dead.wrl").string()},
+                               (folder.path / world).string()},
         errors, {stall.empty() ? "TAZEL_STALL_SECONDS" : "TAZEL_STALL_SECONDS=" + stall});
     const auto end = program.Wait();
-    const std::string label = stall.empty() ? "30 (the rule)" : stall;
+    const std::string label = world + ", stall time " + (stall.empty() ? "30 (the rule)" : stall);
     std::ifstream in(errors);
     std::ostringstream text;
     text << in.rdbuf();
     if (!end) {
-        std::printf("stall time %s s: the program did not run\n", label.c_str());
+        std::printf("%s s: the program did not run\n", label.c_str());
         return;
     }
-    std::printf("stall time %13s s: exit %d after %6.1f s, %d of %d inlines named as not fetched\n", label.c_str(),
-        end->exitCode, end->seconds, CountOf(text.str(), ": cannot fetch "), kInlines);
+    std::printf("%-40s s: exit %d after %6.1f s, %d of %d far parts named as not fetched, %d missing\n",
+        label.c_str(), end->exitCode, end->seconds, CountOf(text.str(), ": cannot fetch "), parts,
+        CountOf(text.str(), "missing after"));
+}
+
+// A world of `inlines` inlines at `url` followed by their number, then a local inline and a local texture.
+void WriteWorld(const bench::Folder& folder, const std::string& name, const std::string& url, int inlines)
+{
+    std::ofstream world(folder.path / name);
+    world << "#VRML V1.0 ascii\nSeparator {\n";
+    for (int i = 0; i < inlines; ++i)
+        world << "WWWInline { name \"" << url << i << ".wrl\" }\n";
+    world << "Separator { Translation { translation -3 0 0 } WWWInline { name \"left.wrl\" } }\n"
+          << "Separator { Translation { translation 3 0 0 } Texture2 { filename \"wall.png\" } Cube {} }\n}\n";
 }
 
 } // namespace
@@ -50,23 +67,26 @@ void OneRun(const std::string& tazel, const bench::Folder& folder, const std::st
 int main(int argc, char** argv)
 {
     const std::string tazel = argc > 1 && *argv[1] ? argv[1] : bench::TazelBeside();
-    const std::string timeout = argc > 2 ? argv[2] : "120";
+    const std::string timeout = argc > 2 ? argv[2] : "200";
     bench::Folder folder("dead-server");
-    LoopbackServer server(LoopbackServer::Silent{});
-    if (!server.Running()) {
-        std::printf("no python3 for the silent server\n");
+    LoopbackServer silent(LoopbackServer::Silent{});
+    LoopbackServer served(folder.path.string());
+    if (!silent.Running() || !served.Running()) {
+        std::printf("no python3 for the loopback servers\n");
         return 1;
     }
-    {
-        std::ofstream world(folder.path / "dead.wrl");
-        world << "#VRML V1.0 ascii\nSeparator {\n";
-        for (int i = 0; i < kInlines; ++i)
-            world << "WWWInline { name \"" << server.Url("inline" + std::to_string(i) + ".wrl") << "\" }\n";
-        world << "Cube {}\n}\n";
-    }
-    std::printf("%d inlines on a server that never answers (%s, --timeout %s)\n", kInlines, tazel.c_str(),
-        timeout.c_str());
-    OneRun(tazel, folder, "3600", timeout);
-    OneRun(tazel, folder, "", timeout);
+    std::ofstream(folder.path / "left.wrl") << "#VRML V1.0 ascii\nCube {}\n";
+    std::filesystem::copy_file(std::string(TAZEL_SOURCE_DIR) + "/tests/imagecodecs/fixtures/quadrants_rgb.png",
+        folder.path / "wall.png");
+    // 100 KB: two and a half hours at 11 bytes a second.
+    std::ofstream(folder.path / "far0.wrl") << "#VRML V1.0 ascii\n" << std::string(100000, '#') << "\nSphere {}\n";
+    WriteWorld(folder, "dead.wrl", silent.Url("inline"), 40);
+    WriteWorld(folder, "redirected.wrl", served.Url("to-silent/inline"), 20);
+    WriteWorld(folder, "trickle.wrl", served.Url("drip/11/far"), 1);
+    std::printf("%s, --timeout %s\n", tazel.c_str(), timeout.c_str());
+    OneRun(tazel, folder, "dead.wrl", "3600", timeout, 40);
+    OneRun(tazel, folder, "dead.wrl", "", timeout, 40);
+    OneRun(tazel, folder, "redirected.wrl", "3", timeout, 20);
+    OneRun(tazel, folder, "trickle.wrl", "", timeout, 1);
     return 0;
 }

@@ -2,36 +2,46 @@
 
 #include "browserhost/urls.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstdlib>
+#include <map>
 #include <mutex>
-#include <set>
 #include <string_view>
+
+#include <sys/socket.h>
 
 namespace browserhost {
 
 namespace {
 
-// The servers (scheme, host and port) a fetch stalled on in this process.
+// The servers (scheme, host and port) a fetch stalled on, or was too slow on, in this process, each with what it
+// did ("did not answer", ...).
 class StalledServers {
 public:
-    void Note(const std::string& url)
+    void Note(const std::string& url, std::string what)
     {
         if (auto server = UrlServer(url)) {
             const std::lock_guard lock(mutex);
-            servers.insert(std::move(*server));
+            servers.emplace(std::move(*server), std::move(what));
         }
     }
-    bool Holds(const std::string& url) const
+    // What the server of `url` did, when it stalled.
+    std::optional<std::string> Of(const std::string& url) const
     {
         const auto server = UrlServer(url);
+        if (!server)
+            return std::nullopt;
         const std::lock_guard lock(mutex);
-        return server && servers.count(*server) != 0;
+        const auto found = servers.find(*server);
+        if (found == servers.end())
+            return std::nullopt;
+        return found->second;
     }
 
 private:
     mutable std::mutex mutex;
-    std::set<std::string> servers;
+    std::map<std::string, std::string> servers;
 };
 
 StalledServers& Stalled()
@@ -40,9 +50,91 @@ StalledServers& Stalled()
     return stalled;
 }
 
-std::string NoAnswerReason()
+// The stall time, and the line telling that the variable held a value not used.
+struct StallSetting {
+    long seconds = kDefaultStallSeconds;
+    std::optional<std::string> notice;
+};
+
+const StallSetting& Setting()
 {
-    return "no answer in " + std::to_string(StallSeconds()) + " s";
+    static const StallSetting setting = [] {
+        StallSetting read;
+        const char* text = std::getenv(kStallSecondsVariable);
+        if (!text)
+            return read;
+        const std::string_view view(text);
+        long value = 0;
+        const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
+        if (error != std::errc() || end != view.data() + view.size() || value < 1 || value > 3600) {
+            read.notice = std::string(kStallSecondsVariable) + "=\"" + std::string(view) +
+                "\" is not used (it takes a whole number of seconds from 1 to 3600): the stall time is " +
+                std::to_string(kDefaultStallSeconds) + " s";
+            return read;
+        }
+        read.seconds = value;
+        return read;
+    }();
+    return setting;
+}
+
+std::string Seconds(long seconds)
+{
+    return std::to_string(seconds) + " s";
+}
+
+std::string EffectiveUrl(CURL* easy)
+{
+    char* where = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &where) == CURLE_OK && where)
+        return where;
+    return {};
+}
+
+// The body bytes of the request under way and the microseconds since its first byte came (0 before it came).
+struct Flow {
+    curl_off_t bytes = 0;
+    curl_off_t micros = 0;
+};
+
+Flow FlowOf(CURL* easy, curl_off_t bytes)
+{
+    curl_off_t first = 0;
+    curl_off_t now = 0;
+    if (curl_easy_getinfo(easy, CURLINFO_STARTTRANSFER_TIME_T, &first) != CURLE_OK || first <= 0 ||
+        curl_easy_getinfo(easy, CURLINFO_TOTAL_TIME_T, &now) != CURLE_OK || now <= first)
+        return {bytes, 0};
+    return {bytes, now - first};
+}
+
+// Whether a fetch with `flow` breaks the rule for fetches too slow.
+bool TooSlow(const Flow& flow)
+{
+    constexpr curl_off_t kMicros = 1000000;
+    return flow.micros >= StallSeconds() * kMicros && flow.bytes * kMicros < kSlowBytesPerSecond * flow.micros;
+}
+
+int WatchPace(void* easy, curl_off_t, curl_off_t received, curl_off_t, curl_off_t)
+{
+    // Ends the transfer (CURLE_ABORTED_BY_CALLBACK, which nothing else of the host's causes).
+    return TooSlow(FlowOf(static_cast<CURL*>(easy), received)) ? 1 : 0;
+}
+
+curl_socket_t OpenSocket(void* easy, curlsocktype, curl_sockaddr* address)
+{
+    // A redirect that leads to a server known dead ends here, before its connection is waited for: the
+    // redirect is already the URL the transfer is on.
+    if (Stalled().Of(EffectiveUrl(static_cast<CURL*>(easy))))
+        return CURL_SOCKET_BAD;
+    return ::socket(address->family, address->socktype, address->protocol);
+}
+
+// Whether the answer of the request under way had come (its headers), not a redirect's that led to it.
+bool AnswerCame(CURL* easy)
+{
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    return status >= 100 && !(status >= 300 && status <= 399);
 }
 
 } // namespace
@@ -58,18 +150,15 @@ void InitCurlOnce()
 
 long StallSeconds()
 {
-    static const long seconds = [] {
-        const char* text = std::getenv(kStallSecondsVariable);
-        if (!text)
-            return kDefaultStallSeconds;
-        const std::string_view view(text);
-        long value = 0;
-        const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
-        if (error != std::errc() || end != view.data() + view.size() || value < 1 || value > 3600)
-            return kDefaultStallSeconds;
-        return value;
-    }();
-    return seconds;
+    return Setting().seconds;
+}
+
+std::optional<std::string> TakeStallSecondsNotice()
+{
+    static std::atomic<bool> told{false};
+    if (!Setting().notice || told.exchange(true))
+        return std::nullopt;
+    return Setting().notice;
 }
 
 void ConfigureWebTransfer(CURL* easy, const std::string& url, const std::string& schemes)
@@ -87,28 +176,61 @@ void ConfigureWebTransfer(CURL* easy, const std::string& url, const std::string&
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, StallSeconds());
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, StallSeconds());
+    // Nor one that sends just over the stall rule's pace.
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &WatchPace);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, easy);
+    // Nor one a redirect leads to after it stalled once.
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &OpenSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, easy);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "tazel");
 }
 
 std::optional<std::string> StallOf(CURL* easy, CURLcode result, std::uint64_t bodyBytes)
 {
-    // No total time-out is set, so a time-out is the connection's or the stall rule's.
-    if (result != CURLE_OPERATION_TIMEDOUT)
+    const std::string where = EffectiveUrl(easy);
+    long redirects = 0;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
+    if (result == CURLE_COULDNT_CONNECT) {
+        // The connection OpenSocket refused: a redirect led to a server known dead.
+        if (const auto what = Stalled().Of(where); what && redirects > 0)
+            return "not asked: it leads to " + where + ", whose server " + *what;
         return std::nullopt;
-    char* where = nullptr;
-    if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &where) == CURLE_OK && where)
-        Stalled().Note(where);
-    if (bodyBytes == 0)
-        return NoAnswerReason();
-    return "fewer than " + std::to_string(kStallBytesPerSecond) + " bytes a second for " +
-        std::to_string(StallSeconds()) + " s";
+    }
+    std::string what;
+    std::string reason;
+    const std::string stall = Seconds(StallSeconds());
+    const Flow flow = FlowOf(easy, static_cast<curl_off_t>(bodyBytes));
+    if (result == CURLE_ABORTED_BY_CALLBACK && flow.bytes >= kStallBytesPerSecond * (flow.micros / 1000000)) {
+        what = "sent fewer than " + std::to_string(kSlowBytesPerSecond) + " bytes a second";
+        reason = "fewer than " + std::to_string(kSlowBytesPerSecond) + " bytes a second on average over " + stall;
+    } else if (result == CURLE_OPERATION_TIMEDOUT || result == CURLE_ABORTED_BY_CALLBACK) {
+        // No total time-out is set, so a time-out is the connection's or the stall rule's (which a fetch too
+        // slow that also moved fewer than its bytes a second broke too).
+        if (bodyBytes > 0) {
+            what = "sent fewer than " + std::to_string(kStallBytesPerSecond) + " bytes a second";
+            reason = "fewer than " + std::to_string(kStallBytesPerSecond) + " bytes a second for " + stall;
+        } else if (AnswerCame(easy)) {
+            what = "sent its headers, then nothing";
+            reason = "its headers came, then nothing for " + stall;
+        } else {
+            what = "did not answer";
+            reason = "no answer in " + stall;
+        }
+    } else {
+        return std::nullopt;
+    }
+    // The server that stalled is the one the fetch was on: where the last redirect led.
+    Stalled().Note(where, what);
+    return redirects > 0 ? "it leads to " + where + ": " + reason : reason;
 }
 
 std::optional<std::string> KnownStalled(const std::string& url)
 {
-    if (!Stalled().Holds(url))
+    const auto what = Stalled().Of(url);
+    if (!what)
         return std::nullopt;
-    return NoAnswerReason();
+    return "not asked: its server " + *what;
 }
 
 } // namespace browserhost

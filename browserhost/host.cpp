@@ -3,6 +3,8 @@
 #include "browserhost/urls.h"
 #include "platform/win32/windows.h"
 #include "platform/win32/windowsurface.h"
+#include "vrml/qvrequestqueue.h"
+#include "vrml/qvurlrecord.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -240,6 +242,8 @@ bool Host::Start(std::string* error)
     if (initResult != NPERR_NO_ERROR)
         return refuse("the plug-in failed to start (error " + std::to_string(initResult) + ")");
     started = true;
+    if (auto notice = TakeStallSecondsNotice())
+        report.SettingNotUsed(*notice);
     return true;
 }
 
@@ -672,6 +676,18 @@ std::vector<std::string> Host::Missing() const
         missing.push_back(s->url);
     for (const auto& url : navigations)
         missing.push_back(url);
+    // The requests of the plug-in's queue wait behind the one in flight: they are missing too, each once.
+    if (QvRequestQueue) {
+        for (auto* node = QvRequestQueue->pGetFirstChild(); node; node = node->pGetNextSibling()) {
+            const char* queued = static_cast<const QvUrlRecord*>(node)->GetURL();
+            if (!queued || !*queued)
+                continue;
+            // Named as the host names the URL it fetches for the request.
+            const std::string url = ResolveUrl(WorldUrl(), NativeFileUrl(queued)).value_or(queued);
+            if (std::find(missing.begin(), missing.end(), url) == missing.end())
+                missing.push_back(url);
+        }
+    }
     return missing;
 }
 
@@ -763,8 +779,7 @@ RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
 
 bool Host::ReportTimeOut()
 {
-    for (const auto& url : Missing())
-        report.Missing(url, runTimeoutSeconds);
+    report.Missing(Missing(), runTimeoutSeconds);
     report.FinishParseErrors();
     SIZE saved{};
     // A run cut short saves what the window shows now: drawing a world of thousands of objects afresh could

@@ -87,6 +87,8 @@ public:
     const Resolver& UrlResolver() const { return resolver; }
     // The lines told to the person about this run.
     const WorldReport& Report() const { return report; }
+    // What the world has not got yet: the fetches under way, the worlds to go to and the requests the plug-in
+    // has queued behind them, in that order, each once.
     std::vector<std::string> Missing() const;
     std::size_t InstanceCount() const { return instances.size(); }
     // The exit code of a run a stop signal ended (128 and the signal's number, as shells show it); 0 for none.

@@ -490,9 +490,14 @@ std::string WorldReport::CannotWrite(const std::string& png)
     return Print("cannot write " + png);
 }
 
-void WorldReport::Missing(const std::string& url, int seconds)
+void WorldReport::Missing(const std::vector<std::string>& urls, int seconds)
 {
-    Print("missing after " + std::to_string(seconds) + " s: " + ShownName(url));
+    const std::string after = "missing after " + std::to_string(seconds) + " s: ";
+    const std::size_t listed = std::min(urls.size(), kListedMissing);
+    for (std::size_t i = 0; i < listed; ++i)
+        Print(after + ShownName(urls[i]));
+    if (urls.size() > listed)
+        Print(after + "and " + std::to_string(urls.size() - listed) + " more, not yet asked for");
 }
 
 void WorldReport::PageNotShown(const std::string& url)

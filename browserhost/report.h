@@ -101,7 +101,11 @@ public:
     std::string NothingShown();
     void Saved(const std::string& png, int width, int height);
     std::string CannotWrite(const std::string& png);
-    void Missing(const std::string& url, int seconds);
+    // Names what a run its time-out cut short did not get: the first kListedMissing, then how many more.
+    void Missing(const std::vector<std::string>& urls, int seconds);
+    static constexpr std::size_t kListedMissing = 20;
+    // A setting of the person's that is not used: `line` says which, and what is used instead.
+    void SettingNotUsed(const std::string& line) { Print(line); }
     // A link to the web page at `url`, which the host does not show: told when there is no desktop to hand it
     // to, and when the desktop's browser could not be asked to open it (`why`).
     void PageNotShown(const std::string& url);

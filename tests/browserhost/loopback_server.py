@@ -19,6 +19,10 @@ every connection and never reads from it nor answers (with --log, "connection" i
   /gated-chunked/PATH  the same in chunks, its length not announced
   /wait/MS/PATH     PATH of the folder after MS milliseconds (a server that takes its time over each answer)
   /trickle/PATH     PATH of the folder with its length announced, one byte every half second
+  /drip/RATE/PATH   PATH of the folder with its length announced, at RATE bytes a second
+  /headers-only/PATH  the headers of PATH (200, its length announced), then nothing
+  /to-silent/PATH   302 to PATH on 127.0.0.2 at the server's port, where a server accepts every connection and
+                    never answers (with --log, "connection" is noted for each)
 """
 import base64
 import http.server
@@ -26,6 +30,7 @@ import os
 import socket
 import ssl
 import sys
+import threading
 import time
 
 
@@ -100,6 +105,39 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         except (BrokenPipeError, ConnectionResetError):
             pass  # the client gave up on it
 
+    def drip(self, rate, name):
+        body = self.body_of(name)
+        if body is None:
+            return
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.close_connection = True
+        start = time.monotonic()
+        sent = 0
+        try:
+            while sent < len(body):
+                due = min(len(body), int((time.monotonic() - start) * rate))
+                if due > sent:
+                    self.wfile.write(body[sent:due])
+                    self.wfile.flush()
+                    sent = due
+                time.sleep(0.05)
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the client gave up on it
+
+    def headers_only(self, name):
+        body = self.body_of(name)
+        if body is None:
+            return
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.flush()
+        self.close_connection = True
+        # The body never comes; the client gives up, or the server is killed.
+        self.rfile.read(1)
+
     def do_GET(self):
         if LOG:
             with open(LOG, "a") as log:
@@ -150,6 +188,16 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if self.path.startswith("/trickle/"):
             self.trickle(self.path.split("/", 2)[2])
             return
+        if self.path.startswith("/drip/"):
+            parts = self.path.split("/", 3)
+            self.drip(int(parts[2]), parts[3])
+            return
+        if self.path.startswith("/headers-only/"):
+            self.headers_only(self.path.split("/", 2)[2])
+            return
+        if self.path.startswith("/to-silent/"):
+            self.redirect("http://127.0.0.2:%d/%s" % (self.server.server_address[1], self.path.split("/", 2)[2]))
+            return
         if self.path.startswith("/wait/"):
             parts = self.path.split("/", 3)
             time.sleep(int(parts[2]) / 1000.0)
@@ -175,11 +223,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 LOG = None
 
 
-def serve_silently():
-    listener = socket.socket()
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(64)
-    print(listener.getsockname()[1], flush=True)
+def hold_connections(listener):
+    """Accepts every connection on `listener` and never reads from it nor answers."""
     held = []
     while True:
         connection, _ = listener.accept()
@@ -187,6 +232,14 @@ def serve_silently():
         if LOG:
             with open(LOG, "a") as log:
                 log.write("connection\n")
+
+
+def serve_silently():
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(64)
+    print(listener.getsockname()[1], flush=True)
+    hold_connections(listener)
 
 
 def main():
@@ -203,6 +256,15 @@ def main():
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(sys.argv[3], sys.argv[4])
         server.socket = context.wrap_socket(server.socket, server_side=True)
+    # The server /to-silent/ leads to: the same port on another loopback address.
+    silent = socket.socket()
+    try:
+        silent.bind(("127.0.0.2", server.server_address[1]))
+        silent.listen(64)
+        threading.Thread(target=hold_connections, args=(silent,), daemon=True).start()
+    except OSError:
+        pass  # taken: /to-silent/ then leads to a refused connection, which its tests tell
+
     print(server.server_address[1], flush=True)
     server.serve_forever()
 
