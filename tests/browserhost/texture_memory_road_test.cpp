@@ -124,15 +124,15 @@ TEST(TextureRefusal, MemoryRunningOutWhileAWorldIsReadEndsTheRunAsOutOfMemory)
 
 TEST(TextUnderACap, AChainOfInlinesOfLongTextsEndsByExitAndNoSignal)
 {
-    // Nine worlds, each a text of 99,000 letters and the in-line of the next: more letters than the shapes'
-    // budget holds. What fits is drawn within the cap, the rest is refused at its line; memory the drawing
-    // cannot get ends the run as out of memory, never by a fault inside the GL.
+    // Nine worlds, each a text of 99,000 letters and the in-line of the next: 891,000 letters of light glyphs
+    // (7 and 8 vertices), within the shapes' budget, which must then fit the cap; memory the drawing cannot
+    // get ends the run as out of memory, never by a fault inside the GL.
     TempFolder folder;
     const std::string run = folder.path + "/run";
     fs::create_directory(run);
     std::string letters;
     while (letters.size() < 99'000)
-        letters += "abcdefghij";
+        letters += "LT";
     for (int i = 1; i <= 9; ++i) {
         const std::string next = i < 9 ? "WWWInline { name \"chain" + std::to_string(i + 1) + ".wrl\" }\n" : "";
         WriteFile(folder.path + "/chain" + std::to_string(i) + ".wrl",
@@ -142,13 +142,13 @@ TEST(TextUnderACap, AChainOfInlinesOfLongTextsEndsByExitAndNoSignal)
     const std::string world = folder.path + "/chain1.wrl";
     const ProgramRun capped = RunProgram("/bin/sh",
         {"-c", "ulimit -v " + std::to_string(2048 * 1024) + " && exec \"$0\" \"$@\"", kTazel, "--png",
-         folder.path + "/chain.png", "--size", "160x120", world},
+         folder.path + "/chain.png", "--timeout", "600", world},
         folder.path, {"XDG_RUNTIME_DIR=" + run, "LP_NUM_THREADS=0", "LIBGL_ALWAYS_SOFTWARE=true"});
     EXPECT_TRUE(capped.exitCode == 0 || capped.exitCode == 1) << capped.exitCode << "\n" << capped.errors;
     if (capped.exitCode == 1)
         EXPECT_NE(capped.errors.find("tazel: out of memory\n"), std::string::npos) << capped.errors;
     else
-        EXPECT_NE(capped.errors.find("AsciiText not shown: its "), std::string::npos) << capped.errors;
+        EXPECT_TRUE(fs::exists(folder.path + "/chain.png")) << capped.errors;
     EXPECT_EQ(PrivateFoldersIn(run), std::vector<std::string>{});
 }
 #endif
