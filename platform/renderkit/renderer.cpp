@@ -358,6 +358,9 @@ enum class Write { Mapped, Copied };
 // What a software GL takes besides a buffer's own bytes while it takes the buffer and draws from it (its
 // copies of a portion's vertices, its bins of triangles): the room a buffer must find above its size.
 constexpr std::size_t kDriverHeadroom = std::size_t{48} << 20;
+// Buffers from this size on have their room checked; the many small buffers of a world of small shapes are
+// not (a check costs a mapping of the headroom and its release).
+constexpr std::size_t kCheckedBuffer = std::size_t{1} << 20;
 
 // Has GL take a buffer of `bytes` for `target`, or throws std::bad_alloc when the memory is not there. A
 // software GL takes a buffer's memory from the process's own, and where it cannot get it (an address space
@@ -365,7 +368,7 @@ constexpr std::size_t kDriverHeadroom = std::size_t{48} << 20;
 // what drawing from it takes is had once, just before, and a GL that tells it is out of memory is heard.
 void TakeBuffer(GLenum target, std::size_t bytes)
 {
-    if (bytes > 0) {
+    if (bytes >= kCheckedBuffer) {
         void* room = std::malloc(bytes + kDriverHeadroom);
         if (!room)
             throw std::bad_alloc();
