@@ -140,16 +140,20 @@ TEST(TextUnderACap, AChainOfInlinesOfLongTextsEndsByExitAndNoSignal)
                       " 0 }\nAsciiText { string \"" + letters.substr(0, 99'000) + "\" }\n" + next + "}\n");
     }
     const std::string world = folder.path + "/chain1.wrl";
-    const ProgramRun capped = RunProgram("/bin/sh",
-        {"-c", "ulimit -v " + std::to_string(2048 * 1024) + " && exec \"$0\" \"$@\"", kTazel, "--png",
-         folder.path + "/chain.png", "--timeout", "600", world},
-        folder.path, {"XDG_RUNTIME_DIR=" + run, "LP_NUM_THREADS=0", "LIBGL_ALWAYS_SOFTWARE=true"});
-    EXPECT_TRUE(capped.exitCode == 0 || capped.exitCode == 1) << capped.exitCode << "\n" << capped.errors;
-    if (capped.exitCode == 1)
-        EXPECT_NE(capped.errors.find("tazel: out of memory\n"), std::string::npos) << capped.errors;
-    else
-        EXPECT_TRUE(fs::exists(folder.path + "/chain.png")) << capped.errors;
-    EXPECT_EQ(PrivateFoldersIn(run), std::vector<std::string>{});
+    // Under 2 GiB the texts fit and are drawn; under 512 MiB memory runs out on the way.
+    for (const int megabytes : {512, 2048}) {
+        SCOPED_TRACE(megabytes);
+        const ProgramRun capped = RunProgram("/bin/sh",
+            {"-c", "ulimit -v " + std::to_string(megabytes * 1024) + " && exec \"$0\" \"$@\"", kTazel, "--png",
+             folder.path + "/chain.png", "--timeout", "600", world},
+            folder.path, {"XDG_RUNTIME_DIR=" + run, "LP_NUM_THREADS=0", "LIBGL_ALWAYS_SOFTWARE=true"});
+        EXPECT_TRUE(capped.exitCode == 0 || capped.exitCode == 1) << capped.exitCode << "\n" << capped.errors;
+        if (capped.exitCode == 1)
+            EXPECT_NE(capped.errors.find("tazel: out of memory\n"), std::string::npos) << capped.errors;
+        else
+            EXPECT_TRUE(fs::exists(folder.path + "/chain.png")) << capped.errors;
+        EXPECT_EQ(PrivateFoldersIn(run), std::vector<std::string>{});
+    }
 }
 #endif
 
