@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -353,13 +355,38 @@ bool BatchCurrent(const Batch& batch)
 // copied over at the end.
 enum class Write { Mapped, Copied };
 
+// What a software GL takes besides a buffer's own bytes while it takes the buffer and draws from it (its
+// copies of a portion's vertices, its bins of triangles): the room a buffer must find above its size.
+constexpr std::size_t kDriverHeadroom = std::size_t{48} << 20;
+// Buffers from this size on have their room checked; the many small buffers of a world of small shapes are
+// not (a check costs a mapping of the headroom and its release).
+constexpr std::size_t kCheckedBuffer = std::size_t{1} << 20;
+
+// Has GL take a buffer of `bytes` for `target`, or throws std::bad_alloc when the memory is not there. A
+// software GL takes a buffer's memory from the process's own, and where it cannot get it (an address space
+// nearly full under a cap) it faults inside its own code rather than tell: so the room for the buffer and
+// what drawing from it takes is had once, just before, and a GL that tells it is out of memory is heard.
+void TakeBuffer(GLenum target, std::size_t bytes)
+{
+    if (bytes >= kCheckedBuffer) {
+        void* room = std::malloc(bytes + kDriverHeadroom);
+        if (!room)
+            throw std::bad_alloc();
+        std::free(room);
+    }
+    errorBeforeUpload = glGetError() != GL_NO_ERROR || errorBeforeUpload;
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, GL_STATIC_DRAW);
+    if (glGetError() == GL_OUT_OF_MEMORY)
+        throw std::bad_alloc();
+}
+
 // Room for a buffer's data in the GL buffer bound to `target`. Mapped where GL lets it be mapped (else copied),
 // so that a large mesh's data are not held twice.
 class BufferSink {
 public:
     BufferSink(GLenum target, std::size_t bytes, Write write) : target_(target)
     {
-        glBufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, GL_STATIC_DRAW);
+        TakeBuffer(target, bytes);
         const bool map = write == Write::Mapped && bytes > 0;
         at_ = map ? static_cast<unsigned char*>(glMapBuffer(target, GL_WRITE_ONLY)) : nullptr;
         mapped_ = at_ != nullptr;

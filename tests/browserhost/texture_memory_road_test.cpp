@@ -1,7 +1,7 @@
 // Textures the program leaves out, told once each on standard error with the shape keeping its plain look
 // (SGI images, which worlds do not take as textures), and runs whose memory is capped: they end by exit 0, or
 // by exit 1 with one clear line when the run cannot go on (also while the world is read), never by a signal,
-// and leave no private folder.
+// and leave no private folder; a chain of long texts under a cap the same.
 
 #include "program_run.h"
 #include "support/bmp_bytes.h"
@@ -120,6 +120,40 @@ TEST(TextureRefusal, MemoryRunningOutWhileAWorldIsReadEndsTheRunAsOutOfMemory)
     EXPECT_EQ(capped.errors.find("nothing in it could be shown"), std::string::npos) << capped.errors;
     EXPECT_FALSE(fs::exists(folder.path + "/images.png"));
     EXPECT_EQ(PrivateFoldersIn(run), std::vector<std::string>{});
+}
+
+TEST(TextUnderACap, AChainOfInlinesOfLongTextsEndsByExitAndNoSignal)
+{
+    // Nine worlds, each a text of 99,000 letters and the in-line of the next: 891,000 letters of light glyphs
+    // (7 and 8 vertices), within the shapes' budget, which must then fit the cap; memory the drawing cannot
+    // get ends the run as out of memory, never by a fault inside the GL.
+    TempFolder folder;
+    const std::string run = folder.path + "/run";
+    fs::create_directory(run);
+    std::string letters;
+    while (letters.size() < 99'000)
+        letters += "LT";
+    for (int i = 1; i <= 9; ++i) {
+        const std::string next = i < 9 ? "WWWInline { name \"chain" + std::to_string(i + 1) + ".wrl\" }\n" : "";
+        WriteFile(folder.path + "/chain" + std::to_string(i) + ".wrl",
+                  "#VRML V1.0 ascii\nSeparator {\nTranslation { translation 0 " + std::to_string(i) +
+                      " 0 }\nAsciiText { string \"" + letters.substr(0, 99'000) + "\" }\n" + next + "}\n");
+    }
+    const std::string world = folder.path + "/chain1.wrl";
+    // Under 2 GiB the texts fit and are drawn; under 512 MiB memory runs out on the way.
+    for (const int megabytes : {512, 2048}) {
+        SCOPED_TRACE(megabytes);
+        const ProgramRun capped = RunProgram("/bin/sh",
+            {"-c", "ulimit -v " + std::to_string(megabytes * 1024) + " && exec \"$0\" \"$@\"", kTazel, "--png",
+             folder.path + "/chain.png", "--timeout", "600", world},
+            folder.path, {"XDG_RUNTIME_DIR=" + run, "LP_NUM_THREADS=0", "LIBGL_ALWAYS_SOFTWARE=true"});
+        EXPECT_TRUE(capped.exitCode == 0 || capped.exitCode == 1) << capped.exitCode << "\n" << capped.errors;
+        if (capped.exitCode == 1)
+            EXPECT_NE(capped.errors.find("tazel: out of memory\n"), std::string::npos) << capped.errors;
+        else
+            EXPECT_TRUE(fs::exists(folder.path + "/chain.png")) << capped.errors;
+        EXPECT_EQ(PrivateFoldersIn(run), std::vector<std::string>{});
+    }
 }
 #endif
 

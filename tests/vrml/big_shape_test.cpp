@@ -404,14 +404,17 @@ TEST_F(BigShape, AShapeBeingBuiltCountsAgainstTheWorldsBudgetOfAViewBuiltMeanwhi
 // them, and what it holds is taken from what is left however many letters share a glyph.
 TEST_F(BigShape, TextCountsEveryLetterAgainstTheBudgetsAndIsToldAtItsLinePastThem)
 {
-    for (const char* node : {"AsciiText", "AnnotationText"}) {
+    // Four letters laid out apart in each case: texts of one layout hold one mesh between them.
+    const std::pair<const char*, const char*> cases[] = {{"AsciiText", "\"AAAA\""},
+                                                         {"AnnotationText", "[ \"AA\", \"AA\" ]"}};
+    for (const auto& [node, four] : cases) {
         SCOPED_TRACE(node);
         Told().clear();
         Ovex3DSetShapeBudget({100, 100});
         const Ovex3dShapeBudget before = Ovex3DWorldBudgetLeft();
         const std::string text = std::string(node) + " { string ";
         Read("Separator {\n" + text + "\"AAAAA\" }\n" // 120 vertices: past the budget of one shape
-             + text + "\"AAAA\" }\n}\n");               // 96 vertices, 32 polygons
+             + text + four + " }\n}\n");                  // 96 vertices, 32 polygons
         EXPECT_EQ(Told(), (std::vector<std::pair<std::string, int>>{
                               {std::string(node) + " not shown: its 120 vertices and 40 polygons pass the limit "
                                                    "of one shape (100 vertices, 100 polygons)",
@@ -429,6 +432,34 @@ TEST_F(BigShape, TextCountsEveryLetterAgainstTheBudgetsAndIsToldAtItsLinePastThe
                               {std::string(node) + " not shown: its 72 vertices and 24 polygons pass what is left "
                                                    "of the world's limit (50 vertices, 50 polygons)",
                                3}}));
+        Ovex3DSetWorldBudget(world);
+    }
+}
+
+// A USE of a text shares what its first build made, facing the viewer or not: it holds nothing more, and shows
+// when less is left of the world's budget than the text holds.
+TEST_F(BigShape, AUseOfATextHoldsNothingMoreAndShowsWhenLittleIsLeft)
+{
+    struct Case {
+        const char* node;
+        const char* strings; // 96 vertices and 32 polygons, laid out apart from the other case's
+    };
+    for (const Case& c : {Case{"AsciiText", "\"AAAA\""}, Case{"AnnotationText", "[ \"AA\", \"AA\" ]"}}) {
+        SCOPED_TRACE(c.node);
+        Told().clear();
+        const Ovex3dShapeBudget world = Ovex3DGetWorldBudget();
+        const Ovex3dShapeBudget left = Ovex3DWorldBudgetLeft();
+        Ovex3DSetWorldBudget({world.vertices - left.vertices + 150, world.polygons - left.polygons + 150});
+        Read("Separator {\nDEF T " + std::string(c.node) + " { string " + c.strings + " }\n"
+             "Translation { translation 0 2 0 } USE T\n"
+             "Translation { translation 0 2 0 } USE T\n"
+             "Translation { translation 0 2 0 } USE T\n}\n");
+        EXPECT_EQ(Told(), (std::vector<std::pair<std::string, int>>{}));
+        const std::vector<int> vertices = VerticesOfShapes(view);
+        ASSERT_GE(vertices.size(), 4u);
+        EXPECT_EQ(std::vector<int>(vertices.end() - 4, vertices.end()), (std::vector<int>{96, 96, 96, 96}));
+        EXPECT_EQ(Ovex3DWorldBudgetLeft().vertices, 54u) << "the uses hold nothing more";
+        EXPECT_EQ(Ovex3DWorldBudgetLeft().polygons, 118u);
         Ovex3DSetWorldBudget(world);
     }
 }

@@ -194,6 +194,11 @@ int Ovex3DSphere(float radius, int ignored, int reverse, const OvexMatrix3x3* uv
 int Ovex3DCone(float height, float radius, int sides);
 int Ovex3DDisc(float y, float radius, int sides);
 int Ovex3DCylinder(float height, float bottomRadius, float topRadius, int sides);
+// Shapes built again and again from the same arguments: recalled, the open clump (still empty) takes the
+// finished geometry of the shape remembered under `key` and the current matrix, and holds it with it (1), or
+// nothing is found (0); remembered, the open clump's geometry is kept under `key` for those that follow.
+int Ovex3DRecallShape(const void* key, int size);
+int Ovex3DRememberShape(const void* key, int size);
 int Ovex3DProtoInstanceShape(const char* name);
 // Upper-cases the caller's name in place and reads it only when it then contains ".RWX".
 RkClump* Ovex3DCreateShapeFromFile(char* name);

@@ -425,6 +425,9 @@ int Ovex3DCylinder(float height, float bottomRadius, float topRadius, int sides)
     return mdlCylinder(height, bottomRadius, topRadius, sides);
 }
 
+int Ovex3DRecallShape(const void* key, int size) { return mdlRecallShape(key, size); }
+int Ovex3DRememberShape(const void* key, int size) { return mdlRememberShape(key, size); }
+
 int Ovex3DProtoInstanceShape(const char* name)
 {
     if (!name || !*name)

@@ -119,9 +119,11 @@ private:
     // Ends a build: when the texture is clamped along t, moves the built coordinates to where the kit
     // clamps them as the texture's own.
     void PlaceClampedCoordinates();
-    // The two kinds of 3D text: one clump of every glyph, or a prototype instance per glyph.
-    RkClump* BuildFacingText(_Ovex3dShapeText& text, OvexTextMgr& glyphs);
-    RkClump* BuildPrototypeText(_Ovex3dShapeText& text, OvexTextMgr& glyphs);
+    // 3D text: one clump of every glyph.
+    RkClump* BuildText(_Ovex3dShapeText& text, OvexTextMgr& glyphs);
+    // What a text's mesh is built from, under which it is remembered; empty for a text too long to remember.
+    // Taken after Texturing, which sets the wrapping.
+    std::string TextKey(const _Ovex3dShapeText& text, OvexTextMgr& glyphs) const;
     // Takes the wrapping of `state` for the shape, and tells how the glyphs of text built with it take texture
     // coordinates: through the UV matrix, whole units left out only where the texture repeats.
     OvexGlyphTexturing Texturing(const _Ovex3dState& state);

@@ -1,5 +1,5 @@
-// 3D text: one glyph per character, laid out in lines by the session's text manager. Text that turns to
-// face the viewer is built as one clump of all glyphs; other text instances one prototype per glyph.
+// 3D text: one glyph per character, laid out in lines by the session's text manager, all of a text's glyphs
+// in one clump.
 
 #include "world3d/view/ovex3dshape.h"
 
@@ -8,10 +8,12 @@
 #include "world3d/view/ovex3dsettings.h"
 #include "world3d/view/ovextextmgr.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -24,10 +26,8 @@ using GlyphSet = std::array<std::optional<OvexGlyph>, OVEX_TEXT_LAST_GLYPH + 1>;
 std::uint64_t LetterWork(const OvexGlyph& glyph) { return 1 + glyph.vertices.size() + glyph.polygons.size(); }
 
 // Reads the glyph of each character of `characters` into `read`, and whether the text fits the budget of one
-// shape and what is left of the world's (the watch is told when not). A text holds the vertices and polygons
-// of its glyph for every letter: facing the viewer its letters are one mesh of them all, and otherwise each
-// letter is a clump with a copy of its glyph of its own (its texture coordinates moved to its place). Letters
-// count one by one, however many share a glyph.
+// shape and what is left of the world's (the watch is told when not). A text is one mesh of the vertices and
+// polygons of its glyph for every letter: letters count one by one, however many share a glyph.
 bool GlyphsFit(OvexTextMgr& glyphs, std::string_view characters, GlyphSet& read)
 {
     std::array<std::uint64_t, OVEX_TEXT_LAST_GLYPH + 1> letters{};
@@ -44,6 +44,17 @@ bool GlyphsFit(OvexTextMgr& glyphs, std::string_view characters, GlyphSet& read)
         polygons += count * glyph->polygons.size();
     }
     return Ovex3DShapeFits(vertices, polygons);
+}
+
+// Texts of at most this many characters are remembered once built, so that a text used again and again (a
+// label, a sign repeated over a world) shares the first one's mesh without reading or laying out its glyphs
+// again. Longer ones are built each time and share their mesh once finished all the same; they are not kept,
+// as a remembered mesh stays held after its world goes.
+constexpr std::size_t kRememberedLetters = 256;
+
+template <typename T> void Append(std::string& key, const T& value)
+{
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
 } // namespace
@@ -69,66 +80,59 @@ RkClump* Ovex3DShape::SetShapeText(_Ovex3dShapeText* text)
         ownGlyphs = std::make_unique<OvexTextMgr>(pGetSessionMgr());
         glyphs = ownGlyphs.get();
     }
-    return text->facesViewer ? BuildFacingText(*text, *glyphs) : BuildPrototypeText(*text, *glyphs);
+    return BuildText(*text, *glyphs);
 }
 
-RkClump* Ovex3DShape::BuildFacingText(_Ovex3dShapeText& text, OvexTextMgr& glyphs)
+std::string Ovex3DShape::TextKey(const _Ovex3dShapeText& text, OvexTextMgr& glyphs) const
 {
     const std::string_view characters(text.text);
-    RkClump* built = BuildShape([&] {
+    if (characters.size() > kRememberedLetters)
+        return {};
+    // Everything the mesh is made from: the characters, their layout, the texture's mapping and wrapping, and
+    // the glyph files (by their folder).
+    std::string key(characters);
+    key += '\0';
+    Append(key, text.spacing);
+    Append(key, text.justification);
+    Append(key, textureWrap);
+    const OvexMatrix3x3 plain;
+    const OvexMatrix3x3& mapping = uvMatrix ? *uvMatrix : plain;
+    for (const float entry : {mapping.m00, mapping.m01, mapping.m02, mapping.m10, mapping.m11, mapping.m12,
+                              mapping.m20, mapping.m21, mapping.m22})
+        Append(key, entry);
+    key += glyphs.GlyphFile(OVEX_TEXT_FIRST_GLYPH);
+    return key;
+}
+
+// Every letter of the text is placed in one clump: turning to face the viewer the text turns as one, and
+// otherwise it is scaled in depth as well. The glyphs' texture coordinates run on across the letters from the
+// text's origin.
+RkClump* Ovex3DShape::BuildText(_Ovex3dShapeText& text, OvexTextMgr& glyphs)
+{
+    const std::string_view characters(text.text);
+    // A text of blanks alone is its clump with nothing in it, which keeps the text's place.
+    const bool glyphless = std::ranges::none_of(characters, [](char c) { return OvexIsGlyph(OvexTextCode(c)); });
+    RkClump* built = glyphless ? BuildModel([](RkClump*& made) { made = Ovex3DCreateNode(); }) : BuildShape([&] {
+        ApplyState(&text.state);
+        const OvexGlyphTexturing texturing = Texturing(text.state);
+        const std::string key = TextKey(text, glyphs);
+        const int keySize = static_cast<int>(key.size());
+        if (!key.empty() && Ovex3DRecallShape(key.data(), keySize))
+            return;
         GlyphSet read;
         if (!GlyphsFit(glyphs, characters, read))
             return;
         glyphs.ReadWidths(characters);
-        ApplyState(&text.state);
-        const OvexGlyphTexturing texturing = Texturing(text.state);
         for (const OvexGlyphPlacement& glyph : glyphs.Layout(characters, text.spacing, text.justification)) {
             const OvexGlyph& shape = *read[static_cast<std::size_t>(glyph.code)];
             if (!Ovex3DBuildGoesOn(LetterWork(shape)))
                 return;
             glyphs.AddGlyph(glyph.code, shape, glyph.x, glyph.y, texturing);
         }
+        if (!key.empty())
+            Ovex3DRememberShape(key.data(), keySize);
     });
     if (built)
-        Ovex3DScale(built, text.size, text.size, 1, OVEX3D_COMBINE_POST);
+        Ovex3DScale(built, text.size, text.size, text.facesViewer ? 1 : text.size, OVEX3D_COMBINE_POST);
     return built;
-}
-
-RkClump* Ovex3DShape::BuildPrototypeText(_Ovex3dShapeText& text, OvexTextMgr& glyphs)
-{
-    const std::string_view characters(text.text);
-    return BuildModel([&](RkClump*& root) {
-        GlyphSet read;
-        if (!GlyphsFit(glyphs, characters, read))
-            return;
-        const OvexGlyphTexturing texturing = Texturing(text.state);
-        glyphs.ProtoString(text.text, texturing);
-        root = Ovex3DCreateNode();
-        if (!root)
-            return;
-        Ovex3DScale(root, text.size, text.size, text.size, OVEX3D_COMBINE_POST);
-        if (text.state.flags & OVEX3D_STATE_TEXTURE)
-            SetTextureFromState(&text.state.texture);
-        float originU, originV;
-        texturing.Place(0, 0, &originU, &originV);
-        for (const OvexGlyphPlacement& glyph : glyphs.Layout(characters, text.spacing, text.justification)) {
-            if (!Ovex3DBuildGoesOn(LetterWork(*read[static_cast<std::size_t>(glyph.code)])))
-                return;
-            Ovex3DClumpBegin();
-            ApplyState(&text.state);
-            Ovex3DShapeSetHints(root, kRkHintHs);
-            Ovex3DProtoInstanceShape(OvexTextMgr::PrototypeName(glyph.code).c_str());
-            RkClump* placed = Ovex3DClumpEnd();
-            if (!placed)
-                continue;
-            // Under the text at once: memory that cannot be had from here on leaves nothing behind.
-            Ovex3DShapeAddChild(root, placed);
-            Ovex3DTranslate(placed, glyph.x, glyph.y, 0, OVEX3D_COMBINE_POST);
-            // The prototype's texture coordinates are those of a glyph at the origin: moved to its place,
-            // the texture runs on across the glyphs as over the facing text's.
-            float u, v;
-            texturing.Place(glyph.x, glyph.y, &u, &v);
-            Ovex3DShapeShiftTexCoords(placed, u - originU, v - originV);
-        }
-    });
 }

@@ -81,7 +81,7 @@ TEST_F(Objects3D, ShapesCarryTheirObjectAndTheCollisionOfTheirState)
     object->SetShapeSphere(1, &state);
     EXPECT_EQ(object->CheckCollision(&inside), nullptr);
 
-    // A text is a tree of clumps: a pick on any glyph leads back to the object.
+    // A text is its node and the clump of its glyphs: a pick on any glyph leads back to the object.
     auto* label = new Ovex3DObject(CID_3DOBJECT, view, nullptr, mgr);
     label->InitShape(0);
     _Ovex3dShapeText text;
@@ -99,7 +99,7 @@ TEST_F(Objects3D, ShapesCarryTheirObjectAndTheCollisionOfTheirState)
         for (RkClump* child = rkGetFirstChildClump(clump); child != nullptr; child = rkGetNextSiblingClump(child))
             pending.push_back(child);
     }
-    EXPECT_GE(tagged, 3) << "the node and a clump per glyph";
+    EXPECT_EQ(tagged, 2) << "the node and the clump of the glyphs";
 }
 
 // A view whose current scene is a kit scene of its own.

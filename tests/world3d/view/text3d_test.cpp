@@ -146,7 +146,7 @@ TEST_F(TextTest, LinesAreLaidOutByWidthJustificationAndSpacing)
     }
 }
 
-TEST_F(TextTest, PrototypeTextPlacesOneScaledInstancePerGlyph)
+TEST_F(TextTest, TextNotFacingTheViewerIsOneClumpOfItsGlyphsScaledInDepthToo)
 {
     auto shape = NewShape();
     _Ovex3dShapeText text = Text("AB", OVEX_TEXT_CENTRE, 1, 2);
@@ -154,21 +154,46 @@ TEST_F(TextTest, PrototypeTextPlacesOneScaledInstancePerGlyph)
     ASSERT_NE(nullptr, clump);
     EXPECT_EQ(shape->pGetNode(), rkGetClumpParent(clump));
     EXPECT_EQ(shape.get(), Ovex3DShapeGetDataPointer(clump));
+    EXPECT_EQ(nullptr, rkGetFirstChildClump(clump));
+    EXPECT_EQ(8, rkGetClumpNumVertices(clump));
+    EXPECT_EQ(2, rkGetClumpNumPolygons(clump));
 
-    // A from -0.65 and B from -0.05, everything twice as large.
-    const float expected[][4] = {{-1.3f, -0.3f, 0, 2}, {-0.1f, 1.1f, 0, 1.6f}};
-    RkClump* child = rkGetFirstChildClump(clump);
-    for (const auto& box : expected) {
-        ASSERT_NE(nullptr, child);
-        RkV3d lo, hi;
-        ASSERT_TRUE(rkGetClumpBBox(child, &lo, &hi));
-        EXPECT_NEAR(box[0], lo.x, 1e-4f);
-        EXPECT_NEAR(box[1], hi.x, 1e-4f);
-        EXPECT_NEAR(box[2], lo.y, 1e-4f);
-        EXPECT_NEAR(box[3], hi.y, 1e-4f);
-        child = rkGetNextSiblingClump(child);
+    // A from -0.65 and B from -0.05 to 0.55, everything twice as large, depth too.
+    RkV3d lo, hi;
+    ASSERT_TRUE(rkGetClumpBBox(clump, &lo, &hi));
+    EXPECT_NEAR(-1.3f, lo.x, 1e-4f);
+    EXPECT_NEAR(1.1f, hi.x, 1e-4f);
+    EXPECT_NEAR(0, lo.y, 1e-4f);
+    EXPECT_NEAR(2, hi.y, 1e-4f);
+    RkMatrix m;
+    ASSERT_TRUE(rkGetClumpMatrix(clump, &m));
+    EXPECT_NEAR(2, m.m[2][2], 1e-5f);
+}
+
+// A text built again (a USE of it, or the same text elsewhere) shares the mesh of the first: it adds nothing to
+// the geometry held, and is not read from its glyph files again.
+TEST_F(TextTest, ATextBuiltAgainSharesTheFirstOnesMeshWithoutReadingItsGlyphsAgain)
+{
+    for (const int facesViewer : {0, 1}) {
+        SCOPED_TRACE(facesViewer);
+        _Ovex3dShapeText text = Text("AB\nBA", OVEX_TEXT_LEFT, 1.5f, 2, facesViewer);
+        auto first = NewShape();
+        RkClump* built = first->SetShapeText(&text);
+        ASSERT_NE(nullptr, built);
+        const RkHeldGeometry held = rkHeldGeometry();
+        for (const char* file : {"065.rwx", "066.rwx"})
+            std::filesystem::rename(data / file, data / (std::string(file) + ".gone"));
+        auto again = NewShape();
+        RkClump* shared = again->SetShapeText(&text);
+        for (const char* file : {"065.rwx", "066.rwx"})
+            std::filesystem::rename(data / (std::string(file) + ".gone"), data / file);
+        ASSERT_NE(nullptr, shared);
+        EXPECT_EQ(rkGetClumpNumVertices(built), rkGetClumpNumVertices(shared));
+        EXPECT_EQ(rkGetClumpNumPolygons(built), rkGetClumpNumPolygons(shared));
+        EXPECT_TRUE(rkClumpGeometryIsShared(shared));
+        EXPECT_EQ(held.vertices, rkHeldGeometry().vertices);
+        EXPECT_EQ(held.polygons, rkHeldGeometry().polygons);
     }
-    EXPECT_EQ(nullptr, child);
 }
 
 TEST_F(TextTest, FacingTextIsOneClumpWithEachGlyphsCornersRenumbered)
@@ -227,32 +252,19 @@ TEST_F(TextTest, ATextureRunsOnAcrossTheGlyphsFromTheTextsOrigin)
             text.state.texture.wrapS = c.wrapS;
             RkClump* clump = shape->SetShapeText(&text);
             ASSERT_NE(nullptr, clump);
-            // Facing text holds every glyph where it stands; prototype text one child per glyph, at its origin.
-            std::vector<std::pair<RkClump*, OvexGlyphPlacement>> parts;
-            if (facesViewer) {
-                parts.push_back({clump, {}});
-            } else {
-                RkClump* child = rkGetFirstChildClump(clump);
-                for (const OvexGlyphPlacement& glyph : placed) {
-                    ASSERT_NE(nullptr, child);
-                    parts.push_back({child, glyph});
-                    child = rkGetNextSiblingClump(child);
-                }
-            }
-            for (const auto& [part, origin] : parts) {
-                ASSERT_GT(rkGetClumpNumVertices(part), 0);
-                for (int vertex = 1; vertex <= rkGetClumpNumVertices(part); ++vertex) {
-                    const RkV3d p = Position(part, vertex);
-                    const RkUV st = TextureST(part, vertex);
-                    RkUV expected{p.x + origin.x, p.y + origin.y};
-                    if (const OvexMatrix3x3* m = shape->pGetUVMatrix())
-                        m->MapUV(expected.u, expected.v, &expected.u, &expected.v);
-                    if (c.wrapS == OVEX3D_WRAP_CLAMP)
-                        EXPECT_NEAR(expected.u, st.u, 1e-4f) << facesViewer << " s at x " << p.x + origin.x;
-                    else
-                        EXPECT_LT(TextureApart(expected.u, st.u), 1e-4f) << facesViewer << " s at x " << p.x + origin.x;
-                    EXPECT_LT(TextureApart(expected.v, st.v), 1e-4f) << facesViewer << " t at y " << p.y + origin.y;
-                }
+            // Every glyph stands where it is placed in the text's one clump.
+            ASSERT_EQ(4 * static_cast<int>(placed.size()), rkGetClumpNumVertices(clump));
+            for (int vertex = 1; vertex <= rkGetClumpNumVertices(clump); ++vertex) {
+                const RkV3d p = Position(clump, vertex);
+                const RkUV st = TextureST(clump, vertex);
+                RkUV expected{p.x, p.y};
+                if (const OvexMatrix3x3* m = shape->pGetUVMatrix())
+                    m->MapUV(expected.u, expected.v, &expected.u, &expected.v);
+                if (c.wrapS == OVEX3D_WRAP_CLAMP)
+                    EXPECT_NEAR(expected.u, st.u, 1e-4f) << facesViewer << " s at x " << p.x;
+                else
+                    EXPECT_LT(TextureApart(expected.u, st.u), 1e-4f) << facesViewer << " s at x " << p.x;
+                EXPECT_LT(TextureApart(expected.v, st.v), 1e-4f) << facesViewer << " t at y " << p.y;
             }
         }
     }
