@@ -93,6 +93,21 @@ inline std::string ManySeparators(int count, std::vector<SmallObject>* data = nu
     return world + "}\n";
 }
 
+// `count` cubes on a square grid, cube i dressed with the texture `tex<i mod textures>.bmp`: many shapes over a
+// few textures, each cube asking for its texture.
+inline std::string CubesOverTextures(int count, int textures)
+{
+    int side = 1;
+    while (side * side < count)
+        ++side;
+    std::string world = "#VRML V1.0 ascii\nSeparator {\n";
+    for (int i = 0; i < count; ++i)
+        world += "Separator { Translation { translation " + std::to_string((i % side) * 2) + " " +
+                 std::to_string((i / side) * 2) + " 0 } Texture2 { filename \"tex" + std::to_string(i % textures) +
+                 ".bmp\" } Cube { } }\n";
+    return world + "}\n";
+}
+
 // A terrain like a rover's landing site: a `side` x `side` grid of quads over a gently rolling height field,
 // one IndexedFaceSet. With `textureFile` every corner carries a texture coordinate (the image spread once over
 // the whole grid) and a Texture2 names the file; without, the same faces in one material.

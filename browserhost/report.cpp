@@ -5,6 +5,7 @@
 #include "kit/core/kittext.h"
 #include "vrml/qverror.h"
 #include "world3d/interface/ovex3d.h"
+#include "world3d/modelling/modelling.h"
 #include "world3d/view/ovextexturemgr.h"
 
 #include <algorithm>
@@ -451,6 +452,7 @@ void WorldReport::OnShapeFileRefused(const MdlRefusedFile& refused)
         break;
     case MdlRefusal::TextureBudget: why = "its texture would pass the textures' budget"; break;
     case MdlRefusal::NoMemory: why = "the memory it needs cannot be had"; break;
+    case MdlRefusal::TooDeep: why = "its clumps nest more than " + count(MDL_MAX_CLUMP_DEPTH) + " deep"; break;
     case MdlRefusal::None: return;
     }
     const std::string line = refused.line > 0 ? " at line " + std::to_string(refused.line) : std::string();

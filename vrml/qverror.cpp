@@ -27,6 +27,28 @@ void PostError(int line, const char* format, std::va_list args)
 
 } // namespace
 
+std::string QvQuotedChar(char c)
+{
+    switch (c) {
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '\t':
+        return "\\t";
+    case '\\':
+        return "\\\\";
+    default:
+        break;
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F)
+        return std::string(1, c);
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+    return escaped;
+}
+
 void QvPostReadError(QvInput* in, const char* format, ...)
 {
     if (!readError)

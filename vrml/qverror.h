@@ -7,9 +7,14 @@
 
 #include "outside/gzip/ovxgzip.h"
 
+#include <string>
 #include <string_view>
 
 class QvInput;
+
+// A character of the input as a read error quotes it: itself when printable, else escaped as C writes it
+// (\n, \t, \x01), so that a message stays one line whatever the input holds.
+std::string QvQuotedChar(char c);
 
 void QvPostReadError(QvInput* in, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void QvPostDebugError(const char* source, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -161,7 +161,7 @@ bool QvMField::readValue(QvInput* in)
         if (c == ']')
             break;
         if (c != ',') {
-            QvPostReadError(in, "Expected '%c' or '%c' but got '%c' while reading value %d", ',', ']', c, count);
+            QvPostReadError(in, "Expected '%c' or '%c' but got '%s' while reading value %d", ',', ']', QvQuotedChar(c).c_str(), count);
             return false;
         }
         // A comma may also follow the last value.

@@ -44,20 +44,15 @@
 namespace {
 
 // Takes the first queued request for `url` (any case) out of the queue: whatever runs while it is served
-// (a nested serve, a dropped URL) can no longer reach it. Null when none is left.
+// (a nested serve, a dropped URL) can no longer reach it. Null when none is left. The queue's index finds it,
+// so serving every request of a URL costs as many steps as there are, however long the queue.
 std::unique_ptr<QvUrlRecord> TakeRequest(std::string_view url)
 {
-    // Asking for the next request of a URL until none is left would walk the whole queue once per serve.
-    if (!QvRequestQueue || !QvUrlRecordsHold(url))
+    QvUrlRecord* request = QvFirstQueuedRecord(url);
+    if (!request)
         return nullptr;
-    for (QvListNode* node = QvRequestQueue->pGetFirstChild(); node; node = node->pGetNextSibling()) {
-        auto* request = static_cast<QvUrlRecord*>(node);
-        if (request->GetURL() && kittext::EqualsNoCase(request->GetURL(), url)) {
-            request->pSetParent(nullptr);
-            return std::unique_ptr<QvUrlRecord>(request);
-        }
-    }
-    return nullptr;
+    request->pSetParent(nullptr);
+    return std::unique_ptr<QvUrlRecord>(request);
 }
 
 // The target container of a request while it and its window live; requests reach their objects only so.

@@ -295,7 +295,7 @@ bool QvNode::readNode(QvInput* in, QvName& firstWord, QvNode*& node)
             QvPostReadError(in, "Expected '%c'; got EOF", '{');
             ok = false;
         } else if (c != '{') {
-            QvPostReadError(in, "Expected '%c'; got '%c'", '{', c);
+            QvPostReadError(in, "Expected '%c'; got '%s'", '{', QvQuotedChar(c).c_str());
             ok = false;
         }
     }
@@ -319,7 +319,7 @@ bool QvNode::readNode(QvInput* in, QvName& firstWord, QvNode*& node)
             QvPostReadError(in, "Expected '%c'; got EOF", '}');
             ok = false;
         } else if (c != '}') {
-            QvPostReadError(in, "Expected '%c'; got '%c'", '}', c);
+            QvPostReadError(in, "Expected '%c'; got '%s'", '}', QvQuotedChar(c).c_str());
             ok = false;
         }
     }
@@ -357,10 +357,12 @@ bool QvReadScene(QvInput* in, QvGroup** root)
         in->clearReferences();
         throw;
     }
+    // What stopped the read at the top level and is no node (a stray brace, a number, the break after a "NULL")
+    // ends it; the character is quoted escaped, so that a line break does not break the message's line.
     if (ok && !in->eof()) {
         char c;
         in->get(c);
-        QvPostReadError(in, "Extra characters ('%c') found in input", c);
+        QvPostReadError(in, "Extra characters ('%s') found in input", QvQuotedChar(c).c_str());
         return false;
     }
     return ok;

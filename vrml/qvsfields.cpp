@@ -140,7 +140,7 @@ bool QvSFBitMask::readValue(QvInput* in)
         if (c == ')')
             return true;
         if (c != '|') {
-            QvPostReadError(in, "Expected '%c' or '%c', got '%c' in QvSFBitMask value", '|', ')', c);
+            QvPostReadError(in, "Expected '%c' or '%c', got '%s' in QvSFBitMask value", '|', ')', QvQuotedChar(c).c_str());
             return false;
         }
     }

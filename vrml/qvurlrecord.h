@@ -14,8 +14,12 @@ class OvexObject;
 
 class QvUrlRecord : public QvListNode {
 public:
-    explicit QvUrlRecord(QvListNode* parent) : QvListNode(parent) {}
+    explicit QvUrlRecord(QvListNode* parent);
     ~QvUrlRecord() override;
+
+    // Joining or leaving the request queue, or moving within it, keeps the queue's index of requests by URL.
+    void pSetParent(QvListNode* newParent) override;
+    void MoveAfter(QvListNode* previous) override;
 
     // Texts of any length are kept whole; a null text leaves the member unset.
     virtual void SetURL(const char* text);
@@ -47,8 +51,25 @@ public:
     // The URL of the world that names the request (the base its name was resolved against); empty when the
     // view itself asked.
     std::string namedBy;
+
+private:
+    // Its URL in the index of queued requests while it is a child of the request queue and has a URL.
+    void Index();
+    void Unindex();
+    // Where the record stands in the queue's order: what the queue counted when it joined, 0 while outside.
+    void NoteJoined();
+
+    unsigned long long queuedAt = 0;
 };
 
 // Whether a record for `url` (any case) lives, in the request queue or taken from it: telling that no request
 // for a URL is left needs no walk of a queue of thousands. The URL must have been set with `SetURL`.
 bool QvUrlRecordsHold(std::string_view url);
+
+// The first of the request queue's requests for `url` (any case), in queue order, found without a walk of the
+// queue: serving the thousands of requests of a few URLs costs as many look-ups. Null when none is queued.
+QvUrlRecord* QvFirstQueuedRecord(std::string_view url);
+
+// How many queued requests the look-ups above have looked at since the program began: one for each found.
+// Tests tell from it that serving a queue costs in step with its length.
+long long QvQueuedRecordsLookedAt();

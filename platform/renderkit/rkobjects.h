@@ -343,12 +343,20 @@ void SetTag(RkClump* clump, int index, std::uint16_t tag);
 
 // The local-to-world matrix; with a camera, axis alignment turns the clump towards it.
 RkMatrix LocalToWorld(const RkClump* clump, const RkCamera* camera);
-// Visits the clump and everything below it, parents first.
+// Visits the clump and everything below it, parents first; by the links, so that no depth of tree can use up
+// the stack.
 template <class F> void ForEachInHierarchy(RkClump* clump, F&& f)
 {
-    f(clump);
-    for (RkClump* child = clump->firstChild; child; child = child->next)
-        ForEachInHierarchy(child, f);
+    for (RkClump* at = clump; at;) {
+        f(at);
+        if (at->firstChild) {
+            at = at->firstChild;
+            continue;
+        }
+        while (at != clump && !at->next)
+            at = at->parent;
+        at = at == clump ? nullptr : at->next;
+    }
 }
 
 void DetachClump(RkClump* clump);           // from its parent or its scene

@@ -567,6 +567,10 @@ FlatFace Flatten(const Frame& frame, const std::vector<Vector>& positions)
     return face;
 }
 
+// How many corners an outline is handed on from, spread round it, before an answer that adds more than was
+// counted sends the face to the other frame.
+constexpr std::size_t kStartsTried = 4;
+
 // The tessellator's answer for one frame, or false when it does not cover the face.
 bool TessellateIn(const FlatFace& face, const std::vector<Vector>& positions, FaceTriangles& out)
 {
@@ -851,12 +855,45 @@ void Tessellate(const Mesh& mesh, const Face& face, FaceTriangles& out)
     Plane plane;
     if (!Place(mesh, face, positions, plane))
         return;
+    // What the face's builder counted it could add. The tessellator puts a point where two edges cross, but
+    // rounding may make it cross a piece of an edge it split once more (a face of 13 corners whose edges cross
+    // 14 times got 15 points when its outline started at 3 of its corners): an answer that adds more than was
+    // counted is refused, and the outline is handed on from another corner, where the rounding falls
+    // otherwise.
+    thread_local std::vector<RkV3d> outline;
+    outline.resize(positions.size());
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        outline[i] = {static_cast<float>(positions[i][0]), static_cast<float>(positions[i][1]),
+                      static_cast<float>(positions[i][2])};
+    const SplitCost most = SplitCostOf(CountCrossings(outline));
+    const auto fits = [&] {
+        return out.added.size() <= most.addedPoints
+               && out.corners.size() / 3 <= static_cast<std::size_t>(std::max(face.count - 2, 0)) + most.addedTriangles;
+    };
     // The tessellator sweeps the outline in one direction; on the rare outline where it errs, sweeping it a
     // quarter turned most often does not. Where it errs both ways, the slabs cover the face.
-    for (int turned = 0; turned < 2; ++turned)
-        if (TessellateIn(Flatten(Frame(plane, turned), positions), positions, out))
-            return;
+    for (int turned = 0; turned < 2; ++turned) {
+        FlatFace flat = Flatten(Frame(plane, turned), positions);
+        const std::size_t kept = flat.kept.size();
+        const auto step = static_cast<std::ptrdiff_t>(std::max<std::size_t>(kept / kStartsTried, 1));
+        for (std::size_t tried = 0; tried < std::min(kept, kStartsTried); ++tried) {
+            if (tried > 0)
+                std::rotate(flat.kept.begin(), flat.kept.begin() + step, flat.kept.end());
+            if (!TessellateIn(flat, positions, out))
+                break; // no cover: the other frame
+            if (fits())
+                return;
+        }
+    }
     SlabCover(Flatten(Frame(plane, 0), positions), positions, out).Make();
+}
+
+SplitCost SlabCostOf(std::size_t corners, std::size_t crossings)
+{
+    const std::size_t levels = corners + crossings;
+    const std::size_t triangles = levels > 0 ? 2 * (levels - 1) * (corners / 2) : 0;
+    const std::size_t fan = corners > 2 ? corners - 2 : 0;
+    return {crossings + corners * levels, triangles > fan ? triangles - fan : 0};
 }
 
 void CoverBySlabs(const Mesh& mesh, const Face& face, FaceTriangles& out)

@@ -58,13 +58,23 @@ std::size_t CountCrossings(std::span<const RkV3d> outline);
 // What drawing a face whose edges cross or touch `crossings` times (as CountCrossings counts) adds to it
 // through the tessellator, at most: a point for each meeting, and two triangles for each beyond the corners
 // less two of a plain face (the meetings cut the outline into pieces whose corners together count each
-// meeting twice). A face the tessellator fails on, which slabs cover, can add more: a point where each side of
-// a slab's trapezoid ends on an edge. The mesh then counts what its split really added.
+// meeting twice). The tessellator itself can add more, where rounding makes a piece of an edge it split cross
+// another edge once more: Tessellate refuses such an answer and tries the outline from other corners, so
+// that what it takes from the tessellator stays within this. The face's builder counts it before the face is
+// built.
 struct SplitCost {
     std::size_t addedPoints = 0;
     std::size_t addedTriangles = 0;
 };
 inline SplitCost SplitCostOf(std::size_t crossings) { return {crossings, 2 * crossings}; }
+
+// What the slabs add at most to a face of `corners` corners whose edges cross or touch `crossings` times,
+// where the tessellator gives no answer within SplitCostOf: there is a level through each corner and each
+// crossing, so at most corners + crossings of them; a point at each crossing, and at most one on each edge at
+// each level, where a trapezoid's side ends; in each slab between two levels at most corners / 2 trapezoids,
+// a trapezoid spanning one slab or more, of two triangles each. Known before the slabs are made, and far more
+// than they mostly add (a few points for each level): the mesh counts what they really added once made.
+SplitCost SlabCostOf(std::size_t corners, std::size_t crossings);
 
 // Calls emit(0, i, i + 1) for every triangle of the fan from a face's first corner.
 template <class Emit> void ForEachFanTriangle(int count, Emit&& emit)

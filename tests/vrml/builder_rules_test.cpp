@@ -3,6 +3,7 @@
 // refusal of non-finite numbers.
 
 #include "vrml/qvlistnode.h"
+#include "vrml/qvrequestqueue.h"
 #include "vrml/qvshapestate.h"
 #include "vrml/qvstate.h"
 #include "vrml/qvurl.h"
@@ -138,6 +139,54 @@ TEST(QvUrlRecordTexts, TellWhetherAnyRecordHoldsAUrlInAnyCase)
         EXPECT_TRUE(QvUrlRecordsHold("http://holds.example/other.wrl"));
     }
     EXPECT_FALSE(QvUrlRecordsHold("http://holds.example/other.wrl"));
+}
+
+// The queue's index of requests by URL follows the queue's order through everything that changes it: requests
+// joining, taken out and put back, moved, given another URL, and the queue's end.
+TEST(QvUrlRecordTexts, QueueFindsTheFirstRequestOfAUrlInQueueOrder)
+{
+    QvDeleteRequestQueue();
+    QvMakeRequestQueue();
+    const auto request = [](const char* url) {
+        auto* record = new QvUrlRecord(QvRequestQueue);
+        record->SetURL(url);
+        return record;
+    };
+    const char* t = "http://q.example/t.gif";
+    const char* other = "http://q.example/other.gif";
+    QvUrlRecord* a = request(t);
+    QvUrlRecord* b = request(other);
+    QvUrlRecord* c = request("HTTP://Q.EXAMPLE/T.GIF");
+    QvUrlRecord* d = request(nullptr);
+    EXPECT_EQ(QvFirstQueuedRecord(t), a);
+    // Taken out, a record is no request; its URL is still held.
+    std::unique_ptr<QvUrlRecord> taken(a);
+    a->pSetParent(nullptr);
+    EXPECT_EQ(QvFirstQueuedRecord(t), c);
+    EXPECT_TRUE(QvUrlRecordsHold(t));
+    // Given its URL late, a record stands where it joined the queue.
+    d->SetURL(t);
+    c->MoveAfter(d);
+    EXPECT_EQ(QvFirstQueuedRecord(t), d);
+    d->SetURL(other);
+    EXPECT_EQ(QvFirstQueuedRecord(t), c);
+    EXPECT_EQ(QvFirstQueuedRecord(other), b);
+    b->MoveAfter(c);
+    EXPECT_EQ(QvFirstQueuedRecord(other), d);
+    // Put back, a record joins at the end.
+    taken.release()->pSetParent(QvRequestQueue);
+    EXPECT_EQ(QvFirstQueuedRecord(t), c);
+    delete c;
+    EXPECT_EQ(QvFirstQueuedRecord(t), a);
+    // A record of another tree is no request.
+    QvUrlRecord root(nullptr);
+    QvUrlRecord outside(&root);
+    outside.SetURL("http://q.example/outside.gif");
+    EXPECT_EQ(QvFirstQueuedRecord("http://q.example/outside.gif"), nullptr);
+    // With the queue, its requests go from the index.
+    QvDeleteRequestQueue();
+    EXPECT_EQ(QvFirstQueuedRecord(t), nullptr);
+    EXPECT_EQ(QvFirstQueuedRecord(other), nullptr);
 }
 
 TEST(QvMaterialColour, FollowsTheColourRule)

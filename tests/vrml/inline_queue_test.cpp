@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -283,6 +284,38 @@ TEST_F(InlineQueue, RemoteImagesGoToFilesOfTheirOwnAndLocalOnesAreUsedWhereTheyL
     view.reset();
     EXPECT_FALSE(fs::exists(one));
     EXPECT_FALSE(fs::exists(two));
+}
+
+// Many shapes over a few textures: each delivery serves every shape of its URL in the order they asked, and
+// finding them costs a look at each once, not a walk of the queue for each (which grows as the square of the
+// shapes).
+TEST_F(InlineQueue, ServingManyShapesOverFewTexturesLooksAtEachRequestOnce)
+{
+    constexpr int kTextures = 7;
+    for (int shapes : {210, 840}) {
+        SCOPED_TRACE(shapes);
+        std::string world;
+        for (int i = 0; i < shapes; ++i)
+            world += "Separator { Texture2 { filename \"t" + std::to_string(i % kTextures) + ".gif\" } Cube {} }\n";
+        Read(world);
+        ASSERT_EQ(QueuedUrls().size(), static_cast<std::size_t>(shapes));
+        Log().clear();
+        const long long before = QvQueuedRecordsLookedAt();
+        for (int t = kTextures - 1; t >= 0; --t) {
+            const std::string url = "http://host/a/t" + std::to_string(t) + ".gif";
+            Deliver(url, "GIF89a");
+            // The shapes of the URL get it, in the order they were read (their objects were made in that order).
+            std::vector<int> textured;
+            for (const std::string& line : Matching(".TextureMe("))
+                if (line.find("," + url + ")") != std::string::npos)
+                    textured.push_back(std::stoi(line.substr(3, line.find('.') - 3)));
+            ASSERT_EQ(textured.size(), static_cast<std::size_t>((shapes - t + kTextures - 1) / kTextures));
+            EXPECT_TRUE(std::is_sorted(textured.begin(), textured.end()));
+            Log().clear();
+        }
+        EXPECT_TRUE(QueuedUrls().empty());
+        EXPECT_EQ(QvQueuedRecordsLookedAt() - before, shapes);
+    }
 }
 
 TEST_F(InlineQueue, SpritesAndBackgroundImagesGoToTheirPlaceholderAndCamera)

@@ -321,6 +321,10 @@ TEST(VrmlReader, ReferenceErrorsEndTheRead)
         {"Cube { } Cube {", 1, "Expected '}'; got EOF"},
         {"Cube { } } Cube { }", 1, "Extra characters ('}') found in input"},
         {"Cube { } 12", 1, "Extra characters ('1') found in input"},
+        // A top-level NULL ends the read; what follows it is quoted on the message's one line.
+        {"Cube { } NULL\nCube { }", 1, "Extra characters ('\\n') found in input"},
+        {"Cube { } NULL\tCube { }", 1, "Extra characters ('\\t') found in input"},
+        {"Cube { } Cube \x01 }", 1, "Expected '{'; got '\\x01'"},
         // A node cannot be used inside its own body.
         {"Cube { } DEF A Separator { Cube { } USE A } USE A", 1, "Unknown reference \"A\""},
         {"DEF A Separator { DEF B Group { USE A } }", 0, "Unknown reference \"A\""},

@@ -161,6 +161,14 @@ void mdlBuildHadNoMemory()
         mdlSetError(MDL_ERR_OUT_OF_MEMORY);
 }
 
+void mdlBuildNestsTooDeep()
+{
+    if (build.active)
+        Refuse(MdlRefusal::TooDeep, 0, 0);
+    else
+        mdlSetError(MDL_ERR_OUT_OF_MEMORY);
+}
+
 void mdlCountTree(RkClump* clump, std::uint64_t& vertices, std::uint64_t& polygons)
 {
     std::pair<std::uint64_t, std::uint64_t> sum{0, 0};

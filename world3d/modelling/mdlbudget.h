@@ -20,6 +20,7 @@ enum class MdlRefusal {
     WorldBudget,   // more than is left of the world's budget
     TextureBudget, // one of its textures would pass the textures' budget
     NoMemory,      // its memory could not be had
+    TooDeep,       // its clumps would nest deeper than MDL_MAX_CLUMP_DEPTH
 };
 
 // What the layer above answers. Each may be null: nothing is refused for it, no pump runs.
@@ -77,6 +78,8 @@ bool mdlTextureFileFits(const std::string& nativePath);
 bool mdlTexturesWithinBudget();
 // The file's memory could not be had: the error is set and the refusal told.
 void mdlBuildHadNoMemory();
+// The file's clumps would nest deeper than they may: the error is set and the refusal told.
+void mdlBuildNestsTooDeep();
 // Whether a shape file is being read.
 bool mdlFileBuildUnderWay();
 // The vertices and polygons of a clump and every clump below it.

@@ -131,6 +131,41 @@ bool AdoptChildren(RkClump* target, RkClump* piece, const RkMatrix& local)
     return true;
 }
 
+// How many clumps are open in the build under way: those of the scripts that include one another, each
+// included file's tree going into its includer's open clump.
+int OpenClumpDepth()
+{
+    int depth = 0;
+    for (auto at = module.chain.rbegin(); at != module.chain.rend(); ++at) {
+        depth += static_cast<int>((*at)->clumps.size());
+        if ((*at)->buildBase)
+            break;
+    }
+    return depth;
+}
+
+// How many levels the clump's tree holds (1 for a clump alone), found without recursion: a tree handed in
+// is not yet known to be shallow.
+int TreeHeight(const RkClump* root)
+{
+    int height = 0;
+    int depth = 1;
+    for (const RkClump* at = root; at;) {
+        height = std::max(height, depth);
+        if (const RkClump* child = rkGetFirstChildClump(at)) {
+            at = child;
+            ++depth;
+            continue;
+        }
+        while (at != root && !rkGetNextSiblingClump(at)) {
+            at = rkGetClumpParent(at);
+            --depth;
+        }
+        at = at == root ? nullptr : rkGetNextSiblingClump(at);
+    }
+    return height;
+}
+
 // Merges the pieces of the innermost open clump into one new clump.
 RkClump* MergePieces(const MdlCreationContext& context)
 {
@@ -418,6 +453,12 @@ int mdlAddPiece(RkClump* clump, bool applyMaterial)
         rkDestroyClump(clump);
         return mdlSetError(context ? MDL_ERR_NO_CLUMP : MDL_ERR_NOT_OPEN);
     }
+    // The piece merges into the open clump, its children becoming the clump's.
+    if (OpenClumpDepth() + TreeHeight(clump) - 1 > MDL_MAX_CLUMP_DEPTH) {
+        rkDestroyClump(clump);
+        mdlBuildNestsTooDeep();
+        return 0;
+    }
     if (!rkTransformClump(clump, mdlCurrentMatrix(), RkCombine::Preconcat)
         || (applyMaterial && !rkSetClumpMaterial(clump, rkGetCurrentMaterial()))) {
         rkDestroyClump(clump);
@@ -643,6 +684,10 @@ int mdlClumpBegin()
     MdlParseContext* context = ContextOrError();
     if (!context)
         return 0;
+    if (OpenClumpDepth() >= MDL_MAX_CLUMP_DEPTH) {
+        mdlBuildNestsTooDeep();
+        return 0;
+    }
     const bool free = !context->modelOpen && context->clumps.empty();
     MdlCreationContext clump;
     if (!free) {

@@ -14,6 +14,10 @@ void mdlClose();
 // Hands the kit the module's open, close and shape-path hooks.
 void mdlRegisterWithKit();
 
+// Clumps nest at most this deep, the trees of included files and prototype copies counted from the clump they
+// go into: deeper nesting refuses the shape file (every walk over a clump's tree stays this deep).
+inline constexpr int MDL_MAX_CLUMP_DEPTH = 256;
+
 int mdlModelBegin();
 int mdlModelEnd();
 int mdlClumpBegin();

@@ -474,3 +474,90 @@ TEST(FaceSplitting, EveryFaceIsCoveredWhateverFaceComesBeforeIt)
         }
     }
 }
+
+namespace {
+
+// A face of the given corners in the plane z = 0.
+rk::Mesh MeshOfCorners(const Corners& corners)
+{
+    rk::Mesh mesh;
+    AddFace(mesh, corners);
+    return mesh;
+}
+
+std::vector<RkV3d> PositionsOf(const rk::Mesh& mesh)
+{
+    std::vector<RkV3d> positions;
+    for (const rk::Vertex& v : mesh.vertices)
+        positions.push_back(v.position);
+    return positions;
+}
+
+// What Tessellate made of the face stays within the split cost of its crossings; the triangles, when asked.
+rk::FaceTriangles ExpectWithinSplitCost(const rk::Mesh& mesh, std::size_t crossings)
+{
+    const rk::Face& face = mesh.faces[0];
+    const rk::SplitCost most = rk::SplitCostOf(crossings);
+    rk::FaceTriangles triangles;
+    rk::Tessellate(mesh, face, triangles);
+    EXPECT_LE(triangles.added.size(), most.addedPoints);
+    EXPECT_LE(triangles.corners.size() / 3, static_cast<std::size_t>(face.count - 2) + most.addedTriangles);
+    return triangles;
+}
+
+} // namespace
+
+// Faces of corners on a small grid, whose edges cross at points the tessellator rounds: handed on from their
+// first corner, it adds a point more than their crossings, as a piece of an edge it split crosses another
+// edge once more. What Tessellate takes stays within their split cost all the same.
+TEST(Triangulate, TessellatorAnswersThatAddMoreThanTheCrossingsAreNotTaken)
+{
+    struct Case {
+        Corners corners;
+        std::size_t crossings;
+    };
+    const std::vector<Case> cases = {
+        {{{11, 14}, {7, 5}, {8, 5}, {8, 7}, {14, 12}, {9, 14}, {11, 15}, {1, 7}, {9, 11}, {1, 11}, {2, 13}, {12, 14},
+          {2, 9}},
+         14},
+        {{{10, 3}, {12, 6}, {8, 9}, {15, 1}, {0, 1}, {6, 12}, {14, 0}, {3, 0}, {1, 12}, {10, 15}, {15, 4}, {5, 7},
+          {13, 9}},
+         19},
+        {{{6, 6}, {15, 8}, {11, 10}, {5, 15}, {11, 11}, {6, 3}, {3, 1}, {8, 10}, {2, 7}, {7, 7}, {4, 14}, {4, 12},
+          {8, 12}},
+         10},
+        {{{1, 7}, {6, 0}, {2, 4}, {6, 3}, {0, 7}, {7, 0}, {7, 2}, {0, 5}, {1, 3}, {1, 5}, {4, 5}, {6, 5}, {0, 1}}, 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crossings);
+        const rk::Mesh mesh = MeshOfCorners(c.corners);
+        ASSERT_EQ(rk::CountCrossings(PositionsOf(mesh)), c.crossings);
+        EXPECT_TRUE(rk::CoversFace(mesh, mesh.faces[0], ExpectWithinSplitCost(mesh, c.crossings)));
+    }
+}
+
+// Random faces of 13 corners on a 16 x 16 grid (where about one in 14,000 makes the tessellator add more than
+// its crossings): what Tessellate makes stays within the split cost, and the slabs it falls back on within the
+// cost known before they are made.
+TEST(Triangulate, RandomGridFacesStayWithinTheCostsCountedBeforeTheirTrianglesAreMade)
+{
+    std::mt19937 random(7);
+    for (int i = 0; i < 2000; ++i) {
+        Corners corners(13);
+        for (auto& [x, y] : corners) {
+            x = static_cast<float>(random() % 16);
+            y = static_cast<float>(random() % 16);
+        }
+        const rk::Mesh mesh = MeshOfCorners(corners);
+        if (rk::FansExactly(mesh, mesh.faces[0]))
+            continue;
+        SCOPED_TRACE(i);
+        const std::size_t crossings = rk::CountCrossings(PositionsOf(mesh));
+        ExpectWithinSplitCost(mesh, crossings);
+        const rk::SplitCost slabsMost = rk::SlabCostOf(corners.size(), crossings);
+        rk::FaceTriangles slabs;
+        rk::CoverBySlabs(mesh, mesh.faces[0], slabs);
+        ASSERT_LE(slabs.added.size(), slabsMost.addedPoints);
+        ASSERT_LE(slabs.corners.size() / 3, corners.size() - 2 + slabsMost.addedTriangles);
+    }
+}

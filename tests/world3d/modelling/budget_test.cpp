@@ -8,6 +8,7 @@
 
 #include "world3d/interface/ovex3d.h"
 #include "world3d/modelling/mdlbudget.h"
+#include "world3d/modelling/modelling.h"
 #include "world3d/modelling/shapereader.h"
 
 #include <cstdlib>
@@ -239,6 +240,64 @@ TEST_F(ScriptBudgets, ACopyWhoseMemoryCannotBeHadRefusesTheScript)
     RkClump* next = Read(Road::Container, "BLOCK.RWX");
     ASSERT_NE(next, nullptr);
     rkDestroyClump(next);
+}
+
+// Clumps nest at most MDL_MAX_CLUMP_DEPTH deep, counted through prototype copies and included files: a
+// script past it is refused at the line that passes it (tens of thousands of levels would use up the stack of
+// every walk over the tree), and one at it is built.
+TEST_F(ScriptBudgets, ClumpsNestedTooDeepAreRefusedAtTheLineThatPassesTheBound)
+{
+    const auto repeated = [](std::string_view line, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += line;
+        return text;
+    };
+    const auto nested = [&](int depth) {
+        return repeated("clumpbegin\n", depth) + "block 1 1 1\n" + repeated("clumpend\n", depth);
+    };
+    const auto model = [](const std::string& body) { return "modelbegin\n" + body + "modelend\n"; };
+    // A prototype 200 levels deep (its own clump and 199 within), copied into `open` open clumps.
+    const auto prototype = [&](int open) {
+        return model("protobegin p\n" + nested(199) + "protoend\n" + repeated("clumpbegin\n", open) + "protoinstance p\n"
+                     + repeated("clumpend\n", open));
+    };
+    constexpr int kPrototypeLines = 1 + 1 + 199 + 1 + 199 + 1; // up to its end
+    // 200 open clumps including a file whose clumps nest `depth` deep.
+    const auto includer = model(repeated("clumpbegin\n", 200) + "include DEEP.RWX\n" + repeated("clumpend\n", 200));
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string deep; // DEEP.RWX
+        const char* refusedFile;
+        int refusedLine; // 0: built
+    };
+    const std::vector<Case> cases = {
+        {"256 deep", model(nested(MDL_MAX_CLUMP_DEPTH)), "", nullptr, 0},
+        {"257 deep", model(nested(MDL_MAX_CLUMP_DEPTH + 1)), "", "NEST.RWX", 1 + MDL_MAX_CLUMP_DEPTH + 1},
+        {"prototype copied to 256", prototype(57), "", nullptr, 0},
+        {"prototype copied to 257", prototype(58), "", "NEST.RWX", kPrototypeLines + 58 + 1},
+        {"include to 256", includer, model(nested(56)), nullptr, 0},
+        {"include to 257", includer, model(nested(57)), "DEEP.RWX", 1 + 57},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch.Write("NEST.RWX", c.script);
+        scratch.Write("DEEP.RWX", c.deep);
+        Told().clear();
+        RkClump* built = Read(Road::Network, "NEST.RWX");
+        if (c.refusedLine == 0) {
+            ASSERT_NE(built, nullptr);
+            EXPECT_TRUE(Told().empty());
+            rkDestroyClump(built);
+            continue;
+        }
+        EXPECT_EQ(built, nullptr);
+        ASSERT_EQ(Told().size(), 1u);
+        EXPECT_EQ(Told()[0].why, MdlRefusal::TooDeep);
+        EXPECT_NE(Told()[0].file.find(c.refusedFile), std::string::npos) << Told()[0].file;
+        EXPECT_EQ(Told()[0].line, c.refusedLine);
+    }
 }
 
 } // namespace
