@@ -97,6 +97,8 @@ class Connection {
   void Step(bool waitForWrite);
   void Flush() { Step(true); }
   void WatchSocket();
+  // Lines the relay holds for libircclient, or has passed on and the library has not read yet.
+  bool LibraryHasInput() const;
   // The session's select sets, as libircclient fills them; false when it has no connection.
   bool Descriptors(fd_set& in, fd_set& out, int& maxfd) const;
   int SocketOf() const;
@@ -367,25 +369,35 @@ void Connection::Step(bool waitForWrite) {
     // The window layer tells of a writable socket once per watch: watched afresh, it tells again.
     if (!toServer_.empty()) WatchSocket();
     if (serverEnded_) {
-      int unread = 0;
-      if (toLibrary_.empty() && (ioctl(socket_, FIONREAD, &unread) != 0 || unread == 0)) {
+      if (!LibraryHasInput()) {
         Fail(registered_ ? "connection lost" : "connection failed");
         EndIfFailed();
         return;
       }
       continue;
     }
-    if (!waitForWrite || !wantsWrite) return;
+    // libircclient reads at most its buffer's worth a round: a burst of lines takes rounds.
+    if ((!waitForWrite || !wantsWrite) && !LibraryHasInput()) return;
   }
+}
+
+bool Connection::LibraryHasInput() const {
+  int unread = 0;
+  return relay_ >= 0 && (!toLibrary_.empty() || (ioctl(socket_, FIONREAD, &unread) == 0 && unread > 0));
 }
 
 void Connection::Pump() {
   if (!session_) return;
   Step(false);
   Flush();
+  if (!session_) return;
   // Watched afresh, the socket is told of again for whatever comes next: the window layer tells of waiting
   // bytes only when their count differs from the last it told, and the next burst may be just as long.
-  if (session_) WatchSocket();
+  WatchSocket();
+  // The server's bytes are all read already, so no socket event will come for the lines libircclient has not
+  // read yet: they are taken up at the next message, after what is queued before it.
+  if (LibraryHasInput())
+    PostMessage(window_, WM_OVEXSESSIONLAST, static_cast<WPARAM>(serverSocket_), WSAMAKESELECTREPLY(FD_READ, 0));
 }
 
 bool Connection::Join(std::string_view channelAsGiven) {

@@ -349,6 +349,21 @@ TEST_F(ChatLibrary, TheProtocolLayerConnectsOnAnIpv4SocketAlone)
     EXPECT_TRUE(PumpUntil([] { return HasNotice(IRC_NOTICE_LEAVE, "LEAVE " + std::string(40, 'q')); }));
 }
 
+// Lines arrive in bursts longer than the protocol layer reads at once: every line of a burst is told, though the
+// server sends nothing after it.
+TEST_F(ChatLibrary, EveryLineOfALongBurstIsTold)
+{
+    ScriptedServer server(window);
+    ASSERT_TRUE(server.Connected());
+    std::string burst = ":srv 001 tazel :Welcome";
+    for (int i = 0; i < 300; ++i)
+        burst += "\r\n:" + std::string(40, 'q') + std::to_string(i) + "!u@h QUIT";
+    burst += "\r\n:peer!u@h PRIVMSG #lobby :last of the burst";
+    server->Send(burst);
+    EXPECT_TRUE(PumpUntil([] { return HasNotice(IRC_NOTICE_MSG, "MSG peer :last of the burst"); }));
+    EXPECT_TRUE(HasNotice(IRC_NOTICE_LEAVE, "LEAVE " + std::string(40, 'q') + "299"));
+}
+
 TEST_F(ChatLibrary, AHostileServerNeverBreaksTheBounds)
 {
     ScriptedServer server(window);
