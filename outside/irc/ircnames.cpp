@@ -117,6 +117,9 @@ std::optional<std::string> ServerLine(std::string_view line) {
     canonical += i + 1 == params.size() ? " :" : " ";
     canonical += params[i];
   }
+  // The protocol layer steps one byte past the blank or line end after the command: a line that ends with its
+  // command would have it read beyond the line. An empty last parameter completes it.
+  if (params.empty()) canonical += " :";
   return canonical;
 }
 

@@ -32,7 +32,8 @@ std::string ChannelName(std::string_view text);
 // A nickname: a letter or one of "[]\`_^{|}" first, then those, digits and '-'; 1 to 30 characters.
 bool IsNickname(std::string_view text);
 // A line from the server (without its line end) in the one form the protocol layer reads safely: the prefix
-// when there is one, the command, single blanks, the last parameter after a colon. Nothing for a line that is
+// when there is one, the command, single blanks, the last parameter after a colon, and always at least one
+// parameter (an empty last one completes a line without any). Nothing for a line that is
 // malformed or that the chat does not use: only PING, numeric replies (001 to 999), and JOIN, PART, QUIT,
 // KICK, PRIVMSG (not a CTCP request) and NICK from a named sender, each with the parameters it needs, pass; no
 // line holding a NUL or CR, nor one longer than kMaxServerLineLength.

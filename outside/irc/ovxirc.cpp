@@ -1,16 +1,17 @@
 // The chat library over libircclient. One connection per process, driven on the caller's thread: the
 // socket's events arrive as WM_OVEXSESSIONLAST messages through the window layer, and each call runs
-// libircclient's select step with no wait. libircclient's own socket is one end of a local pair: the server's
-// connection is read here and only whole lines that passed ovxirc::ServerLine reach the library, which reads
-// some malformed lines past their end. Every peer text reaches the system as a bounded, blanked notice in a
-// global memory block; no peer or user text is ever used as a format.
+// libircclient's select step with no wait. libircclient makes its IPv4 connection to the server itself and
+// keeps it until the connection is up: its connection step reads the socket's local address as an IPv4 one and
+// writes past the field for a socket of any other kind. From then on its socket is one end of a local pair:
+// the server's connection is read here and only whole lines that passed ovxirc::ServerLine reach the library,
+// which reads some malformed lines past their end. Every peer text reaches the system as a bounded, blanked
+// notice in a global memory block; no peer or user text is ever used as a format.
 
 #include "outside/irc/ovxirc.h"
 
 #include <libircclient.h>
 #include <libirc_rfcnumeric.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/select.h>
 #include <sys/socket.h>
@@ -96,7 +97,12 @@ class Connection {
   void Step(bool waitForWrite);
   void Flush() { Step(true); }
   void WatchSocket();
+  // Lines the relay holds for libircclient, or has passed on and the library has not read yet.
+  bool LibraryHasInput() const;
+  // The session's select sets, as libircclient fills them; false when it has no connection.
+  bool Descriptors(fd_set& in, fd_set& out, int& maxfd) const;
   int SocketOf() const;
+  void SplitOnceConnected();
   bool SplitSocket();
   void Exchange();
   void TakeFromServer(std::string_view bytes);
@@ -111,10 +117,9 @@ class Connection {
   std::vector<std::string> pendingJoins_;
   std::vector<std::string> joined_;  // channels as given, in the order joined
   irc_session_t* session_ = nullptr;
-  int socket_ = -1;  // libircclient's socket: this library's end of the local pair
+  int socket_ = -1;  // libircclient's socket: its own connection until it is up, then the library's end of the pair
   int serverSocket_ = -1;  // the connection to the server
-  int relay_ = -1;   // the other end of the pair
-  bool serverConnected_ = false;
+  int relay_ = -1;   // the other end of the pair, once the connection is up
   bool serverEnded_ = false;  // the server closed the connection: what it sent is still read
   std::string fromServer_;  // the start of a line not yet whole
   std::string toLibrary_;   // checked lines libircclient has not taken yet
@@ -200,16 +205,25 @@ bool Connection::Start() {
   if (irc_connect(session_, server_.host.c_str(), server_.port, nullptr, nickname_.c_str(), "tazel", "Tazel") != 0)
     return false;
   socket_ = SocketOf();
-  if (socket_ < 0 || !SplitSocket()) return false;
+  if (socket_ < 0) return false;
+  serverSocket_ = fcntl(socket_, F_DUPFD_CLOEXEC, 0);
+  if (serverSocket_ < 0) return false;
   WatchSocket();
   return true;
 }
 
-// Keeps libircclient's connecting socket as the server's and gives the library, under the same descriptor, one
-// end of a local pair instead.
+// Once libircclient has taken its connection as made (a connected session asks to read; a connecting one only
+// waits to write), keeps the socket as the server's and gives the library, under the same descriptor, one end
+// of a local pair instead. Before that the library has read nothing from the server.
+void Connection::SplitOnceConnected() {
+  if (relay_ >= 0 || !failure_.empty()) return;
+  fd_set in, out;
+  int maxfd = -1;
+  if (!Descriptors(in, out, maxfd) || !FD_ISSET(socket_, &in)) return;
+  if (!SplitSocket()) Fail("connection failed");
+}
+
 bool Connection::SplitSocket() {
-  serverSocket_ = fcntl(socket_, F_DUPFD_CLOEXEC, 0);
-  if (serverSocket_ < 0) return false;
   int pair[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0) return false;
   const bool swapped = dup3(pair[0], socket_, O_CLOEXEC) == socket_;
@@ -221,7 +235,7 @@ bool Connection::SplitSocket() {
 // Writability is asked for only while the connection is made or output waits: the window layer tells of it at
 // once on every watch, and each notice pumps again.
 void Connection::WatchSocket() {
-  const long events = FD_READ | FD_CLOSE | (!serverConnected_ || !toServer_.empty() ? FD_WRITE | FD_CONNECT : 0);
+  const long events = FD_READ | FD_CLOSE | (relay_ < 0 || !toServer_.empty() ? FD_WRITE | FD_CONNECT : 0);
   WSAAsyncSelect(static_cast<SOCKET>(serverSocket_), window_, WM_OVEXSESSIONLAST, events);
 }
 
@@ -243,26 +257,13 @@ void Connection::TakeFromServer(std::string_view bytes) {
   if (fromServer_.size() > ovxirc::kMaxServerLineLength + 1) Fail("line too long");
 }
 
-// Moves what can move without waiting: the server's lines to libircclient, the library's output to the server
-// once it is connected.
+// Moves what can move without waiting, once the connection is up: the server's lines to libircclient, the
+// library's output to the server.
 void Connection::Exchange() {
-  if (serverSocket_ < 0 || !failure_.empty()) return;
+  if (relay_ < 0 || !failure_.empty()) return;
   const char* lost = registered_ ? "connection lost" : "connection failed";
-  if (!serverConnected_) {
-    pollfd ready{serverSocket_, POLLOUT, 0};
-    if (poll(&ready, 1, 0) > 0) {
-      int error = 0;
-      socklen_t size = sizeof error;
-      if (getsockopt(serverSocket_, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0 ||
-          (ready.revents & (POLLERR | POLLHUP))) {
-        Fail(lost);
-        return;
-      }
-      serverConnected_ = true;
-    }
-  }
   char buffer[4096];
-  while (serverConnected_ && !serverEnded_ && toLibrary_.size() < kMaxHeldForLibrary && failure_.empty()) {
+  while (!serverEnded_ && toLibrary_.size() < kMaxHeldForLibrary && failure_.empty()) {
     const ssize_t got = recv(serverSocket_, buffer, sizeof buffer, MSG_DONTWAIT);
     if (got > 0) {
       TakeFromServer(std::string_view(buffer, static_cast<std::size_t>(got)));
@@ -280,7 +281,7 @@ void Connection::Exchange() {
   }
   for (ssize_t got; (got = recv(relay_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;)
     toServer_.append(buffer, static_cast<std::size_t>(got));
-  if (serverConnected_ && !toServer_.empty()) {
+  if (!toServer_.empty()) {
     const ssize_t sent = send(serverSocket_, toServer_.data(), toServer_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     if (sent > 0)
       toServer_.erase(0, static_cast<std::size_t>(sent));
@@ -289,12 +290,17 @@ void Connection::Exchange() {
   }
 }
 
-int Connection::SocketOf() const {
-  fd_set in, out;
+bool Connection::Descriptors(fd_set& in, fd_set& out, int& maxfd) const {
   FD_ZERO(&in);
   FD_ZERO(&out);
+  maxfd = -1;
+  return irc_add_select_descriptors(session_, &in, &out, &maxfd) == 0;
+}
+
+int Connection::SocketOf() const {
+  fd_set in, out;
   int maxfd = -1;
-  if (irc_add_select_descriptors(session_, &in, &out, &maxfd) != 0) return -1;
+  if (!Descriptors(in, out, maxfd)) return -1;
   for (int fd = 0; fd <= maxfd && fd < FD_SETSIZE; ++fd)
     if (FD_ISSET(fd, &in) || FD_ISSET(fd, &out)) return fd;
   return -1;
@@ -342,10 +348,8 @@ void Connection::Step(bool waitForWrite) {
     Exchange();
     if (EndIfFailed()) return;
     fd_set in, out;
-    FD_ZERO(&in);
-    FD_ZERO(&out);
     int maxfd = -1;
-    if (irc_add_select_descriptors(session_, &in, &out, &maxfd) != 0)
+    if (!Descriptors(in, out, maxfd))
       Fail(registered_ ? "connection lost" : "connection failed");
     // A full input buffer without a complete line makes libircclient leave the socket out of the read
     // set for good: that connection can never read again.
@@ -359,30 +363,41 @@ void Connection::Step(bool waitForWrite) {
     if (select(maxfd + 1, &in, &out, nullptr, &noWait) < 0) return;
     if (irc_process_select_descriptors(session_, &in, &out) != 0 || !irc_is_connected(session_))
       Fail(registered_ ? "connection lost" : "connection failed");
+    SplitOnceConnected();
     Exchange();
     if (EndIfFailed()) return;
     // The window layer tells of a writable socket once per watch: watched afresh, it tells again.
     if (!toServer_.empty()) WatchSocket();
     if (serverEnded_) {
-      int unread = 0;
-      if (toLibrary_.empty() && (ioctl(socket_, FIONREAD, &unread) != 0 || unread == 0)) {
+      if (!LibraryHasInput()) {
         Fail(registered_ ? "connection lost" : "connection failed");
         EndIfFailed();
         return;
       }
       continue;
     }
-    if (!waitForWrite || !wantsWrite) return;
+    // libircclient reads at most its buffer's worth a round: a burst of lines takes rounds.
+    if ((!waitForWrite || !wantsWrite) && !LibraryHasInput()) return;
   }
+}
+
+bool Connection::LibraryHasInput() const {
+  int unread = 0;
+  return relay_ >= 0 && (!toLibrary_.empty() || (ioctl(socket_, FIONREAD, &unread) == 0 && unread > 0));
 }
 
 void Connection::Pump() {
   if (!session_) return;
   Step(false);
   Flush();
+  if (!session_) return;
   // Watched afresh, the socket is told of again for whatever comes next: the window layer tells of waiting
   // bytes only when their count differs from the last it told, and the next burst may be just as long.
-  if (session_) WatchSocket();
+  WatchSocket();
+  // The server's bytes are all read already, so no socket event will come for the lines libircclient has not
+  // read yet: they are taken up at the next message, after what is queued before it.
+  if (LibraryHasInput())
+    PostMessage(window_, WM_OVEXSESSIONLAST, static_cast<WPARAM>(serverSocket_), WSAMAKESELECTREPLY(FD_READ, 0));
 }
 
 bool Connection::Join(std::string_view channelAsGiven) {

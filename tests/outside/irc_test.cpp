@@ -15,6 +15,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,13 +82,18 @@ TEST(IrcNames, ServerLinesPassOnlyWhenTheChatCanReadThemSafely)
         std::string line;
         const char* passed;  // null: the line is dropped
     };
+    const std::string longSender = ":" + std::string(40, 'q');
+    const std::string longQuit = longSender + " QUIT :";
     for (const auto& c : std::vector<LineCase>{
              {":srv 001 tazel :Welcome", ":srv 001 tazel :Welcome"},
              {":srv  353   tazel = #lobby :a b", ":srv 353 tazel = #lobby :a b"},
              {"PING :srv", "PING :srv"},
              {"PING srv", "PING :srv"},
              {":x!y@z JOIN #lobby", ":x!y@z JOIN :#lobby"},
-             {":x!y@z QUIT", ":x!y@z QUIT"},
+             {":x!y@z QUIT", ":x!y@z QUIT :"},
+             {longSender + " QUIT   ", longQuit.c_str()},
+             {":x!y@z QUIT :", ":x!y@z QUIT :"},
+             {":x!y@z PART", nullptr},
              {":x!y@z PRIVMSG #lobby :", ":x!y@z PRIVMSG #lobby :"},
              {":x!y@z KICK #lobby peer :bye", ":x!y@z KICK #lobby peer :bye"},
              {"N", nullptr},
@@ -268,7 +276,8 @@ TEST_F(ChatLibrary, ALostServerIsReported)
 // of the one connection it accepts, once the library has sent its registration.
 class ScriptedServer {
 public:
-    explicit ScriptedServer(HWND window)
+    // `started` runs once the library has been started, before any of its socket events is handled.
+    explicit ScriptedServer(HWND window, const std::function<void()>& started = {})
     {
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -281,6 +290,8 @@ public:
         const std::string address = "127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
         if (nStartUpIRC(window, address.c_str(), "lobby", "tazel") != 1)
             return;
+        if (started)
+            started();
         int accepted = -1;
         if (!PumpUntil([&] { return (accepted = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK)) >= 0; }))
             return;
@@ -300,6 +311,58 @@ private:
     int listener = socket(AF_INET, SOCK_STREAM, 0);
     std::unique_ptr<LineSocket> connection;
 };
+
+// The family of every socket the process holds, by descriptor.
+std::map<int, int> SocketFamilies()
+{
+    std::map<int, int> families;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::stoi(entry.path().filename().string());
+        int family = 0;
+        socklen_t size = sizeof family;
+        if (getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &family, &size) == 0)
+            families[fd] = family;
+    }
+    return families;
+}
+
+// libircclient reads its socket's local address as an IPv4 one when it takes its connection as made, and writes
+// past its field for any other kind: while it connects, every socket the start opened is an IPv4 one.
+TEST_F(ChatLibrary, TheProtocolLayerConnectsOnAnIpv4SocketAlone)
+{
+    const auto before = SocketFamilies();
+    std::vector<int> opened;
+    ScriptedServer server(window, [&] {
+        for (const auto& [fd, family] : SocketFamilies())
+            if (!before.count(fd))
+                opened.push_back(family);
+    });
+    ASSERT_TRUE(server.Connected());
+    EXPECT_FALSE(opened.empty());
+    for (const int family : opened)
+        EXPECT_EQ(family, AF_INET);
+
+    server->Send(":srv 001 tazel :Welcome");
+    ASSERT_TRUE(PumpUntil([] { return HasNotice(IRC_NOTICE_CONNECTED, "CONNECTED"); }));
+    // A line that ends with its command reaches the protocol layer completed and is told.
+    server->Send(":" + std::string(40, 'q') + "!u@h QUIT");
+    EXPECT_TRUE(PumpUntil([] { return HasNotice(IRC_NOTICE_LEAVE, "LEAVE " + std::string(40, 'q')); }));
+}
+
+// Lines arrive in bursts longer than the protocol layer reads at once: every line of a burst is told, though the
+// server sends nothing after it.
+TEST_F(ChatLibrary, EveryLineOfALongBurstIsTold)
+{
+    ScriptedServer server(window);
+    ASSERT_TRUE(server.Connected());
+    std::string burst = ":srv 001 tazel :Welcome";
+    for (int i = 0; i < 300; ++i)
+        burst += "\r\n:" + std::string(40, 'q') + std::to_string(i) + "!u@h QUIT";
+    burst += "\r\n:peer!u@h PRIVMSG #lobby :last of the burst";
+    server->Send(burst);
+    EXPECT_TRUE(PumpUntil([] { return HasNotice(IRC_NOTICE_MSG, "MSG peer :last of the burst"); }));
+    EXPECT_TRUE(HasNotice(IRC_NOTICE_LEAVE, "LEAVE " + std::string(40, 'q') + "299"));
+}
 
 TEST_F(ChatLibrary, AHostileServerNeverBreaksTheBounds)
 {
