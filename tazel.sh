@@ -13,6 +13,7 @@ PACKAGES=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmar
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libcurl4-openssl-dev
   libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   libfreetype-dev libfontconfig-dev fonts-dejavu-core libircclient-dev libx11-dev libxtst-dev xvfb ngircd python3
+  xdg-utils
   clang)
 
 install_packages() {

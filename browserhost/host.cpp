@@ -37,8 +37,6 @@ constexpr UINT kRetryMs = 20;
 // plug-in's message pump did not dispatch delays the end by no more than this.
 constexpr UINT kDeadlineTickMs = 200;
 constexpr char kVrmlType[] = "x-world/x-vrml";
-// A message box lists at most this many lines of the report and counts the rest, which are on standard error.
-constexpr std::size_t kBoxedLines = 20;
 
 // The host's services are plain functions of the plug-in interface: they reach the one host of the process.
 Host* theHost = nullptr;
@@ -353,7 +351,7 @@ NPError Host::GetUrl(NPP npp, const char* url, const char* target)
     // A remote world may not reach into local files; a local one may.
     const bool local = UrlScheme(instance->worldUrl) == "file";
     if (target && IsWebPage(*absolute)) {
-        if (local || UrlScheme(*absolute) != "file")
+        if (local || UrlScheme(*absolute) != "file" || IsOwnPage(*absolute))
             HandOverPage(*absolute);
         else
             report.PageNotOpened(*absolute, "a world from the web may not open local files");
@@ -361,8 +359,6 @@ NPError Host::GetUrl(NPP npp, const char* url, const char* target)
     }
     if (target) {
         // Every named target is this host's one window: the world there is replaced by a new instance.
-        std::printf("navigate: %s\n", absolute->c_str());
-        std::fflush(stdout);
         navigations.push_back(*absolute);
         PostMessage(top, kNavigateMessage, 0, 0);
         return NPERR_NO_ERROR;
@@ -571,9 +567,11 @@ void Host::Navigate()
     const std::string url = navigations.front();
     navigations.erase(navigations.begin());
     report.SetWorld(ShownName(url), url);
+    report.Opening(url);
     DestroyInstance(old);
     if (Instance* instance = NewInstance(url))
         StartStream(instance, url, UrlScheme(url) == "file" ? "http,https,file" : "http,https", true);
+    NameWindow();
     if (!navigations.empty())
         PostMessage(top, kNavigateMessage, 0, 0);
 }
@@ -856,7 +854,7 @@ bool Host::TakeStopMessage()
 int Host::RunInWindow()
 {
     quitOnClose = true;
-    SetWindowText(top, ("Tazel - " + WorldUrl()).c_str());
+    NameWindow();
     MSG msg;
     bool settled = false;
     for (;;) {
@@ -891,6 +889,19 @@ int Host::RunInWindow()
     }
 }
 
+bool Host::IsOwnPage(const std::string& url) const
+{
+    const auto path = PathOfFileUrl(url);
+    return path && !options.ownPage.empty() &&
+        std::filesystem::path(*path).lexically_normal() == std::filesystem::path(options.ownPage).lexically_normal();
+}
+
+void Host::NameWindow()
+{
+    if (IsWindow(top))
+        SetWindowText(top, ("Tazel - " + WorldUrl()).c_str());
+}
+
 void Host::FocusView()
 {
     HWND plugin = PluginWindow();
@@ -913,15 +924,10 @@ void Host::FocusView()
 
 void Host::ShowNews()
 {
-    const std::vector<std::string> news = report.TakeNews();
-    if (news.empty())
+    const std::string text = report.TakeBoxText();
+    if (text.empty())
         return;
-    const std::size_t listed = std::min(news.size(), kBoxedLines);
-    std::string text;
-    for (std::size_t i = 0; i < listed; ++i)
-        text += (text.empty() ? "" : "\n") + news[i];
-    if (news.size() > listed)
-        text += "\nand " + std::to_string(news.size() - listed) + " more";
+    const WorldReport::OwnBox own(report);
     MessageBox(IsWindow(top) ? top : nullptr, text.c_str(), "Tazel", MB_OK | MB_ICONEXCLAMATION);
 }
 

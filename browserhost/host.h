@@ -47,6 +47,10 @@ struct HostOptions {
     // browser, the page's URL its one argument; empty where there is no desktop: the page is then told on
     // standard error.
     std::string pageOpener = {};
+    // The path of the program's own page (the about page of its data folder), which "About Tazel..." opens:
+    // handed to the desktop's browser whatever world is shown, where a world from the web may not open other
+    // local pages. Empty: none.
+    std::string ownPage = {};
 };
 
 // What RunToPng answers, the program's exit codes but one: the world could not be shown (not fetched, not a
@@ -127,6 +131,10 @@ private:
     bool SavePluginWindow(const std::string& pngPath, SIZE* saved);
     // Shows what was told since the last box in a message box over the window.
     void ShowNews();
+    // Names the window after the world it shows.
+    void NameWindow();
+    // Whether `url` is the program's own page (options.ownPage), which any world may open.
+    bool IsOwnPage(const std::string& url) const;
     // Gives the keyboard to the view under the middle of the plug-in's window when it is nowhere, on the frame,
     // on the plug-in's window or on a window that holds the view; where the person put it, it stays.
     void FocusView();

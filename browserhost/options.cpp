@@ -3,10 +3,12 @@
 #include "browserhost/host.h"
 #include "browserhost/networkobject.h"
 #include "platform/win32/x11backend.h"
+#include "world3d/view/ovex3dcommands.h"
 
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace browserhost {
 
@@ -127,6 +129,9 @@ int RunHost(const std::vector<std::string>& args, const std::string& pluginPath)
         const char* opener = std::getenv("TAZEL_PAGE_OPENER");
         hostOptions.pageOpener = opener && *opener ? opener : "xdg-open";
     }
+    // The kit keeps its data folder beside its library, which is the plug-in's folder.
+    hostOptions.ownPage =
+        (std::filesystem::path(pluginPath).parent_path() / "data" / VIEW3D_ABOUT_PAGE).lexically_normal().string();
     Host host(*plugin, hostOptions);
     if (!host.Start(&error)) {
         std::fprintf(stderr, "tazel: %s\n", error.c_str());

@@ -1,18 +1,12 @@
 #include "browserhost/pageopener.h"
 
 #include "browserhost/urls.h"
+#include "platform/win32/spawn.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstring>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace browserhost {
 
@@ -35,30 +29,12 @@ bool PageOpener::Open(const std::string& url, std::string* reason)
         *reason = "the URL holds control characters";
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    // The host's own files (its display connection, its downloads) are not the program's.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    posix_spawnattr_t attrs;
-    posix_spawnattr_init(&attrs);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attrs, &none);
-    posix_spawnattr_setpgroup(&attrs, 0);
-    posix_spawnattr_setflags(&attrs, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
-    std::string name = program;
-    std::string argument = url;
-    char* argv[] = {name.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    const int error = posix_spawnp(&pid, program.c_str(), &actions, &attrs, argv, environ);
-    posix_spawnattr_destroy(&attrs);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
-        *reason = program + ": " + std::strerror(error);
+    const win32::Spawned spawned = win32::SpawnProgram({program, url});
+    if (spawned.pid == 0) {
+        *reason = program + ": " + std::strerror(spawned.error);
         return false;
     }
-    running.push_back({pid, url});
+    running.push_back({spawned.pid, url});
     return true;
 }
 

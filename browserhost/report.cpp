@@ -3,6 +3,7 @@
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/handlearray.h"
 #include "kit/core/kittext.h"
+#include "platform/win32/messageboxobserver.h"
 #include "vrml/qverror.h"
 #include "world3d/interface/ovex3d.h"
 #include "world3d/modelling/modelling.h"
@@ -10,9 +11,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace browserhost {
@@ -106,6 +111,27 @@ std::optional<std::string> WhyNotAWorld(std::string_view url, std::string_view s
     return refused ? WhatItIs(*unpacked) : NotAVrml1World(*unpacked);
 }
 
+// Why the local file a "file:" URL names cannot be read, in the words told of a missing world, inline or texture
+// alike ("no such file"); nothing for other URLs and files that can be opened. The fetcher's own words name the
+// file by its URL, percent-encoded.
+std::optional<std::string> LocalFileFailure(std::string_view url)
+{
+    const auto path = PathOfFileUrl(url);
+    if (!path)
+        return std::nullopt;
+    const int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (errno == ENOENT || errno == ENOTDIR)
+        return "no such file";
+    std::string why = std::strerror(errno);
+    if (!why.empty())
+        why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+    return why;
+}
+
 std::string NotAWorld(const std::string& why)
 {
     return "not a VRML 1.0 world (" + why + ")";
@@ -194,6 +220,7 @@ WorldReport::WorldReport()
     Observe(&QvSetBuildErrorObserver, &WorldReport::OnBuildError);
     Observe(&QvSetBuildCutObserver, &WorldReport::OnBuildCut);
     Observe(&SetHandleRefusedObserver, &WorldReport::OnHandleRefused);
+    Observe(&win32::SetMessageBoxObserver, &WorldReport::OnMessageBox);
 }
 
 WorldReport::~WorldReport()
@@ -213,11 +240,12 @@ bool WorldReport::NotToldYet(const std::string& text)
     return true;
 }
 
-std::string WorldReport::Print(std::string text, bool named)
+std::string WorldReport::Print(std::string text, bool named, Boxed boxed)
 {
     std::fprintf(stderr, "%s%s\n", named ? "tazel: " : "", text.c_str());
     std::fflush(stderr);
     lines.push_back(text);
+    boxing.push_back(boxed);
     return text;
 }
 
@@ -259,8 +287,9 @@ std::string WorldReport::NameOf(std::string_view url) const
     return ShownName(url);
 }
 
-std::string WorldReport::FetchFailed(const std::string& url, const std::string& reason, bool isWorld)
+std::string WorldReport::FetchFailed(const std::string& url, const std::string& fetchReason, bool isWorld)
 {
+    const std::string reason = LocalFileFailure(url).value_or(fetchReason);
     if (isWorld)
         return Print(world + ": " + reason);
     return Print(world + ": cannot fetch " + ShownName(url) + ": " + reason);
@@ -469,10 +498,11 @@ void WorldReport::FinishParseErrors()
 {
     // Shapes not shown whole are no parse errors: each kind is counted in its own words.
     if (moreParseErrors > 0)
-        Print(world + ": " + std::to_string(moreParseErrors) + " more parse error" + (moreParseErrors == 1 ? "" : "s"));
+        Print(world + ": " + std::to_string(moreParseErrors) + " more parse error" + (moreParseErrors == 1 ? "" : "s"),
+            true, Boxed::Count);
     if (moreShapeMessages > 0)
         Print(world + ": " + std::to_string(moreShapeMessages) + " more message" + (moreShapeMessages == 1 ? "" : "s") +
-            " about shapes not shown");
+            " about shapes not shown", true, Boxed::Count);
     moreParseErrors = 0;
     moreShapeMessages = 0;
 }
@@ -512,12 +542,41 @@ void WorldReport::PageNotOpened(const std::string& url, const std::string& why)
     Print(world + ": cannot hand " + ShownName(url) + " to the desktop's browser: " + why);
 }
 
-std::vector<std::string> WorldReport::TakeNews()
+void WorldReport::Opening(const std::string& url)
 {
-    std::vector<std::string> news(lines.begin() + static_cast<std::ptrdiff_t>(std::min(shown, lines.size())),
-        lines.end());
+    Print("opening " + ShownName(url), true, Boxed::No);
+}
+
+void WorldReport::OnMessageBox(const char* text, const char* caption)
+{
+    WorldReport* self = active;
+    if (!self || self->ownBox || !text)
+        return;
+    // One line: the box's caption says what its text is about.
+    std::string line = caption && *caption ? std::string(caption) + ": " + text : std::string(text);
+    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    // It is in a box of its own already.
+    self->Print(std::move(line), true, Boxed::No);
+}
+
+std::string WorldReport::TakeBoxText()
+{
+    std::string text;
+    std::size_t listedLines = 0;
+    std::size_t more = 0;
+    for (std::size_t i = shown; i < lines.size(); ++i) {
+        if (boxing[i] == Boxed::No)
+            continue;
+        if (boxing[i] == Boxed::Listed && listedLines++ >= kBoxedLines) {
+            ++more;
+            continue;
+        }
+        text += (text.empty() ? "" : "\n") + lines[i];
+    }
+    if (more > 0)
+        text += "\nand " + std::to_string(more) + " more";
     shown = lines.size();
-    return news;
+    return text;
 }
 
 } // namespace browserhost

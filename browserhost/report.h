@@ -7,8 +7,9 @@
 // scripts and shape files refused (past a budget or out of memory: through the modelling module's observer), worlds
 // whose gzip data the reader could not unpack (through its observer), shapes the build did not show whole and
 // the parts of a world it left out at its limits (through the reader's build observers), a control the kit's
-// handle table had no 16-bit index left for (through its observer), and where the picture went. The lines are
-// also kept for the window's message box. This is the one place such lines are printed.
+// handle table had no 16-bit index left for (through its observer), the plug-in's own message boxes (through the
+// window layer's observer), the worlds links open, and where the picture went. The lines are also kept for the
+// window's message box. This is the one place such lines are printed.
 
 #include "outside/gzip/ovxgzip.h"
 #include "vrml/qverror.h"
@@ -43,6 +44,8 @@ class WorldReport {
 public:
     // At most this many parse errors and shapes not shown whole are listed; the rest are counted.
     static constexpr int kListedParseErrors = 20;
+    // A message box lists at most this many lines and counts the rest, which are on standard error.
+    static constexpr std::size_t kBoxedLines = 20;
 
     // Becomes the reader's error observer for its lifetime (one report at a time).
     WorldReport();
@@ -110,9 +113,24 @@ public:
     // to, and when the desktop's browser could not be asked to open it (`why`).
     void PageNotShown(const std::string& url);
     void PageNotOpened(const std::string& url, const std::string& why);
+    // A link of the world opens the world at `url` in its place (the window's title names it too: no box).
+    void Opening(const std::string& url);
 
-    // Lines printed since the last call (what a message box has not shown yet).
-    std::vector<std::string> TakeNews();
+    // The text of a message box telling what was printed since the last one: at most kBoxedLines lines, then
+    // "and N more"; the counts of parse errors and shape messages not listed are shown as well and count as no
+    // line, so that the box and standard error give the same totals. Empty when nothing was printed.
+    std::string TakeBoxText();
+    // While one lives, the message boxes shown are the host's own boxes of these lines, already printed.
+    class OwnBox {
+    public:
+        explicit OwnBox(WorldReport& report) : report(report) { report.ownBox = true; }
+        ~OwnBox() { report.ownBox = false; }
+        OwnBox(const OwnBox&) = delete;
+        OwnBox& operator=(const OwnBox&) = delete;
+
+    private:
+        WorldReport& report;
+    };
     // Every line printed.
     const std::vector<std::string>& Lines() const { return lines; }
 
@@ -129,14 +147,17 @@ private:
     static void OnBuildError(std::string_view url, int line, std::string_view message);
     static void OnHandleRefused(const char* what);
     static void OnBuildCut(QvBuildCut cut, std::string_view url, std::string_view inlineUrl, int limit);
+    static void OnMessageBox(const char* text, const char* caption);
     // Lists `text` while fewer than kListedParseErrors lines are listed, else counts it in `more`.
     void List(std::string text, int& more);
     // Prints and answers that the document named `name` is not a VRML 1.0 world, and `why`.
     std::string NotAWorldLine(const std::string& name, const std::string& why);
     // How the document at `url` is named in a line: the world as the person named it, any other by `ShownName`.
     std::string NameOf(std::string_view url) const;
+    // How a line is shown in a message box.
+    enum class Boxed { Listed, Count, No };
     // Prints a line, after "tazel: " unless it names its place itself (a parse error's "WORLD:LINE:").
-    std::string Print(std::string text, bool named = true);
+    std::string Print(std::string text, bool named = true, Boxed boxed = Boxed::Listed);
     // Whether `text` has not been told yet; from this call on it counts as told.
     bool NotToldYet(const std::string& text);
     // Sets `observer` with `set`, which answers the observer it replaces; that one is put back when the report
@@ -171,7 +192,10 @@ private:
     int worldNodes = 0;
     std::optional<std::string> worldUnpackFailed;
     std::vector<std::string> lines;
+    // How each of `lines` is shown in a box.
+    std::vector<Boxed> boxing;
     std::size_t shown = 0;
+    bool ownBox = false;
     // What puts back each observer that was set before this report took its place.
     std::vector<std::function<void()>> restores;
 };

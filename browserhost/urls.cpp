@@ -86,6 +86,14 @@ std::optional<std::string> UrlServer(std::string_view url)
 
 std::string NativeFileUrl(std::string_view url)
 {
+    // The kit's own name of a local file, a path after a drive letter ("C:\dir\page.htm", as the view names its
+    // about page for a world from the web).
+    if (url.size() >= 3 && std::isalpha(static_cast<unsigned char>(url[0])) && url[1] == ':' &&
+        (url[2] == '\\' || url[2] == '/')) {
+        std::string path(url.substr(2));
+        std::replace(path.begin(), path.end(), '\\', '/');
+        return FileUrlFromPath(path);
+    }
     if (UrlScheme(url) != "file")
         return std::string(url);
     std::string_view rest = url.substr(std::string_view("file:").size());

@@ -17,7 +17,7 @@ std::string UrlScheme(std::string_view url);
 std::optional<std::string> UrlServer(std::string_view url);
 // A "file:" URL of the Windows form the plug-in's kit makes ("file://localhost/C|/dir/page.htm", the drive
 // letter followed by '|' or ':') as this system names the file ("file:///dir/page.htm"): every drive is the
-// root of the file system. Any other URL as it is.
+// root of the file system; so is a path of the kit's drive form ("C:\dir\page.htm"). Any other URL as it is.
 std::string NativeFileUrl(std::string_view url);
 // Whether the URL names a web page rather than a world: an http, https or file URL whose path ends in ".htm"
 // or ".html" (in any case), or an http or https URL of a folder (its path empty or ending in '/').

@@ -1,4 +1,5 @@
 #include "platform/win32/messagebox.h"
+#include "platform/win32/messageboxobserver.h"
 
 #include "platform/win32/backend.h"
 #include "platform/win32/interactiveui.h"
@@ -11,6 +12,7 @@ namespace {
 struct MessageBoxState {
     std::deque<int> script;
     std::vector<win32::MessageBoxRecord> shown;
+    win32::MessageBoxObserver observer = nullptr;
 };
 
 MessageBoxState& State()
@@ -35,6 +37,8 @@ int DefaultAnswer(UINT type)
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     auto& state = State();
+    if (state.observer)
+        state.observer(text ? text : "", caption ? caption : "Error");
     int answer = DefaultAnswer(type);
     if (!state.script.empty()) {
         answer = state.script.front();
@@ -55,6 +59,17 @@ void ScriptMessageBoxAnswers(std::vector<int> answers)
 
 std::vector<MessageBoxRecord> TakeMessageBoxes() { return std::exchange(State().shown, {}); }
 
-void ResetMessageBoxes() { State() = MessageBoxState{}; }
+MessageBoxObserver SetMessageBoxObserver(MessageBoxObserver observer)
+{
+    return std::exchange(State().observer, observer);
+}
+
+// The observer is the listener's to set and put back: a reset of the boxes keeps it.
+void ResetMessageBoxes()
+{
+    const MessageBoxObserver observer = State().observer;
+    State() = MessageBoxState{};
+    State().observer = observer;
+}
 
 } // namespace win32

@@ -6,6 +6,7 @@
 #include "platform/win32/globalmem.h"
 #include "platform/win32/inifile.h"
 #include "platform/win32/paths.h"
+#include "platform/win32/spawn.h"
 #include "platform/win32/window.h"
 
 #include <sys/stat.h>
@@ -59,30 +60,23 @@ std::string FindProgram(const std::string& name)
     return "";
 }
 
-// Starts the program detached (its own session, reaped at once), arguments as separate words.
+// Programs started and not yet reaped: each is looked at again when the next one starts.
+std::vector<pid_t>& Started()
+{
+    static std::vector<pid_t> started;
+    return started;
+}
+
+// Starts the program by path, arguments as separate words; it is not waited for, and outlives the caller.
 bool Start(const std::string& program, const std::vector<std::string>& words, const std::string& directory)
 {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (std::size_t i = 1; i < words.size(); ++i)
-        argv.push_back(const_cast<char*>(words[i].c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child < 0)
+    std::erase_if(Started(), [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), words.begin() + (words.empty() ? 0 : 1), words.end());
+    const win32::Spawned spawned = win32::SpawnProgram(argv, directory);
+    if (spawned.pid == 0)
         return false;
-    if (child == 0) {
-        ::setsid();
-        if (::fork() == 0) {
-            if (!directory.empty() && ::chdir(directory.c_str()) != 0)
-                ::_exit(127);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    Started().push_back(spawned.pid);
     return true;
 }
 

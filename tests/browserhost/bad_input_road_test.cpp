@@ -10,6 +10,8 @@
 #include "program_run.h"
 #include "support/temp_folder.h"
 
+#include "browserhost/urls.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -195,6 +197,34 @@ TEST(BadInput, APictureThatCannotBeWrittenFailsAndFailedInlinesAndTexturesAreLis
                           why + "\n"),
                 std::string::npos)
                 << run.errors;
+    }
+}
+
+TEST(BadInput, AWorldInlineOrTextureThatIsNotThereIsToldTheSameWayWithItsNameAsGiven)
+{
+    TempFolder folder;
+    const std::string gone = folder.path + "/no such world.wrl";
+    WriteFile(folder.path + "/holder.wrl", "#VRML V1.0 ascii\nWWWInline { name \"no such inline.wrl\" }\n"
+                                           "Texture2 { filename \"no such texture.png\" } Cube {}\n");
+    struct Case {
+        std::string world;  // as given on the command line
+        int exitCode;
+        std::vector<std::string> told;  // lines told, among others
+    };
+    const Case cases[] = {
+        {gone, 1, {"tazel: " + gone + ": no such file"}},
+        {browserhost::FileUrlFromPath(gone), 1, {"tazel: " + browserhost::FileUrlFromPath(gone) + ": no such file"}},
+        {folder.path + "/holder.wrl", 0,
+            {"tazel: " + folder.path + "/holder.wrl: cannot fetch " + folder.path + "/no such inline.wrl: no such file",
+                "tazel: " + folder.path + "/holder.wrl: cannot fetch " + folder.path +
+                    "/no such texture.png: no such file"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.world);
+        const ProgramRun run = SavePicture(c.world, folder.path + "/out.png", folder.path);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+        for (const std::string& line : c.told)
+            EXPECT_NE(run.errors.find(line + "\n"), std::string::npos) << run.errors;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "browserhost/options.h"
 #include "browserhost/urls.h"
 #include "platform/win32/windows.h"
+#include "vrml/qverror.h"
 
 #include <gtest/gtest.h>
 
@@ -193,9 +194,17 @@ TEST_F(HostTest, CurrentTargetLoadsTheResolvedWorldInANewInstance)
     WriteFile(folder.path + "/a/world.wrl", "#VRML V1.0 ascii\n");
     WriteFile(folder.path + "/other.wrl", "#VRML V1.0 ascii\nCube {}\n");
     NPP first = OpenAndSettle(folder.path + "/a/world.wrl");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     ASSERT_EQ(recording::GetUrl(first, "../other.wrl", "_current"), NPERR_NO_ERROR);
     EXPECT_EQ(Plugin().instances.size(), 1u) << "navigation happens later, from the loop";
     ASSERT_TRUE(host->RunUntilIdle(kWaitMs));
+    // Told on standard error, as everything is, and by the window's title; nothing on standard output.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "tazel: opening " + folder.path + "/other.wrl\n");
+    char title[512] = {};
+    GetWindowText(host->TopWindow(), title, sizeof title);
+    EXPECT_EQ(std::string(title), "Tazel - " + browserhost::FileUrlFromPath(folder.path + "/other.wrl"));
     ASSERT_EQ(Plugin().instances.size(), 2u);
     EXPECT_EQ(host->InstanceCount(), 1u);
     EXPECT_EQ(host->WorldUrl(), browserhost::FileUrlFromPath(folder.path + "/other.wrl"));
@@ -264,23 +273,65 @@ TEST_F(HostTest, ASecondHostIsRefusedAndTheFirstKeepsThePluginsCalls)
     EXPECT_EQ(std::count(Plugin().calls.begin(), Plugin().calls.end(), "new"), 1);
 }
 
-TEST_F(HostTest, AMessageBoxListsTwentyLinesAndCountsTheRest)
+TEST_F(HostTest, AMessageBoxListsTwentyLinesAndCountsTheRestWithTheTotalsOfStandardError)
+{
+    TempFolder folder;
+    const std::string world = folder.path + "/world.wrl";
+    WriteFile(world, "#VRML V1.0 ascii\n");
+    struct Case {
+        int shapeMessages;  // messages about shapes not shown: 20 are listed, the rest counted in one line
+        int missingTextures;
+        std::string tail;  // what the box shows after the first 20 lines
+    };
+    const Case cases[] = {
+        {0, 30, "and 10 more"},
+        {25, 0, world + ": 5 more messages about shapes not shown"},
+        {25, 3, world + ": 5 more messages about shapes not shown\nand 3 more"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail);
+        host.reset();
+        Plugin() = recording::State{};
+        host = std::make_unique<browserhost::Host>(recording::Entries(), browserhost::HostOptions{320, 200, false});
+        std::string error;
+        ASSERT_TRUE(host->Start(&error)) << error;
+        NPP instance = OpenAndSettle(world);
+        for (int i = 0; i < c.shapeMessages; ++i)
+            QvPostBuildError(browserhost::FileUrlFromPath(world), i + 2, "Cube not shown");
+        for (int i = 0; i < c.missingTextures; ++i)
+            recording::GetUrl(instance, ("gone" + std::to_string(i) + ".png").c_str(), nullptr);
+        ASSERT_TRUE(host->RunUntilIdle(kWaitMs));
+        ASSERT_EQ(host->Report().Lines().size(), static_cast<std::size_t>(std::min(c.shapeMessages, 20) +
+            c.missingTextures));
+        win32::ResetMessageBoxes();
+        EXPECT_EQ(host->RunInWindow(), 0);
+        const auto boxes = win32::TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        std::string expected;
+        for (int i = 0; i < 20; ++i)
+            expected += host->Report().Lines()[static_cast<std::size_t>(i)] + "\n";
+        EXPECT_EQ(boxes[0].text, expected + c.tail);
+    }
+}
+
+TEST_F(HostTest, ThePluginsOwnMessageBoxIsToldOnStandardErrorAndTheHostsBoxesOnlyOnce)
 {
     TempFolder folder;
     WriteFile(folder.path + "/world.wrl", "#VRML V1.0 ascii\n");
     NPP instance = OpenAndSettle(folder.path + "/world.wrl");
-    for (int i = 0; i < 30; ++i)
-        recording::GetUrl(instance, ("gone" + std::to_string(i) + ".png").c_str(), nullptr);
-    ASSERT_TRUE(host->RunUntilIdle(kWaitMs));
-    ASSERT_EQ(host->Report().Lines().size(), 30u);
     win32::ResetMessageBoxes();
+    testing::internal::CaptureStderr();
+    MessageBox(nullptr, "Not built yet.\nSee the page.", "Sorry", MB_OK);
+    recording::GetUrl(instance, "gone.png", nullptr);
+    ASSERT_TRUE(host->RunUntilIdle(kWaitMs));
     EXPECT_EQ(host->RunInWindow(), 0);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told, "tazel: Sorry: Not built yet. See the page.\ntazel: " + folder.path + "/world.wrl: cannot fetch " +
+        folder.path + "/gone.png: no such file\n");
+    // The plug-in's box, and the host's of the one line it did not show.
     const auto boxes = win32::TakeMessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    std::string expected;
-    for (int i = 0; i < 20; ++i)
-        expected += host->Report().Lines()[static_cast<std::size_t>(i)] + "\n";
-    EXPECT_EQ(boxes[0].text, expected + "and 10 more");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, folder.path + "/world.wrl: cannot fetch " + folder.path + "/gone.png: no such file");
 }
 
 // A program that notes each call's arguments, one line each, in `log`, and ends with `exitCode`.
@@ -343,22 +394,33 @@ TEST_F(HostTest, ALinkToAWebPageLeavesTheWorldAndGoesToTheDesktopsBrowserOrIsTol
             EXPECT_TRUE(host->Report().Lines().empty()) << host->Report().Lines().front();
         }
     }
-    // A world from the web may not have a local page opened.
+    // A world from the web may not have a local page opened; the program's own page (About's) it may.
     fs::remove(log);
     host.reset();
     Plugin() = recording::State{};
     browserhost::HostOptions options{320, 200, false};
     options.pageOpener = RecordingOpener(folder.path, log, 0);
+    options.ownPage = folder.path + "/data/tazel.htm";
     host = std::make_unique<browserhost::Host>(recording::Entries(), options);
     std::string error;
     ASSERT_TRUE(host->Start(&error)) << error;
     NPP instance = OpenAndSettle("http://127.0.0.1:9/w.wrl");
+    const std::size_t told = host->Report().Lines().size();
     ASSERT_EQ(recording::GetUrl(instance, page.c_str(), "_current"), NPERR_NO_ERROR);
     EXPECT_TRUE(host->Report().Lines().back().ends_with(": cannot hand " + folder.path +
         "/info.html to the desktop's browser: a world from the web may not open local files"))
         << host->Report().Lines().back();
     ASSERT_TRUE(host->RunUntilIdle(kWaitMs));
     EXPECT_FALSE(fs::exists(log));
+    // As the view names the about page for a world from the web: the kit's path, after a drive letter.
+    std::string ownPage = "C:" + folder.path + "/data/tazel.htm";
+    std::replace(ownPage.begin(), ownPage.end(), '/', '\\');
+    ASSERT_EQ(recording::GetUrl(instance, ownPage.c_str(), "_current"), NPERR_NO_ERROR);
+    EXPECT_TRUE(WaitFor([&] {
+        win32::PumpWaitingMessages();
+        return ReadFile(log) == browserhost::FileUrlFromPath(folder.path + "/data/tazel.htm") + "|\n";
+    })) << ReadFile(log);
+    EXPECT_EQ(host->Report().Lines().size(), told + 1) << host->Report().Lines().back();
 }
 
 TEST(HostUrls, TheKitsDriveFormOfAFileUrlNamesTheFileFromTheRoot)
@@ -374,6 +436,8 @@ TEST(HostUrls, TheKitsDriveFormOfAFileUrlNamesTheFileFromTheRoot)
         {"file:///CD|/w.wrl", "file:///CD|/w.wrl"},
         {"http://h/C|/w.wrl", "http://h/C|/w.wrl"},
         {"C|/w.wrl", "C|/w.wrl"},
+        {"C:\\work\\data\\tazel.htm", "file:///work/data/tazel.htm"},
+        {"d:/my world.wrl", "file:///my%20world.wrl"},
     };
     for (const auto& [given, native] : cases)
         EXPECT_EQ(browserhost::NativeFileUrl(given), native) << given;

@@ -152,6 +152,62 @@ TEST(Road, TheReadmesExampleWorldShowsWithoutAWord)
     EXPECT_NE(shot.Pixel(320, 290) & 0xFFFFFF, shot.Pixel(320, 20) & 0xFFFFFF);
 }
 
+// The README's examples, as a person types them: each `./tazel.sh view WORLD [OUT.png]` shows its world (saved
+// here as a picture), a world from the web fetched from the server the example before it starts on this machine.
+TEST(Road, EveryExampleOfTheReadmeShowsItsWorld)
+{
+    const std::string source = TAZEL_SOURCE_DIR;
+    std::ifstream readme(source + "/README.md");
+    ASSERT_TRUE(readme.good());
+    std::vector<std::string> worlds;
+    std::string servedFolder, servedPort;
+    // The commands of the block after "For example:", up to the text that follows it.
+    bool examples = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line == "For example:") {
+            examples = true;
+            continue;
+        }
+        if (!examples)
+            continue;
+        if (!line.empty() && !line.starts_with("    "))
+            break;
+        std::istringstream words(line);
+        std::vector<std::string> command;
+        for (std::string word; words >> word && word != "#";)
+            command.push_back(word);
+        if (command.size() >= 3 && command[0] == "./tazel.sh" && command[1] == "view")
+            worlds.push_back(command[2]);
+        // python3 -m http.server ... --directory FOLDER PORT &
+        if (command.size() >= 4 && command[0] == "python3" && command[2] == "http.server") {
+            for (std::size_t i = 3; i + 1 < command.size(); ++i)
+                if (command[i] == "--directory")
+                    servedFolder = command[i + 1];
+            servedPort = command.back() == "&" ? command[command.size() - 2] : command.back();
+        }
+    }
+    ASSERT_FALSE(worlds.empty());
+    TempFolder folder;
+    LoopbackServer server(source + "/" + servedFolder);
+    ASSERT_TRUE(server.Running());
+    for (const std::string& world : worlds) {
+        SCOPED_TRACE(world);
+        std::string given = world;
+        const std::string local = "http://127.0.0.1:" + servedPort + "/";
+        if (browserhost::HasScheme(world)) {
+            ASSERT_FALSE(servedPort.empty()) << "no server of this machine is started";
+            ASSERT_TRUE(world.starts_with(local)) << "a world no example serves";
+            given = server.Url(world.substr(local.size()));
+        } else {
+            given = source + "/" + world;
+        }
+        const std::string png = folder.path + "/example.png";
+        const ProgramRun run = Tazel({"--png", png, given}, folder.path);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.errors, "tazel: saved " + png + " (640x480)\n");
+    }
+}
+
 TEST(Road, AWorldThatCannotLoadExitsOneWithoutAPicture)
 {
     TempFolder folder;

@@ -2,6 +2,7 @@
 // right-click menu's sub-menus open and their entries take effect, and a world that cannot be shown, or a local
 // inline or texture that is missing, is told in a message box over the window.
 
+#include "support/file_bytes.h"
 #include "support/gzip_bytes.h"
 #include "loopback_server.h"
 #include "support/png_region.h"
@@ -325,42 +326,79 @@ TEST_F(WindowRoad, AMessageBoxOfManyLinesFitsTheScreenAndItsOkButtonAnswersIt)
     EXPECT_EQ(program.Wait(), 0);
 }
 
-TEST_F(WindowRoad, AboutHandsItsPageToTheDesktopsBrowser)
+TEST_F(WindowRoad, AboutHandsItsPageToTheDesktopsBrowserWhereverTheWorldCameFrom)
 {
-    const std::string world = kCorpus + "/vrml_1/cones.wrl";
-    const std::string log = folder.path + "/opened.txt";
+    LoopbackServer server(kCorpus);
+    ASSERT_TRUE(server.Running());
     const std::string opener = folder.path + "/opener";
+    const std::string log = folder.path + "/opened.txt";
     std::ofstream(opener) << "#!/bin/sh\nprintf '%s|' \"$@\" >>'" << log << "'\n";
     fs::permissions(opener, fs::perms::owner_all);
-    WindowedTazel program(xserver, world, folder.path + "/stderr.txt", {}, {"TAZEL_PAGE_OPENER=" + opener});
+    // A world from the web may open no local page but the program's own.
+    for (const std::string& world : {browserhost::FileUrlFromPath(kCorpus + "/vrml_1/cones.wrl"),
+             server.Url("vrml_1/cones.wrl")}) {
+        SCOPED_TRACE(world);
+        fs::remove(log);
+        const std::string errors = folder.path + "/stderr.txt";
+        WindowedTazel program(xserver, world, errors, {}, {"TAZEL_PAGE_OPENER=" + opener});
+        ASSERT_TRUE(program.Started());
+        const Window window = ShownWindow("Tazel - " + world, TitleMatch::Prefix);
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(WaitFor([&] { return ButtonFaces(Grab(display, window, 640, 480)).size() == 5; }))
+            << "the world never showed";
+        XWindowAttributes attrs{};
+        XGetWindowAttributes(display, window, &attrs);
+        const auto before = MappedTopWindows(display);
+        Click(display, attrs.x + 320, attrs.y + 100, Button3);
+        const Window menu = NewWindow(display, before);
+        ASSERT_NE(menu, 0u) << "no menu opened";
+        // The last item, About, is a row above the menu's foot (its one-pixel border and two pixels inside).
+        XWindowAttributes m{};
+        XGetWindowAttributes(display, menu, &m);
+        Click(display, m.x + 30, m.y + m.height - 1 - 2 - kItemHeight / 2, Button1);
+        std::string opened;
+        EXPECT_TRUE(WaitFor([&] {
+            std::ifstream in(log);
+            return std::getline(in, opened) && !opened.empty();
+        })) << "the page was not handed over: " << ReadFile(errors);
+        // One argument: the page's "file:" URL.
+        EXPECT_TRUE(opened.starts_with("file:///")) << opened;
+        EXPECT_TRUE(opened.ends_with("/data/tazel.htm|")) << opened;
+        EXPECT_EQ(std::count(opened.begin(), opened.end(), '|'), 1) << opened;
+        // The world stays.
+        EXPECT_EQ(FindWindowTitled(display, "Tazel"), 0u) << "a box came";
+        SendWindowManagerClose(display, window);
+        EXPECT_EQ(program.Wait(), 0);
+    }
+}
+
+TEST_F(WindowRoad, TheAuthorNoticeIsToldOnStandardErrorAsWellAsInItsBox)
+{
+    const std::string world = kCorpus + "/vrml_1/cones.wrl";
+    const std::string errors = folder.path + "/stderr.txt";
+    WindowedTazel program(xserver, world, errors);
     ASSERT_TRUE(program.Started());
     const Window window = ShownWindow("Tazel - " + browserhost::FileUrlFromPath(world), TitleMatch::Prefix);
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(WaitFor([&] { return ButtonFaces(Grab(display, window, 640, 480)).size() == 5; }))
+    std::vector<int> faces;
+    ASSERT_TRUE(WaitFor([&] { return (faces = ButtonFaces(Grab(display, window, 640, 480))).size() == 5; }))
         << "the world never showed";
     XWindowAttributes attrs{};
     XGetWindowAttributes(display, window, &attrs);
-    const auto before = MappedTopWindows(display);
-    Click(display, attrs.x + 320, attrs.y + 100, Button3);
-    const Window menu = NewWindow(display, before);
-    ASSERT_NE(menu, 0u) << "no menu opened";
-    // The last item, About, is a row above the menu's foot (its one-pixel border and two pixels inside).
-    XWindowAttributes m{};
-    XGetWindowAttributes(display, menu, &m);
-    Click(display, m.x + 30, m.y + m.height - 1 - 2 - kItemHeight / 2, Button1);
-    std::string opened;
-    EXPECT_TRUE(WaitFor([&] {
-        std::ifstream in(log);
-        return std::getline(in, opened) && !opened.empty();
-    })) << "the page was not handed over";
-    // One argument: the page's "file:" URL.
-    EXPECT_TRUE(opened.starts_with("file:///")) << opened;
-    EXPECT_TRUE(opened.ends_with("/data/tazel.htm|")) << opened;
-    EXPECT_EQ(std::count(opened.begin(), opened.end(), '|'), 1) << opened;
-    // The world stays.
-    EXPECT_EQ(FindWindowTitled(display, "Tazel"), 0u) << "a box came";
+    // Walk, Fly, Point, Author, Chat: the fourth face switches to Author, whose first switch says it is not built.
+    Click(display, attrs.x + faces[3] + 18, attrs.y + 480 - 48 + 4 + 18, Button1);
+    const std::string caption = "Sorry, this Tazel feature is not available yet";
+    const Window box = ShownWindow(caption);
+    ASSERT_NE(box, 0u) << "no notice";
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(errors).find("tazel: " + caption + ": VRML in-place authoring") == 0; }))
+        << ReadFile(errors);
+    SendWindowManagerClose(display, box);
+    EXPECT_TRUE(WaitFor([&] { return FindWindowTitled(display, caption) == 0; }));
     SendWindowManagerClose(display, window);
     EXPECT_EQ(program.Wait(), 0);
+    // Told once, and in no box of the host's.
+    const std::string told = ReadFile(errors);
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
 }
 
 // The cells of the page's gauge (8 x 8, green inside a dark frame, one pixel apart from x 2, y 2) lit along
@@ -393,7 +431,7 @@ TEST_F(WindowRoad, WhileTheWorldsBytesArriveThePageShowsHowManyHaveCome)
         const std::string world = server.Url(c.route);
         WindowedTazel program(xserver, world, folder.path + "/stderr.txt");
         ASSERT_TRUE(program.Started());
-        const Window window = ShownWindow("Tazel - " + world);
+        const Window window = ShownWindow("Tazel - " + world, TitleMatch::Prefix);
         ASSERT_NE(window, 0u);
         if (c.announced) {
             // Half of the announced length: half of the view's 32 cells of a 640-pixel page, and no more while
