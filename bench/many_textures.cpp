@@ -1,6 +1,7 @@
 // A world of many large textures through the whole program: 100 cubes, each with a one-colour 4096 x 4096
 // JPEG of its own (about 257 KB each), shown by `tazel --png`; the 8 of them that fit the texture budget alone;
-// and one cube with one 8192 x 8192 JPEG. The 92 that pass the budget are refused from their headers, so the
+// and one cube with one 8192 x 8192 JPEG; 40 cubes with small JPEGs, and 40 with JPEGs cut inside their header
+// (each known at its end and refused). The 92 that pass the budget are refused from their headers, so the
 // 100 cost little more than the 8. Each run
 // is a process of its own; its exit, its time and its peak resident memory are printed, with the lines it
 // printed about the textures, and whether it left a private folder behind.
@@ -54,14 +55,18 @@ void WriteJpeg(const fs::path& path, int side, unsigned char r, unsigned char g,
     std::fclose(file);
 }
 
-// `count` cubes in a row, each with the texture `tex<i>.jpg` of `side` pixels a side.
-fs::path WriteWorld(const fs::path& folder, const std::string& name, int count, int side)
+// `count` cubes in a row, each with the texture `tex<i>.jpg` of `side` pixels a side; or (`cut`) with a JPEG cut
+// inside its header, six bytes whose one marker claims a length past the end.
+fs::path WriteWorld(const fs::path& folder, const std::string& name, int count, int side, bool cut = false)
 {
     std::string text = "#VRML V1.0 ascii\nSeparator {\n";
     for (int i = 0; i < count; ++i) {
         const std::string image = name + "-" + std::to_string(i) + ".jpg";
-        WriteJpeg(folder / image, side, static_cast<unsigned char>(i * 37), static_cast<unsigned char>(i * 91),
-                  static_cast<unsigned char>(255 - i));
+        if (cut)
+            std::ofstream(folder / image, std::ios::binary) << std::string("\xFF\xD8\xFF\xE3\xFF\xFF", 6);
+        else
+            WriteJpeg(folder / image, side, static_cast<unsigned char>(i * 37), static_cast<unsigned char>(i * 91),
+                      static_cast<unsigned char>(255 - i));
         text += "Separator { Translation { translation " + std::to_string((i % 10) * 3 - 13) + " " +
             std::to_string((i / 10) * 3 - 13) + " 0 } Texture2 { filename \"" + image + "\" } Cube { } }\n";
     }
@@ -114,6 +119,8 @@ int main(int argc, char** argv)
     const fs::path many = WriteWorld(folder.path, "many", 100, 4096);
     const fs::path eight = WriteWorld(folder.path, "eight", 8, 4096);
     const fs::path one = WriteWorld(folder.path, "one", 1, 8192);
+    const fs::path good = WriteWorld(folder.path, "good", 40, 256);
+    const fs::path cut = WriteWorld(folder.path, "cut", 40, 0, true);
     std::printf("100 cubes with a 4096 x 4096 JPEG each (%.0f KB each), one cube with an 8192 x 8192 JPEG\n",
                 static_cast<double>(fs::file_size(folder.path / "many-0.jpg")) / 1024);
     for (const std::string& tazel : programs) {
@@ -121,6 +128,8 @@ int main(int argc, char** argv)
         Show(tazel, folder.path, "one 8192 x 8192 texture", one);
         Show(tazel, folder.path, "8 textures of 4096 x 4096", eight);
         Show(tazel, folder.path, "100 textures of 4096 x 4096", many);
+        Show(tazel, folder.path, "40 textures of 256 x 256", good);
+        Show(tazel, folder.path, "40 JPEGs cut inside their header", cut);
     }
     return 0;
 }

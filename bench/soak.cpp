@@ -87,9 +87,13 @@ int main(int argc, char** argv)
     const fs::path corpus = argc > 3 ? argv[3] : TAZEL_CORPUS_DIR;
     std::error_code unreadable;
     if (corpus.empty() || !fs::is_directory(corpus, unreadable)) {
-        std::fprintf(stderr, "no corpus folder%s%s: name one after LOADS and EVERY\n", corpus.empty() ? "" : " ",
-            corpus.c_str());
-        return 1;
+        // The corpus is not in the repository: without it (and none named) the soak is skipped, saying where it
+        // comes from.
+        std::fprintf(stderr,
+            "skipped: no corpus folder%s%s: name one after LOADS and EVERY, or place the corpus of VRML 1.0 demo "
+            "worlds at ../shared/corpus/castle-demo-models beside the clone (see README.md, For developers)\n",
+            corpus.empty() ? "" : " ", corpus.c_str());
+        return argc > 3 ? 1 : 0;
     }
     const std::vector<std::string> worlds = CorpusWorlds(corpus);
     if (worlds.empty()) {

@@ -447,6 +447,7 @@ std::string RefusalWords(OvexTextureRefusal why)
     case OvexTextureRefusal::Name:
         return "a texture's name must hold .bmp, .ras, .gif, .jpg or .png, in lower or upper case";
     case OvexTextureRefusal::NotTaken: return "the graphics library could not take it";
+    case OvexTextureRefusal::CutShort: return "its file ends before its image does";
     case OvexTextureRefusal::PastLimits: break;
     }
     return "its image claims more pixels than its bytes can hold or a texture may have";

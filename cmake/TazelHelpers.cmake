@@ -28,7 +28,9 @@ function(tazel_library target kind)
   endif()
 endfunction()
 
-# The corpus of real worlds lies in shared/ beside the repository (or beside the folder of a worktree).
+# The corpus of real worlds (a public collection of VRML 1.0 demo worlds, not in the repository) lies in shared/
+# beside the repository (or beside the folder of a worktree), or where -DTAZEL_CORPUS_DIR names it. Without it
+# the tests that need it skip, saying so.
 if(NOT TAZEL_CORPUS_DIR)
   foreach(up IN ITEMS .. ../..)
     if(EXISTS ${CMAKE_SOURCE_DIR}/${up}/shared/corpus/castle-demo-models)
@@ -37,6 +39,9 @@ if(NOT TAZEL_CORPUS_DIR)
       break()
     endif()
   endforeach()
+  if(NOT TAZEL_CORPUS_DIR)
+    message(STATUS "No corpus of real worlds at ../shared/corpus/castle-demo-models: the tests that need it skip")
+  endif()
 endif()
 
 # tazel_test(<name> [DIRS <folder>...] LINKS <lib>...): one GoogleTest executable, test_<name>, built from the

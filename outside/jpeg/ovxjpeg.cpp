@@ -3,13 +3,13 @@
 #include "interfaces/imageformats/bmpformat.h"
 #include "interfaces/imageformats/imagelimits.h"
 #include "imagecodecs/outputfile.h"
+#include "platform/win32/imageinput.h"
 #include "platform/win32/imagerefusal.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/stopsignals.h"
 
 #include <csetjmp>
-#include <cstdio>
-#include <memory>
+#include <optional>
 #include <vector>
 
 #include <jpeglib.h>
@@ -17,15 +17,11 @@
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 // libjpeg reports fatal errors through a callback that must not return; it jumps back to the decoder.
 struct ErrorManager {
     jpeg_error_mgr base{};
     std::jmp_buf jump{};
-    // The data ended before the image did; the decoder pads such an image and only warns.
+    // The data ended before the image did.
     bool truncated = false;
 };
 
@@ -34,10 +30,57 @@ struct ErrorManager {
     std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
 }
 
-void OnMessage(j_common_ptr info, int level)
+// Warnings are not printed; the one that matters, data that ended, is noted by the source.
+void OnMessage(j_common_ptr, int) {}
+
+// The decoder's source: the file read in blocks into a buffer of its own. At the end of the file it gives the
+// decoder an end-of-image marker once, so that an image whose data ends just before its marker is still read
+// whole; asked for more after that, it ends the decode. A file that ends inside its header is so known at its
+// end: libjpeg's stdio source would hand out a made-up marker of two bytes for every call, and a marker
+// whose length runs past the end would be skipped two bytes at a time, tens of thousands of calls.
+struct FileSource {
+    jpeg_source_mgr base{};
+    win32::ImageInputFile* file = nullptr;
+    std::uint64_t offset = 0;
+    bool endGiven = false;
+    std::vector<JOCTET> buffer = std::vector<JOCTET>(64 * 1024);
+};
+
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+
+boolean FillInput(j_decompress_ptr info)
 {
-    if (level == -1 && info->err->msg_code == JWRN_JPEG_EOF)
-        reinterpret_cast<ErrorManager*>(info->err)->truncated = true;
+    auto* source = reinterpret_cast<FileSource*>(info->src);
+    const std::size_t got = source->file->ReadAt(source->offset, source->buffer);
+    if (got > 0) {
+        source->offset += got;
+        source->base.next_input_byte = source->buffer.data();
+        source->base.bytes_in_buffer = got;
+        return TRUE;
+    }
+    reinterpret_cast<ErrorManager*>(info->err)->truncated = true;
+    if (source->endGiven)
+        ERREXIT(info, JERR_INPUT_EOF);
+    source->endGiven = true;
+    static const JOCTET kEnd[] = {0xFF, JPEG_EOI};
+    source->base.next_input_byte = kEnd;
+    source->base.bytes_in_buffer = sizeof kEnd;
+    return TRUE;
+}
+
+void SkipInput(j_decompress_ptr info, long count)
+{
+    jpeg_source_mgr& source = *info->src;
+    while (count > static_cast<long>(source.bytes_in_buffer)) {
+        count -= static_cast<long>(source.bytes_in_buffer);
+        source.bytes_in_buffer = 0;
+        FillInput(info);
+    }
+    if (count > 0) {
+        source.next_input_byte += count;
+        source.bytes_in_buffer -= static_cast<std::size_t>(count);
+    }
 }
 
 class Decompressor {
@@ -53,25 +96,40 @@ public:
     Decompressor(const Decompressor&) = delete;
     Decompressor& operator=(const Decompressor&) = delete;
 
+    // Reads the file through the source of its own.
+    void ReadFrom(win32::ImageInputFile& file)
+    {
+        source.file = &file;
+        source.base.init_source = InitSource;
+        source.base.fill_input_buffer = FillInput;
+        source.base.skip_input_data = SkipInput;
+        source.base.resync_to_restart = jpeg_resync_to_restart;
+        source.base.term_source = TermSource;
+        info.src = &source.base;
+    }
+
     jpeg_decompress_struct info{};
     ErrorManager errors;
+    FileSource source;
 };
 
 // Reads the header up to the image's size and checks that size against the image limits and the file's bytes:
 // every 8 x 8 block of the image costs its data at least a bit, so a header that claims more pixels than the
 // file can hold is refused before any row is made. Kept free of objects with destructors: a fatal error jumps
 // out of it.
-bool ReadHeader(Decompressor& d, std::FILE* file)
+bool ReadHeader(Decompressor& d, std::uint64_t fileBytes)
 {
     jpeg_decompress_struct& info = d.info;
     if (setjmp(d.errors.jump))
-        return false;
-    jpeg_stdio_src(&info, file);
+        return d.errors.truncated ? win32::RefusedCutShort() : false;
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
         return false;
+    // A header whose file ended within it was given the end marker in its stead.
+    if (d.errors.truncated)
+        return win32::RefusedCutShort();
     if (!imagecodecs::ImageSizeAllowed(info.image_width, info.image_height) ||
-        !imagecodecs::DeclaredSizeFitsData(std::uint64_t{info.image_width} * info.image_height,
-                                           imagecodecs::FileBytes(file), imagecodecs::JPEG_PIXELS_PER_BYTE))
+        !imagecodecs::DeclaredSizeFitsData(std::uint64_t{info.image_width} * info.image_height, fileBytes,
+                                           imagecodecs::JPEG_PIXELS_PER_BYTE))
         return win32::RefusedPastLimits();
     return true;
 }
@@ -83,7 +141,7 @@ bool DecodeRows(Decompressor& d, imagecodecs::ImageOutputFile& out, std::vector<
 {
     jpeg_decompress_struct& info = d.info;
     if (setjmp(d.errors.jump))
-        return false;
+        return d.errors.truncated ? win32::RefusedCutShort() : false;
     info.out_color_space = JCS_EXT_BGR;
     if (win32::StopSignalCame())
         return false;
@@ -100,23 +158,23 @@ bool DecodeRows(Decompressor& d, imagecodecs::ImageOutputFile& out, std::vector<
             return false;
         // Data that ended is padded by the decoder, which would go on over every row the header claims.
         if (jpeg_read_scanlines(&info, &at, 1) != 1 || d.errors.truncated)
-            return false;
+            return d.errors.truncated ? win32::RefusedCutShort() : false;
         if (!out.WriteAt(imagecodecs::BMP_HEADERS_BYTES + std::uint64_t{height - 1 - y} * stride, row))
             return false;
     }
     if (d.errors.truncated)
-        return false;
+        return win32::RefusedCutShort();
     jpeg_finish_decompress(&info);
     return true;
 }
 
 // Opens the JPEG file and reads its header: OUTSIDE_CONVERT_OK, or a negative code.
-int OpenJpeg(const char* jpegPath, std::unique_ptr<std::FILE, FileCloser>& file, Decompressor& decompressor)
+int OpenJpeg(const char* jpegPath, std::optional<win32::ImageInputFile>& file, Decompressor& decompressor)
 {
-    file.reset(jpegPath ? std::fopen(win32::NativePath(jpegPath).c_str(), "rb") : nullptr);
-    if (!file)
+    if (!jpegPath || !file.emplace(win32::NativePath(jpegPath)).Opened())
         return OUTSIDE_CONVERT_CANNOT_OPEN;
-    return ReadHeader(decompressor, file.get()) ? OUTSIDE_CONVERT_OK : OUTSIDE_CONVERT_BAD_IMAGE;
+    decompressor.ReadFrom(*file);
+    return ReadHeader(decompressor, file->Size()) ? OUTSIDE_CONVERT_OK : OUTSIDE_CONVERT_BAD_IMAGE;
 }
 
 } // namespace
@@ -126,7 +184,7 @@ int nJpegUncompressFromFile(const char* jpegPath, const char* bmpPath, int)
     if (!bmpPath)
         return OUTSIDE_CONVERT_CANNOT_WRITE;
     imagecodecs::ImageOutputFile out(bmpPath);
-    std::unique_ptr<std::FILE, FileCloser> file;
+    std::optional<win32::ImageInputFile> file;
     Decompressor decompressor;
     if (const int opened = OpenJpeg(jpegPath, file, decompressor); opened != OUTSIDE_CONVERT_OK)
         return opened;
@@ -144,7 +202,7 @@ int nJpegUncompressFromFile(const char* jpegPath, const char* bmpPath, int)
 
 int nJpegImageSize(const char* jpegPath, int* width, int* height)
 {
-    std::unique_ptr<std::FILE, FileCloser> file;
+    std::optional<win32::ImageInputFile> file;
     Decompressor decompressor;
     if (const int opened = OpenJpeg(jpegPath, file, decompressor); opened != OUTSIDE_CONVERT_OK)
         return opened;

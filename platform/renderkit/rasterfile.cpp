@@ -6,6 +6,7 @@
 #include "interfaces/imageformats/byteorder.h"
 #include "interfaces/imageformats/imagelimits.h"
 #include "interfaces/imageformats/sunraster.h"
+#include "platform/win32/imageinput.h"
 #include "platform/win32/imagerefusal.h"
 #include "platform/win32/stopsignals.h"
 
@@ -15,10 +16,6 @@
 #include <memory>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace rk {
 namespace {
@@ -280,61 +277,19 @@ bool DecodeRaster(std::span<const std::uint8_t> bytes, Raster& raster)
     return false;
 }
 
-namespace {
-
-// A file's bytes seen through a read-only mapping: the decoders read the file's pages where the system holds
-// them, with no copy of the file in memory of our own.
-class MappedFile {
-public:
-    explicit MappedFile(const std::string& nativePath)
-    {
-        const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return;
-        struct stat info{};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-            opened_ = true;
-            size_ = static_cast<std::uint64_t>(info.st_size);
-            if (size_ > 0 && size_ <= kMaxFileSize) {
-                void* at = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-                if (at != MAP_FAILED)
-                    at_ = static_cast<const std::uint8_t*>(at);
-            }
-        }
-        ::close(fd);
-    }
-    ~MappedFile()
-    {
-        if (at_)
-            ::munmap(const_cast<std::uint8_t*>(at_), size_);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    bool Opened() const { return opened_; }
-    std::uint64_t Size() const { return size_; }
-    // Empty when the file is empty, too large or cannot be mapped.
-    std::span<const std::uint8_t> Bytes() const
-    {
-        return at_ ? std::span<const std::uint8_t>(at_, static_cast<std::size_t>(size_)) : std::span<const std::uint8_t>();
-    }
-
-private:
-    bool opened_ = false;
-    std::uint64_t size_ = 0;
-    const std::uint8_t* at_ = nullptr;
-};
-
-} // namespace
-
 bool ReadRasterFile(const std::string& nativePath, Raster& raster)
 {
-    const MappedFile file(nativePath);
+    win32::ImageInputFile file(nativePath);
     if (!file.Opened())
         return Fail(RkError::FileNotFound, false);
-    if (file.Size() > kMaxFileSize || (file.Size() > 0 && file.Bytes().empty()) || win32::StopSignalCame())
+    if (file.Size() > kMaxFileSize || win32::StopSignalCame())
         return Fail(RkError::ReadFailed, false);
-    if (!DecodeRaster(file.Bytes(), raster))
+    // The file is read into memory of our own, never mapped: a file cut short while it is read gives fewer
+    // bytes (a refused image), where a mapping would end the process by SIGBUS.
+    std::unique_ptr<std::uint8_t[]> bytes;
+    if (!file.ReadAll(bytes))
+        return Fail(RkError::ReadFailed, false);
+    if (!DecodeRaster({bytes.get(), static_cast<std::size_t>(file.Size())}, raster))
         return Fail(RkError::BadFileFormat, false);
     return true;
 }

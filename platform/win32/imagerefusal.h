@@ -13,6 +13,13 @@ inline bool RefusedPastLimits()
     return false;
 }
 
+// The file ends before its image does: cut short when it was written, or shrinking while it was read.
+inline bool RefusedCutShort()
+{
+    SetLastError(ERROR_HANDLE_EOF);
+    return false;
+}
+
 // The memory for its pixels could not be had.
 inline bool RefusedNoMemory()
 {

@@ -8,6 +8,7 @@
 #include "loopback_server.h"
 #include "support/png_region.h"
 #include "program_run.h"
+#include "support/corpus.h"
 #include "support/temp_folder.h"
 
 #include "browserhost/urls.h"
@@ -26,7 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kCorpus = TAZEL_CORPUS_DIR;
 
 void WriteFile(const std::string& path, const std::string& text)
 {
@@ -173,7 +173,7 @@ TEST(BadInput, EachGetsOneClearFirstLineAndItsExitCode)
 TEST(BadInput, APictureThatCannotBeWrittenFailsAndFailedInlinesAndTexturesAreListed)
 {
     TempFolder folder;
-    const std::string world = kCorpus + "/vrml_1/cones.wrl";
+    const std::string world = kOwnCones;
     const ProgramRun unwritable = RunProgram(kTazel, {"--png", "/no/such/folder/out.png", world}, folder.path);
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_EQ(unwritable.FirstLine(), "tazel: cannot write /no/such/folder/out.png") << unwritable.errors;

@@ -1,3 +1,4 @@
+#include "support/corpus.h"
 #include "support/file_bytes.h"
 #include "loopback_server.h"
 #include "recording_plugin.h"
@@ -29,7 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using recording::Plugin;
 
-const std::string kCorpus = TAZEL_CORPUS_DIR;
 constexpr std::uint64_t kWaitMs = 20000;
 
 void WriteFile(const std::string& path, const std::string& text)
@@ -74,7 +74,7 @@ protected:
 
 TEST_F(HostTest, AWorldFromAPathArrivesAsAnAbsoluteFileStreamInItsWindow)
 {
-    const std::string path = kCorpus + "/vrml_1/cones.wrl";
+    const std::string path = kOwnCones;
     OpenAndSettle(path);
     ASSERT_EQ(Plugin().streams.size(), 1u);
     const auto& s = Plugin().streams[0];
@@ -92,18 +92,17 @@ TEST_F(HostTest, AWorldFromAPathArrivesAsAnAbsoluteFileStreamInItsWindow)
 
 TEST_F(HostTest, StreamsOverHttpArriveAfterTheRequestReturnedByteForByte)
 {
-    LoopbackServer server(kCorpus);
+    LoopbackServer server(kOwnWorlds);
     ASSERT_TRUE(server.Running());
-    NPP instance = OpenAndSettle(server.Url("vrml_1/cones.wrl"));
+    NPP instance = OpenAndSettle(server.Url("cones.wrl"));
     ASSERT_NE(instance, nullptr);
     ASSERT_EQ(Plugin().streams.size(), 1u);
     EXPECT_EQ(Plugin().streams[0].reason, NPRES_DONE);
 
-    for (const char* file : {"vrml_1/concave.wrl", "castle/old/textures/waterwall.jpg",
-             "vrml_1/cones_gzip_compressed.wrl.gz"}) {
+    for (const char* file : {"concave_faces.wrl", "half_clear.png", "cones.wrl.gz"}) {
         SCOPED_TRACE(file);
         const auto& s = Fetch(instance, server.Url(file));
-        const std::string expected = ReadFile(kCorpus + "/" + file);
+        const std::string expected = ReadFile(kOwnWorlds + "/" + file);
         EXPECT_EQ(s.reason, NPRES_DONE);
         EXPECT_EQ(s.end, expected.size());
         EXPECT_EQ(s.bytes, expected);
@@ -114,12 +113,12 @@ TEST_F(HostTest, StreamsOverHttpArriveAfterTheRequestReturnedByteForByte)
 TEST_F(HostTest, WritesStayWithinWhatThePluginIsReadyForAndCarryTheirOffsets)
 {
     Plugin().writeReady = 100;
-    LoopbackServer server(kCorpus);
+    LoopbackServer server(kOwnWorlds);
     ASSERT_TRUE(server.Running());
-    OpenAndSettle(server.Url("vrml_1/flat_triangles_octree_test.wrl"));
+    OpenAndSettle(server.Url("spiked_and_crossing_faces.wrl"));
     ASSERT_EQ(Plugin().streams.size(), 1u);
     const auto& s = Plugin().streams[0];
-    EXPECT_EQ(s.bytes, ReadFile(kCorpus + "/vrml_1/flat_triangles_octree_test.wrl"));
+    EXPECT_EQ(s.bytes, ReadFile(kOwnWorlds + "/spiked_and_crossing_faces.wrl"));
     EXPECT_LE(s.largestWrite, 100);
     std::int32_t expected = 0;
     for (std::size_t i = 0; i < s.offsets.size(); ++i) {
@@ -135,13 +134,13 @@ TEST_F(HostTest, FailedAndRefusedFetchesEndInANetworkError)
     const std::string cert = folder.path + "/cert.pem";
     const std::string key = folder.path + "/key.pem";
     const bool tls = MakeUnvouchedCertificate(cert, key);
-    LoopbackServer server(kCorpus);
+    LoopbackServer server(kOwnWorlds);
     ASSERT_TRUE(server.Running());
     std::unique_ptr<LoopbackServer> secure;
     if (tls)
-        secure = std::make_unique<LoopbackServer>(kCorpus, cert, key);
+        secure = std::make_unique<LoopbackServer>(kOwnWorlds, cert, key);
 
-    NPP instance = OpenAndSettle(server.Url("vrml_1/cones.wrl"));
+    NPP instance = OpenAndSettle(server.Url("cones.wrl"));
     ASSERT_NE(instance, nullptr);
     std::vector<std::string> cases = {
         server.Url("missing"),
@@ -149,12 +148,12 @@ TEST_F(HostTest, FailedAndRefusedFetchesEndInANetworkError)
         server.Url("huge.wrl"),
         server.Url("to-file"),
         server.Url("to-ftp"),
-        server.Url("hop/6/vrml_1/cones.wrl"),
+        server.Url("hop/6/cones.wrl"),
         "ftp://127.0.0.1/x.wrl",
         browserhost::FileUrlFromPath(folder.path + "/local.wrl"),  // a remote world reaching into local files
     };
     if (secure && secure->Running())
-        cases.push_back(secure->Url("vrml_1/cones.wrl", "https"));
+        cases.push_back(secure->Url("cones.wrl", "https"));
     for (const auto& url : cases) {
         SCOPED_TRACE(url);
         const auto& s = Fetch(instance, url);
@@ -162,9 +161,9 @@ TEST_F(HostTest, FailedAndRefusedFetchesEndInANetworkError)
         EXPECT_EQ(s.reason, NPRES_NETWORK_ERR);
     }
     // Five redirects are still followed.
-    const auto& hops = Fetch(instance, server.Url("hop/5/vrml_1/cones.wrl"));
+    const auto& hops = Fetch(instance, server.Url("hop/5/cones.wrl"));
     EXPECT_EQ(hops.reason, NPRES_DONE);
-    EXPECT_EQ(hops.bytes, ReadFile(kCorpus + "/vrml_1/cones.wrl"));
+    EXPECT_EQ(hops.bytes, ReadFile(kOwnCones));
 }
 
 TEST_F(HostTest, ALocalWorldMayFetchLocalFiles)
@@ -182,7 +181,7 @@ TEST_F(HostTest, ALocalWorldMayFetchLocalFiles)
 TEST_F(HostTest, APluginThatRefusesBytesGetsANetworkErrorEnd)
 {
     Plugin().refuseWrites = true;
-    OpenAndSettle(kCorpus + "/vrml_1/cones.wrl");
+    OpenAndSettle(kOwnCones);
     ASSERT_EQ(Plugin().streams.size(), 1u);
     EXPECT_EQ(Plugin().streams[0].reason, NPRES_NETWORK_ERR);
     ASSERT_TRUE(host->WorldFailure().has_value());
@@ -240,7 +239,7 @@ TEST_F(HostTest, APluginThatDispatchesMessagesInsideAStreamEndStillGetsEveryStre
 
 TEST_F(HostTest, GetUrlChecksItsInstanceAndUrl)
 {
-    NPP instance = OpenAndSettle(kCorpus + "/vrml_1/cones.wrl");
+    NPP instance = OpenAndSettle(kOwnCones);
     NPP_t stranger;
     EXPECT_EQ(recording::GetUrl(&stranger, "x.wrl", nullptr), NPERR_INVALID_INSTANCE_ERROR);
     EXPECT_EQ(recording::GetUrl(nullptr, "x.wrl", nullptr), NPERR_INVALID_INSTANCE_ERROR);
@@ -477,7 +476,7 @@ TEST_F(HostTest, AStopSignalWinsOverAFailedWorldAndOverThePicture)
     };
     const Case cases[] = {
         {"a world that cannot be fetched", folder.path + "/no-such-world.wrl"},
-        {"a world that loads", kCorpus + "/vrml_1/cones.wrl"},
+        {"a world that loads", kOwnCones},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -506,7 +505,7 @@ TEST_F(HostTest, AStopSignalWinsOverAFailedWorldAndOverThePicture)
 TEST_F(HostTest, ALoadedWorldIsSavedAtThePluginWindowsSize)
 {
     TempFolder folder;
-    ASSERT_TRUE(host->Open(kCorpus + "/vrml_1/cones.wrl"));
+    ASSERT_TRUE(host->Open(kOwnCones));
     const std::string png = folder.path + "/out.png";
     EXPECT_EQ(host->RunToPng(png, 10), browserhost::RunResult::Saved);
     const std::string bytes = ReadFile(png);

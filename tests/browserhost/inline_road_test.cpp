@@ -2,6 +2,7 @@
 // server that notes every request, so each test sees what was asked for, how often and from where.
 
 #include "loopback_server.h"
+#include "support/corpus.h"
 #include "support/png_region.h"
 #include "support/spawned_program.h"
 #include "support/temp_folder.h"
@@ -19,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kCorpus = TAZEL_CORPUS_DIR;
 const std::string kTazel = std::string(TAZEL_BIN_DIR) + "/tazel";
 
 // Runs the program on `world` saving a 400 x 300 picture to `png`; its exit code. What it wrote to its
@@ -68,6 +68,7 @@ protected:
 
 TEST_F(InlineRoad, EveryInlineAndTextureIsAskedForOnceFromItsOwnFolderAndFilesShowTheSame)
 {
+    SKIP_WITHOUT_CORPUS();
     Serve(kCorpus);
     const std::string fromHttp = folder.path + "/http.png";
     ASSERT_EQ(Tazel(server->Url("vrml_1/inline_test.wrl"), fromHttp), 0);

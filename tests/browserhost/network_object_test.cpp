@@ -3,6 +3,7 @@
 // the checks of Invoke.
 
 #include "dispatch_call.h"
+#include "support/corpus.h"
 #include "support/file_bytes.h"
 #include "loopback_server.h"
 #include "support/temp_folder.h"
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 using namespace dispatchcall;
 using namespace browserhost;
 
-const std::string kGzipWorld = std::string(TAZEL_CORPUS_DIR) + "/vrml_1/cones_gzip_compressed.wrl.gz";
+const std::string kGzipWorld = kOwnCones + ".gz";
 
 std::string Pattern(std::size_t size)
 {

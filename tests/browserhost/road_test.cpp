@@ -1,8 +1,9 @@
-// The whole road through the program: `tazel` with the real plug-in on corpus worlds, given as a path, a
-// "file:" URL and over http, and its exit codes.
+// The whole road through the program: `tazel` with the real plug-in on worlds of our own and of the corpus,
+// given as a path, a "file:" URL and over http, and its exit codes.
 
 #include "loopback_server.h"
 #include "program_run.h"
+#include "support/corpus.h"
 #include "support/png_region.h"
 #include "support/temp_folder.h"
 #include "support/xvfb.h"
@@ -37,10 +38,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kCorpus = TAZEL_CORPUS_DIR;
 
 TEST(Road, AWorldShowsTheSameAsAPathAFileUrlAndOverHttp)
 {
+    SKIP_WITHOUT_CORPUS();
     TempFolder folder;
     LoopbackServer server(kCorpus);
     ASSERT_TRUE(server.Running());
@@ -63,6 +64,7 @@ TEST(Road, AWorldShowsTheSameAsAPathAFileUrlAndOverHttp)
 
 TEST(Road, AnEmbeddedWorldAgreesWithItsScreenshotFromAPathAFileUrlAndHttp)
 {
+    SKIP_WITHOUT_CORPUS();
     TempFolder folder;
     LoopbackServer server(kCorpus);
     ASSERT_TRUE(server.Running());
@@ -92,12 +94,12 @@ TEST(Road, AnEmbeddedWorldAgreesWithItsScreenshotFromAPathAFileUrlAndHttp)
 TEST(Road, ACompressedWorldOverHttpShowsLikeItsPlainTwin)
 {
     TempFolder folder;
-    LoopbackServer server(kCorpus);
+    LoopbackServer server(kOwnWorlds);
     ASSERT_TRUE(server.Running());
     const std::string plain = folder.path + "/plain.png";
     const std::string packed = folder.path + "/packed.png";
-    EXPECT_EQ(Tazel({"--png", plain, "--size", "320x200", server.Url("vrml_1/cones.wrl")}, folder.path).exitCode, 0);
-    EXPECT_EQ(Tazel({"--png", packed, "--size", "320x200", server.Url("vrml_1/cones_gzip_compressed.wrl.gz")},
+    EXPECT_EQ(Tazel({"--png", plain, "--size", "320x200", server.Url("cones.wrl")}, folder.path).exitCode, 0);
+    EXPECT_EQ(Tazel({"--png", packed, "--size", "320x200", server.Url("cones.wrl.gz")},
                   folder.path)
                   .exitCode,
         0);
@@ -113,7 +115,7 @@ TEST(Road, AFullPageShowsTheNavigationBarUnderTheView)
 {
     TempFolder folder;
     const std::string png = folder.path + "/page.png";
-    const ProgramRun run = Tazel({"--png", png, "--size", "640x480", kCorpus + "/vrml_1/cones.wrl"}, folder.path);
+    const ProgramRun run = Tazel({"--png", png, "--size", "640x480", kOwnCones}, folder.path);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const pngregion::Image shot = pngregion::Load(png);
     ASSERT_EQ(shot.height, 480);
@@ -211,7 +213,7 @@ TEST(Road, EveryExampleOfTheReadmeShowsItsWorld)
 TEST(Road, AWorldThatCannotLoadExitsOneWithoutAPicture)
 {
     TempFolder folder;
-    LoopbackServer server(kCorpus);
+    LoopbackServer server(kOwnWorlds);
     ASSERT_TRUE(server.Running());
     for (const std::string& world : {folder.path + "/missing.wrl", server.Url("missing")}) {
         SCOPED_TRACE(world);
@@ -222,8 +224,8 @@ TEST(Road, AWorldThatCannotLoadExitsOneWithoutAPicture)
         EXPECT_NE(run.errors.find("missing"), std::string::npos) << run.errors;
     }
     // Without a picture to save the world needs a display: none here.
-    EXPECT_EQ(Tazel({"--headless", kCorpus + "/vrml_1/cones.wrl"}, folder.path).exitCode, 2);
-    const ProgramRun noDisplay = Tazel({kCorpus + "/vrml_1/cones.wrl"}, folder.path, {"DISPLAY"});
+    EXPECT_EQ(Tazel({"--headless", kOwnCones}, folder.path).exitCode, 2);
+    const ProgramRun noDisplay = Tazel({kOwnCones}, folder.path, {"DISPLAY"});
     EXPECT_EQ(noDisplay.exitCode, 2);
     EXPECT_NE(noDisplay.errors.find("needs a display"), std::string::npos) << noDisplay.errors;
 }
@@ -231,7 +233,7 @@ TEST(Road, AWorldThatCannotLoadExitsOneWithoutAPicture)
 TEST(Road, AWorldStillInFlightAtTheTimeOutIsSavedAsFarAsItCame)
 {
     TempFolder folder;
-    LoopbackServer server(kCorpus);
+    LoopbackServer server(kOwnWorlds);
     ASSERT_TRUE(server.Running());
     const std::string png = folder.path + "/out.png";
     const ProgramRun run = Tazel({"--png", png, "--timeout", "1", server.Url("slow.wrl")}, folder.path);
@@ -248,7 +250,7 @@ TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
     Xvfb xserver;
     if (xserver.name().empty())
         GTEST_SKIP() << "Xvfb is not installed or did not start";
-    const std::string world = kCorpus + "/vrml_1/cones.wrl";
+    const std::string world = kOwnCones;
     SpawnedProgram windowed({kTazel, world}, SpawnOptions().Env(EnvironmentOn(xserver)));
     ASSERT_TRUE(windowed.Started());
 

@@ -3,6 +3,7 @@
 // configured before is built with the generator it was made with.
 
 #include "program_run.h"
+#include "support/corpus.h"
 #include "support/spawned_program.h"
 #include "support/temp_folder.h"
 
@@ -39,7 +40,7 @@ TEST(Script, ViewNamesItsPathsFromWhereItIsRun)
 {
     TempFolder folder;
     fs::create_directories(folder.path + "/worlds");
-    fs::copy_file(std::string(TAZEL_CORPUS_DIR) + "/vrml_1/cones.wrl", folder.path + "/worlds/cones.wrl");
+    fs::copy_file(kOwnCones, folder.path + "/worlds/cones.wrl");
     // The script shows worlds with the build these tests belong to; that build already has the program and
     // its data folder.
     const std::string build = fs::path(TAZEL_BIN_DIR).parent_path().string();

@@ -63,6 +63,16 @@ std::vector<std::string> PrivateFoldersIn(const std::string& parent)
     return left;
 }
 
+// What a capped run needs of its environment, set here whatever the environment the test was started in:
+// Mesa drawing on the calling thread (its worker threads, one a core, take with their stacks so much of a
+// small address space that the program dies at start-up), and the private folder in `run`.
+std::vector<std::string> CappedRunEnvironment(const std::string& run)
+{
+    std::vector<std::string> env = kMesaForTests;
+    env.push_back("XDG_RUNTIME_DIR=" + run);
+    return env;
+}
+
 TEST(TextureRefusal, UnderAnAddressSpaceCapARunEndsByExitAndLeavesNoFolder)
 {
     // Four cubes with a 4096 x 4096 texture each (a converted JPEG among them, so the conversion folder is
@@ -87,7 +97,7 @@ TEST(TextureRefusal, UnderAnAddressSpaceCapARunEndsByExitAndLeavesNoFolder)
         const ProgramRun capped = RunProgram("/bin/sh",
             {"-c", "ulimit -v " + std::to_string(megabytes * 1024) + " && exec \"$0\" \"$@\"", kTazel, "--png",
              folder.path + "/main.png", "--size", "160x120", world},
-            folder.path, {"XDG_RUNTIME_DIR=" + run});
+            folder.path, CappedRunEnvironment(run));
         EXPECT_TRUE(capped.exitCode == 0 || capped.exitCode == 1) << capped.exitCode << "\n" << capped.errors;
         if (capped.exitCode == 1) {
             EXPECT_NE(capped.errors.find("tazel: out of memory\n"), std::string::npos) << capped.errors;
@@ -112,7 +122,7 @@ TEST(TextureRefusal, MemoryRunningOutWhileAWorldIsReadEndsTheRunAsOutOfMemory)
     const ProgramRun capped = RunProgram("/bin/sh",
         {"-c", "ulimit -v " + std::to_string(700 * 1024) + " && exec \"$0\" \"$@\"", kTazel, "--png",
          folder.path + "/images.png", "--size", "160x120", world},
-        folder.path, {"XDG_RUNTIME_DIR=" + run});
+        folder.path, CappedRunEnvironment(run));
     EXPECT_EQ(capped.exitCode, 1) << capped.errors;
     EXPECT_NE(capped.errors.find(world + ":2: "), std::string::npos) << "the read began: " << capped.errors;
     EXPECT_NE(capped.errors.find("\ntazel: out of memory\n"), std::string::npos) << capped.errors;

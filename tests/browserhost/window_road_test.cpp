@@ -2,6 +2,7 @@
 // right-click menu's sub-menus open and their entries take effect, and a world that cannot be shown, or a local
 // inline or texture that is missing, is told in a message box over the window.
 
+#include "support/corpus.h"
 #include "support/file_bytes.h"
 #include "support/gzip_bytes.h"
 #include "loopback_server.h"
@@ -43,7 +44,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-const std::string kCorpus = TAZEL_CORPUS_DIR;
 const std::string kTazel = std::string(TAZEL_BIN_DIR) + "/tazel";
 
 // The program showing `world` in a window on `xserver`, its standard error kept in `errors`; with `tmp`, in a
@@ -142,7 +142,7 @@ protected:
 
 TEST_F(WindowRoad, TheRightClickMenusSubmenusOpenAndTheirEntriesTakeEffect)
 {
-    const std::string world = kCorpus + "/vrml_1/cones.wrl";
+    const std::string world = kOwnCones;
     WindowedTazel program(xserver, world, folder.path + "/stderr.txt");
     ASSERT_TRUE(program.Started());
     const std::string title = "Tazel - " + browserhost::FileUrlFromPath(world);
@@ -328,15 +328,14 @@ TEST_F(WindowRoad, AMessageBoxOfManyLinesFitsTheScreenAndItsOkButtonAnswersIt)
 
 TEST_F(WindowRoad, AboutHandsItsPageToTheDesktopsBrowserWhereverTheWorldCameFrom)
 {
-    LoopbackServer server(kCorpus);
+    LoopbackServer server(kOwnWorlds);
     ASSERT_TRUE(server.Running());
     const std::string opener = folder.path + "/opener";
     const std::string log = folder.path + "/opened.txt";
     std::ofstream(opener) << "#!/bin/sh\nprintf '%s|' \"$@\" >>'" << log << "'\n";
     fs::permissions(opener, fs::perms::owner_all);
     // A world from the web may open no local page but the program's own.
-    for (const std::string& world : {browserhost::FileUrlFromPath(kCorpus + "/vrml_1/cones.wrl"),
-             server.Url("vrml_1/cones.wrl")}) {
+    for (const std::string& world : {browserhost::FileUrlFromPath(kOwnCones), server.Url("cones.wrl")}) {
         SCOPED_TRACE(world);
         fs::remove(log);
         const std::string errors = folder.path + "/stderr.txt";
@@ -374,7 +373,7 @@ TEST_F(WindowRoad, AboutHandsItsPageToTheDesktopsBrowserWhereverTheWorldCameFrom
 
 TEST_F(WindowRoad, TheAuthorNoticeIsToldOnStandardErrorAsWellAsInItsBox)
 {
-    const std::string world = kCorpus + "/vrml_1/cones.wrl";
+    const std::string world = kOwnCones;
     const std::string errors = folder.path + "/stderr.txt";
     WindowedTazel program(xserver, world, errors);
     ASSERT_TRUE(program.Started());
@@ -418,7 +417,7 @@ int LitGaugeCells(const pngregion::Image& shot)
 TEST_F(WindowRoad, WhileTheWorldsBytesArriveThePageShowsHowManyHaveCome)
 {
     // The server sends the first half of the world, then waits for the test to open its gate.
-    fs::copy_file(kCorpus + "/vrml_1/cones.wrl", folder.path + "/cones.wrl");
+    fs::copy_file(kOwnCones, folder.path + "/cones.wrl");
     LoopbackServer server(folder.path);
     ASSERT_TRUE(server.Running());
     struct Case {
@@ -484,7 +483,7 @@ TEST_F(WindowRoad, WhileInlinesLoadTheViewShowsHowManyAreServed)
 
 TEST_F(WindowRoad, ClosingTheWindowWhileTheWorldLoadsEndsTheProgram)
 {
-    LoopbackServer server(kCorpus);
+    LoopbackServer server(kOwnWorlds);
     ASSERT_TRUE(server.Running());
     // The server answers this one only after 30 seconds: the program must not wait for it.
     const std::string world = server.Url("slow.wrl");

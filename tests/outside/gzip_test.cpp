@@ -1,3 +1,4 @@
+#include "support/corpus.h"
 #include "outside/gzip/ovxgzip.h"
 #include "imagecodecs/imagetestutil.h"
 #include "kit/core/ovexstream.h"
@@ -63,11 +64,9 @@ std::unique_ptr<OvexStream> Uncompress(const Bytes& compressed)
     return plain;
 }
 
-TEST(Gzip, CorpusWorldDecompressesByteExact)
+TEST(Gzip, AWorldFileDecompressesByteExact)
 {
-    const std::string path = std::string(TAZEL_CORPUS_DIR) + "/vrml_1/cones_gzip_compressed.wrl.gz";
-    if (!std::filesystem::exists(path))
-        GTEST_SKIP() << "no corpus at " << TAZEL_CORPUS_DIR;
+    const std::string path = kOwnCones + ".gz";
     // zlib's own reader gives the reference bytes.
     gzFile reference = gzopen(path.c_str(), "rb");
     ASSERT_NE(reference, nullptr);

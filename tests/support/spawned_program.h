@@ -21,6 +21,14 @@
 
 extern char** environ;
 
+// What the programs the tests start rely on of Mesa, whatever the environment the tests were started in:
+// its software renderer even where there is a GPU, drawing on the calling thread (no worker thread a core,
+// whose stacks take much of a capped address space and trip the leak checker's tracer at exit), and no
+// shader cache written from a thread of its own. A child gets them where its starter's environment and its
+// own entries leave them unset; a test that cannot run otherwise sets them among its entries.
+inline const std::vector<std::string> kMesaForTests = {"LP_NUM_THREADS=0", "MESA_SHADER_CACHE_DISABLE=true",
+                                                       "LIBGL_ALWAYS_SOFTWARE=true"};
+
 struct ProgramEnd {
     bool ran = false;
     // The wait status, and the exit code a shell shows for it: the program's own, or 128 and the number of the
@@ -161,6 +169,16 @@ private:
                 replaced |= v == name || v.starts_with(name + "=");
             if (!replaced)
                 variables.push_back(entry);
+        }
+        for (const auto& fallback : kMesaForTests) {
+            const std::string name = fallback.substr(0, fallback.find('=') + 1);
+            bool set = false;
+            for (const auto& v : variables)
+                set |= v.starts_with(name);
+            for (const auto& v : env)
+                set |= v + "=" == name;
+            if (!set)
+                variables.push_back(fallback);
         }
         return variables;
     }

@@ -1,5 +1,6 @@
 // The scene builder through its exports: worlds read into a recording view, compared by the calls they make.
 
+#include "support/corpus.h"
 #include "support/gzip_bytes.h"
 #include "recording_view.h"
 #include "support/temp_folder.h"
@@ -159,13 +160,12 @@ TEST_F(SceneBuilder, CamerasOutsideAndInsideACamerasSwitch)
 
 TEST_F(SceneBuilder, AGzipWorldBuildsAsItsPlainTwinAndUnreadableGzipAsAnEmptyWorld)
 {
-    const std::string dir = std::string(TAZEL_CORPUS_DIR) + "/vrml_1/";
-    nReadVrmlFile(view.get(), (dir + "cones.wrl").c_str());
+    nReadVrmlFile(view.get(), kOwnCones.c_str());
     const std::vector<std::string> plain = Log();
     ASSERT_TRUE(Logged("SetShapeCone"));
     recording::Session s;
     auto twin = s.NewView();
-    nReadVrmlFile(twin.get(), (dir + "cones_gzip_compressed.wrl.gz").c_str());
+    nReadVrmlFile(twin.get(), (kOwnCones + ".gz").c_str());
     EXPECT_EQ(Log(), plain);
 
     // Data that starts like gzip but is none, gzip data cut short (its start unpacks to a right header) and a
@@ -345,7 +345,8 @@ TEST_F(SceneBuilder, AnInlineImageFileGoesWithTheLastViewBuiltWithIt)
 
 TEST_F(SceneBuilder, GroupsScopeMaterialsAndTransformsAsTheyShould)
 {
-    nReadVrmlFile(view.get(), (std::string(TAZEL_CORPUS_DIR) + "/vrml_engine_doc_simple_examples/leaking.wrl").c_str());
+    SKIP_WITHOUT_CORPUS();
+    nReadVrmlFile(view.get(), (kCorpus + "/vrml_engine_doc_simple_examples/leaking.wrl").c_str());
     std::vector<std::string> spheres; // "red scaled" summaries in file order
     for (auto& [name, calls] : ByObject()) {
         if (!name.starts_with("obj"))

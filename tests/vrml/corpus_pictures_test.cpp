@@ -2,6 +2,7 @@
 // corpus-pictures/ in the build directory and, where another browser's screenshot exists, compared coarsely
 // with it. A row drops a check only for the reason it states.
 
+#include "support/corpus.h"
 #include "picture_compare.h"
 #include "support/png_region.h"
 #include "kit/core/messageids.h"
@@ -76,10 +77,13 @@ const Row SCREENSHOTS[] = {
     {"vrml_engine_doc_simple_examples/texture_transform_1.wrl", true, true, false, LIT_TEXTURES},
 };
 
+// The corpus's worlds; without the corpus one name, "missing", whose test skips saying so.
 std::vector<std::string> CorpusWorlds()
 {
+    if (!CorpusFound())
+        return {"missing"};
     std::vector<std::string> worlds;
-    const fs::path root(TAZEL_CORPUS_DIR);
+    const fs::path root(kCorpus);
     std::error_code error;
     for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         const std::string name = it->path().filename().string();
@@ -104,8 +108,9 @@ class CorpusPictures : public RealView, public ::testing::WithParamInterface<std
 
 TEST_P(CorpusPictures, LoadsAndShowsTheWorld)
 {
+    SKIP_WITHOUT_CORPUS();
     const std::string world = GetParam();
-    nReadVrmlFile(view, (fs::path(TAZEL_CORPUS_DIR) / world).string().c_str());
+    nReadVrmlFile(view, (fs::path(kCorpus) / world).string().c_str());
     ServeRequests();
     const picture::Image shown = Shown();
     const fs::path saved = fs::current_path() / "corpus-pictures" / (world + ".png");
@@ -121,7 +126,7 @@ TEST_P(CorpusPictures, LoadsAndShowsTheWorld)
     if (!viewpoints || !viewpoints->pGetFirstChild())
         GTEST_SKIP() << "the view makes no viewpoints yet: nothing frames the world, so there is nothing to compare";
     picture::Image reference;
-    pngregion::Image screenshot = pngregion::Load((fs::path(TAZEL_CORPUS_DIR) / (world + "_screenshot.png")).string());
+    pngregion::Image screenshot = pngregion::Load((fs::path(kCorpus) / (world + "_screenshot.png")).string());
     reference.width = screenshot.width;
     reference.height = screenshot.height;
     reference.pixels = std::move(screenshot.pixels);

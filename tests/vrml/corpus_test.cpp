@@ -1,5 +1,6 @@
 // Every VRML 1.0 world of the demo corpus parses, with the count of its top-level nodes.
 
+#include "support/corpus.h"
 #include "support/file_bytes.h"
 #include "vrml_reading.h"
 
@@ -94,9 +95,8 @@ const std::map<std::string, Expected>& Worlds()
 
 TEST(VrmlCorpus, EveryWorldParses)
 {
-    std::filesystem::path root = TAZEL_CORPUS_DIR;
-    if (!std::filesystem::exists(root))
-        GTEST_SKIP() << "corpus not found at " << root;
+    SKIP_WITHOUT_CORPUS();
+    const std::filesystem::path root = kCorpus;
     std::map<std::string, Expected> seen;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         std::string name = entry.path().filename().string();

@@ -1,6 +1,7 @@
 // Damaged copies of small corpus worlds read to a clean end: a scene or a failure with a message, never a
 // crash, a sanitizer report or a hang. The copies come from a fixed seed, so a failure repeats.
 
+#include "support/corpus.h"
 #include "support/file_bytes.h"
 #include "vrml_reading.h"
 #include "support/mutation.h"
@@ -92,9 +93,8 @@ std::string MutateBody(mutation::Mutator& mutate, const std::string& world, bool
 
 TEST(VrmlMutation, DamagedCorpusWorldsReadToACleanEnd)
 {
-    const std::filesystem::path root = TAZEL_CORPUS_DIR;
-    if (!std::filesystem::exists(root))
-        GTEST_SKIP() << "corpus not found at " << root;
+    SKIP_WITHOUT_CORPUS();
+    const std::filesystem::path root = kCorpus;
     std::uint32_t seed = 20240611;
     int read = 0;
     int failed = 0;
@@ -126,9 +126,8 @@ TEST(VrmlMutation, DamagedCorpusWorldsReadToACleanEnd)
 // sanitizer report, and every load still ends at an "Entry View" or the world's own camera.
 TEST(VrmlMutation, DamagedCorpusWorldsBuildToACleanEnd)
 {
-    const std::filesystem::path root = TAZEL_CORPUS_DIR;
-    if (!std::filesystem::exists(root))
-        GTEST_SKIP() << "corpus not found at " << root;
+    SKIP_WITHOUT_CORPUS();
+    const std::filesystem::path root = kCorpus;
     InitVRML("");
     std::uint32_t seed = 20240611;
     for (const char* name : WORLDS) {
@@ -150,9 +149,8 @@ TEST(VrmlMutation, DamagedCorpusWorldsBuildToACleanEnd)
 // Damage that piles up: each copy is made from the last, so later ones stray far from any valid world.
 TEST(VrmlMutation, AccumulatedDamageReadsToACleanEnd)
 {
-    const std::filesystem::path root = TAZEL_CORPUS_DIR;
-    if (!std::filesystem::exists(root))
-        GTEST_SKIP() << "corpus not found at " << root;
+    SKIP_WITHOUT_CORPUS();
+    const std::filesystem::path root = kCorpus;
     mutation::Mutator mutate(77, VrmlTokens());
     for (const char* name : {"vrml_1/concave.wrl", "vrml_engine_doc_simple_examples/leaking.wrl"}) {
         const std::string good = ReadFile(root / name);

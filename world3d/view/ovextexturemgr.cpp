@@ -116,6 +116,7 @@ std::optional<OvexTextureRefusal> RefusalOfLastError()
     switch (GetLastError()) {
     case ERROR_FILE_TOO_LARGE: return OvexTextureRefusal::PastLimits;
     case ERROR_NOT_ENOUGH_MEMORY: return OvexTextureRefusal::NoMemory;
+    case ERROR_HANDLE_EOF: return OvexTextureRefusal::CutShort;
     default: return std::nullopt;
     }
 }

@@ -25,6 +25,7 @@ enum class OvexTextureRefusal {
     Format,     // a world's texture in a format worlds do not take (SGI)
     Name,       // a world's texture whose name holds none of the extensions worlds take (wall.jpeg, Wall.Jpg)
     NotTaken,   // the graphics library could not take it when it was drawn
+    CutShort,   // its file ends before its image does (cut when written, or shrinking while it was read)
 };
 // Told the name of every texture refused and why. Setting one returns the previous one; null tells nobody.
 using OvexImageRefusedObserver = void (*)(const char* name, OvexTextureRefusal why);

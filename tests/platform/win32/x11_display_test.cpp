@@ -238,6 +238,9 @@ TEST_F(X11Display, MenuShortcutsStandInAColumnAtTheRight)
     AppendMenu(menu, MF_STRING, 4, "&Always Generate Back Faces");
     const std::uint32_t background = Rgb(GetSysColor(COLOR_MENU));
 
+    // The pointer stays off the menu, so that no item is lit under it.
+    MovePointer(1000, 750);
+    XSync(probe, False);
     // While the menu waits for its answer, a second client looks at it once it is drawn and has the keyboard,
     // then presses Escape.
     pngregion::Image shot;
@@ -245,18 +248,24 @@ TEST_F(X11Display, MenuShortcutsStandInAColumnAtTheRight)
     std::thread person([&] {
         const Window shown = NewWindow(probe, before, 60s);
         if (shown) {
-            XWindowAttributes attrs{};
-            XGetWindowAttributes(probe, shown, &attrs);
+            pngregion::Image last;
             for (auto end = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < end;) {
+                // Its size is asked at every look: a window is mapped before the server has carried out all
+                // that its client asked of it.
+                XWindowAttributes attrs{};
+                XGetWindowAttributes(probe, shown, &attrs);
                 shot = Grab(probe, shown, attrs.width, attrs.height);
                 Window focus = 0;
                 int revert = 0;
                 XGetInputFocus(probe, &focus, &revert);
-                // The text of the last item is drawn, and with it everything drawn before (a server
-                // carries out one client's requests in order): a look at the first row alone, on a busy
-                // machine, could come while the rows below were still on their way.
-                if (focus == shown && !InkRuns(shot, 3, attrs.width - 3, 73, 89, background, 12).empty())
+                // The text of the last item is drawn, and the menu looks the same at two looks in a row: a
+                // look on a busy machine could come while the rows were still on their way, or while the menu
+                // was drawn again.
+                const bool settled = last.width == shot.width && last.height == shot.height &&
+                    last.pixels == shot.pixels;
+                if (focus == shown && settled && !InkRuns(shot, 3, attrs.width - 3, 73, 89, background, 12).empty())
                     break;
+                last = shot;
                 std::this_thread::sleep_for(20ms);
             }
         }

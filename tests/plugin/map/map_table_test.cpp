@@ -1,6 +1,7 @@
 // The function table with the real kit behind it: an instance's outer container in the host's window, worlds
 // collected from writes and opened in a frame, modes per instance, and nothing left after an instance ends.
 
+#include "support/corpus.h"
 #include "support/file_bytes.h"
 #include "plugin/browser/ovextazel.h"
 #include "plugin/map/qxmap.h"
@@ -21,7 +22,6 @@ extern "C" tagQXMapFunctionTable QXMapTable;
 
 namespace {
 
-const std::string kCorpus = TAZEL_CORPUS_DIR;
 
 LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -113,7 +113,7 @@ TEST_F(MapTable, AStreamedWorldBecomesA3DViewInThePluginWindow)
     EXPECT_EQ(covered.right - covered.left, 400);
     EXPECT_EQ(covered.bottom - covered.top, 300);
 
-    const std::string world = kCorpus + "/vrml_engine_doc_simple_examples/leaking.wrl";
+    const std::string world = kOwnCones;
     NPNetscapeFuncs host;
     Stream(instance, "file://" + world, ReadFile(world), NPRES_DONE, &host);
     OvexContainer* frame = instance.Record()->pFrame.Get();

@@ -4,6 +4,7 @@
 // replaced and orphaned downloads.
 
 #include "support/file_bytes.h"
+#include "support/corpus.h"
 #include "recording_network.h"
 
 #include "browserhost/loopback_server.h"
@@ -39,7 +40,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kGzipWorld = std::string(TAZEL_CORPUS_DIR) + "/vrml_1/cones_gzip_compressed.wrl.gz";
+const std::string kGzipWorld = kOwnCones + ".gz";
 const std::string kScene = "#VRML V1.0 ascii\nSeparator { Cube {} }\n";
 
 std::string BytesOf(OvexStream* stream)

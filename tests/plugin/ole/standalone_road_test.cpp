@@ -4,6 +4,7 @@
 // ticked by hand until the view has read the world; its surface, saved as a picture, must agree with the
 // world's screenshot as the plug-in road's check of the same world finds it.
 
+#include "support/corpus.h"
 #include "browserhost/loopback_server.h"
 #include "support/png_region.h"
 #include "support/temp_folder.h"
@@ -35,7 +36,6 @@
 
 namespace {
 
-const std::string kCorpus = TAZEL_CORPUS_DIR;
 
 LRESULT CALLBACK HostWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -143,6 +143,7 @@ std::string UrlOf(OvexObject* object)
 
 TEST_F(StandaloneRoad, AWorldOverHttpShowsAsItsScreenshot)
 {
+    SKIP_WITHOUT_CORPUS();
     LoopbackServer server(kCorpus);
     ASSERT_TRUE(server.Running());
     const std::string world = "vrml_engine_doc_simple_examples/leaking.wrl";

@@ -6,12 +6,15 @@
 
 #include "imagecodecs/image/ovximage.h"
 #include "platform/renderkit/rkobjects.h"
+#include "platform/win32/imageinput.h"
 #include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dsettings.h"
 #include "world3d/view/ovex3dshape.h"
 #include "world3d/view/ovextexturemgr.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -272,6 +275,60 @@ TEST_F(TextureMgrTest, TexturesPastTheBudgetAreRefusedFromTheirHeadersBeforeAnyD
 
 // A texture GL could not take when it was drawn is named as its manager holds it: by its cache name, or by
 // its file when it has none.
+// Blocks the image readers asked of their files, and a file to cut to nothing when its first block is asked
+// (a file that shrinks under its reader).
+int blocksRead = 0;
+std::string cutWhenRead;
+void CountAndCut(const std::string& path, std::uint64_t, std::size_t)
+{
+    ++blocksRead;
+    if (path == cutWhenRead)
+        std::filesystem::resize_file(path, 0);
+}
+
+TEST_F(TextureMgrTest, AFileThatEndsBeforeItsImageIsReadOnceAndRefusedAsCutShort)
+{
+    std::ifstream in(Fixture("quadrants.jpg"), std::ios::binary);
+    const std::string jpeg{std::istreambuf_iterator<char>(in), {}};
+    // Its image data starts 14 bytes after its start-of-scan marker; 16 bytes of it are kept.
+    const std::size_t scan = jpeg.find("\xFF\xDA");
+    ASSERT_LT(scan + 40, jpeg.size());
+    const std::vector<unsigned char> pixels = Gradient(64, 64);
+    ASSERT_EQ(0, Texture2Bmp(File("large.bmp").c_str(), 64, 64, 3, pixels.data()));
+    struct Case {
+        const char* name;
+        std::string bytes; // none: the file is made above
+        bool shrinks;      // cut to nothing as its reader starts on it
+    };
+    const Case cases[] = {
+        // A marker whose length runs past the end of the file.
+        {"marker.jpg", std::string("\xFF\xD8\xFF\xE3\xFF\xFF", 6), false},
+        // Cut in the middle of its image data.
+        {"scan.jpg", jpeg.substr(0, scan + 30), false},
+        {"shrinks.jpg", jpeg, true},
+        // Larger than a page: a mapping of it would end the process by a signal once it shrank.
+        {"large.bmp", "", true},
+    };
+    const RefusalWatch watch;
+    const win32::ImageReadObserver observer = win32::SetImageReadObserver(&CountAndCut);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.bytes.empty())
+            data.Write(c.name, c.bytes);
+        cutWhenRead = c.shrinks ? File(c.name) : "";
+        blocksRead = 0;
+        refusedNames.clear();
+        EXPECT_EQ(nullptr, textures->pGetTexture(File(c.name).c_str(), c.name, 0, 0));
+        EXPECT_EQ(std::vector<std::string>{c.name}, refusedNames);
+        EXPECT_EQ(OvexTextureRefusal::CutShort, lastRefusal);
+        // One block for the look at its size and one for the decode: the end of the file is known at once.
+        EXPECT_LE(blocksRead, 2);
+        EXPECT_EQ(0, LeftOver());
+    }
+    win32::SetImageReadObserver(observer);
+    cutWhenRead.clear();
+}
+
 TEST_F(TextureMgrTest, ATextureGLCouldNotTakeIsNamedAsItsManagerHoldsIt)
 {
     RkTexture* named = textures->pGetTexture(File("wood.bmp").c_str(), "Wood", 0, 0);
