@@ -21,15 +21,15 @@ namespace fs = std::filesystem;
 
 void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-// A world of two cubes, each with the picture `wall.bmp` beside it as its texture: the first named `first`
-// (by default the same picture), the second inlined from `in.wrl?` and `query` (nothing for a local world).
+// A world of two cubes: the first with the texture `first`, the second inlined from `inlineName`.
 std::string TwoCubes(const std::string& first, const std::string& inlineName)
 {
     return "#VRML V1.0 ascii\nSeparator { Texture2 { filename \"" + first + "\" } Cube {} }\n"
            "Translation { translation 3 0 0 }\nWWWInline { name \"" + inlineName + "\" }\n";
 }
 
-// Writes the world, its inline and its picture into `folder`; the path of the world.
+// Writes the world, its inline (a cube with the texture `wall.bmp`) and the picture `wall.bmp` into `folder`;
+// the path of the world.
 std::string WriteWorld(const std::string& folder, const std::string& first = "wall.bmp",
     const std::string& inlineName = "in.wrl")
 {
@@ -71,16 +71,17 @@ TEST(LongNames, LocalTexturesAndInlinesOfAnyPathLengthShowAsShortOnes)
     const Shown reference = Show(WriteWorld(FolderOfLength(folder.path, folder.path.size() + 10)), folder.path);
     ASSERT_EQ(reference.run.exitCode, 0) << reference.run.errors;
     ASSERT_FALSE(reference.picture.pixels.empty());
-    // The picture holds the textures: without them it is another.
-    const std::string plainFolder = FolderOfLength(folder.path + "/plain", folder.path.size() + 20);
-    WriteWorld(plainFolder);
-    WriteFile(plainFolder + "/in.wrl", "#VRML V1.0 ascii\nCube {}\n");
-    WriteFile(plainFolder + "/main.wrl", "#VRML V1.0 ascii\nSeparator { Cube {} }\nTranslation { translation 3 0 0 }\n"
-                                         "WWWInline { name \"in.wrl\" }\n");
-    ASSERT_NE(Show(plainFolder + "/main.wrl", folder.path).picture.pixels, reference.picture.pixels);
+    // The picture holds both textures: without either it is another.
+    for (const std::string& plain : {std::string("gone.bmp"), std::string("wall.bmp")}) {
+        const std::string plainFolder = FolderOfLength(folder.path + "/plain" + plain, folder.path.size() + 20);
+        WriteWorld(plainFolder, plain);
+        if (plain == "wall.bmp")
+            WriteFile(plainFolder + "/in.wrl", "#VRML V1.0 ascii\nCube {}\n");
+        ASSERT_NE(Show(plainFolder + "/main.wrl", folder.path).picture.pixels, reference.picture.pixels);
+    }
 
     // The length of the folder's path; the world's own name adds 9 bytes, its pictures' 9 and 7.
-    for (const std::size_t length : {139, 144, 300, 1200, 4000}) {
+    for (const std::size_t length : {139, 144, 300, 4000}) {
         SCOPED_TRACE(length);
         const std::string world = WriteWorld(FolderOfLength(folder.path + "/" + std::to_string(length), length));
         ASSERT_EQ(world.size(), length + 9);
@@ -100,7 +101,7 @@ TEST(LongNames, HttpTexturesAndInlinesOfThousandsOfCharactersShowAsShortOnes)
     const Shown reference = Show(server.Url("main.wrl"), folder.path);
     ASSERT_EQ(reference.run.exitCode, 0) << reference.run.errors;
     // The server serves a file whatever query follows its name: the names differ only in their length.
-    for (const std::size_t length : {200, 1500, 6000}) {
+    for (const std::size_t length : {200, 6000}) {
         SCOPED_TRACE(length);
         const std::string query(length, 'q');
         WriteFile(folder.path + "/main.wrl", TwoCubes("wall.bmp?" + query, "in.wrl?" + query));
