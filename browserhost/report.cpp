@@ -489,10 +489,10 @@ void WorldReport::OnShapeFileRefused(const MdlRefusedFile& refused)
     self->Print(self->world + ": shape file " + refused.file + " refused" + line + ": " + why);
 }
 
-void WorldReport::OnMissingFile(const char* path)
+void WorldReport::OnMissingFile(const char* path, const char* reason)
 {
-    if (WorldReport* self = active; self && path)
-        self->FetchFailed(path, "no such file", false);
+    if (WorldReport* self = active; self && path && reason)
+        self->FetchFailed(path, reason, false);
 }
 
 void WorldReport::FinishParseErrors()

@@ -142,7 +142,7 @@ private:
         GzipFailure unpack);
     static void OnImageRefused(const char* name, OvexTextureRefusal why);
     static void OnWorldUnpackFailed(std::string_view url, GzipFailure why);
-    static void OnMissingFile(const char* path);
+    static void OnMissingFile(const char* path, const char* reason);
     static void OnShapeFileRefused(const MdlRefusedFile& refused);
     static void OnBuildError(std::string_view url, int line, std::string_view message);
     static void OnHandleRefused(const char* what);

@@ -123,16 +123,13 @@ std::string CopyToNewFile(OvexStream* stream, std::string_view stem, std::string
 
 // The local file of delivered image data: a "file:" URL's path, a plain path as it stands, anything
 // fetched from elsewhere copied into a new file. Empty when there is none.
-std::string LocalImageFile(OvexStream* stream, OvexObject* receiver, const char* url, const char* fileName)
+std::string LocalImageFile(OvexStream* stream, const char* url, const char* fileName)
 {
     const std::string_view name = kittext::View(fileName);
     if (!name.empty() && !kittext::IsRemoteUrl(name)) {
         if (!kittext::StartsWithNoCase(name, "file:"))
             return std::string(name);
-        char path[OBJECT_PATH_SIZE] = {};
-        if (OvexResourceMgr* resources = receiver->pGetOvexResourceMgr())
-            resources->ConvertURLtoLocalFile(fileName, path, sizeof path);
-        return path;
+        return OvexResourceMgr::LocalFileOfUrl(name);
     }
     return CopyToNewFile(stream, "imgfetch", ImageExtension(stream, name.empty() ? kittext::View(url) : name));
 }
@@ -537,7 +534,7 @@ void ServeSound(OvexStream* stream, std::string_view url, const char* fileName)
     }
 }
 
-void ServeImage(OvexStream* stream, Ovex3DContainer* receiver, const char* url, const char* fileName)
+void ServeImage(OvexStream* stream, const char* url, const char* fileName)
 {
     std::string file;
     bool fileMade = false;
@@ -550,7 +547,7 @@ void ServeImage(OvexStream* stream, Ovex3DContainer* receiver, const char* url, 
             continue;
         SendToTarget(*request, CMD_INLINEBEGIN);
         if (!fileMade) {
-            file = LocalImageFile(stream, receiver, url, fileName);
+            file = LocalImageFile(stream, url, fileName);
             fileMade = true;
         }
         // The target may have gone while it heard the beginning.
@@ -600,7 +597,7 @@ extern "C" int nReadVRMLInlineNode(const char* url, OvexStream* stream, OvexObje
     } else if (NamesSound(kittext::View(fileName))) {
         ServeSound(stream, url, fileName);
     } else if (receiver->IsImageFormatSupported(url)) {
-        ServeImage(stream, receiver, url, fileName);
+        ServeImage(stream, url, fileName);
     } else {
         // Neither a world, a sound nor an image (an error page, a newer VRML): the placeholders keep their box.
         RefuseRequests(url, stream);

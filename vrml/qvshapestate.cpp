@@ -2,7 +2,6 @@
 
 #include "vrml/qvshapestate.h"
 
-#include "kit/core/kittext.h"
 #include "vrml/qvnodes.h"
 #include "vrml/qvstate.h"
 #include "vrml/qvurl.h"
@@ -101,13 +100,8 @@ std::string FillTexture(const QvState& state, _Ovex3dState& record)
     const std::string_view name = texture->filename.value.view();
     if (QvNamesTextureImage(name)) {
         url = QvResolveUrl(state.baseUrl, name);
-        // A name the record cannot hold whole would name another file: no texture then.
-        if (url.size() < sizeof(record.texture.fileName)) {
-            kittext::CopyBounded(record.texture.fileName, sizeof(record.texture.fileName), url);
-            record.flags |= OVEX3D_STATE_TEXTURE;
-        } else {
-            url.clear();
-        }
+        record.texture.fileName = url;
+        record.flags |= OVEX3D_STATE_TEXTURE;
     } else if (!name.empty()) {
         // Worlds take only the extensions above, as written: an SGI image, or an image named wall.jpeg or
         // Wall.Jpg, leaves the shape plain, and the image is named with the reason.

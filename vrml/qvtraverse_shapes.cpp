@@ -128,7 +128,7 @@ void BuildShape(QvNode* node, QvState* state, int kind, _Ovex3dState& record, Sh
     if (!BuildWatched(node, state, object, shape))
         return;
     if (record.flags & OVEX3D_STATE_TEXTURE) {
-        const std::string url(record.texture.fileName, strnlen(record.texture.fileName, sizeof record.texture.fileName));
+        const std::string& url = record.texture.fileName;
         if (const std::string written = QvWrittenImagePath(url); !written.empty())
             object->TextureMe(written.c_str(), url.c_str(), 0, 0);
     }

@@ -115,9 +115,9 @@ struct OBJECTFROMPOINTSTRUCT {
 };
 
 // Told the path of every local file a container was asked to retrieve (an inline or a texture of a world read
-// from files) that could not be opened: the view hears that nothing comes for it. Setting one returns the
-// previous one; null tells nobody.
-using OvexMissingFileObserver = void (*)(const char* path);
+// from files) that could not be opened, and why ("no such file", or what in its name is too long): the view
+// hears that nothing comes for it. Setting one returns the previous one; null tells nobody.
+using OvexMissingFileObserver = void (*)(const char* path, const char* reason);
 OvexMissingFileObserver OvexSetMissingFileObserver(OvexMissingFileObserver observer);
 
 class OvexContainer;

@@ -21,6 +21,9 @@
 #include "platform/win32/shell.h"
 #include "platform/win32/window.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,14 +50,7 @@ bool NamesWorld(std::string_view url)
 bool NamesFileUrl(std::string_view url) { return kittext::ContainsAny(url, {"file:", "FILE:"}); }
 
 using objecttexts::UrlOf;
-
-std::string FileNameOf(OvexObject* object)
-{
-    char file[OBJECT_PATH_SIZE] = {};
-    if (object)
-        object->GetFile(file, sizeof file);
-    return file;
-}
+using objecttexts::FileOf;
 
 std::string TitleTextOf(OvexObject* object)
 {
@@ -70,12 +66,18 @@ int CommunicationType(OvexObject* object)
     return extensions ? extensions->nGetCommType() : COMM_TYPE_BROWSER;
 }
 
-std::string LocalFileOf(OvexObject* object, std::string_view url)
+// The local file of a "file:" URL, whole however long.
+std::string LocalFileOf(std::string_view url) { return OvexResourceMgr::LocalFileOfUrl(url); }
+
+// `reference` resolved by `resolver` against `base`, whole: the room given is all a resolution can take (the
+// base, the reference and a scheme's prefix), so that no long name is cut. Empty when nothing resolves.
+std::string ResolvedBy(OvexObject* resolver, const std::string& base, const std::string& reference)
 {
-    char path[OBJECT_PATH_SIZE] = {};
-    if (OvexResourceMgr* resources = object->pGetOvexResourceMgr())
-        resources->ConvertURLtoLocalFile(std::string(url).c_str(), path, sizeof path);
-    return path;
+    constexpr std::size_t kPrefixRoom = 64;
+    std::string resolved(base.size() + reference.size() + kPrefixRoom, '\0');
+    resolver->ResolveURL(base.c_str(), reference.c_str(), resolved.data(), resolved.size());
+    resolved.resize(std::strlen(resolved.c_str()));
+    return resolved;
 }
 
 // The name `url` stands for, resolved against the view container's URL (or its file when it has none).
@@ -85,12 +87,10 @@ std::string ResolvedAgainstView(OvexContainer* view, std::string_view url)
         return {};
     std::string base = UrlOf(view);
     if (base.empty())
-        base = FileNameOf(view);
+        base = FileOf(view);
     if (base.empty())
         return {};
-    char resolved[OBJECT_TITLE_SIZE] = {};
-    view->ResolveURL(base.c_str(), std::string(url).c_str(), resolved, sizeof resolved);
-    return resolved;
+    return ResolvedBy(view, base, std::string(url));
 }
 
 // The absolute URL a handler is given: the URL itself when remote, else the handler's resolution of it
@@ -99,9 +99,20 @@ std::string AbsoluteFor(OvexObject* handler, const std::string& base, const std:
 {
     if (kittext::IsRemoteUrl(url))
         return url;
-    char absolute[OBJECT_TITLE_SIZE] = {};
-    handler->ResolveURL(base.c_str(), url.c_str(), absolute, sizeof absolute);
-    return absolute;
+    return ResolvedBy(handler, base, url);
+}
+
+// Why the local file `path` (as handed to the system) could not be opened by the reason `error` gave: a name
+// longer than a path may be, or with a part longer than a file's name may be, is told as such; any other
+// failure as a missing file.
+std::string WhyNotOpened(const std::string& path, int error)
+{
+    if (error != ENAMETOOLONG)
+        return "no such file";
+    if (path.size() >= static_cast<std::size_t>(PATH_MAX))
+        return "its name of " + std::to_string(path.size()) + " bytes is longer than a path may be (" +
+            std::to_string(PATH_MAX - 1) + " bytes)";
+    return "a part of its name is longer than a file's name may be (" + std::to_string(NAME_MAX) + " bytes)";
 }
 
 bool IsHandler(OvexObject* object) { return object && object->nGetClassID() == CID_MESSAGEHANDLER; }
@@ -188,7 +199,7 @@ int OvexContainer::OpenURL(const char* urlText)
     // A local world: read into the view from its file.
     std::string file;
     if (NamesFileUrl(url))
-        file = LocalFileOf(this, url);
+        file = LocalFileOf(url);
     else
         file = ResolvedAgainstView(view, url);
     if (file.empty() || !view)
@@ -216,21 +227,24 @@ int OvexContainer::RetrieveURL(const char* urlText)
     if (!kittext::IsRemoteUrl(url) && (base.empty() || NamesFileUrl(base))) {
         std::string file;
         if (NamesFileUrl(url))
-            file = LocalFileOf(this, url);
+            file = LocalFileOf(url);
         else if (const std::string resolved = ResolvedAgainstView(view, url); !resolved.empty())
-            file = NamesFileUrl(resolved) ? LocalFileOf(this, resolved) : resolved;
-        if (file.empty() || !view)
+            file = NamesFileUrl(resolved) ? LocalFileOf(resolved) : resolved;
+        if (!view)
             return 0;
         // The file is read through a stream of this call's own: one kept in the container could be deleted
         // by a nested retrieval while the view still reads it.
         OvexStreamFile stream(STREAM_FILE);
-        if (stream.Open(file.c_str(), 0, 0) != 0)
+        errno = 0;
+        if (!file.empty() && stream.Open(file.c_str(), 0, 0) != 0) {
             view->StreamInline(&stream, url.c_str(), file.c_str());
-        else {
-            // A file that is missing stalls no later request: the view hears that nothing comes. Whoever
-            // observes it tells the person, as a failed fetch from the web is told.
+        } else {
+            // A file that is missing (or names no file at all) stalls no later request: the view hears that
+            // nothing comes. Whoever observes it tells the person, as a failed fetch from the web is told.
+            const int error = errno;
+            const std::string path = file.empty() ? url : win32::NativePath(file);
             if (missingFile)
-                missingFile.Post(win32::NativePath(file).c_str());
+                missingFile.Post(path.c_str(), WhyNotOpened(path, error).c_str());
             view->StreamInline(nullptr, url.c_str(), file.c_str());
         }
         return 0;
@@ -317,7 +331,7 @@ void OvexContainer::AddHistoryObject(OvexObject* object)
     if (!history)
         return;
     const std::string title = TitleTextOf(object);
-    const std::string file = FileNameOf(object);
+    const std::string file = FileOf(object);
     const std::string url = UrlOf(object);
     // Going back and then somewhere new drops the entries after the current one; without a current entry
     // the new one is appended.
@@ -334,7 +348,7 @@ void OvexContainer::AddHistoryObject(OvexObject* object)
     entry->SetURL(url.empty() ? file.c_str() : url.c_str());
     const OvexWeak<OvexContainer> historyRef(history);
     const OvexWeak<OvexObject> entryRef(entry);
-    if (!FileNameOf(history).empty()) {
+    if (!FileOf(history).empty()) {
         history->StreamOut(nullptr);
         if (OvexContainerMgr* containers = pGetOvexContainerMgr(); containers && historyRef.IsLive())
             containers->RequestResynch(history, nullptr);

@@ -1,7 +1,9 @@
 #pragma once
 // An object's texts as strings: each read through its getter into a buffer of the longest text the kit
-// keeps, so nothing is cut. A null object has empty texts.
+// keeps, so nothing is cut; a URL and a working directory (the name a request was made under) are read
+// whole, however long. A null object has empty texts.
 
+#include "kit/core/handlearray.h"
 #include "kit/core/objectbits.h"
 #include "kit/core/ovexobject.h"
 
@@ -25,12 +27,22 @@ inline std::string FileOf(OvexObject* object)
     return text;
 }
 
+// The text under a string-cache index, whole.
+inline std::string WholeString(int index)
+{
+    const char* text = ConvertStringHandle(index);
+    return text != nullptr ? text : "";
+}
+
+// The URL shares the params field.
 inline std::string UrlOf(OvexObject* object)
 {
-    char text[OBJECT_TITLE_SIZE] = {};
-    if (object != nullptr)
-        object->GetURL(text, sizeof text);
-    return text;
+    return object != nullptr ? WholeString(object->nGetParamStrIndex()) : std::string();
+}
+
+inline std::string WorkingDirectoryOf(OvexObject* object)
+{
+    return object != nullptr ? WholeString(object->nGetWorkingDirectoryStrIndex()) : std::string();
 }
 
 } // namespace objecttexts

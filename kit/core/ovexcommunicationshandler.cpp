@@ -45,13 +45,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 }
 
 using objecttexts::UrlOf;
-
-std::string WorkingDirectoryOf(OvexObject* object)
-{
-    char directory[OBJECT_PATH_SIZE] = {};
-    object->GetWorkingDirectory(directory, sizeof directory);
-    return directory;
-}
+using objecttexts::WorkingDirectoryOf;
 
 template <typename Handler>
 OvexObject* Create(int classId, const char*, OvexContainer* parent, OvexObject* after, OvexSessionMgr* mgr)

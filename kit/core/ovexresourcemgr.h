@@ -12,6 +12,8 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 class OvexContainer;
 class OvexObject;
@@ -200,6 +202,9 @@ public:
     // URL and for a result that does not fit, since a cut path would name another file.
     void ConvertURLtoLocalFile(const char* url, char* out, std::size_t capacity);
     void ConvertLocalFiletoURL(const char* path, char* out, std::size_t capacity);
+    // The same conversions whole, however long: empty for a URL that is no "file:" URL.
+    static std::string LocalFileOfUrl(std::string_view url);
+    static std::string UrlOfLocalFile(std::string_view path);
 
 private:
     using PathText = std::array<char, RESOURCE_PATH_SIZE>;

@@ -161,13 +161,11 @@ OvexStream* OvexResourceMgr::CloseFolderFile(OvexStream* stream)
     return nullptr;
 }
 
-void OvexResourceMgr::ConvertURLtoLocalFile(const char* url, char* out, std::size_t capacity)
+std::string OvexResourceMgr::LocalFileOfUrl(std::string_view text)
 {
-    kittext::CopyBounded(out, capacity, "");
-    const std::string_view text = kittext::View(url);
     constexpr std::string_view scheme = "file://";
     if (!kittext::StartsWithNoCase(text, scheme))
-        return;
+        return {};
     std::string_view rest = text.substr(scheme.size());
     std::string path;
     if (rest.starts_with("//")) {
@@ -183,19 +181,26 @@ void OvexResourceMgr::ConvertURLtoLocalFile(const char* url, char* out, std::siz
         else
             path = "C:/" + path;
     }
-    CopyWhole(out, capacity, Slashes(std::move(path), '/', '\\'));
+    return Slashes(std::move(path), '/', '\\');
+}
+
+std::string OvexResourceMgr::UrlOfLocalFile(std::string_view text)
+{
+    if (text.size() >= 3 && text[1] == ':' && text[2] == '\\')
+        return "file://localhost/" + std::string(1, text[0]) + "|" + Slashes(std::string(text.substr(2)), '\\', '/');
+    if (text.starts_with("\\\\"))
+        return "file://" + Slashes(std::string(text), '\\', '/');
+    return std::string(text);
+}
+
+void OvexResourceMgr::ConvertURLtoLocalFile(const char* url, char* out, std::size_t capacity)
+{
+    kittext::CopyBounded(out, capacity, "");
+    CopyWhole(out, capacity, LocalFileOfUrl(kittext::View(url)));
 }
 
 void OvexResourceMgr::ConvertLocalFiletoURL(const char* path, char* out, std::size_t capacity)
 {
-    const std::string_view text = kittext::View(path);
-    std::string url;
-    if (text.size() >= 3 && text[1] == ':' && text[2] == '\\')
-        url = "file://localhost/" + std::string(1, text[0]) + "|" + Slashes(std::string(text.substr(2)), '\\', '/');
-    else if (text.starts_with("\\\\"))
-        url = "file://" + Slashes(std::string(text), '\\', '/');
-    else
-        url = text;
     kittext::CopyBounded(out, capacity, "");
-    CopyWhole(out, capacity, url);
+    CopyWhole(out, capacity, UrlOfLocalFile(kittext::View(path)));
 }

@@ -159,19 +159,13 @@ HWND OvexTazel::OpenYurOvexContainer(const char* pathText, const char* urlText, 
     OvexContainerMgr* containers = pSessionMgr->pGetOvexContainerMgr();
     // The caller's texts are read, never written: the local path is a copy of our own.
     std::string path = pathText ? pathText : "";
-    if (res && Contains(path, "file:")) {
-        char local[OBJECT_PATH_SIZE] = {};
-        res->ConvertURLtoLocalFile(path.c_str(), local, sizeof local);
-        path = local;
-    }
+    if (res && Contains(path, "file:"))
+        path = OvexResourceMgr::LocalFileOfUrl(path);
     std::string url = path;
     if (urlText) {
         url = urlText;
-        if (res && kittext::IsDrivePath(url)) {
-            char converted[OBJECT_TITLE_SIZE] = {};
-            res->ConvertLocalFiletoURL(url.c_str(), converted, sizeof converted);
-            url = converted;
-        }
+        if (res && kittext::IsDrivePath(url))
+            url = OvexResourceMgr::UrlOfLocalFile(url);
     }
     // A URL of any other scheme names no local file: taken as the view's file it would be read as a folder
     // file and never fetched. Without a file the view fetches its URL.

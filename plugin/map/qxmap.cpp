@@ -113,14 +113,8 @@ OvexNetscapeCommunicationsHandler* EnsureHandler(QxMapInstance* qi, NPP instance
     return handler;
 }
 
-std::string WorkingDirectoryOf(OvexObject* object)
-{
-    char directory[OBJECT_PATH_SIZE] = {};
-    object->GetWorkingDirectory(directory, sizeof directory);
-    return directory;
-}
-
 using objecttexts::UrlOf;
+using objecttexts::WorkingDirectoryOf;
 
 bool IsFolderPage(std::string_view url)
 {

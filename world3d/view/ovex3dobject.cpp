@@ -12,7 +12,9 @@
 #include "world3d/view/ovex3dshape.h"
 #include "world3d/view/ovexballoon.h"
 
+#include <cstring>
 #include <new>
+#include <string>
 #include <strings.h>
 
 Ovex3DObject* Object3DFromObject(OvexObject* object)
@@ -353,9 +355,10 @@ int Ovex3DObject::Texturize(const char* file, const char* name)
 {
     if (pShape == nullptr || name == nullptr)
         return 0;
-    char waiting[OVEX3D_TEXTURE_NAME_SIZE] = {};
-    pShape->GetTextureName(waiting, sizeof waiting);
-    if (strcasecmp(waiting, name) != 0)
+    // Room for one character more than `name`: a longer name the shape waits for reads as another.
+    std::string waiting(std::strlen(name) + 2, '\0');
+    pShape->GetTextureName(waiting.data(), waiting.size());
+    if (strcasecmp(waiting.c_str(), name) != 0)
         return 0;
     TextureMe(file, nullptr, 0, 0);
     return 1;

@@ -8,6 +8,7 @@
 #include "kit/core/kittext.h"
 #include "kit/core/messageids.h"
 #include "kit/core/objectbits.h"
+#include "kit/core/objecttexts.h"
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexdragdropmgr.h"
 #include "kit/core/ovexobjectregistry.h"
@@ -125,9 +126,8 @@ HCURSOR Ovex3DObject::hGetObjectCursor()
 
 int Ovex3DObject::Open(int, int, int, int, RECT*)
 {
-    std::string url(OBJECT_TITLE_SIZE, '\0');
-    GetURL(url.data(), url.size());
-    url.resize(std::char_traits<char>::length(url.c_str()));
+    // The anchor's URL whole, however long.
+    const std::string url = objecttexts::UrlOf(this);
     if (url.empty())
         return 0;
     // The text travels as the kit's own copy: a second Open before the queue is read keeps its URL.

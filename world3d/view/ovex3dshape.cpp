@@ -58,9 +58,6 @@ RkClump* ClampPartT(RkClump* part, void*)
     return part;
 }
 
-// The longest file name handed on to the texture loader.
-constexpr std::size_t kMaxTextureFileName = 255;
-
 constexpr int kTextureModesForeshorten = kRkTextureForeshorten;
 constexpr int kHintsHs = 2;
 constexpr float kCollisionMargin = 0.2f;
@@ -391,15 +388,15 @@ int Ovex3DShape::GetNumVertices() { return clump ? Ovex3DGetShapeNumVertices(clu
 
 void Ovex3DShape::SetTextureFromState(const _Ovex3dTexturePart* texture)
 {
-    if (texture && texture->fileName[0])
-        SetTextureName(std::string(texture->fileName, strnlen(texture->fileName, sizeof texture->fileName)).c_str());
+    if (texture && !texture->fileName.empty())
+        SetTextureName(texture->fileName.c_str());
 }
 
 RkTexture* Ovex3DShape::TextureMe(const char* file, const char* cacheName, int a, int b)
 {
     if (!clump || !file || !IsTextureFile(file))
         return nullptr;
-    const std::string fileName(file, strnlen(file, kMaxTextureFileName));
+    const std::string fileName(file);
     RkTexture* texture = pLoadTexture(fileName.c_str(), cacheName, a, b);
     if (texture) {
         // A texture on a shape is one picture whatever its proportions; sprites and model scripts keep

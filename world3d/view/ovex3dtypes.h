@@ -5,6 +5,7 @@
 #include "platform/win32/wintypes.h"
 
 #include <cstdint>
+#include <string>
 
 // ---------------------------------------------------------------------------------------------------------
 // Enumerations. Values outside the named ones are accepted everywhere and mapped as each function says.
@@ -118,8 +119,6 @@ inline constexpr std::uint32_t OVEX3D_STATE_LIGHT_SAMPLING = 0x100000;
 inline constexpr int OVEX3D_ORDER_REVERSED = 1;
 inline constexpr int OVEX3D_SHAPE_SOLID = 1;
 
-inline constexpr int OVEX3D_TEXTURE_NAME_SIZE = 360;
-
 // ---------------------------------------------------------------------------------------------------------
 // Records
 
@@ -158,7 +157,7 @@ struct _Ovex3dTexturePart {
     int reserved1 = 0;
     int reserved2 = 0;
     HBITMAP bitmap = nullptr;               // made by the reader, deleted by it after the shape is built
-    char fileName[OVEX3D_TEXTURE_NAME_SIZE] = {};
+    std::string fileName;                   // the texture's absolute URL, whole however long
 };
 
 // The appearance of one shape; a default record is all zero, as the scene builder starts it. Colour arrays hold three floats (red, green, blue) per entry; each count is

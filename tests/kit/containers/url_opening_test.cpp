@@ -242,7 +242,7 @@ TEST_F(UrlOpening, LocalWorldsAreReadFromTheirFilesAndMissingOnesEndTheirRequest
     // one is told to the observer of missing files by its path.
     static std::vector<std::string> missing;
     const OvexMissingFileObserver previous =
-        OvexSetMissingFileObserver([](const char* path) { missing.push_back(path); });
+        OvexSetMissingFileObserver([](const char* path, const char*) { missing.push_back(path); });
     frame->RetrieveURL("in.wrl");
     frame->RetrieveURL("gone.wrl");
     OvexSetMissingFileObserver(previous);

@@ -159,7 +159,7 @@ TEST_F(ShapeTest, CubeGivesEachFaceItsPartMaterialAndRecordsTheTexture)
     state.materialBinding = OVEX3D_BIND_PER_PART;
     state.diffuseColors = diffuse;
     state.diffuseCount = 2;
-    std::strcpy(state.texture.fileName, "bricks.bmp");
+    state.texture.fileName = "bricks.bmp";
     RkClump* cube = shape->SetShapeCube(1, 1, 1, &state);
     for (int face = 0; face < 6; ++face) {
         const RkColor c = rkGetMaterialColor(rkGetPolygonMaterial(rkGetClumpPolygon(cube, face)));
