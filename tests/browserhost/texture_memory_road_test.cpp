@@ -31,12 +31,6 @@ int Count(const std::string& text, const std::string& what)
     return count;
 }
 
-// A 24-bit BMP of `side` x `side` pixels of one colour.
-void WriteBmp(const std::string& path, int side)
-{
-    WriteFile(path, UniformBmp24(side, side, 0x606060));
-}
-
 TEST(TextureRefusal, AnSgiTextureIsToldOnceAndItsShapesShowPlain)
 {
     TempFolder folder;
@@ -53,6 +47,13 @@ TEST(TextureRefusal, AnSgiTextureIsToldOnceAndItsShapesShowPlain)
 }
 
 #if !defined(__SANITIZE_ADDRESS__) // the address sanitizer cannot start in a small address space
+
+// A 24-bit BMP of `side` x `side` pixels of one colour.
+void WriteBmp(const std::string& path, int side)
+{
+    WriteFile(path, UniformBmp24(side, side, 0x606060));
+}
+
 // Folders of the program's own left in `parent`.
 std::vector<std::string> PrivateFoldersIn(const std::string& parent)
 {
