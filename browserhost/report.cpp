@@ -495,6 +495,11 @@ void WorldReport::Missing(const std::string& url, int seconds)
     Print("missing after " + std::to_string(seconds) + " s: " + ShownName(url));
 }
 
+void WorldReport::Unfinished(int seconds)
+{
+    Print("not finished after " + std::to_string(seconds) + " s: the world is saved as drawn so far");
+}
+
 void WorldReport::PageNotShown(const std::string& url)
 {
     Print(world + ": not shown: " + ShownName(url) + " is a web page (only worlds are shown here)");

@@ -102,6 +102,8 @@ public:
     void Saved(const std::string& png, int width, int height);
     std::string CannotWrite(const std::string& png);
     void Missing(const std::string& url, int seconds);
+    // The time-out came while everything had arrived but the world was still being built or drawn.
+    void Unfinished(int seconds);
     // A link to the web page at `url`, which the host does not show: told when there is no desktop to hand it
     // to, and when the desktop's browser could not be asked to open it (`why`).
     void PageNotShown(const std::string& url);
