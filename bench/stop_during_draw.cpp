@@ -1,8 +1,8 @@
 // How promptly `tazel --png` (beside this program, or each one given) obeys its time-out and a stop signal while
 // it builds and draws, wherever the work is:
 // - a 678-byte world of a million reused cubes (ten Cubes, then six levels of ten USEs), run with a time-out of
-//   SECONDS: when the run ends and with what exit code; then signalled (SIGTERM) SECONDS after its start: how
-//   long after the signal it ends;
+//   SECONDS: when the run ends and with what exit code; then signalled (SIGTERM) a third, two thirds, all and
+//   four thirds of SECONDS after its start: how long after the signal it ends;
 // - a long text (80,000 letters) and a large PointSet (400,000 points), each in the top-level world and inside an
 //   inline: SIGTERM at 1, 2, 3 and 4 s after the start, the longest time from the signal to the end.
 // usage: bench_stop_during_draw [SECONDS [TAZEL...]]   (SECONDS defaults to 30)
@@ -94,9 +94,12 @@ int main(int argc, char** argv)
         const End timed = Run(tazel, folder, {"--timeout", std::to_string(seconds), cubes}, 0);
         std::printf("  cubes, --timeout %d: ended %.1f s after the start (%s)\n", seconds, timed.seconds,
             timed.how.c_str());
-        const End stopped = Run(tazel, folder, {"--timeout", "3600", cubes}, seconds);
-        std::printf("  cubes, SIGTERM %d s in: ended %.2f s after the signal (%s)\n", seconds, stopped.seconds,
-            stopped.how.c_str());
+        for (int third = 1; third <= 4; ++third) {
+            const double at = seconds * third / 3.0;
+            const End stopped = Run(tazel, folder, {"--timeout", "3600", cubes}, at);
+            std::printf("  cubes, SIGTERM %.0f s in: ended %.2f s after the signal (%s)\n", at, stopped.seconds,
+                stopped.how.c_str());
+        }
         for (const char* world : {"text.wrl", "inline-text.wrl", "points.wrl", "inline-points.wrl"}) {
             double longest = 0;
             std::string how;
