@@ -79,6 +79,18 @@ std::string AsUrl(std::string_view worldOrUrl)
     return HasScheme(worldOrUrl) ? std::string(worldOrUrl) : FileUrlFromPath(worldOrUrl);
 }
 
+
+// Dispatches a message a loop of the host's took, counted in `dispatching` while it is handled (the stop
+// message itself aside).
+void DispatchFromLoop(MSG& msg, HWND top, int& dispatching)
+{
+    const int counted = msg.hwnd == top && msg.message == kStopMessage ? 0 : 1;
+    dispatching += counted;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+    dispatching -= counted;
+}
+
 } // namespace
 
 std::optional<PluginEntryPoints> LoadPluginLibrary(const std::string& path, std::string* error)
@@ -710,8 +722,7 @@ bool Host::RunUntilIdle(std::uint64_t maxWaitMs)
         if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT)
                 return false;
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
+            DispatchFromLoop(msg, top, loopDispatching);
             continue;
         }
         if (!clock.AdvancesByItself()) {
@@ -730,6 +741,11 @@ RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
     runTimeoutSeconds = timeoutSeconds;
     deadlineMs = win32::CurrentClock().NowMs() + static_cast<std::uint64_t>(std::max(1, timeoutSeconds)) * 1000u;
     SetTimer(top, kTimeoutTimer, kDeadlineTickMs, nullptr);
+    // A draw gives up once the time is past (its timer cannot tick inside it); the run's end forgets the time.
+    win32::SetRunDeadline(deadlineMs);
+    struct DeadlineForgotten {
+        ~DeadlineForgotten() { win32::SetRunDeadline(0); }
+    } forgotten;
     for (;;) {
         if (TakeStopMessage()) {
             KillTimer(top, kTimeoutTimer);
@@ -739,7 +755,10 @@ RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
             KillTimer(top, kTimeoutTimer);
             return RunResult::WorldFailed;
         }
-        if (Idle()) {
+        // A load whose last steps ran past the time (a long build or draw, where the timer could not tick) was cut
+        // short: it is told as such, not saved as a world that came whole.
+        const bool late = win32::CurrentClock().NowMs() >= deadlineMs;
+        if (Idle() && !late) {
             KillTimer(top, kTimeoutTimer);
             report.FinishParseErrors();
             if (report.BuiltNothing()) {
@@ -757,7 +776,8 @@ RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
             report.Saved(pngPath, saved.cx, saved.cy);
             return RunResult::Saved;
         }
-        if (timedOut) {
+        if (timedOut || late) {
+            KillTimer(top, kTimeoutTimer);
             const bool reported = ReportTimeOut();
             if (stopSignal != 0)
                 return RunResult::Stopped;
@@ -770,14 +790,16 @@ RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
             timedOut = true;
             continue;
         }
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
+        DispatchFromLoop(msg, top, loopDispatching);
     }
 }
 
 bool Host::ReportTimeOut()
 {
-    report.Missing(Missing(), runTimeoutSeconds);
+    const std::vector<std::string> missing = Missing();
+    report.Missing(missing, runTimeoutSeconds);
+    if (missing.empty())
+        report.Unfinished(runTimeoutSeconds);
     report.FinishParseErrors();
     SIZE saved{};
     // A run cut short saves what the window shows now: drawing a world of thousands of objects afresh could
@@ -828,9 +850,9 @@ void Host::Stop(int signal)
 {
     stopSignal = signal;
     win32::EndAsKilledAtExit(signal);
-    // As for a closed window: a plug-in inside a call may go on for long, and tearing its objects down under it
-    // is not safe.
-    if (InsidePluginCall()) {
+    // As for a closed window: a plug-in inside a call, or a handler of a message of the host's loop that pumps
+    // (an inline's build), may go on for long, and tearing its objects down under it is not safe.
+    if (InsidePluginCall() || loopDispatching > 0) {
         std::fflush(nullptr);
         std::quick_exit(StopExitCode());
     }
@@ -884,8 +906,7 @@ int Host::RunInWindow()
         const BOOL got = GetMessage(&msg, nullptr, 0, 0);
         if (got == 0 || got == -1 || !IsWindow(top))
             return StopExitCode();
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
+        DispatchFromLoop(msg, top, loopDispatching);
     }
 }
 

@@ -169,6 +169,10 @@ private:
     bool pumpPosted = false;
     bool pumping = false;
     bool pumpAgain = false;
+    // Messages of the host's own loops being handled (the stop message aside): a stop that comes meanwhile came
+    // through a pump under such a handler (an inline served from a message the plug-in posted to itself, with its
+    // build), which may go on for long.
+    int loopDispatching = 0;
     bool timedOut = false;
     std::uint64_t deadlineMs = 0;
     std::string runPng;

@@ -533,6 +533,11 @@ void WorldReport::Missing(const std::vector<std::string>& urls, int seconds)
         Print(after + "and " + std::to_string(urls.size() - listed) + " more, not yet asked for");
 }
 
+void WorldReport::Unfinished(int seconds)
+{
+    Print("not finished after " + std::to_string(seconds) + " s: the world is saved as drawn so far");
+}
+
 void WorldReport::PageNotShown(const std::string& url)
 {
     Print(world + ": not shown: " + ShownName(url) + " is a web page (only worlds are shown here)");

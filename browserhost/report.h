@@ -109,6 +109,8 @@ public:
     static constexpr std::size_t kListedMissing = 20;
     // A setting of the person's that is not used: `line` says which, and what is used instead.
     void SettingNotUsed(const std::string& line) { Print(line); }
+    // The time-out came while everything had arrived but the world was still being built or drawn.
+    void Unfinished(int seconds);
     // A link to the web page at `url`, which the host does not show: told when there is no desktop to hand it
     // to, and when the desktop's browser could not be asked to open it (`why`).
     void PageNotShown(const std::string& url);

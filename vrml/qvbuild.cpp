@@ -5,6 +5,7 @@
 #include "kit/core/kittext.h"
 #include "kit/core/ovexweak.h"
 #include "platform/win32/paint.h"
+#include "platform/win32/stopsignals.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window.h"
 #include "vrml/qverror.h"
@@ -28,6 +29,10 @@ constexpr unsigned CADENCE_FIRST_SHAPES = 10;
 constexpr unsigned CADENCE_EVERY = 10;
 constexpr DWORD CADENCE_MIN_INTERVAL_MS = 100;
 constexpr DWORD CADENCE_COST_FACTOR = 4;
+// A redraw also waits until the shapes built have grown by at least a half since the last one: a redraw costs
+// about as much as the shapes it draws, so all the redraws of a build together cost no more than about three
+// draws of the finished world, however many shapes it has.
+constexpr unsigned CADENCE_GROWTH_DIVISOR = 2;
 // The least time between two message pumps of a build that let timers through, and how many times as long
 // as the last such pump took the next one waits at least.
 constexpr DWORD PUMP_TIMER_INTERVAL_MS = 50;
@@ -100,7 +105,8 @@ int QvPumpMessages(QvState* state)
     const DWORD now = GetTickCount();
     const DWORD wait = std::clamp<DWORD>(PUMP_TIMER_COST_FACTOR * state->lastTimerPumpCost, PUMP_TIMER_INTERVAL_MS,
                                          PUMP_TIMER_MAX_INTERVAL_MS);
-    const bool timers = !state->timersPumped || now - state->lastTimerPump >= wait;
+    // Once the run's time is past they go at once: the host's deadline check ends the run.
+    const bool timers = !state->timersPumped || now - state->lastTimerPump >= wait || win32::StopOrDeadlineCame();
     if (!QvDispatchWaitingMessages(state->window, timers) || !container.IsLive())
         state->container = nullptr;
     if (timers) {
@@ -183,10 +189,12 @@ void QvRedrawCadence(QvState* state)
         // least a few times as long as the last redraw took, so that redraws of a growing scene keep to a
         // bounded share of the build.
         const DWORD wait = std::max<DWORD>(CADENCE_MIN_INTERVAL_MS, CADENCE_COST_FACTOR * state->lastRedrawCost);
-        if (count % CADENCE_EVERY != 0 || GetTickCount() - state->lastRedrawTime < wait)
+        const bool grown = (count - state->shapesAtRedraw) * CADENCE_GROWTH_DIVISOR >= state->shapesAtRedraw;
+        if (count % CADENCE_EVERY != 0 || !grown || GetTickCount() - state->lastRedrawTime < wait)
             return;
     }
     const DWORD start = GetTickCount();
+    state->shapesAtRedraw = count;
     QvRedraw(state);
     state->lastRedrawTime = GetTickCount();
     state->lastRedrawCost = state->lastRedrawTime - start;

@@ -26,7 +26,8 @@ bool QvStepsUsedUp(const QvState* state);
 int QvPumpMessages(QvState* state);
 
 // After a shape or placeholder is made: the first nine shapes are drawn at once, then every tenth when at
-// least 100 ms passed since the last cadence redraw. Nothing inside a level of detail.
+// least 100 ms (and four times as long as the last one took) passed since the last cadence redraw and the shapes
+// grew by half since. Nothing inside a level of detail.
 void QvRedrawCadence(QvState* state);
 
 // Tells the camera's proximity views that the scene changed and draws the view; the view's window is

@@ -217,6 +217,7 @@ struct ServeCadence {
     bool drawn = false;
     // The build state's cadence of the shapes.
     unsigned shapeCount = 0;
+    unsigned shapesAtRedraw = 0;
     std::uint32_t lastShapeRedrawTime = 0;
 };
 
@@ -272,6 +273,7 @@ void ContinueCadence(QvState& state, const Ovex3DContainer* receiver)
 {
     const ServeCadence& cadence = CadenceOf(receiver);
     state.shapeCount = cadence.shapeCount;
+    state.shapesAtRedraw = cadence.shapesAtRedraw;
     state.lastRedrawTime = cadence.lastShapeRedrawTime;
 }
 
@@ -279,6 +281,7 @@ void KeepCadence(const QvState& state, const Ovex3DContainer* receiver)
 {
     ServeCadence& cadence = CadenceOf(receiver);
     cadence.shapeCount = state.shapeCount;
+    cadence.shapesAtRedraw = state.shapesAtRedraw;
     cadence.lastShapeRedrawTime = state.lastRedrawTime;
 }
 

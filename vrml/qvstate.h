@@ -111,6 +111,7 @@ public:
     // Window-layer time of the last cadence redraw, for the pacing of big worlds.
     std::uint32_t lastRedrawTime = 0;
     std::uint32_t lastRedrawCost = 0; // milliseconds the last progressive redraw took
+    unsigned shapesAtRedraw = 0;       // shapes built when it was made
     // Window-layer time the build last let timers through its message pumps.
     std::uint32_t lastTimerPump = 0;     // when the last pump that let timers through ended
     std::uint32_t lastTimerPumpCost = 0; // milliseconds it took

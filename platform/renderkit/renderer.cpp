@@ -109,6 +109,23 @@ constexpr int kMaxLights = 8;
 
 RkCamera* cameraInUpdate = nullptr;
 
+// A draw looks at the stop note (a stop signal, the run's deadline) before every this many clumps it walks: a
+// look costs a clock read, drawing this many clumps far more, and a world of a million objects still gives up
+// within moments.
+constexpr unsigned kClumpsPerStopLook = 256;
+// Clumps walked by the draw under way, and whether it gave up on the stop note: a draw given up is not read
+// back, and the camera's image keeps the last whole picture.
+unsigned clumpsWalked = 0;
+bool drawGivenUp = false;
+
+// Whether the draw under way must give up, asked once every kClumpsPerStopLook clumps (and at the first).
+bool GiveUpNow()
+{
+    if (clumpsWalked++ % kClumpsPerStopLook == 0 && win32::StopOrDeadlineCame())
+        drawGivenUp = true;
+    return drawGivenUp;
+}
+
 // Triangles handed to GL since it last began drawing them. A software GL collects every triangle of a frame
 // before it draws any, which for a world of many thousand shapes takes more memory than the world itself:
 // past this many it is told to draw what it has.
@@ -927,9 +944,12 @@ void DrawBatches(RkClump* clump, const RkMatrix& ltm, const RkMatrix& modelView,
     }
 }
 
-// Draws the opaque batches of the clump and its children, and collects the translucent ones.
-void DrawTree(RkClump* clump, const RkCamera* camera, const RkMatrix& view, std::vector<Pending>& later)
+// Draws the opaque batches of the clump and its children, and collects the translucent ones; gives up (false)
+// once the stop note says so.
+bool DrawTree(RkClump* clump, const RkCamera* camera, const RkMatrix& view, std::vector<Pending>& later)
 {
+    if (GiveUpNow())
+        return false;
     if (PolygonCount(clump) > 0) {
         if (clump->drawDirty || !clump->draw
             || !std::all_of(clump->draw->batches.begin(), clump->draw->batches.end(), BatchCurrent))
@@ -941,7 +961,9 @@ void DrawTree(RkClump* clump, const RkCamera* camera, const RkMatrix& view, std:
             DrawBatches(clump, ltm, modelView, later);
     }
     for (RkClump* child = clump->firstChild; child; child = child->next)
-        DrawTree(child, camera, view, later);
+        if (!DrawTree(child, camera, view, later))
+            return false;
+    return true;
 }
 
 void DrawTranslucent(std::vector<Pending>& later)
@@ -954,6 +976,8 @@ void DrawTranslucent(std::vector<Pending>& later)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (const Pending& p : later) {
+        if (GiveUpNow())
+            break;
         BindClump(p.clump, p.modelView, p.mirrored);
         ApplyMaterial(p.batch->material);
         DrawBatch(*p.batch, p.clump->draw->layout->indexType);
@@ -1002,9 +1026,12 @@ int Draw(const std::vector<RkClump*>& roots, const RkScene* scene)
     BeginDrawing(camera, scene);
     RkMatrix view = ViewMatrix(camera);
     std::vector<Pending> later;
+    clumpsWalked = 0;
     for (RkClump* root : roots)
-        DrawTree(root, camera, view, later);
-    DrawTranslucent(later);
+        if (!DrawTree(root, camera, view, later))
+            break;
+    if (!drawGivenUp)
+        DrawTranslucent(later);
     EndDrawing();
     const bool failed = glGetError() != GL_NO_ERROR || errorBeforeUpload;
     return failed ? Fail(RkError::RenderFailed, 0) : 1;
@@ -1082,6 +1109,7 @@ RkCamera* rkBeginCameraUpdate(RkCamera* camera, void* deviceArgument)
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     rk::cameraInUpdate = camera;
+    rk::drawGivenUp = false;
     return camera;
 }
 
@@ -1120,6 +1148,13 @@ RkCamera* rkEndCameraUpdate(RkCamera* camera)
         rk::Register(camera->image.get(), rk::Kind::Raster);
     }
     rk::Raster& image = *camera->image;
+    if (rk::drawGivenUp && image.width == w && image.height == h) {
+        // Half a picture is not shown: the last whole one stays.
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        rk::cameraInUpdate = nullptr;
+        return camera;
+    }
     image.width = w;
     image.height = h;
     // Read into the image itself (its storage is kept from frame to frame), then turn the rows over in place:

@@ -3,6 +3,7 @@
 #include "platform/win32/stopsignals.h"
 
 #include "platform/win32/messages.h"
+#include "platform/win32/timers.h"
 #include "platform/win32/window.h"
 #include "platform/win32/windowstate.h"
 
@@ -46,6 +47,9 @@ Catching& State()
     static Catching* state = new Catching; // never destroyed: a signal may come while statics are torn down
     return *state;
 }
+
+// The run's deadline on the window layer's clock, 0 for none; only the thread of the message loop touches it.
+std::uint64_t runDeadline = 0;
 
 // The signal the process is to end as killed by, 0 for none.
 std::atomic<int> endingSignal{0};
@@ -174,6 +178,10 @@ void ReleaseStopSignals()
 }
 
 bool StopSignalCame() { return came.load(std::memory_order_relaxed) != 0; }
+
+void SetRunDeadline(std::uint64_t clockMs) { runDeadline = clockMs; }
+
+bool StopOrDeadlineCame() { return StopSignalCame() || (runDeadline != 0 && CurrentClock().NowMs() >= runDeadline); }
 
 void EndAsKilledAtExit(int signal)
 {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace win32 {
@@ -27,6 +28,13 @@ void ReleaseStopSignals();
 // Whether a stop signal came since CatchStopSignals (and was not given back): cheap enough for a long call to
 // ask every few rows of an image.
 bool StopSignalCame();
+// The time on the window layer's clock at which the run is cut short (its time-out), 0 for none. A draw asks
+// StopOrDeadlineCame between pieces and gives up once it passed, as for a stop signal: the run's end then comes
+// in time. Only draws look at it: the picture the time-out saves is still written.
+void SetRunDeadline(std::uint64_t clockMs);
+// Whether a stop signal came or the run's deadline passed: cheap enough for a draw to ask every few hundred
+// objects.
+bool StopOrDeadlineCame();
 // StopSignalCame asked at every 64th row of a long loop over an image's rows (and at row 0): a look often
 // enough to end within moments, seldom enough to cost nothing.
 inline bool StopSignalCameAtRow(long long row) { return row % 64 == 0 && StopSignalCame(); }

@@ -518,6 +518,19 @@ TEST_F(HostTest, ALoadedWorldIsSavedAtThePluginWindowsSize)
     EXPECT_EQ(be32(20), 200);
 }
 
+// A load whose last step (a long draw, where no timer can tick) ran past the run's time is cut short once it is at
+// rest: it is saved as it stands and told as timed out, never as a world that came whole in time.
+TEST_F(HostTest, ALoadThatRanPastItsTimeIsToldAsTimedOutOnceAtRest)
+{
+    TempFolder folder;
+    win32::ScopedManualClock clock;
+    Plugin().onDestroyStream = [&](NPP, NPStream*) { clock.Advance(11000); };
+    ASSERT_TRUE(host->Open(kCorpus + "/vrml_1/cones.wrl"));
+    const std::string png = folder.path + "/out.png";
+    EXPECT_EQ(host->RunToPng(png, 10), browserhost::RunResult::TimedOut);
+    EXPECT_TRUE(fs::exists(png));
+}
+
 TEST(HostResolver, ResolvesBaseAndRelativeWithCommasInTheBase)
 {
     browserhost::Resolver resolver;

@@ -3,6 +3,7 @@
 // what a killed run left is removed by the next run of any world.
 
 #include "support/ended_process.h"
+#include "support/reused_cubes.h"
 #include "loopback_server.h"
 #include "program_run.h"
 #include "support/temp_folder.h"
@@ -231,5 +232,28 @@ TEST_F(SignalRoad, AStopInTheMiddleOfALargeDecodeOrThePicturesWriteLeavesNoPictu
         ASSERT_TRUE(end) << "the program went on after the signal";
         EXPECT_TRUE(WIFSIGNALED(end->status) && WTERMSIG(end->status) == SIGTERM) << "exit code " << end->exitCode;
         EXPECT_FALSE(fs::exists(png)) << "a picture was left";
+    }
+}
+
+// A stop signal that comes while a world of a million reused cubes is built and drawn, in the top-level world or
+// inside an inline (read from a local file, its build runs under a message of the host's own loop), ends the run
+// as killed by it within moments, not once the build or its draws are over: the signal comes once the world's
+// image, named before its cubes, was written.
+TEST_F(SignalRoad, AStopSignalDuringTheBuildAndDrawsOfAMillionCubesEndsTheRunAtOnce)
+{
+    std::ofstream(files.path + "/cubes.wrl") << MillionReusedCubes("  Texture2 { image 1 1 3 0xFF0000 }\n");
+    std::ofstream(files.path + "/inline.wrl") << "#VRML V1.0 ascii\nSeparator { Cube { } WWWInline { name \"cubes.wrl\" } }\n";
+    for (const char* world : {"cubes.wrl", "inline.wrl"}) {
+        SCOPED_TRACE(world);
+        RunningTazel tazel({"--png", files.path + "/out.png", "--timeout", "3600", files.path + "/" + world},
+            {"XDG_RUNTIME_DIR=" + runtime.path, "ASAN_OPTIONS=detect_leaks=0"}, files.path + "/stderr.txt");
+        ASSERT_TRUE(tazel.Started());
+        ASSERT_TRUE(WaitFor([&] { return ImageWritten(runtime.path, tazel.Pid()); }, std::chrono::seconds(120)))
+            << "the world's image was never written";
+        tazel.Signal(SIGTERM);
+        const auto end = tazel.Wait(std::chrono::seconds(60));
+        ASSERT_TRUE(end) << "the program went on after the signal";
+        EXPECT_TRUE(WIFSIGNALED(end->status) && WTERMSIG(end->status) == SIGTERM) << "exit code " << end->exitCode;
+        EXPECT_FALSE(fs::exists(files.path + "/out.png"));
     }
 }

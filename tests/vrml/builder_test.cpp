@@ -528,14 +528,17 @@ TEST_F(SceneBuilder, AWorldUsingSubtreesTwicePerLevelStopsAfterAMillionSteps)
     EXPECT_TRUE(Logged("view.InitializeContainer()"));
 }
 
-TEST_F(SceneBuilder, RedrawsTheFirstNineShapesThenEveryTenthOnlyWhenTheClockMoved)
+// Past the first nine shapes a redraw waits for the clock and for the shapes to grow by half since the last
+// one: all the redraws of a build cost a few draws of the finished world, however many shapes it has.
+TEST_F(SceneBuilder, RedrawsTheFirstNineShapesThenEveryTenthOnlyWhenTheClockMovedAndTheShapesGrewByHalf)
 {
     struct Case {
         std::uint64_t msPerShape;
-        std::size_t renders; // cadence redraws of 40 shapes, before the final one
+        int shapes;
+        std::size_t renders; // cadence redraws, before the final one
     };
-    // A frozen clock leaves only the first nine; 50 ms per shape lets every tenth through.
-    const Case cases[] = {{0, 9}, {50, 12}};
+    // A frozen clock leaves only the first nine; with 50 ms per shape the 20th, 30th, 50th, 80th, 120th, ... go.
+    const Case cases[] = {{0, 40, 9}, {50, 40, 11}, {50, 2000, 20}};
     for (const Case& c : cases) {
         recording::Session s;
         auto v = s.NewView();
@@ -545,7 +548,7 @@ TEST_F(SceneBuilder, RedrawsTheFirstNineShapesThenEveryTenthOnlyWhenTheClockMove
                 clock.Advance(c.msPerShape);
         };
         std::string world;
-        for (int i = 0; i < 40; ++i)
+        for (int i = 0; i < c.shapes; ++i)
             world += "Cube {} ";
         Read(world, v.get());
         std::size_t renders = 0;
@@ -555,7 +558,7 @@ TEST_F(SceneBuilder, RedrawsTheFirstNineShapesThenEveryTenthOnlyWhenTheClockMove
             renders += line == "view.Render()";
         }
         // One more is the preset "Entry View" before the first shape.
-        EXPECT_EQ(renders, c.renders + 1) << c.msPerShape;
+        EXPECT_EQ(renders, c.renders + 1) << c.msPerShape << " ms per shape, " << c.shapes << " shapes";
     }
 }
 

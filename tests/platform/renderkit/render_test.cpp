@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "kitfixture.h"
 #include "platform/renderkit/rkobjects.h"
+#include "platform/win32/stopsignals.h"
+#include "platform/win32/timers.h"
+#include "support/stop_signal_taken.h"
 #include "platform/win32/bitmaps.h"
 #include "platform/win32/dc.h"
 #include "platform/win32/surface.h"
@@ -820,3 +824,51 @@ TEST_F(RenderTest, DrawingOutsideAnUpdateFails)
 }
 
 } // namespace
+
+// A draw asked to stop (a stop signal came, or the run's deadline passed) gives up before its first clump, and
+// half a picture is never shown: a camera that drew before keeps its last whole picture, a new one shows only
+// its background.
+TEST_F(RenderTest, ADrawAskedToStopGivesUpAndKeepsTheLastWholePicture)
+{
+    rkSetMaterialColor(rkGetCurrentMaterialForChange(), 1, 0, 0);
+    rkSetMaterialAmbient(rkGetCurrentMaterialForChange(), 1);
+    rkSetSceneAmbient(scene, 1);
+    RkClump* left = Quad(-2, -1, -0.2f, 1);
+    int lx, ly, rx, ry;
+    Project({-1, 0, 0}, lx, ly);
+    Project({1, 0, 0}, rx, ry);
+    const struct Case {
+        const char* name;
+        bool deadline;
+    } cases[] = {{"a stop signal", false}, {"the run's deadline", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RkCamera* fresh = rkCreateCamera(kWidth, kHeight, nullptr);
+        rkSetCameraPosition(fresh, 0, 0, 5);
+        rkSetCameraViewWindow(fresh, 0.4f * kWidth / kHeight, 0.4f);
+        rkSetCameraBackColor(fresh, 0, 0, 1);
+        const std::vector<std::uint32_t> before = Pixels(Render());
+        ASSERT_GT(PixelOf(rkGetCameraImage(camera), lx, ly).r, 200);
+        RkClump* right = Quad(0.2f, -1, 2, 1);
+        {
+            std::optional<StopSignalTaken> stop;
+            std::optional<win32::ScopedManualClock> clock;
+            if (c.deadline) {
+                clock.emplace();
+                win32::SetRunDeadline(clock->Clock().NowMs());
+            } else {
+                stop.emplace();
+            }
+            EXPECT_EQ(Pixels(Render()), before) << "the given-up draw was shown";
+            std::swap(camera, fresh);
+            const RkRaster* first = Render();
+            std::swap(camera, fresh);
+            EXPECT_EQ(PixelOf(first, lx, ly).b, 255) << "a clump was drawn after the stop";
+            win32::SetRunDeadline(0);
+        }
+        EXPECT_GT(PixelOf(Render(), rx, ry).r, 200) << "the next draw is whole again";
+        rkDestroyClump(right);
+        rkDestroyCamera(fresh);
+    }
+    rkDestroyClump(left);
+}
