@@ -1,6 +1,6 @@
 #include "vrml/qverror.h"
 
-#include "kit/core/observerhook.h"
+#include "platform/win32/observerhook.h"
 #include "vrml/qvinput.h"
 
 #include <cstdarg>

@@ -13,7 +13,7 @@
 #include "kit/core/ovexextensionmgr.h"
 #include "kit/core/ovexinstantiationmgr.h"
 #include "kit/core/ovexobjectregistry.h"
-#include "kit/core/observerhook.h"
+#include "platform/win32/observerhook.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexsessionmgr.h"
 #include "kit/core/ovexstream.h"

@@ -1,6 +1,6 @@
 #include "kit/core/handlearray.h"
 
-#include "kit/core/observerhook.h"
+#include "platform/win32/observerhook.h"
 #include "platform/win32/strings.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "kit/core/objectbits.h"
 #include "kit/core/objectmenus.h"
 #include "kit/core/objectwindowproc.h"
-#include "kit/core/observerhook.h"
+#include "platform/win32/observerhook.h"
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexcreators.h"
 #include "kit/core/ovexdragdropmgr.h"

@@ -1,6 +1,6 @@
 #include "platform/win32/imageinput.h"
 
-#include "kit/core/observerhook.h"
+#include "platform/win32/observerhook.h"
 #include "platform/win32/imagerefusal.h"
 #include "platform/win32/stopsignals.h"
 

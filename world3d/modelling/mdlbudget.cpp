@@ -2,7 +2,7 @@
 
 #include "interfaces/imageformats/byteorder.h"
 #include "interfaces/imageformats/sunraster.h"
-#include "kit/core/observerhook.h"
+#include "platform/win32/observerhook.h"
 #include "world3d/modelling/mdlerrors.h"
 
 #include <array>

@@ -5,7 +5,7 @@
 
 #include "imagecodecs/image/ovximage.h"
 #include "imagecodecs/rgb/sgiimage.h"
-#include "kit/core/observerhook.h"
+#include "platform/win32/observerhook.h"
 #include "outside/jpeg/ovxjpeg.h"
 #include "outside/png/ovxpng.h"
 #include "world3d/modelling/shapepath.h"

@@ -1,7 +1,8 @@
 #pragma once
-// One observer of one kind of notice: none, or the one most recently set. The reader and the texture manager
-// post their notices through one each, so that whoever shows them (the host's report, a test) can swap
-// itself in and put the previous observer back.
+// One observer of one kind of notice: none, or the one most recently set. The reader, the texture manager and
+// the image files post their notices through one each, so that whoever shows them (the host's report, a test)
+// can swap itself in and put the previous observer back. It stands with the window layer, the lowest floor
+// that posts such notices.
 
 #include <utility>
 
