@@ -89,14 +89,21 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         except (BrokenPipeError, ConnectionResetError):
             pass  # the client gave up on it
 
-    def trickle(self, name):
+    def answer_with_length(self, name):
+        """Sends the headers of a 200 answer announcing the file's whole length: its body, or None (a 404 was sent)."""
         body = self.body_of(name)
         if body is None:
-            return
+            return None
         self.send_response(200)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.close_connection = True
+        return body
+
+    def trickle(self, name):
+        body = self.answer_with_length(name)
+        if body is None:
+            return
         try:
             for i in range(len(body)):
                 self.wfile.write(body[i:i + 1])
@@ -106,13 +113,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             pass  # the client gave up on it
 
     def drip(self, rate, name):
-        body = self.body_of(name)
+        body = self.answer_with_length(name)
         if body is None:
             return
-        self.send_response(200)
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.close_connection = True
         start = time.monotonic()
         sent = 0
         try:
@@ -127,14 +130,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             pass  # the client gave up on it
 
     def headers_only(self, name):
-        body = self.body_of(name)
-        if body is None:
+        if self.answer_with_length(name) is None:
             return
-        self.send_response(200)
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
         self.wfile.flush()
-        self.close_connection = True
         # The body never comes; the client gives up, or the server is killed.
         self.rfile.read(1)
 
