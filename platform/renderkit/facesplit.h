@@ -71,10 +71,13 @@ private:
 };
 
 // What splitting faces asks after every face, told the work done since (about the cost of building a vertex
-// each): whether it goes on.
+// each): whether it goes on. And, before the slabs cover a face, whether there is room for what they add at
+// most beyond what its builder counted (both sides of a two-sided face together); without room the face is
+// not covered (without `slabsFit`, there always is).
 struct SplitPump {
     bool (*goesOn)(void* context, std::uint64_t work) = nullptr;
     void* context = nullptr;
+    bool (*slabsFit)(void* context, std::uint64_t vertices, std::uint64_t triangles) = nullptr;
 };
 
 // Splits the faces of the mesh that do not fan into `split`. False when the pump stopped it: `split` then
