@@ -120,7 +120,8 @@ bool MakeFaceSplit(const Mesh& mesh, FaceSplit& split, const SplitPump& pump)
                 const bool hasBack = f + 1 < mesh.faces.size() && RunsBack(mesh, face, mesh.faces[f + 1]);
                 SlabAsk ask{&pump, hasBack ? 2u : 1u};
                 const SlabRoom room{pump.slabsFit ? SlabAsk::Fits : nullptr, &ask};
-                Tessellate(mesh, face, triangles, room);
+                if (!Tessellate(mesh, face, triangles, room))
+                    split.NoteLeftOut();
                 split.Keep(f, face.count, triangles);
                 // The tessellator's sweep, and the check of its answer, which tries every pair of edges.
                 work += triangles.corners.size() / 3 + triangles.added.size() + work * work / 32;
@@ -153,7 +154,10 @@ namespace {
 
 bool SplitTree(RkClump* clump, const SplitPump& pump)
 {
-    if (clump->mesh && !HasSplit(*clump->mesh)) {
+    // A mesh shared with a shape built before keeps its split, unless faces of it were left out for want of
+    // room for their slabs: this build may have the room, and is told of them otherwise.
+    const bool cut = clump->mesh && HasSplit(*clump->mesh) && clump->mesh->split->LeftOut() > 0;
+    if (clump->mesh && (!HasSplit(*clump->mesh) || (cut && pump.slabsFit))) {
         auto split = std::make_shared<FaceSplit>();
         if (!MakeFaceSplit(*clump->mesh, *split, pump))
             return false;

@@ -53,6 +53,9 @@ public:
     // beyond the corners less two of a face that fans.
     std::uint64_t AddedPoints() const { return added_.size(); }
     std::uint64_t AddedTriangles() const { return addedTriangles_; }
+    // The faces left out for want of room for their slabs (each kept with no triangles).
+    std::uint64_t LeftOut() const { return leftOut_; }
+    void NoteLeftOut() { ++leftOut_; }
 
 private:
     struct Kept {
@@ -65,6 +68,7 @@ private:
     std::vector<AddedPoint> added_;
     std::size_t faceCount_ = 0;
     std::uint64_t addedTriangles_ = 0;
+    std::uint64_t leftOut_ = 0;
 
     void EndFace(std::uint32_t f, int count);
     SplitFace FindKept(std::uint32_t f) const;
