@@ -60,8 +60,8 @@ int PumpDuringShape(void* context)
 }
 
 // Tells of a shape that was not built (too large for the budget of one shape or for what is left of the
-// world's, or its memory could not be had), and of faces left out for their many corners, at its node's line
-// in the document being built.
+// world's, or its memory could not be had), and of faces left out for their many corners or for the cover
+// they need passing the limit, at its node's line in the document being built.
 void ReportRefused(const QvNode* node, const QvState* state, const Ovex3dBuildWatch& watch)
 {
     const std::string_view url = state->baseUrl;
@@ -71,6 +71,9 @@ void ReportRefused(const QvNode* node, const QvState* state, const Ovex3dBuildWa
     if (watch.largeFaces)
         QvPostBuildError(url, node->line, "%.*s: %llu of its faces not shown, each of more than %d corners", name, type,
                          count(watch.largeFaces), Ovex3DMaxFaceCorners());
+    if (watch.slabFaces)
+        QvPostBuildError(url, node->line, "%.*s: %llu of its faces not shown, their cover would pass the limit", name,
+                         type, count(watch.slabFaces));
     switch (watch.refusal) {
     case Ovex3dRefusal::None:
         return;

@@ -29,6 +29,19 @@ bool HasSplit(const Mesh& mesh) { return mesh.split && mesh.split->MadeFor(mesh)
 
 bool Ask(const SplitPump& pump, std::uint64_t work) { return !pump.goesOn || pump.goesOn(pump.context, work); }
 
+// The room the pump has for the slabs over a face of which `copies` are drawn (its back is the other).
+struct SlabAsk {
+    const SplitPump* pump;
+    std::uint64_t copies;
+
+    static bool Fits(void* context, const SplitCost& beyond)
+    {
+        const auto* ask = static_cast<const SlabAsk*>(context);
+        return ask->pump->slabsFit(ask->pump->context, beyond.addedPoints * ask->copies,
+                                   beyond.addedTriangles * ask->copies);
+    }
+};
+
 // The work (about the cost of building a vertex each) done between two asks of the pump.
 constexpr std::uint64_t kWorkBetweenAsks = 256;
 
@@ -103,7 +116,12 @@ bool MakeFaceSplit(const Mesh& mesh, FaceSplit& split, const SplitPump& pump)
             if (back && split.LastIs(f - 1)) {
                 split.KeepMirrorOfLast(f, face.count);
             } else {
-                Tessellate(mesh, face, triangles);
+                // A face left out for want of room for its slabs is kept with no triangles, and so is its back.
+                const bool hasBack = f + 1 < mesh.faces.size() && RunsBack(mesh, face, mesh.faces[f + 1]);
+                SlabAsk ask{&pump, hasBack ? 2u : 1u};
+                const SlabRoom room{pump.slabsFit ? SlabAsk::Fits : nullptr, &ask};
+                if (!Tessellate(mesh, face, triangles, room))
+                    split.NoteLeftOut();
                 split.Keep(f, face.count, triangles);
                 // The tessellator's sweep, and the check of its answer, which tries every pair of edges.
                 work += triangles.corners.size() / 3 + triangles.added.size() + work * work / 32;
@@ -136,7 +154,10 @@ namespace {
 
 bool SplitTree(RkClump* clump, const SplitPump& pump)
 {
-    if (clump->mesh && !HasSplit(*clump->mesh)) {
+    // A mesh shared with a shape built before keeps its split, unless faces of it were left out for want of
+    // room for their slabs: this build may have the room, and is told of them otherwise.
+    const bool cut = clump->mesh && HasSplit(*clump->mesh) && clump->mesh->split->LeftOut() > 0;
+    if (clump->mesh && (!HasSplit(*clump->mesh) || (cut && pump.slabsFit))) {
         auto split = std::make_shared<FaceSplit>();
         if (!MakeFaceSplit(*clump->mesh, *split, pump))
             return false;
@@ -153,9 +174,10 @@ bool SplitTree(RkClump* clump, const SplitPump& pump)
 } // namespace
 } // namespace rk
 
-bool rkSplitClumpFaces(RkClump* clump, bool (*goesOn)(void* context, std::uint64_t work), void* context)
+bool rkSplitClumpFaces(RkClump* clump, bool (*goesOn)(void* context, std::uint64_t work), void* context,
+                       bool (*slabsFit)(void* context, std::uint64_t vertices, std::uint64_t triangles))
 {
     if (!rk::Check(clump, rk::Kind::Clump))
         return false;
-    return rk::SplitTree(clump, rk::SplitPump{goesOn, context});
+    return rk::SplitTree(clump, rk::SplitPump{goesOn, context, slabsFit});
 }

@@ -53,6 +53,9 @@ public:
     // beyond the corners less two of a face that fans.
     std::uint64_t AddedPoints() const { return added_.size(); }
     std::uint64_t AddedTriangles() const { return addedTriangles_; }
+    // The faces left out for want of room for their slabs (each kept with no triangles).
+    std::uint64_t LeftOut() const { return leftOut_; }
+    void NoteLeftOut() { ++leftOut_; }
 
 private:
     struct Kept {
@@ -65,16 +68,20 @@ private:
     std::vector<AddedPoint> added_;
     std::size_t faceCount_ = 0;
     std::uint64_t addedTriangles_ = 0;
+    std::uint64_t leftOut_ = 0;
 
     void EndFace(std::uint32_t f, int count);
     SplitFace FindKept(std::uint32_t f) const;
 };
 
 // What splitting faces asks after every face, told the work done since (about the cost of building a vertex
-// each): whether it goes on.
+// each): whether it goes on. And, before the slabs cover a face, whether there is room for what they add at
+// most beyond what its builder counted (both sides of a two-sided face together); without room the face is
+// not covered (without `slabsFit`, there always is).
 struct SplitPump {
     bool (*goesOn)(void* context, std::uint64_t work) = nullptr;
     void* context = nullptr;
+    bool (*slabsFit)(void* context, std::uint64_t vertices, std::uint64_t triangles) = nullptr;
 };
 
 // Splits the faces of the mesh that do not fan into `split`. False when the pump stopped it: `split` then

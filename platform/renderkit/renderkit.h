@@ -397,8 +397,12 @@ RkClump* rkFinishClump(RkClump* clump);
 // concave ones), which drawing and picking would otherwise make at the first draw. `goesOn(context, work)` is
 // asked after every face, told the work done since (about the cost of building a vertex each): answering
 // false stops the making, and a mesh left unfinished has its faces made at its first draw. True when every
-// face was done.
-bool rkSplitClumpFaces(RkClump* clump, bool (*goesOn)(void* context, std::uint64_t work), void* context);
+// face was done. `slabsFit(context, vertices, triangles)`, when given, is asked before a face the tessellator
+// fails on is covered by slabs, told what they add at most beyond the tessellator's most (SplitCostOf, which
+// the builder counted), both sides of a two-sided face together: answering false leaves the face (and its
+// back) out, drawn by no triangles.
+bool rkSplitClumpFaces(RkClump* clump, bool (*goesOn)(void* context, std::uint64_t work), void* context,
+                       bool (*slabsFit)(void* context, std::uint64_t vertices, std::uint64_t triangles) = nullptr);
 
 // The box of the clump's own vertices in world coordinates (through its local-to-world matrix); false and
 // a zero box for a clump without vertices.

@@ -847,25 +847,49 @@ bool Place(const Mesh& mesh, const Face& face, std::vector<Vector>& positions, P
 
 } // namespace
 
-void Tessellate(const Mesh& mesh, const Face& face, FaceTriangles& out)
+namespace {
+
+// Whether `room` has room for the slabs over a face of `corners` corners whose edges cross `crossings` times,
+// beyond the tessellator's most, which its builder counted.
+bool SlabsFit(const SlabRoom& room, std::size_t corners, std::size_t crossings)
+{
+    if (!room.fits)
+        return true;
+    const SplitCost slabs = SlabCostOf(corners, crossings);
+    const SplitCost counted = SplitCostOf(crossings);
+    const auto beyond = [](std::size_t most, std::size_t less) { return most > less ? most - less : 0; };
+    return room.fits(room.context, {beyond(slabs.addedPoints, counted.addedPoints),
+                                    beyond(slabs.addedTriangles, counted.addedTriangles)});
+}
+
+// The face's corners as the tessellator and CountCrossings see them.
+std::span<const RkV3d> Outline(const std::vector<Vector>& positions)
+{
+    thread_local std::vector<RkV3d> outline;
+    outline.resize(positions.size());
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        outline[i] = {static_cast<float>(positions[i][0]), static_cast<float>(positions[i][1]),
+                      static_cast<float>(positions[i][2])};
+    return outline;
+}
+
+} // namespace
+
+bool Tessellate(const Mesh& mesh, const Face& face, FaceTriangles& out, const SlabRoom& room)
 {
     out.corners.clear();
     out.added.clear();
     thread_local std::vector<Vector> positions;
     Plane plane;
     if (!Place(mesh, face, positions, plane))
-        return;
+        return true;
     // What the face's builder counted it could add. The tessellator puts a point where two edges cross, but
     // rounding may make it cross a piece of an edge it split once more (a face of 13 corners whose edges cross
     // 14 times got 15 points when its outline started at 3 of its corners): an answer that adds more than was
     // counted is refused, and the outline is handed on from another corner, where the rounding falls
     // otherwise.
-    thread_local std::vector<RkV3d> outline;
-    outline.resize(positions.size());
-    for (std::size_t i = 0; i < positions.size(); ++i)
-        outline[i] = {static_cast<float>(positions[i][0]), static_cast<float>(positions[i][1]),
-                      static_cast<float>(positions[i][2])};
-    const SplitCost most = SplitCostOf(CountCrossings(outline));
+    const std::size_t crossings = CountCrossings(Outline(positions));
+    const SplitCost most = SplitCostOf(crossings);
     const auto fits = [&] {
         return out.added.size() <= most.addedPoints
                && out.corners.size() / 3 <= static_cast<std::size_t>(std::max(face.count - 2, 0)) + most.addedTriangles;
@@ -882,10 +906,16 @@ void Tessellate(const Mesh& mesh, const Face& face, FaceTriangles& out)
             if (!TessellateIn(flat, positions, out))
                 break; // no cover: the other frame
             if (fits())
-                return;
+                return true;
         }
     }
+    // The slabs' most is asked for before they are made: without room, the face is not covered.
+    out.corners.clear();
+    out.added.clear();
+    if (!SlabsFit(room, positions.size(), crossings))
+        return false;
     SlabCover(Flatten(Frame(plane, 0), positions), positions, out).Make();
+    return true;
 }
 
 SplitCost SlabCostOf(std::size_t corners, std::size_t crossings)
@@ -896,14 +926,18 @@ SplitCost SlabCostOf(std::size_t corners, std::size_t crossings)
     return {crossings + corners * levels, triangles > fan ? triangles - fan : 0};
 }
 
-void CoverBySlabs(const Mesh& mesh, const Face& face, FaceTriangles& out)
+bool CoverBySlabs(const Mesh& mesh, const Face& face, FaceTriangles& out, const SlabRoom& room)
 {
     out.corners.clear();
     out.added.clear();
     std::vector<Vector> positions;
     Plane plane;
-    if (Place(mesh, face, positions, plane))
-        SlabCover(Flatten(Frame(plane, 0), positions), positions, out).Make();
+    if (!Place(mesh, face, positions, plane))
+        return true;
+    if (!SlabsFit(room, positions.size(), CountCrossings(Outline(positions))))
+        return false;
+    SlabCover(Flatten(Frame(plane, 0), positions), positions, out).Make();
+    return true;
 }
 
 bool CoversFace(const Mesh& mesh, const Face& face, const FaceTriangles& triangles)

@@ -32,16 +32,26 @@ struct FaceTriangles {
 // turn one way, never back on themselves, and go round once (repeated corners and straight runs allowed).
 bool FansExactly(const Mesh& mesh, const Face& face);
 
+struct SplitCost;
+
+// Asked before the slabs cover a face: whether there is room for what they add at most (SlabCostOf) beyond
+// what the face's builder counted for it (SplitCostOf). Without `fits`, there always is.
+struct SlabRoom {
+    bool (*fits)(void* context, const SplitCost& beyond) = nullptr;
+    void* context = nullptr;
+};
+
 // The triangles of a face that does not fan exactly, in place of what `out` held. They cover what lies inside
 // the outline by the odd rule: a hole cut into the face stays open, and both lobes of a face whose edges cross
-// are drawn. The GLU tessellator makes them; where its answer does not cover the face, horizontal slabs do.
+// are drawn. The GLU tessellator makes them; where its answer does not cover the face, horizontal slabs do,
+// when `room` has room for them. False when it has not: the face is then not covered (`out` holds nothing).
 // A face whose corners are not all finite covers nothing.
-void Tessellate(const Mesh& mesh, const Face& face, FaceTriangles& out);
+bool Tessellate(const Mesh& mesh, const Face& face, FaceTriangles& out, const SlabRoom& room = {});
 
 // The cover Tessellate falls back on, made by itself: slabs between the levels of the corners and crossings,
 // the trapezoids between every other two edges across them. Right for any outline, but with more points and
-// triangles than the tessellator's answer.
-void CoverBySlabs(const Mesh& mesh, const Face& face, FaceTriangles& out);
+// triangles than the tessellator's answer. False, and nothing made, when `room` has no room for them.
+bool CoverBySlabs(const Mesh& mesh, const Face& face, FaceTriangles& out, const SlabRoom& room = {});
 
 // Whether the triangles cover what lies inside the face's outline by the odd rule exactly, wound as the face:
 // the check Tessellate makes of the tessellator's answer, looked at on the face's own plane in units of its
@@ -73,7 +83,8 @@ inline SplitCost SplitCostOf(std::size_t crossings) { return {crossings, 2 * cro
 // crossing, so at most corners + crossings of them; a point at each crossing, and at most one on each edge at
 // each level, where a trapezoid's side ends; in each slab between two levels at most corners / 2 trapezoids,
 // a trapezoid spanning one slab or more, of two triangles each. Known before the slabs are made, and far more
-// than they mostly add (a few points for each level): the mesh counts what they really added once made.
+// than they mostly add (a few points for each level): what it passes SplitCostOf by is asked of the SlabRoom
+// before they are made, and the mesh counts what they really added once made.
 SplitCost SlabCostOf(std::size_t corners, std::size_t crossings);
 
 // Calls emit(0, i, i + 1) for every triangle of the fan from a face's first corner.

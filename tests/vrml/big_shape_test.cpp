@@ -231,6 +231,55 @@ TEST_F(BigShape, CrossingAndOversizedFacesAreCountedOrToldAndTheRestShows)
     EXPECT_EQ(VerticesOfShapes(view).back(), 6) << "the shape's other face is built";
 }
 
+// A face the tessellator fails on (its outline runs back along itself through one corner three times) is
+// covered by slabs only when what they add at most fits what is left of the budget of one shape and of the
+// world's: else it is left out, both its sides, and told at its shape's line, and the rest of the shape shows.
+TEST_F(BigShape, AFaceWhoseSlabsWouldPassTheLimitIsLeftOutAndTold)
+{
+    // At a height of its own, so that it shares the geometry of no shape built before at another.
+    const auto shape = [](int z) {
+        const std::string h = " " + std::to_string(z) + ",";
+        return "Coordinate3 { point [ 2 3" + h + " 4 0" + h + " 3 2.5" + h + " 4 2" + h + " 0 0" + h + " 1 0" + h +
+               " 0 1" + h + " ] }\nIndexedFaceSet { coordIndex [ 0, 1, 0, 2, 3, 0, 1, -1, 4, 5, 6, -1 ] }\n";
+    };
+    using Messages = std::vector<std::pair<std::string, int>>;
+    const Messages leftOut = {{"IndexedFaceSet: 1 of its faces not shown, their cover would pass the limit", 4}};
+    const struct Case {
+        const char* name;
+        int z; // the shape's height: cases of one height share its geometry
+        bool shapeLimit; // else the world's
+        std::uint64_t room; // vertices and polygons past what the shape takes counted before its faces are split
+        bool told;
+    } cases[] = {
+        {"one shape's limit, too little room", 0, true, 100, true},
+        {"one shape's limit, room", 1, true, 1000, false},
+        {"the world's limit, too little room", 2, false, 100, true},
+        {"the world's limit, room", 3, false, 1000, false},
+        // Its geometry, shared with the first, is held with the face left out: asked for again, and told.
+        {"the first shape again, too little room", 0, true, 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Told().clear();
+        Ovex3DSetShapeBudget(OVEX3D_SHAPE_BUDGET);
+        Ovex3DSetWorldBudget(OVEX3D_WORLD_BUDGET);
+        // Both sides of 7 vertices and two faces, the first of whose 10 crossings count 10 vertices and 20
+        // polygons a side; its slabs would add 119 vertices and 71 triangles more a side.
+        const Ovex3dShapeBudget taken{2 * (7 + 10), 2 * (2 + 20)};
+        if (c.shapeLimit) {
+            Ovex3DSetShapeBudget({taken.vertices + c.room, taken.polygons + c.room});
+        } else {
+            const Ovex3dShapeBudget left = Ovex3DWorldBudgetLeft();
+            const Ovex3dShapeBudget world = Ovex3DGetWorldBudget();
+            Ovex3DSetWorldBudget({world.vertices - left.vertices + taken.vertices + c.room,
+                                  world.polygons - left.polygons + taken.polygons + c.room});
+        }
+        Read("Separator {\n" + shape(c.z) + "}\n");
+        EXPECT_EQ(Told(), c.told ? leftOut : Messages{});
+        EXPECT_EQ(VerticesOfShapes(view).back(), 14) << "the shape is built";
+    }
+}
+
 // Memory that cannot be had while a shape is built leaves that shape out, told at its line; the run goes on
 // and the cube after it shows.
 TEST_F(BigShape, AShapeWhoseMemoryCannotBeHadIsToldAndTheRestShows)

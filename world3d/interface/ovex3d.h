@@ -250,6 +250,7 @@ struct Ovex3dBuildWatch {
     Ovex3dRefusal refusal = Ovex3dRefusal::None;
     Ovex3dShapeBudget worldLeft;         // refused for the world's budget: what was left of it
     std::uint64_t largeFaces = 0;        // faces left out for having more corners than a polygon may have
+    std::uint64_t slabFaces = 0;         // faces left out: the slabs that would cover them pass the limit
     std::uint64_t sincePump = 0;         // vertices and polygons built since the last pump
 };
 // Watches the builds from now on (null: none) and returns the previous watch; a watch is set around one
@@ -274,6 +275,7 @@ public:
 
 private:
     friend bool Ovex3DShapeFits(std::uint64_t vertices, std::uint64_t polygons);
+    friend bool Ovex3DSlabsFit(std::uint64_t vertices, std::uint64_t triangles);
     friend bool Ovex3DBuildGoesOn(std::uint64_t items);
     static Ovex3dShapeBuild*& Current(); // the innermost open build, or null
     void GiveBack();
@@ -300,8 +302,13 @@ void Ovex3DLargeFacesLeftOut(std::uint64_t count);
 // For builders: counts with the shape being built what its faces whose edges cross add when drawn.
 void Ovex3DAddSplitCost(std::uint64_t vertices, std::uint64_t triangles);
 // For builders: makes the triangles of the finished shape's faces that do not fan (faces whose edges cross),
-// the pump running between faces; false when the build was abandoned meanwhile.
+// the pump running between faces; false when the build was abandoned meanwhile. A face the tessellator fails
+// on is covered by slabs only when what they add at most fits (Ovex3DSlabsFit); else it is left out.
 bool Ovex3DSplitFaces(RkClump* shape);
+// Whether the slabs over a face of the shape being built, adding at most this much beyond what was counted
+// for it, fit with what its build took within the budget of one shape and what is left of the world's. What
+// fits is taken for the build; the watch is told of a face left out.
+bool Ovex3DSlabsFit(std::uint64_t vertices, std::uint64_t triangles);
 // For builders: counts `items` vertices or polygons built and runs the pump when their turn came; false
 // when the build is abandoned (the builder then returns at once).
 bool Ovex3DBuildGoesOn(std::uint64_t items);

@@ -260,7 +260,31 @@ void Ovex3DAddSplitCost(std::uint64_t vertices, std::uint64_t triangles)
 bool Ovex3DSplitFaces(RkClump* shape)
 {
     const auto goesOn = [](void*, std::uint64_t work) { return Ovex3DBuildGoesOn(work); };
-    return !shape || rkSplitClumpFaces(shape, goesOn, nullptr);
+    const auto slabsFit = [](void*, std::uint64_t vertices, std::uint64_t triangles) {
+        return Ovex3DSlabsFit(vertices, triangles);
+    };
+    return !shape || rkSplitClumpFaces(shape, goesOn, nullptr, slabsFit);
+}
+
+bool Ovex3DSlabsFit(std::uint64_t vertices, std::uint64_t triangles)
+{
+    Ovex3dShapeBuild* build = Ovex3dShapeBuild::Current();
+    const Ovex3dShapeBudget taken = build ? build->taken : Ovex3dShapeBudget{};
+    const Ovex3dShapeBudget left = Ovex3DWorldBudgetLeft();
+    if (vertices > Budget().vertices - std::min(Budget().vertices, taken.vertices)
+        || triangles > Budget().polygons - std::min(Budget().polygons, taken.polygons) || vertices > left.vertices
+        || triangles > left.polygons) {
+        if (Ovex3dBuildWatch* watch = CurrentWatch())
+            ++watch->slabFaces;
+        return false;
+    }
+    if (build) {
+        build->taken.vertices += vertices;
+        build->taken.polygons += triangles;
+        Taken().vertices += vertices;
+        Taken().polygons += triangles;
+    }
+    return true;
 }
 
 bool Ovex3DBuildGoesOn(std::uint64_t items)

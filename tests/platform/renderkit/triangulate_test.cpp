@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <utility>
@@ -559,5 +560,97 @@ TEST(Triangulate, RandomGridFacesStayWithinTheCostsCountedBeforeTheirTrianglesAr
         rk::CoverBySlabs(mesh, mesh.faces[0], slabs);
         ASSERT_LE(slabs.added.size(), slabsMost.addedPoints);
         ASSERT_LE(slabs.corners.size() / 3, corners.size() - 2 + slabsMost.addedTriangles);
+    }
+}
+
+namespace {
+
+// A face the tessellator fails on in both frames, which Tessellate sends to the slabs: its outline runs back
+// along itself through one corner three times (and covers nothing).
+const Corners kSlabsFace = {{2, 3}, {4, 0}, {2, 3}, {3, 2.5}, {4, 2}, {2, 3}, {4, 0}};
+
+// A face of 13 corners whose edges cross 14 times, which the slabs cover with many triangles.
+const Corners kCrossedFace = {{11, 14}, {7, 5}, {8, 5}, {8, 7}, {14, 12}, {9, 14}, {11, 15},
+                              {1, 7},   {9, 11}, {1, 11}, {2, 13}, {12, 14}, {2, 9}};
+
+// A room for the slabs that answers as told and notes what it was asked for.
+struct NotedRoom {
+    bool answer = true;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> asked;
+
+    static bool Fits(void* context, const rk::SplitCost& beyond)
+    {
+        return PumpFits(context, beyond.addedPoints, beyond.addedTriangles);
+    }
+    static bool PumpFits(void* context, std::uint64_t vertices, std::uint64_t triangles)
+    {
+        auto* room = static_cast<NotedRoom*>(context);
+        room->asked.emplace_back(vertices, triangles);
+        return room->answer;
+    }
+};
+
+using Asked = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+
+} // namespace
+
+// Before the slabs cover a face, what they add at most beyond the split cost its builder counted is asked
+// for, where Tessellate falls back on them and by CoverBySlabs: without room nothing is made and the face is
+// not covered; with room the cover is the one made without asking.
+TEST(Triangulate, SlabsAreMadeOnlyWhenWhatTheyAddAtMostHasRoom)
+{
+    const struct Case {
+        const char* name;
+        const Corners& corners;
+        bool tessellate;
+        bool room;
+        std::pair<std::uint64_t, std::uint64_t> beyond; // SlabCostOf less SplitCostOf
+    } cases[] = {
+        {"tessellated, room", kSlabsFace, true, true, {119, 71}},
+        {"tessellated, no room", kSlabsFace, true, false, {119, 71}},
+        {"slabs, room", kCrossedFace, false, true, {351, 273}},
+        {"slabs, no room", kCrossedFace, false, false, {351, 273}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const rk::Mesh mesh = MeshOfCorners(c.corners);
+        const rk::Face& face = mesh.faces[0];
+        ASSERT_FALSE(rk::FansExactly(mesh, face));
+        rk::FaceTriangles unasked;
+        rk::CoverBySlabs(mesh, face, unasked);
+        NotedRoom room{c.room, {}};
+        rk::FaceTriangles out;
+        out.corners = {0, 1, 2};
+        const rk::SlabRoom asked{NotedRoom::Fits, &room};
+        const bool covered =
+            c.tessellate ? rk::Tessellate(mesh, face, out, asked) : rk::CoverBySlabs(mesh, face, out, asked);
+        EXPECT_EQ(covered, c.room);
+        EXPECT_EQ(room.asked, Asked{c.beyond});
+        EXPECT_EQ(out.corners, c.room ? unasked.corners : std::vector<int>{});
+        EXPECT_EQ(out.added.size(), c.room ? unasked.added.size() : 0u);
+    }
+}
+
+// A face split asks its pump's room for the slabs of both sides of a two-sided face at once: without room the
+// face and its back are kept with no triangles, drawn by none, never by their fan. A face the tessellator
+// covers asks for nothing.
+TEST(Triangulate, AFaceSplitAsksForTheSlabsOfBothSidesOfAFaceAtOnce)
+{
+    const Corners back(kSlabsFace.rbegin(), kSlabsFace.rend());
+    rk::Mesh mesh = MeshOfCorners(Outlines()[3].corners);
+    AddFace(mesh, kSlabsFace);
+    AddFace(mesh, back);
+    ASSERT_FALSE(rk::FansExactly(mesh, mesh.faces[0]));
+    for (bool answer : {true, false}) {
+        SCOPED_TRACE(answer ? "room" : "no room");
+        NotedRoom room{answer, {}};
+        rk::FaceSplit split;
+        ASSERT_TRUE(rk::MakeFaceSplit(mesh, split, {nullptr, &room, NotedRoom::PumpFits}));
+        EXPECT_EQ(room.asked, (Asked{{2 * 119, 2 * 71}}));
+        EXPECT_FALSE(split.Find(0).corners.empty()) << Outlines()[3].name << " is covered by the tessellator";
+        for (std::uint32_t f : {1u, 2u}) {
+            EXPECT_FALSE(split.Find(f).Fans());
+            EXPECT_TRUE(answer || split.Find(f).corners.empty());
+        }
     }
 }
