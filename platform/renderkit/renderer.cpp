@@ -109,6 +109,12 @@ constexpr int kMaxLights = 8;
 
 RkCamera* cameraInUpdate = nullptr;
 
+// Triangles handed to GL since it last began drawing them. A software GL collects every triangle of a frame
+// before it draws any, which for a world of many thousand shapes takes more memory than the world itself:
+// past this many it is told to draw what it has.
+constexpr GLsizei kTrianglesPerFlush = 1 << 16;
+GLsizei pendingTriangles = 0;
+
 // A draw looks at the stop note (a stop signal, the run's deadline) before every this many clumps it walks: a
 // look costs a clock read, drawing this many clumps far more, and a world of a million objects still gives up
 // within moments.
@@ -121,16 +127,19 @@ bool drawGivenUp = false;
 // Whether the draw under way must give up, asked once every kClumpsPerStopLook clumps (and at the first).
 bool GiveUpNow()
 {
-    if (clumpsWalked++ % kClumpsPerStopLook == 0 && win32::StopOrDeadlineCame())
+    if (clumpsWalked++ % kClumpsPerStopLook != 0)
+        return drawGivenUp;
+    // A software GL draws what it was handed only when told to: told before each look, it draws the triangles
+    // of at most this many clumps between looks (thousands of triangles that each fill the window take
+    // seconds), not those of up to kTrianglesPerFlush.
+    if (pendingTriangles > 0) {
+        glFlush();
+        pendingTriangles = 0;
+    }
+    if (win32::StopOrDeadlineCame())
         drawGivenUp = true;
     return drawGivenUp;
 }
-
-// Triangles handed to GL since it last began drawing them. A software GL collects every triangle of a frame
-// before it draws any, which for a world of many thousand shapes takes more memory than the world itself:
-// past this many it is told to draw what it has.
-constexpr GLsizei kTrianglesPerFlush = 1 << 16;
-GLsizei pendingTriangles = 0;
 
 std::unique_ptr<Framebuffer, FramebufferDeleter> MakeFramebuffer(int width, int height)
 {
