@@ -525,7 +525,7 @@ TEST_F(HostTest, ALoadThatRanPastItsTimeIsToldAsTimedOutOnceAtRest)
     TempFolder folder;
     win32::ScopedManualClock clock;
     Plugin().onDestroyStream = [&](NPP, NPStream*) { clock.Advance(11000); };
-    ASSERT_TRUE(host->Open(kCorpus + "/vrml_1/cones.wrl"));
+    ASSERT_TRUE(host->Open(kOwnCones));
     const std::string png = folder.path + "/out.png";
     EXPECT_EQ(host->RunToPng(png, 10), browserhost::RunResult::TimedOut);
     EXPECT_TRUE(fs::exists(png));
