@@ -278,6 +278,8 @@ private:
     friend bool Ovex3DSlabsFit(std::uint64_t vertices, std::uint64_t triangles);
     friend bool Ovex3DBuildGoesOn(std::uint64_t items);
     static Ovex3dShapeBuild*& Current(); // the innermost open build, or null
+    // Counts what the shape is about to add against this build and against the world's budget.
+    void Take(std::uint64_t vertices, std::uint64_t polygons);
     void GiveBack();
 
     Ovex3dShapeBuild* outer = nullptr;

@@ -196,6 +196,14 @@ Ovex3dShapeBuild::~Ovex3dShapeBuild()
         Current() = outer;
 }
 
+void Ovex3dShapeBuild::Take(std::uint64_t vertices, std::uint64_t polygons)
+{
+    taken.vertices += vertices;
+    taken.polygons += polygons;
+    Taken().vertices += vertices;
+    Taken().polygons += polygons;
+}
+
 void Ovex3dShapeBuild::GiveBack()
 {
     Taken().vertices -= std::min(Taken().vertices, taken.vertices);
@@ -232,12 +240,8 @@ bool Ovex3DShapeFits(std::uint64_t vertices, std::uint64_t polygons)
         build->leftThen = left;
         return true;
     }
-    if (build) {
-        build->taken.vertices += vertices;
-        build->taken.polygons += polygons;
-        Taken().vertices += vertices;
-        Taken().polygons += polygons;
-    }
+    if (build)
+        build->Take(vertices, polygons);
     return true;
 }
 
@@ -278,12 +282,8 @@ bool Ovex3DSlabsFit(std::uint64_t vertices, std::uint64_t triangles)
             ++watch->slabFaces;
         return false;
     }
-    if (build) {
-        build->taken.vertices += vertices;
-        build->taken.polygons += triangles;
-        Taken().vertices += vertices;
-        Taken().polygons += triangles;
-    }
+    if (build)
+        build->Take(vertices, triangles);
     return true;
 }
 
