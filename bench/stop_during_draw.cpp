@@ -4,7 +4,8 @@
 //   SECONDS: when the run ends and with what exit code; then signalled (SIGTERM) a third, two thirds, all and
 //   four thirds of SECONDS after its start: how long after the signal it ends;
 // - a long text (80,000 letters) and a large PointSet (400,000 points), each in the top-level world and inside an
-//   inline: SIGTERM at 1, 2, 3 and 4 s after the start, the longest time from the signal to the end.
+//   inline: run once unsignalled (T s to its end), then signalled (SIGTERM) at a fifth, two, three and four
+//   fifths of T: the longest time from the signal to the end.
 // usage: bench_stop_during_draw [SECONDS [TAZEL...]]   (SECONDS defaults to 30)
 
 #include "tests/support/reused_cubes.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv)
     std::printf("the cube world: %zu bytes\n", static_cast<std::size_t>(fs::file_size(cubes)));
     for (const std::string& tazel : programs) {
         std::printf("%s\n", tazel.c_str());
+        std::fflush(stdout);
         const End timed = Run(tazel, folder, {"--timeout", std::to_string(seconds), cubes}, 0);
         std::printf("  cubes, --timeout %d: ended %.1f s after the start (%s)\n", seconds, timed.seconds,
             timed.how.c_str());
@@ -101,15 +103,17 @@ int main(int argc, char** argv)
                 stopped.how.c_str());
         }
         for (const char* world : {"text.wrl", "inline-text.wrl", "points.wrl", "inline-points.wrl"}) {
+            const std::vector<std::string> args = {"--timeout", "3600", (folder.path / world).string()};
+            const double whole = Run(tazel, folder, args, 0).seconds;
             double longest = 0;
             std::string how;
-            for (const double at : {1.0, 2.0, 3.0, 4.0}) {
-                const End end = Run(tazel, folder, {"--timeout", "3600", (folder.path / world).string()}, at);
+            for (int fifth = 1; fifth <= 4; ++fifth) {
+                const End end = Run(tazel, folder, args, whole * fifth / 5);
                 longest = std::max(longest, end.seconds);
                 how += (how.empty() ? "" : ", ") + end.how;
             }
-            std::printf("  %s, SIGTERM 1-4 s in: at most %.2f s from the signal to the end (%s)\n", world, longest,
-                how.c_str());
+            std::printf("  %s (%.2f s unsignalled), SIGTERM at 1-4 fifths of that: at most %.2f s from the signal "
+                        "to the end (%s)\n", world, whole, longest, how.c_str());
         }
     }
     return 0;

@@ -833,17 +833,18 @@ void Host::EndTimedOutRun()
     RunResult result = ReportTimeOut() ? RunResult::TimedOut : RunResult::Unwritable;
     if (stopSignal != 0)
         result = RunResult::Stopped;
-    std::fflush(nullptr);
-    // Only the handlers registered for a quick exit run (the plug-in's private folders are removed by one):
-    // the plug-in may still be inside its call, and tearing down its objects under it is not safe.
-    std::quick_exit(ExitCode(result));
+    // The plug-in may still be inside its call, and tearing down its objects under it is not safe.
+    QuickExit(ExitCode(result));
 }
 
-void Host::EndClosedRun()
+void Host::EndClosedRun() { QuickExit(0); }
+
+void Host::EndStoppedRun() { QuickExit(StopExitCode()); }
+
+void Host::QuickExit(int code)
 {
     std::fflush(nullptr);
-    // Only the handlers registered for a quick exit run: the plug-in's private folders are removed by one.
-    std::quick_exit(0);
+    std::quick_exit(code);
 }
 
 void Host::Stop(int signal)
@@ -852,10 +853,8 @@ void Host::Stop(int signal)
     win32::EndAsKilledAtExit(signal);
     // As for a closed window: a plug-in inside a call, or a handler of a message of the host's loop that pumps
     // (an inline's build), may go on for long, and tearing its objects down under it is not safe.
-    if (InsidePluginCall() || loopDispatching > 0) {
-        std::fflush(nullptr);
-        std::quick_exit(StopExitCode());
-    }
+    if (InsidePluginCall() || loopDispatching > 0)
+        EndStoppedRun();
     // Ends the host's loop, and a message box's on the way to it.
     PostQuitMessage(0);
 }

@@ -102,6 +102,10 @@ public:
     {
         return result == RunResult::Stopped ? StopExitCode() : static_cast<int>(result);
     }
+    // Ends the process of a run a stop signal ended, as killed by that signal, once the clean-up of a quick
+    // exit ran (the plug-in's private folders are removed). Its objects are not torn down one by one: for a
+    // world of a million that would take seconds, and the person asked for the end now.
+    [[noreturn]] void EndStoppedRun();
 
     struct Instance;
     struct Stream;
@@ -143,6 +147,10 @@ private:
     void EndTimedOutRun();
     // Ends the run of a window closed while the plug-in is inside a call (reading or building a world).
     [[noreturn]] void EndClosedRun();
+    // Ends the process with `code` once what is told is written out: only the handlers registered for a quick
+    // exit run (the plug-in's private folders are removed by one), since the plug-in may still be inside its
+    // call or hold a world whose teardown would take long.
+    [[noreturn]] static void QuickExit(int code);
     // A stop signal came: the run ends.
     void Stop(int signal);
     // Takes a stop message waiting in the queue, or a signal noted and not yet posted, off to be acted on;

@@ -143,7 +143,9 @@ int RunHost(const std::vector<std::string>& args, const std::string& pluginPath)
     }
     const int code =
         line->png.empty() ? host.RunInWindow() : host.ExitCode(host.RunToPng(line->png, line->timeoutSeconds));
-    return host.StopExitCode() != 0 ? host.StopExitCode() : code;
+    if (host.StopExitCode() != 0)
+        host.EndStoppedRun();
+    return code;
 }
 
 } // namespace browserhost

@@ -9,6 +9,7 @@
 #include "kit/core/messageids.h"
 #include "kit/core/ovexobjectregistry.h"
 #include "platform/win32/windows.h"
+#include "platform/win32/stopsignals.h"
 
 #include <string>
 #include <string_view>
@@ -41,12 +42,16 @@ int ClassOfEntry(std::string_view name, unsigned long attributes)
 
 using objecttexts::FileOf;
 
-// The children taken before a walk that can add, delete or open: each is read only while it still lives.
+// The children taken before a walk that can add, delete or open: each is read only while it still lives. Once
+// the run is ending, the rest are left out: a world's million would take seconds to take.
 std::vector<OvexWeak<OvexObject>> ChildrenOf(OvexContainer* container)
 {
     std::vector<OvexWeak<OvexObject>> children;
-    for (OvexObject* child = container->pGetFirstChild(); child != nullptr; child = child->pGetNextSibling())
+    for (OvexObject* child = container->pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
+        if (win32::StopOrDeadlineCameAtStep(children.size()))
+            break;
         children.push_back(child);
+    }
     return children;
 }
 

@@ -8,6 +8,7 @@
 #include "kit/core/classids.h"
 #include "kit/core/ovexmarkedobjects.h"
 #include "platform/win32/windows.h"
+#include "platform/win32/stopsignals.h"
 
 #include <string>
 
@@ -345,7 +346,10 @@ OvexObject* OvexContainer::FindStringInChild(const char* text, unsigned int, int
 void OvexContainer::ConnectResponderObjects()
 {
     OvexContainer* session = pGetSessionContainer();
+    std::size_t step = 0;
     for (OvexObject* child = pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
+        if (win32::StopOrDeadlineCameAtStep(step++))
+            break;
         const unsigned int responderId = child->nGetResponderControlID();
         if (responderId == 0)
             continue;

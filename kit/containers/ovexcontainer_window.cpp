@@ -12,6 +12,7 @@
 #include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexsessionmgr.h"
 #include "platform/win32/windows.h"
+#include "platform/win32/stopsignals.h"
 
 namespace {
 
@@ -240,7 +241,10 @@ void OvexContainer::Show(int showCommand, int all)
         SetStateFlagOn(OBJECT_STATE_HIDDEN);
     else
         SetStateFlagOff(OBJECT_STATE_HIDDEN);
+    std::size_t step = 0;
     for (OvexObject* child = pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
+        if (win32::StopOrDeadlineCameAtStep(step++))
+            break;
         OvexContainer* container = ContainerFromObject(child);
         if (container != nullptr && !IsWindow(container->hwndGetObject()))
             continue;

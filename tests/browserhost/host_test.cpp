@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include <csignal>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -500,6 +501,37 @@ TEST_F(HostTest, AStopSignalWinsOverAFailedWorldAndOverThePicture)
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
+}
+
+// A run a stop signal ended ends the process as killed by it without tearing the plug-in down: the teardown of a
+// world of a million objects would take seconds more. The clean-up of a quick exit still runs.
+TEST_F(HostTest, ARunAStopSignalEndedEndsAsKilledWithoutTheTeardownOfItsWorld)
+{
+    TempFolder folder;
+    const std::string cleaned = folder.path + "/cleaned";
+    static std::string cleanedMark;
+    cleanedMark = cleaned;
+    const pid_t child = fork();
+    if (child == 0) {
+        host.reset();
+        browserhost::HostOptions options{320, 200, false};
+        options.catchStopSignals = true;
+        browserhost::Host stopped(recording::Entries(), options);
+        Plugin().onDestroy = [](NPP) { _exit(13); };
+        std::string error;
+        if (!stopped.Start(&error) || !stopped.Open(kOwnCones) || !stopped.RunUntilIdle(kWaitMs))
+            _exit(10);
+        std::at_quick_exit([] { std::ofstream(cleanedMark) << "yes"; });
+        std::raise(SIGTERM);
+        if (stopped.RunToPng(folder.path + "/out.png", 10) != browserhost::RunResult::Stopped)
+            _exit(11);
+        stopped.EndStoppedRun();
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+        << (WIFEXITED(status) ? "exit code " + std::to_string(WEXITSTATUS(status)) : "another signal");
+    EXPECT_TRUE(fs::exists(cleaned)) << "the clean-up of a quick exit did not run";
 }
 
 TEST_F(HostTest, ALoadedWorldIsSavedAtThePluginWindowsSize)

@@ -14,6 +14,7 @@
 #include "kit/core/ovexresourcemgr.h"
 #include "platform/renderkit/renderkit.h"
 #include "platform/win32/gdiobjects.h"
+#include "platform/win32/stopsignals.h"
 #include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dcamera.h"
 #include "world3d/view/ovex3dlight.h"
@@ -532,7 +533,10 @@ bool Ovex3DContainer::MergeBBox(float box[6])
     float part[6];
     if (pGetOwn3DObject() != nullptr && ObjectBox(pGetOwn3DObject(), part))
         Merge(box, part, have);
+    std::size_t step = 0;
     for (OvexObject* child = pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
+        if (win32::StopOrDeadlineCameAtStep(step++))
+            break;
         if (child == pGetOwn3DObject())
             continue;
         Ovex3DContainer* nested = NestedView(child);

@@ -12,11 +12,13 @@
 #include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexsessionmgr.h"
 #include "platform/win32/windows.h"
+#include "support/passed_run_deadline.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +70,26 @@ public:
     std::vector<UINT> received;
     int closes = 0;
     int stateReads = 0;
+};
+
+// An auto-open child with a responder that counts what its container's walks ask of it.
+class Counted : public OvexObject {
+public:
+    Counted(OvexContainer* parent, OvexSessionMgr* mgr) : OvexObject(CID_OBJECT, parent, nullptr, mgr)
+    {
+        SetStyleFlagOn(OBJECT_STYLE_AUTO_OPEN);
+        nSetResponderControlID(99);
+    }
+    int Open(int, int, int, int, RECT*) override { return ++opens; }
+    void Show(int, int) override { ++shows; }
+    void pSetResponderObject(OvexObject* object) override
+    {
+        ++connects;
+        OvexObject::pSetResponderObject(object);
+    }
+    int opens = 0;
+    int shows = 0;
+    int connects = 0;
 };
 
 // A container that counts the broadcasts to message handlers that walk its children.
@@ -741,4 +763,39 @@ TEST_F(Container, OpeningFromATreeShowsTheOpenedContainersOwnScrollBars)
 
     root->pSetConnectedContainer(nullptr);
     delete connected;
+}
+
+// A walk over a container's children gives up once the run is ending (here: its time is over), since a world's
+// million objects would hold the end back by seconds; otherwise it visits every child.
+TEST_F(Container, ItsWalksOverTheChildrenGiveUpOnceTheRunIsEnding)
+{
+    std::vector<Counted*> children;
+    for (int i = 0; i < 3000; ++i)
+        children.push_back(new Counted(root.get(), &session));
+    struct Walk {
+        const char* name;
+        std::function<void()> run;
+        int Counted::*count;
+    };
+    const Walk walks[] = {
+        {"opening the auto-open children", [&] { root->OpenAutoOpenChildren(); }, &Counted::opens},
+        {"showing", [&] { root->Show(SW_SHOW, 1); }, &Counted::shows},
+        {"connecting the responders", [&] { root->ConnectResponderObjects(); }, &Counted::connects},
+    };
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(walk.name);
+        auto visited = [&] {
+            int count = 0;
+            for (Counted* child : children)
+                count += child->*walk.count;
+            return count;
+        };
+        {
+            const PassedRunDeadline ending;
+            walk.run();
+        }
+        EXPECT_EQ(visited(), 0);
+        walk.run();
+        EXPECT_EQ(visited(), 3000);
+    }
 }

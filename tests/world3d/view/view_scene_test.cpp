@@ -7,6 +7,7 @@
 #include "kit/core/ovexdragdropmgr.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "world3d/interface/ovex3d.h"
+#include "support/passed_run_deadline.h"
 
 #include <gtest/gtest.h>
 
@@ -267,6 +268,22 @@ TEST_F(ViewTransforms, AppearanceReachesTheOwnShapeAndTheWholeSubtree)
 // Boxes
 
 using ViewBoxes = View3DTest;
+
+// The measure gives up once the run is ending (here: its time is over), like the other walks over a world's
+// objects: the caller's values stay.
+TEST_F(ViewBoxes, AMeasureGivesUpOnceTheRunIsEnding)
+{
+    Ovex3DContainer* view = MakeReadyView();
+    AddBox(view, 2, 2, 2);
+    float box[6] = {7, 7, 7, 7, 7, 7};
+    {
+        const PassedRunDeadline ending;
+        view->GetBBox(&box[0], &box[1], &box[2], &box[3], &box[4], &box[5]);
+    }
+    EXPECT_EQ(box[0], 7);
+    view->GetBBox(&box[0], &box[1], &box[2], &box[3], &box[4], &box[5]);
+    EXPECT_FLOAT_EQ(box[0], -1);
+}
 
 TEST_F(ViewBoxes, OnlyWhatHasGeometryCounts)
 {
