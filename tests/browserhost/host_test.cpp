@@ -464,9 +464,28 @@ TEST_F(HostTest, AWorldThatCannotLoadSavesNothing)
     EXPECT_NE(host->WorldFailure()->find("no-such-world.wrl"), std::string::npos);
 }
 
+// Runs a host that catches the stop signals in a child process of its own (the signal would end this one): once
+// `world` is at rest, SIGTERM is raised and `then` runs; the child's wait status. The child exits with 10 when
+// the world does not come to rest, else with what `then` answers.
+int StoppedRun(const std::string& world, const std::function<int(browserhost::Host&)>& then)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        browserhost::HostOptions options{320, 200, false};
+        options.catchStopSignals = true;
+        browserhost::Host stopped(recording::Entries(), options);
+        std::string error;
+        if (!stopped.Start(&error) || !stopped.Open(world) || !stopped.RunUntilIdle(kWaitMs))
+            _exit(10);
+        std::raise(SIGTERM);
+        _exit(then(stopped));
+    }
+    int status = -1;
+    return waitpid(child, &status, 0) == child ? status : -1;
+}
+
 // A stop signal noted once the world is at rest, before the run looks at its queue, wins over what the run would
-// do next: the run ends stopped, not as a world that failed to load, and a world that loaded is not saved. Each
-// case runs in a process of its own, which the signal would end at its exit.
+// do next: the run ends stopped, not as a world that failed to load, and a world that loaded is not saved.
 TEST_F(HostTest, AStopSignalWinsOverAFailedWorldAndOverThePicture)
 {
     TempFolder folder;
@@ -481,23 +500,13 @@ TEST_F(HostTest, AStopSignalWinsOverAFailedWorldAndOverThePicture)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const pid_t child = fork();
-        if (child == 0) {
-            host.reset();
-            browserhost::HostOptions options{320, 200, false};
-            options.catchStopSignals = true;
-            browserhost::Host stopped(recording::Entries(), options);
-            std::string error;
-            if (!stopped.Start(&error) || !stopped.Open(c.world) || !stopped.RunUntilIdle(kWaitMs))
-                _exit(10);
-            std::raise(SIGTERM);
+        host.reset();
+        const int status = StoppedRun(c.world, [&](browserhost::Host& stopped) {
             const browserhost::RunResult result = stopped.RunToPng(png, 10);
             if (result != browserhost::RunResult::Stopped || stopped.ExitCode(result) != 128 + SIGTERM)
-                _exit(11);
-            _exit(fs::exists(png) ? 12 : 0);
-        }
-        int status = -1;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+                return 11;
+            return fs::exists(png) ? 12 : 0;
+        });
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
@@ -508,27 +517,16 @@ TEST_F(HostTest, AStopSignalWinsOverAFailedWorldAndOverThePicture)
 TEST_F(HostTest, ARunAStopSignalEndedEndsAsKilledWithoutTheTeardownOfItsWorld)
 {
     TempFolder folder;
-    const std::string cleaned = folder.path + "/cleaned";
-    static std::string cleanedMark;
-    cleanedMark = cleaned;
-    const pid_t child = fork();
-    if (child == 0) {
-        host.reset();
-        browserhost::HostOptions options{320, 200, false};
-        options.catchStopSignals = true;
-        browserhost::Host stopped(recording::Entries(), options);
-        Plugin().onDestroy = [](NPP) { _exit(13); };
-        std::string error;
-        if (!stopped.Start(&error) || !stopped.Open(kOwnCones) || !stopped.RunUntilIdle(kWaitMs))
-            _exit(10);
-        std::at_quick_exit([] { std::ofstream(cleanedMark) << "yes"; });
-        std::raise(SIGTERM);
+    static std::string cleaned;
+    cleaned = folder.path + "/cleaned";
+    host.reset();
+    const int status = StoppedRun(kOwnCones, [&](browserhost::Host& stopped) {
         if (stopped.RunToPng(folder.path + "/out.png", 10) != browserhost::RunResult::Stopped)
-            _exit(11);
+            return 11;
+        Plugin().onDestroy = [](NPP) { _exit(13); };
+        std::at_quick_exit([] { std::ofstream(cleaned) << "yes"; });
         stopped.EndStoppedRun();
-    }
-    int status = -1;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    });
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
         << (WIFEXITED(status) ? "exit code " + std::to_string(WEXITSTATUS(status)) : "another signal");
     EXPECT_TRUE(fs::exists(cleaned)) << "the clean-up of a quick exit did not run";
