@@ -119,6 +119,9 @@ GLsizei pendingTriangles = 0;
 // look costs a clock read, drawing this many clumps far more, and a world of a million objects still gives up
 // within moments.
 constexpr unsigned kClumpsPerStopLook = 256;
+// The layout of one large mesh looks at the stop note before every this many faces it lays out: a point set of
+// hundreds of thousands of points takes a good part of a second.
+constexpr std::uint32_t kFacesPerStopLook = 4096;
 // Clumps walked by the draw under way, and whether it gave up on the stop note: a draw given up is not read
 // back, and the camera's image keeps the last whole picture.
 unsigned clumpsWalked = 0;
@@ -580,8 +583,9 @@ struct FacesByGroup {
 };
 
 // Fills the layout's buffers with the mesh's faces, group after group; the faces that do not fan are drawn
-// with the triangles of `split`.
-void FillLayout(GlLayout& layout, const Mesh& mesh, const FaceSplit& split)
+// with the triangles of `split`. False when the stop note said to give up before every face was laid out (the
+// layout is then unusable).
+bool FillLayout(GlLayout& layout, const Mesh& mesh, const FaceSplit& split)
 {
     const Grouping& grouping = layout.grouping;
     const std::size_t faces = mesh.faces.size();
@@ -616,11 +620,13 @@ void FillLayout(GlLayout& layout, const Mesh& mesh, const FaceSplit& split)
     glBindBuffer(GL_ARRAY_BUFFER, layout.vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, layout.indexBuffer);
     layout.indexType = vertexRoom <= 0x10000 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    bool givenUp = false;
     {
         VertexSink vertices(vertexRoom);
         IndexSink indices(indexRoom, layout.indexType);
         std::vector<GLuint> shared; // per mesh vertex: its GL vertex in the batch, or kNone
         constexpr GLuint kNone = ~GLuint{0};
+        std::uint32_t laidOut = 0;
         layout.ranges.assign(groups, BatchRange{});
         for (std::uint32_t group = 0; group < groups; ++group) {
             const RkGeometrySampling geometry = grouping.sampling[group].first;
@@ -636,6 +642,8 @@ void FillLayout(GlLayout& layout, const Mesh& mesh, const FaceSplit& split)
             if (sharing && shared.empty())
                 shared.assign(mesh.vertices.size(), kNone);
             byGroup.ForEach(group, [&](std::uint32_t f) {
+                if (givenUp || (++laidOut % kFacesPerStopLook == 0 && (givenUp = win32::StopOrDeadlineCame())))
+                    return;
                 const Face& face = mesh.faces[f];
                 const int* corner = mesh.corners.data() + face.first;
                 const SplitFace tessellated = filled ? split.Find(f) : SplitFace{};
@@ -684,9 +692,11 @@ void FillLayout(GlLayout& layout, const Mesh& mesh, const FaceSplit& split)
             range.indexCount = static_cast<GLsizei>(indices.Written() - range.firstIndex);
         }
     }
+    return !givenUp;
 }
 
-// The mesh's layout for this grouping: one a clump of the same mesh already draws with, or a new one.
+// The mesh's layout for this grouping: one a clump of the same mesh already draws with, or a new one; null when
+// the stop note said to give up while it was laid out.
 std::shared_ptr<GlLayout> LayoutFor(Mesh& mesh, Grouping&& grouping)
 {
     std::erase_if(mesh.layouts, [](const std::weak_ptr<GlLayout>& layout) { return layout.expired(); });
@@ -695,19 +705,18 @@ std::shared_ptr<GlLayout> LayoutFor(Mesh& mesh, Grouping&& grouping)
             return layout;
     auto layout = std::make_shared<GlLayout>();
     layout->grouping = std::move(grouping);
-    FillLayout(*layout, mesh, *SplitOf(mesh));
+    if (!FillLayout(*layout, mesh, *SplitOf(mesh)))
+        return nullptr;
     mesh.layouts.push_back(layout);
     return layout;
 }
 
-void BuildDrawCache(RkClump* clump)
+// Makes the clump's draw cache anew; false, the cache left as it was, when the draw under way gave up meanwhile.
+bool BuildDrawCache(RkClump* clump)
 {
     // The clump's own share of its mesh, which the layout is kept with.
     Mesh& mesh = *clump->mesh;
     DerivedMesh(clump);
-    if (!clump->draw)
-        clump->draw.reset(std::make_unique<DrawCache>().release());
-    DrawCache& cache = *clump->draw;
     // Polygons grouped by material, in the order each material first appears.
     std::vector<RkMaterial*> order;
     std::unordered_map<RkMaterial*, std::uint32_t> groups;
@@ -729,12 +738,21 @@ void BuildDrawCache(RkClump* clump)
     }
     if (order.size() == 1)
         std::vector<std::uint32_t>().swap(grouping.groupOf); // one group: every face is in it
-    cache.layout = LayoutFor(mesh, std::move(grouping));
+    std::shared_ptr<GlLayout> layout = LayoutFor(mesh, std::move(grouping));
+    if (!layout) {
+        drawGivenUp = true;
+        return false;
+    }
+    if (!clump->draw)
+        clump->draw.reset(std::make_unique<DrawCache>().release());
+    DrawCache& cache = *clump->draw;
+    cache.layout = std::move(layout);
     cache.batches.clear();
     for (std::size_t group = 0; group < order.size(); ++group)
         cache.batches.push_back({order[group], order[group]->geometry, order[group]->lightSampling,
                                  &cache.layout->ranges[group]});
     clump->drawDirty = false;
+    return true;
 }
 
 bool Translucent(const RkMaterial* material) { return material->opacity < 0.999f; }
@@ -960,9 +978,10 @@ bool DrawTree(RkClump* clump, const RkCamera* camera, const RkMatrix& view, std:
     if (GiveUpNow())
         return false;
     if (PolygonCount(clump) > 0) {
-        if (clump->drawDirty || !clump->draw
-            || !std::all_of(clump->draw->batches.begin(), clump->draw->batches.end(), BatchCurrent))
-            BuildDrawCache(clump);
+        if ((clump->drawDirty || !clump->draw
+                || !std::all_of(clump->draw->batches.begin(), clump->draw->batches.end(), BatchCurrent))
+            && !BuildDrawCache(clump))
+            return false;
         RkMatrix ltm = LocalToWorld(clump, camera);
         RkMatrix modelView = Multiply(ltm, view);
         const EyeBox box = EyeCorners(DerivedMesh(clump), modelView);

@@ -825,6 +825,53 @@ TEST_F(RenderTest, DrawingOutsideAnUpdateFails)
 
 } // namespace
 
+// A clock that moves on by a millisecond at every read, installed for the life of the object: a deadline one read
+// ahead passes between a draw's first look and its next.
+class ClockMovingAtEveryRead final : public win32::Clock {
+public:
+    ClockMovingAtEveryRead() = default;
+    std::uint64_t NowMs() const override { return now++; }
+    bool AdvancesByItself() const override { return false; }
+
+private:
+    mutable std::uint64_t now = 1000;
+};
+
+// A draw gives up while it lays out a mesh of many faces, not only between clumps (a point set of hundreds of
+// thousands of points takes a good part of a second to lay out), and shows nothing of it; the next draw lays it
+// out again and shows it whole.
+TEST_F(RenderTest, ADrawGivesUpWhileItLaysOutALargeMeshAndTheNextDrawShowsItWhole)
+{
+    rkSetMaterialColor(rkGetCurrentMaterialForChange(), 1, 0, 0);
+    rkSetMaterialAmbient(rkGetCurrentMaterialForChange(), 1);
+    rkSetSceneAmbient(scene, 1);
+    const std::vector<std::uint32_t> before = Pixels(Render());
+    constexpr int kSide = 100; // 10,000 quads
+    RkClump* grid = rkCreateClump((kSide + 1) * (kSide + 1), kSide * kSide);
+    for (int row = 0; row <= kSide; ++row)
+        for (int column = 0; column <= kSide; ++column)
+            rkAddVertex(grid, -1.5f + 3.0f * column / kSide, 1.5f - 3.0f * row / kSide, 0);
+    for (int row = 0; row < kSide; ++row)
+        for (int column = 0; column < kSide; ++column) {
+            const int top = row * (kSide + 1) + column + 1, bottom = top + kSide + 1;
+            const int v[4] = {top, bottom, bottom + 1, top + 1};
+            ASSERT_NE(nullptr, rkAddPolygon(grid, 4, v));
+        }
+    rkAddClumpToScene(scene, grid);
+    {
+        auto clock = std::make_shared<ClockMovingAtEveryRead>();
+        const std::shared_ptr<win32::Clock> previous = win32::SetClock(clock);
+        // This read, then the draw's first look (before the deadline), then the layout's first (at it).
+        win32::SetRunDeadline(clock->NowMs() + 2);
+        EXPECT_EQ(Pixels(Render()), before) << "the draw did not give up, or was shown";
+        win32::SetRunDeadline(0);
+        win32::SetClock(previous);
+    }
+    int x, y;
+    Project({0, 0, 0}, x, y);
+    EXPECT_GT(PixelOf(Render(), x, y).r, 200) << "the next draw is not whole";
+}
+
 // A draw asked to stop (a stop signal came, or the run's deadline passed) gives up before its first clump, and
 // half a picture is never shown: a camera that drew before keeps its last whole picture, a new one shows only
 // its background.
