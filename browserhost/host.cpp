@@ -777,6 +777,7 @@ RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
             return RunResult::Saved;
         }
         if (timedOut || late) {
+            timedOut = true;
             KillTimer(top, kTimeoutTimer);
             const bool reported = ReportTimeOut();
             if (stopSignal != 0)
@@ -839,7 +840,7 @@ void Host::EndTimedOutRun()
 
 void Host::EndClosedRun() { QuickExit(0); }
 
-void Host::EndStoppedRun() { QuickExit(StopExitCode()); }
+void Host::EndCutShortRun(int code) { QuickExit(stopSignal != 0 ? StopExitCode() : code); }
 
 void Host::QuickExit(int code)
 {
@@ -854,7 +855,7 @@ void Host::Stop(int signal)
     // As for a closed window: a plug-in inside a call, or a handler of a message of the host's loop that pumps
     // (an inline's build), may go on for long, and tearing its objects down under it is not safe.
     if (InsidePluginCall() || loopDispatching > 0)
-        EndStoppedRun();
+        EndCutShortRun(StopExitCode());
     // Ends the host's loop, and a message box's on the way to it.
     PostQuitMessage(0);
 }

@@ -102,10 +102,12 @@ public:
     {
         return result == RunResult::Stopped ? StopExitCode() : static_cast<int>(result);
     }
-    // Ends the process of a run a stop signal ended, as killed by that signal, once the clean-up of a quick
-    // exit ran (the plug-in's private folders are removed). Its objects are not torn down one by one: for a
-    // world of a million that would take seconds, and the person asked for the end now.
-    [[noreturn]] void EndStoppedRun();
+    // Whether the last run was cut short: a stop signal came, or RunToPng's time ran out.
+    bool CutShort() const { return stopSignal != 0 || timedOut; }
+    // Ends the process of a run cut short with `code`, or as killed by the stop signal when one came, once the
+    // clean-up of a quick exit ran (the plug-in's private folders are removed). Its world is not taken apart
+    // object by object: for a million objects that would take seconds, and the end was asked for now.
+    [[noreturn]] void EndCutShortRun(int code);
 
     struct Instance;
     struct Stream;

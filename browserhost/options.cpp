@@ -143,8 +143,8 @@ int RunHost(const std::vector<std::string>& args, const std::string& pluginPath)
     }
     const int code =
         line->png.empty() ? host.RunInWindow() : host.ExitCode(host.RunToPng(line->png, line->timeoutSeconds));
-    if (host.StopExitCode() != 0)
-        host.EndStoppedRun();
+    if (host.CutShort())
+        host.EndCutShortRun(code);
     return code;
 }
 

@@ -512,20 +512,20 @@ TEST_F(HostTest, AStopSignalWinsOverAFailedWorldAndOverThePicture)
     }
 }
 
-// A run a stop signal ended ends the process as killed by it without tearing the plug-in down: the teardown of a
-// world of a million objects would take seconds more. The clean-up of a quick exit still runs.
-TEST_F(HostTest, ARunAStopSignalEndedEndsAsKilledWithoutTheTeardownOfItsWorld)
+// A run cut short by a stop signal ends the process as killed by it without tearing the plug-in down: the
+// teardown of a world of a million objects would take seconds more. The clean-up of a quick exit still runs.
+TEST_F(HostTest, ARunAStopSignalCutShortEndsAsKilledWithoutTheTeardownOfItsWorld)
 {
     TempFolder folder;
     static std::string cleaned;
     cleaned = folder.path + "/cleaned";
     host.reset();
     const int status = StoppedRun(kOwnCones, [&](browserhost::Host& stopped) {
-        if (stopped.RunToPng(folder.path + "/out.png", 10) != browserhost::RunResult::Stopped)
+        if (stopped.RunToPng(folder.path + "/out.png", 10) != browserhost::RunResult::Stopped || !stopped.CutShort())
             return 11;
         Plugin().onDestroy = [](NPP) { _exit(13); };
         std::at_quick_exit([] { std::ofstream(cleaned) << "yes"; });
-        stopped.EndStoppedRun();
+        stopped.EndCutShortRun(0);
     });
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
         << (WIFEXITED(status) ? "exit code " + std::to_string(WEXITSTATUS(status)) : "another signal");
@@ -538,6 +538,7 @@ TEST_F(HostTest, ALoadedWorldIsSavedAtThePluginWindowsSize)
     ASSERT_TRUE(host->Open(kOwnCones));
     const std::string png = folder.path + "/out.png";
     EXPECT_EQ(host->RunToPng(png, 10), browserhost::RunResult::Saved);
+    EXPECT_FALSE(host->CutShort()) << "a whole run would end without the teardown that checks for leaks";
     const std::string bytes = ReadFile(png);
     ASSERT_GT(bytes.size(), 24u);
     auto be32 = [&](std::size_t at) {
@@ -559,6 +560,7 @@ TEST_F(HostTest, ALoadThatRanPastItsTimeIsToldAsTimedOutOnceAtRest)
     const std::string png = folder.path + "/out.png";
     EXPECT_EQ(host->RunToPng(png, 10), browserhost::RunResult::TimedOut);
     EXPECT_TRUE(fs::exists(png));
+    EXPECT_TRUE(host->CutShort()) << "a run cut short by its time would end with the teardown of its world";
 }
 
 TEST(HostResolver, ResolvesBaseAndRelativeWithCommasInTheBase)
