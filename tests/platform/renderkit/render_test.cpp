@@ -64,6 +64,25 @@ protected:
         y = static_cast<int>(std::lround((1 - p.y / depth / 0.4f) / 2 * kHeight));
     }
 
+    // A grid of `side` x `side` quads in the plane z = 0 from (-1.5, -1.5) to (1.5, 1.5), added to the scene;
+    // null when a quad could not be added.
+    RkClump* Grid(int side)
+    {
+        RkClump* grid = rkCreateClump((side + 1) * (side + 1), side * side);
+        for (int row = 0; row <= side; ++row)
+            for (int column = 0; column <= side; ++column)
+                rkAddVertex(grid, -1.5f + 3.0f * column / side, 1.5f - 3.0f * row / side, 0);
+        for (int row = 0; row < side; ++row)
+            for (int column = 0; column < side; ++column) {
+                const int top = row * (side + 1) + column + 1, bottom = top + side + 1;
+                const int v[4] = {top, bottom, bottom + 1, top + 1};
+                if (!rkAddPolygon(grid, 4, v))
+                    return nullptr;
+            }
+        rkAddClumpToScene(scene, grid);
+        return grid;
+    }
+
     // A quad in the plane z = 0 from (x0, y0) to (x1, y1), counter-clockwise seen from +z unless flipped,
     // with texture coordinates (0, 0) at its top-left corner and (span, span) at its bottom-right one.
     RkClump* Quad(float x0, float y0, float x1, float y1, bool flipped = false, float span = 1)
@@ -794,17 +813,7 @@ TEST_F(RenderTest, AMeshOfVeryManyTrianglesIsDrawnWhole)
     rkSetMaterialAmbient(rkGetCurrentMaterialForChange(), 1);
     rkSetSceneAmbient(scene, 1);
     constexpr int kSide = 260; // 68,121 vertices, 135,200 triangles
-    RkClump* grid = rkCreateClump((kSide + 1) * (kSide + 1), kSide * kSide);
-    for (int row = 0; row <= kSide; ++row)
-        for (int column = 0; column <= kSide; ++column)
-            rkAddVertex(grid, -1.5f + 3.0f * column / kSide, 1.5f - 3.0f * row / kSide, 0);
-    for (int row = 0; row < kSide; ++row)
-        for (int column = 0; column < kSide; ++column) {
-            const int top = row * (kSide + 1) + column + 1, bottom = top + kSide + 1;
-            const int v[4] = {top, bottom, bottom + 1, top + 1};
-            ASSERT_NE(nullptr, rkAddPolygon(grid, 4, v));
-        }
-    rkAddClumpToScene(scene, grid);
+    ASSERT_NE(nullptr, Grid(kSide));
     const RkRaster* image = Render();
     for (RkV3d p : {RkV3d{-1.4f, 1.4f, 0}, RkV3d{0, 0, 0}, RkV3d{1.4f, -1.4f, 0}, RkV3d{-1.4f, -1.4f, 0}}) {
         int x, y;
@@ -847,17 +856,7 @@ TEST_F(RenderTest, ADrawGivesUpWhileItLaysOutALargeMeshAndTheNextDrawShowsItWhol
     rkSetSceneAmbient(scene, 1);
     const std::vector<std::uint32_t> before = Pixels(Render());
     constexpr int kSide = 100; // 10,000 quads
-    RkClump* grid = rkCreateClump((kSide + 1) * (kSide + 1), kSide * kSide);
-    for (int row = 0; row <= kSide; ++row)
-        for (int column = 0; column <= kSide; ++column)
-            rkAddVertex(grid, -1.5f + 3.0f * column / kSide, 1.5f - 3.0f * row / kSide, 0);
-    for (int row = 0; row < kSide; ++row)
-        for (int column = 0; column < kSide; ++column) {
-            const int top = row * (kSide + 1) + column + 1, bottom = top + kSide + 1;
-            const int v[4] = {top, bottom, bottom + 1, top + 1};
-            ASSERT_NE(nullptr, rkAddPolygon(grid, 4, v));
-        }
-    rkAddClumpToScene(scene, grid);
+    ASSERT_NE(nullptr, Grid(kSide));
     {
         auto clock = std::make_shared<ClockMovingAtEveryRead>();
         const std::shared_ptr<win32::Clock> previous = win32::SetClock(clock);
