@@ -441,6 +441,8 @@ public:
         at_ += size;
     }
     std::size_t Written() const { return static_cast<std::size_t>(at_ - start_); }
+    // What was put is not wanted (the layout was given up): a copy is not handed to GL.
+    void Drop() { std::vector<unsigned char>().swap(own_); }
 
 private:
     GLenum target_;
@@ -462,6 +464,7 @@ public:
         buffer_.Put(data, sizeof data);
     }
     GLuint Count() const { return static_cast<GLuint>(buffer_.Written() / kStride); }
+    void Drop() { buffer_.Drop(); }
 
 private:
     BufferSink buffer_;
@@ -499,6 +502,7 @@ public:
         }
     }
     std::size_t Written() const { return buffer_.Written() / size_; }
+    void Drop() { buffer_.Drop(); }
 
 private:
     GLenum type_;
@@ -615,6 +619,9 @@ bool FillLayout(GlLayout& layout, const Mesh& mesh, const FaceSplit& split)
         vertexRoom += SharesVertices(geometry, lightSampling) ? std::min(corners, mesh.vertices.size()) : corners;
         vertexRoom += added;
     }
+    // A large mesh's buffers take a while to be had: not taken once the draw is to give up.
+    if (win32::StopOrDeadlineCame())
+        return false;
     glGenBuffers(1, &layout.vertexBuffer);
     glGenBuffers(1, &layout.indexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, layout.vertexBuffer);
@@ -690,6 +697,10 @@ bool FillLayout(GlLayout& layout, const Mesh& mesh, const FaceSplit& split)
                 });
             range.vertexCount = static_cast<GLsizei>(vertices.Count()) - range.firstVertex;
             range.indexCount = static_cast<GLsizei>(indices.Written() - range.firstIndex);
+        }
+        if (givenUp) {
+            vertices.Drop();
+            indices.Drop();
         }
     }
     return !givenUp;
