@@ -860,8 +860,9 @@ TEST_F(RenderTest, ADrawGivesUpWhileItLaysOutALargeMeshAndTheNextDrawShowsItWhol
     {
         auto clock = std::make_shared<ClockMovingAtEveryRead>();
         const std::shared_ptr<win32::Clock> previous = win32::SetClock(clock);
-        // This read, then the draw's first look (before the deadline), then the layout's first (at it).
-        win32::SetRunDeadline(clock->NowMs() + 2);
+        // This read, then the draw's first look and the layout's look before it takes its buffers (both before
+        // the deadline), then the layout's first look among its faces (at it).
+        win32::SetRunDeadline(clock->NowMs() + 3);
         EXPECT_EQ(Pixels(Render()), before) << "the draw did not give up, or was shown";
         win32::SetRunDeadline(0);
         win32::SetClock(previous);
