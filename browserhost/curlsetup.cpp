@@ -83,6 +83,11 @@ std::string Seconds(long seconds)
     return std::to_string(seconds) + " s";
 }
 
+std::string FewerThan(long bytesPerSecond)
+{
+    return "fewer than " + std::to_string(bytesPerSecond) + " bytes a second";
+}
+
 std::string EffectiveUrl(CURL* easy)
 {
     char* where = nullptr;
@@ -202,14 +207,14 @@ std::optional<std::string> StallOf(CURL* easy, CURLcode result, std::uint64_t bo
     const std::string stall = Seconds(StallSeconds());
     const Flow flow = FlowOf(easy, static_cast<curl_off_t>(bodyBytes));
     if (result == CURLE_ABORTED_BY_CALLBACK && flow.bytes >= kStallBytesPerSecond * (flow.micros / 1000000)) {
-        what = "sent fewer than " + std::to_string(kSlowBytesPerSecond) + " bytes a second";
-        reason = "fewer than " + std::to_string(kSlowBytesPerSecond) + " bytes a second on average over " + stall;
+        what = "sent " + FewerThan(kSlowBytesPerSecond);
+        reason = FewerThan(kSlowBytesPerSecond) + " on average over " + stall;
     } else if (result == CURLE_OPERATION_TIMEDOUT || result == CURLE_ABORTED_BY_CALLBACK) {
         // No total time-out is set, so a time-out is the connection's or the stall rule's (which a fetch too
         // slow that also moved fewer than its bytes a second broke too).
         if (bodyBytes > 0) {
-            what = "sent fewer than " + std::to_string(kStallBytesPerSecond) + " bytes a second";
-            reason = "fewer than " + std::to_string(kStallBytesPerSecond) + " bytes a second for " + stall;
+            what = "sent " + FewerThan(kStallBytesPerSecond);
+            reason = FewerThan(kStallBytesPerSecond) + " for " + stall;
         } else if (AnswerCame(easy)) {
             what = "sent its headers, then nothing";
             reason = "its headers came, then nothing for " + stall;

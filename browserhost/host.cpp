@@ -79,7 +79,6 @@ std::string AsUrl(std::string_view worldOrUrl)
     return HasScheme(worldOrUrl) ? std::string(worldOrUrl) : FileUrlFromPath(worldOrUrl);
 }
 
-
 // Dispatches a message a loop of the host's took, counted in `dispatching` while it is handled (the stop
 // message itself aside).
 void DispatchFromLoop(MSG& msg, HWND top, int& dispatching)
@@ -831,11 +830,9 @@ bool Host::InsidePluginCall() const
 
 void Host::EndTimedOutRun()
 {
-    RunResult result = ReportTimeOut() ? RunResult::TimedOut : RunResult::Unwritable;
-    if (stopSignal != 0)
-        result = RunResult::Stopped;
+    const RunResult result = ReportTimeOut() ? RunResult::TimedOut : RunResult::Unwritable;
     // The plug-in may still be inside its call, and tearing down its objects under it is not safe.
-    QuickExit(ExitCode(result));
+    EndCutShortRun(ExitCode(result));
 }
 
 void Host::EndClosedRun() { QuickExit(0); }

@@ -146,7 +146,7 @@ private:
     void FocusView();
     // Names what is missing and saves the picture as far as it came; false when it cannot be written.
     bool ReportTimeOut();
-    void EndTimedOutRun();
+    [[noreturn]] void EndTimedOutRun();
     // Ends the run of a window closed while the plug-in is inside a call (reading or building a world).
     [[noreturn]] void EndClosedRun();
     // Ends the process with `code` once what is told is written out: only the handlers registered for a quick

@@ -649,7 +649,7 @@ bool FillLayout(GlLayout& layout, const Mesh& mesh, const FaceSplit& split)
             if (sharing && shared.empty())
                 shared.assign(mesh.vertices.size(), kNone);
             byGroup.ForEach(group, [&](std::uint32_t f) {
-                if (givenUp || (++laidOut % kFacesPerStopLook == 0 && (givenUp = win32::StopOrDeadlineCame())))
+                if (givenUp || (givenUp = win32::StopOrDeadlineCameAtStep(++laidOut, kFacesPerStopLook)))
                     return;
                 const Face& face = mesh.faces[f];
                 const int* corner = mesh.corners.data() + face.first;
@@ -1187,30 +1187,29 @@ RkCamera* rkEndCameraUpdate(RkCamera* camera)
         rk::Register(camera->image.get(), rk::Kind::Raster);
     }
     rk::Raster& image = *camera->image;
-    if (rk::drawGivenUp && image.width == w && image.height == h) {
-        // Half a picture is not shown: the last whole one stays.
-        glDisable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        rk::cameraInUpdate = nullptr;
-        return camera;
+    // Half a picture is not shown: after a draw given up, the last whole one stays.
+    const bool keepLast = rk::drawGivenUp && image.width == w && image.height == h;
+    if (!keepLast) {
+        image.width = w;
+        image.height = h;
+        // Read into the image itself (its storage is kept from frame to frame), then turn the rows over in
+        // place: GL rows run bottom-up.
+        image.pixels.assign(static_cast<std::size_t>(w) * h, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        if (w > 0 && h > 0)
+            glReadPixels(x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, image.pixels.data());
+        for (int row = 0; row < h / 2; ++row) {
+            auto top = image.pixels.begin() + static_cast<std::ptrdiff_t>(row) * w;
+            std::swap_ranges(top, top + w, image.pixels.begin() + static_cast<std::ptrdiff_t>(h - 1 - row) * w);
+        }
+        for (std::uint32_t& pixel : image.pixels)
+            pixel &= 0xFFFFFF;
     }
-    image.width = w;
-    image.height = h;
-    // Read into the image itself (its storage is kept from frame to frame), then turn the rows over in place:
-    // GL rows run bottom-up.
-    image.pixels.assign(static_cast<std::size_t>(w) * h, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    if (w > 0 && h > 0)
-        glReadPixels(x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, image.pixels.data());
-    for (int row = 0; row < h / 2; ++row) {
-        auto top = image.pixels.begin() + static_cast<std::ptrdiff_t>(row) * w;
-        std::swap_ranges(top, top + w, image.pixels.begin() + static_cast<std::ptrdiff_t>(h - 1 - row) * w);
-    }
-    for (std::uint32_t& pixel : image.pixels)
-        pixel &= 0xFFFFFF;
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     rk::cameraInUpdate = nullptr;
+    if (keepLast)
+        return camera;
     if (glGetError() != GL_NO_ERROR)
         return rk::Fail(RkError::RenderFailed);
     ++camera->frames;

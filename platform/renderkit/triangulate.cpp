@@ -862,6 +862,16 @@ bool SlabsFit(const SlabRoom& room, std::size_t corners, std::size_t crossings)
                                     beyond(slabs.addedTriangles, counted.addedTriangles)});
 }
 
+// Covers the face by slabs when `room` has room for what they add at most; false, nothing made, when it has not.
+bool CoverBySlabsWithin(const SlabRoom& room, const Plane& plane, const std::vector<Vector>& positions,
+                        std::size_t crossings, FaceTriangles& out)
+{
+    if (!SlabsFit(room, positions.size(), crossings))
+        return false;
+    SlabCover(Flatten(Frame(plane, 0), positions), positions, out).Make();
+    return true;
+}
+
 // The face's corners as the tessellator and CountCrossings see them.
 std::span<const RkV3d> Outline(const std::vector<Vector>& positions)
 {
@@ -912,10 +922,7 @@ bool Tessellate(const Mesh& mesh, const Face& face, FaceTriangles& out, const Sl
     // The slabs' most is asked for before they are made: without room, the face is not covered.
     out.corners.clear();
     out.added.clear();
-    if (!SlabsFit(room, positions.size(), crossings))
-        return false;
-    SlabCover(Flatten(Frame(plane, 0), positions), positions, out).Make();
-    return true;
+    return CoverBySlabsWithin(room, plane, positions, crossings, out);
 }
 
 SplitCost SlabCostOf(std::size_t corners, std::size_t crossings)
@@ -934,10 +941,7 @@ bool CoverBySlabs(const Mesh& mesh, const Face& face, FaceTriangles& out, const 
     Plane plane;
     if (!Place(mesh, face, positions, plane))
         return true;
-    if (!SlabsFit(room, positions.size(), CountCrossings(Outline(positions))))
-        return false;
-    SlabCover(Flatten(Frame(plane, 0), positions), positions, out).Make();
-    return true;
+    return CoverBySlabsWithin(room, plane, positions, CountCrossings(Outline(positions)), out);
 }
 
 bool CoversFace(const Mesh& mesh, const Face& face, const FaceTriangles& triangles)

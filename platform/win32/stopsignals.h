@@ -38,10 +38,13 @@ bool StopOrDeadlineCame();
 // StopSignalCame asked at every 64th row of a long loop over an image's rows (and at row 0): a look often
 // enough to end within moments, seldom enough to cost nothing.
 inline bool StopSignalCameAtRow(long long row) { return row % 64 == 0 && StopSignalCame(); }
-// StopOrDeadlineCame asked at every 1024th step of a walk over a world's objects (and at step 0): a walk over
+// StopOrDeadlineCame asked at every `every`th step of a walk over a world's objects (and at step 0): a walk over
 // a million of them (a box's measure, a show, an open) gives up within moments of a stop or the run's end.
 // What such a walk leaves undone no longer matters: the run ends at its next look at the queue.
-inline bool StopOrDeadlineCameAtStep(std::size_t step) { return step % 1024 == 0 && StopOrDeadlineCame(); }
+inline bool StopOrDeadlineCameAtStep(std::size_t step, std::size_t every = 1024)
+{
+    return step % every == 0 && StopOrDeadlineCame();
+}
 // Gives `v` `size` zeroed elements a piece at a time, asking StopSignalCame between pieces: clearing the
 // hundreds of megabytes of a large image takes a while on a busy machine. False once a signal came (`v` then
 // holds what was cleared so far).
