@@ -93,6 +93,7 @@ void QvInput::setStream(OvexStream* newStream)
 {
     stream = newStream;
     lineNum = 1;
+    openAtEnd = 0;
     headerRead = false;
     readable = true;
     container = nullptr;
@@ -314,12 +315,11 @@ bool QvInput::checkHeader()
         std::size_t length = 0;
         line[length++] = '#';
         for (int c = next(); c >= 0; c = next()) {
-            if (c == '\n') {
+            // The line ends at CR, LF or CR LF; the LF of a CR LF is then white space that counts no line.
+            if (c == '\n' || c == '\r') {
                 ++lineNum;
                 break;
             }
-            if (c == '\r')
-                break;
             // The rest of an overlong line is consumed without being stored.
             if (length < HEADER_LINE_BYTES - 1)
                 line[length++] = static_cast<char>(c);
@@ -341,19 +341,28 @@ bool QvInput::checkHeader()
 
 void QvInput::skipComment()
 {
+    // A comment runs to its line's end (CR, LF or CR LF, left for the white space to count) or to the end of
+    // the input: a world whose last line is a comment is whole.
     for (;;) {
-        if (cur >= end && !refill()) {
-            QvPostReadError(this, "EOF reached before end of comment");
+        if (cur >= end && !refill())
             return;
-        }
-        auto* newline = static_cast<const unsigned char*>(std::memchr(cur, '\n', static_cast<std::size_t>(end - cur)));
-        if (newline) {
-            cur = newline + 1;
-            ++lineNum;
+        while (cur < end && *cur != '\n' && *cur != '\r')
+            ++cur;
+        if (cur < end)
             return;
-        }
-        cur = end;
     }
+}
+
+bool QvInput::afterCR(const unsigned char* p) const
+{
+    const auto* lowest = inBackBuf ? reinterpret_cast<const unsigned char*>(backBuf.getString()) : blockStart;
+    return p > lowest && p[-1] == '\r';
+}
+
+void QvInput::countLineEnd(const unsigned char* p)
+{
+    if (*p == '\r' || (*p == '\n' && !afterCR(p)))
+        ++lineNum;
 }
 
 bool QvInput::skipWhiteSpace()
@@ -362,8 +371,7 @@ bool QvInput::skipWhiteSpace()
         return false;
     for (;;) {
         while (cur < end && (qvchar::classes[*cur] & qvchar::WHITE)) {
-            if (*cur == '\n')
-                ++lineNum;
+            countLineEnd(cur);
             ++cur;
         }
         if (cur < end) {
@@ -373,6 +381,22 @@ bool QvInput::skipWhiteSpace()
             skipComment();
         } else if (!refill()) {
             return true;
+        }
+    }
+}
+
+void QvInput::skipToClosingBrace(bool putBackBrace)
+{
+    int depth = 1;
+    for (int c = next(); c >= 0; c = next()) {
+        if (c == '{') {
+            ++depth;
+        } else if (c == '}' && --depth == 0) {
+            if (putBackBrace)
+                putBack('}');
+            return;
+        } else if (c == '\n' || c == '\r') {
+            countLineEnd(cur - 1);
         }
     }
 }
@@ -401,15 +425,16 @@ bool QvInput::read(QvString& s)
         while (cur >= end && refill());
         return true;
     }
-    auto special = [](unsigned char c) { return c == '"' || c == '\\' || c == '\n'; };
+    auto special = [](unsigned char c) { return c == '"' || c == '\\' || c == '\n' || c == '\r'; };
     for (;;) {
         runOf(special);
         int c = next();
         if (c < 0 || c == '"')
             return true;
-        if (c == '\n') {
-            ++lineNum;
-            s.append("\n");
+        if (c == '\n' || c == '\r') {
+            // Kept as written; each line end counts once, whatever its form.
+            countLineEnd(cur - 1);
+            s.append(std::string_view(c == '\n' ? "\n" : "\r"));
         } else if (c == '\\') {
             // Only a quote is escaped; any other character after the backslash is read normally.
             if (peek() == '"') {

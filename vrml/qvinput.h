@@ -11,6 +11,7 @@
 #include "vrml/qvdict.h"
 #include "vrml/qvstring.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -73,13 +74,23 @@ public:
     bool eof();
     bool skipWhiteSpace();
     bool checkHeader();
+    // Skips raw characters to the brace that closes the current body (depth 1 at the start), counting the
+    // lines it passes; no comment or string is recognised. The closing brace is consumed, or put back when
+    // `putBackBrace`. Stops at the end of input.
+    void skipToClosingBrace(bool putBackBrace);
 
     // DEF names of this read, keyed by the name as written in the file.
     void addReference(const QvName& name, QvNode* node);
     QvNode* findReference(const QvName& name) const;
     void clearReferences() { references.clear(); }
 
+    // The line being read: a line ends at CR, LF or CR LF alike (CR LF counts once).
     int getLineNum() const { return lineNum; }
+
+    // The read met the end of input with `open` nodes' bodies still open (their closing braces missing): they
+    // are kept as if closed there, and the read tells it once. The most seen is kept.
+    void noteOpenAtEnd(int open) { openAtEnd = std::max(openAtEnd, open); }
+    int getOpenAtEnd() const { return openAtEnd; }
     bool isReadable() const { return readable; }
     // Offset in the stream of the next character to be read.
     long tell() const;
@@ -122,9 +133,14 @@ private:
     bool readInteger(bool isSigned, std::uint32_t& magnitude, bool& negative);
     bool readIdentifier(QvName& n);
     void skipComment();
+    // Whether the byte before `p` in the buffer being read is a CR (unknown at a buffer's start: no).
+    bool afterCR(const unsigned char* p) const;
+    // Counts a line when `p` is a CR, or an LF that does not end a CR LF.
+    void countLineEnd(const unsigned char* p);
 
     OvexStream* stream = nullptr;
     int lineNum = 1;
+    int openAtEnd = 0;
     bool headerRead = false;
     bool readable = false;
     QvDict references{251};

@@ -32,20 +32,12 @@ void FreeRegistry()
     nameRegistry = nullptr;
 }
 
-// Skips raw characters to the brace that closes the current body (depth 1 at the start). The closing brace
-// is consumed, or put back when `putBackBrace`. No comment or string is recognised.
-void SkipToClosingBrace(QvInput* in, bool putBackBrace)
+// Whether a read that failed for want of input is a world cut short inside an open node (a download cut off,
+// or its last braces missing): the words at the end that begin no node are then dropped, and the nodes open
+// are kept as if closed there.
+bool CutShortInside(QvInput* in)
 {
-    int depth = 1;
-    for (int c = in->next(); c >= 0; c = in->next()) {
-        if (c == '{') {
-            ++depth;
-        } else if (c == '}' && --depth == 0) {
-            if (putBackBrace)
-                in->putBack('}');
-            return;
-        }
-    }
+    return in->openDepth() > 0 && in->eof();
 }
 
 // Marks a node as being read for as long as its body is read.
@@ -238,7 +230,7 @@ QvNode* QvNode::createInstance(QvInput* in, const QvName& typeName)
     const std::string_view type = typeName.view();
     QvPostReadError(in, "Unknown node type \"%.*s\": skipped", static_cast<int>(type.size()), type.data());
     auto* unknown = new QvUnknownNode;
-    SkipToClosingBrace(in, true);
+    in->skipToClosingBrace(true);
     return unknown;
 }
 
@@ -256,12 +248,17 @@ bool QvNode::read(QvInput* in, QvNode*& node)
         return readNode(in, word, node);
     QvName refName;
     if (!in->read(refName, false)) {
+        if (CutShortInside(in))
+            return true;
         QvPostReadError(in, "Premature end of file after USE");
         return false;
     }
     QvNode* found = in->findReference(refName);
     // A node still being read cannot be used inside itself: that would make the tree a cycle.
     if (!found || in->isOpen(found)) {
+        // The name may be cut short with the world; a whole name is written before the end.
+        if (!found && CutShortInside(in))
+            return true;
         QvPostReadError(in, "Unknown reference \"%s\"", refName.getString());
         return false;
     }
@@ -279,12 +276,16 @@ bool QvNode::readNode(QvInput* in, QvName& firstWord, QvNode*& node)
     if (firstWord.view() == "DEF") {
         named = true;
         if (!in->read(refName, false) || !in->read(firstWord, true)) {
+            if (CutShortInside(in))
+                return true;
             QvPostReadError(in, "Premature end of file after DEF");
             ok = false;
         } else if (refName.isEmpty()) {
             QvPostReadError(in, "No name given after DEF");
             ok = false;
         } else if (firstWord.isEmpty()) {
+            if (CutShortInside(in))
+                return true;
             QvPostReadError(in, "Invalid definition of %s", refName.getString());
             ok = false;
         }
@@ -292,6 +293,8 @@ bool QvNode::readNode(QvInput* in, QvName& firstWord, QvNode*& node)
     char c;
     if (ok) {
         if (!in->read(c)) {
+            if (CutShortInside(in))
+                return true;
             QvPostReadError(in, "Expected '%c'; got EOF", '{');
             ok = false;
         } else if (c != '{') {
@@ -316,15 +319,15 @@ bool QvNode::readNode(QvInput* in, QvName& firstWord, QvNode*& node)
     }
     if (ok) {
         if (!in->read(c)) {
-            QvPostReadError(in, "Expected '%c'; got EOF", '}');
-            ok = false;
+            // The world ends inside this node: it is kept as if closed here, with the nodes around it.
+            in->noteOpenAtEnd(in->openDepth() + 1);
         } else if (c != '}') {
             QvPostReadError(in, "Expected '%c'; got '%s'", '}', QvQuotedChar(c).c_str());
             ok = false;
         }
     }
     if (!ok && flush)
-        SkipToClosingBrace(in, false);
+        in->skipToClosingBrace(false);
     if (!ok && made) {
         // The failed node is destroyed. Its DEF name, and those of nodes inside it, must not be found again;
         // a failure ends the whole read, so every reference of the read is dropped.
@@ -339,7 +342,7 @@ bool QvNode::readInstance(QvInput* in)
 {
     if (!getFieldData()->read(in, this, true)) {
         // A bad field costs only the rest of this body: the node keeps what was read and reading goes on.
-        SkipToClosingBrace(in, true);
+        in->skipToClosingBrace(true);
     }
     return true;
 }
@@ -356,6 +359,10 @@ bool QvReadScene(QvInput* in, QvGroup** root)
         // Running out of memory is no fault of the world: the read ends, and so does whatever asked for it.
         in->clearReferences();
         throw;
+    }
+    if (const int open = in->getOpenAtEnd(); open > 0) {
+        QvPostReadError(in, "the world ends before %d node%s closed ('}' missing): what was read is shown", open,
+                        open == 1 ? " is" : "s are");
     }
     // What stopped the read at the top level and is no node (a stray brace, a number, the break after a "NULL")
     // ends it; the character is quoted escaped, so that a line break does not break the message's line.

@@ -12,6 +12,7 @@
 #include "kit/core/ovexweak.h"
 #include "vrml/qverror.h"
 #include "world3d/interface/ovex3d.h"
+#include "world3d/view/ovextextletters.h"
 
 #include <cstring>
 #include <string>
@@ -208,6 +209,48 @@ void BuildSurface(IndexedNode* node, QvState* state, int primitiveKind)
 
 int Justification(int value) { return value == 1 || value == 2 ? value : 0; }
 
+// A text's strings as a message quotes them: at most this many characters, then "...".
+constexpr std::size_t kQuotedTextChars = 60;
+
+// Tells, once for the text at its node's line, of letters drawn without their accents and characters left out
+// (the glyphs draw ASCII only).
+void ReportTextLetters(const QvNode* node, const QvState* state, const QvMFString& strings)
+{
+    int unaccented = 0, notDrawn = 0;
+    std::string quoted;
+    std::size_t chars = 0;
+    for (int i = 0; i < strings.num; ++i) {
+        const OvexTextLetters letters = OvexReadTextLetters(strings.values[i].view());
+        unaccented += letters.unaccented;
+        notDrawn += letters.notDrawn;
+        if (chars >= kQuotedTextChars) {
+            if (!quoted.ends_with("..."))
+                quoted += ", ...";
+            continue;
+        }
+        quoted += i > 0 ? ", \"" : "\"";
+        for (std::size_t at = 0; at < letters.shown.size(); ++at) {
+            const auto byte = static_cast<unsigned char>(letters.shown[at]);
+            // A character starts at any byte that does not continue a UTF-8 sequence.
+            if ((byte & 0xC0u) != 0x80u && chars++ == kQuotedTextChars) {
+                quoted += "...";
+                break;
+            }
+            quoted += letters.shown[at];
+        }
+        quoted += '"';
+    }
+    if (unaccented == 0 && notDrawn == 0)
+        return;
+    std::string told;
+    if (unaccented > 0)
+        told = std::to_string(unaccented) + (unaccented == 1 ? " letter drawn without its accent" : " letters drawn without their accents");
+    if (notDrawn > 0)
+        told += (told.empty() ? "" : ", ") + std::to_string(notDrawn) + (notDrawn == 1 ? " character not drawn" : " characters not drawn");
+    QvPostBuildError(state->baseUrl, node->line, "%.*s %s: %s", static_cast<int>(node->typeName.size()),
+                     node->typeName.data(), quoted.c_str(), told.c_str());
+}
+
 template <class TextNode>
 void BuildText(TextNode* node, QvState* state, bool annotation)
 {
@@ -244,6 +287,7 @@ void BuildText(TextNode* node, QvState* state, bool annotation)
         text.facesViewer = annotation || aligned ? 1 : 0;
         object->SetShapeText(&text);
     });
+    ReportTextLetters(node, state, node->string);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dmapping.h"
 #include "world3d/view/ovex3dsettings.h"
+#include "world3d/view/ovextextletters.h"
 #include "world3d/view/ovextextmgr.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ std::uint64_t LetterWork(const OvexGlyph& glyph) { return 1 + glyph.vertices.siz
 // polygons of its glyph for every letter: letters count one by one, however many share a glyph.
 bool GlyphsFit(OvexTextMgr& glyphs, std::string_view characters, GlyphSet& read)
 {
-    std::array<std::uint64_t, OVEX_TEXT_LAST_GLYPH + 1> letters{};
+    std::array<std::uint64_t, 256> letters{};
     for (const char c : characters)
         ++letters[static_cast<std::size_t>(OvexTextCode(c))];
     std::uint64_t vertices = 0, polygons = 0;
@@ -109,7 +110,8 @@ std::string Ovex3DShape::TextKey(const _Ovex3dShapeText& text, OvexTextMgr& glyp
 // text's origin.
 RkClump* Ovex3DShape::BuildText(_Ovex3dShapeText& text, OvexTextMgr& glyphs)
 {
-    const std::string_view characters(text.text);
+    // The letters as the glyphs draw them: never one letter as another.
+    const std::string characters = OvexReadTextLetters(text.text).glyphs;
     // A text of blanks alone is its clump with nothing in it, which keeps the text's place.
     const bool glyphless = std::ranges::none_of(characters, [](char c) { return OvexIsGlyph(OvexTextCode(c)); });
     RkClump* built = glyphless ? BuildModel([](RkClump*& made) { made = Ovex3DCreateNode(); }) : BuildShape([&] {

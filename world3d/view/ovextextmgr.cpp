@@ -5,6 +5,7 @@
 #include "kit/core/ovexstream.h"
 #include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dsettings.h"
+#include "world3d/view/ovextextletters.h"
 
 #include <algorithm>
 #include <bitset>
@@ -171,8 +172,8 @@ int OvexTextMgr::ProtoString(const char* text, const OvexGlyphTexturing& texturi
         return 0;
     std::bitset<OVEX_TEXT_LAST_GLYPH + 1> built;
     int count = 0;
-    for (const char* c = text; *c; ++c) {
-        const int code = OvexTextCode(*c);
+    for (const char c : OvexReadTextLetters(text).glyphs) {
+        const int code = OvexTextCode(c);
         if (!OvexIsGlyph(code) || built[code])
             continue;
         built[code] = true;
@@ -235,14 +236,12 @@ float OvexTextMgr::AddGlyph(int code, const OvexGlyph& glyph, float dx, float dy
 
 float OvexTextMgr::GetWidth(int code) const
 {
-    code &= 0x7F;
     return OvexIsGlyph(code) ? widths[code - OVEX_TEXT_FIRST_GLYPH] : -1.0f;
 }
 
 // A glyph without a width advances nothing: counting its -1 would pull the next character back over it.
 float OvexTextMgr::Advance(int code) const
 {
-    code &= 0x7F;
     if (code == OVEX_TEXT_BLANK)
         return OVEX_TEXT_BLANK_ADVANCE;
     if (!OvexIsGlyph(code))
@@ -286,14 +285,14 @@ std::vector<OvexGlyphPlacement> OvexTextMgr::Layout(std::string_view text, float
 std::string OvexTextMgr::GlyphFile(int code)
 {
     char name[8];
-    std::snprintf(name, sizeof name, "%03d.rwx", code & 0x7F);
+    std::snprintf(name, sizeof name, "%03d.rwx", std::clamp(code, 0, 999));
     return Ovex3DDataDirectory(pGetSessionMgr()) + name;
 }
 
 std::string OvexTextMgr::PrototypeName(int code)
 {
     char name[12];
-    std::snprintf(name, sizeof name, "%03dText", code & 0x7F);
+    std::snprintf(name, sizeof name, "%03dText", std::clamp(code, 0, 999));
     return name;
 }
 

@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
-// Character codes: glyphs exist for 33..127 (a byte's low seven bits); the width table has room for 100.
+// Character codes: glyphs exist for 33..127 (printable ASCII and DEL); the width table has room for 100. A text's
+// bytes reach the glyphs through OvexReadTextLetters (ovextextletters.h), which draws every other letter
+// as its plain form; a code past 127 names no glyph.
 inline constexpr int OVEX_TEXT_FIRST_GLYPH = 33;
 inline constexpr int OVEX_TEXT_LAST_GLYPH = 127;
 inline constexpr int OVEX_TEXT_WIDTHS = 100;
@@ -87,7 +89,7 @@ public:
     // Fonts are the glyph files; there is nothing to load ahead.
     virtual void LoadFonts();
     // Forgets every width, then, inside a model the caller has begun, builds the prototype of each glyph of
-    // `text` once, taking its width on the way, each at the origin with `texturing`'s coordinates. Returns the
+    // `text` (its letters as OvexReadTextLetters draws them) once, taking its width on the way, each at the origin with `texturing`'s coordinates. Returns the
     // number of prototypes built.
     virtual int ProtoString(const char* text, const OvexGlyphTexturing& texturing = {});
 
@@ -98,12 +100,13 @@ public:
     float AddGlyph(int code, float dx, float dy, const OvexGlyphTexturing& texturing = {});
     // The same with a glyph already read.
     float AddGlyph(int code, const OvexGlyph& glyph, float dx, float dy, const OvexGlyphTexturing& texturing = {});
-    // The advance of character `code` (masked to seven bits): a glyph's width (0 when its file or width is
-    // missing), 0.25 for a blank, 0 for anything else.
+    // The advance of character `code`: a glyph's width (0 when its file or width is missing), 0.25 for a blank,
+    // 0 for anything else.
     float Advance(int code) const;
     // The width recorded for glyph `code`, -1 when none.
     float GetWidth(int code) const;
-    // Where each glyph of `text` goes, lines `spacing` apart, each line justified by `justification`.
+    // Where each glyph of `text` (as OvexReadTextLetters gives it) goes, lines `spacing` apart, each line
+    // justified by `justification`.
     std::vector<OvexGlyphPlacement> Layout(std::string_view text, float spacing, int justification) const;
 
     // The glyph file of `code` in the data directory.
@@ -122,6 +125,6 @@ private:
 // this base, chosen by the glyph's place (`offset` along one axis) to keep them small and positive.
 inline float OvexGlyphTextureBase(float offset) { return std::floor(offset) - 2; }
 
-// A text byte's character code: its low seven bits.
-constexpr int OvexTextCode(char c) { return static_cast<unsigned char>(c) & 0x7F; }
+// A text byte's character code: the byte's value (0-255); only 33-127 name glyphs.
+constexpr int OvexTextCode(char c) { return static_cast<unsigned char>(c); }
 constexpr bool OvexIsGlyph(int code) { return code >= OVEX_TEXT_FIRST_GLYPH && code <= OVEX_TEXT_LAST_GLYPH; }
