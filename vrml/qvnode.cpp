@@ -37,7 +37,7 @@ void FreeRegistry()
 // are kept as if closed there.
 bool CutShortInside(QvInput* in)
 {
-    return in->openDepth() > 0 && in->eof();
+    return in->openDepth() > 0 && in->skipWhiteSpace() && in->eof();
 }
 
 // Marks a node as being read for as long as its body is read.
@@ -256,11 +256,9 @@ bool QvNode::read(QvInput* in, QvNode*& node)
     QvNode* found = in->findReference(refName);
     // A node still being read cannot be used inside itself: that would make the tree a cycle.
     if (!found || in->isOpen(found)) {
-        // The name may be cut short with the world; a whole name is written before the end.
-        if (!found && CutShortInside(in))
-            return true;
         QvPostReadError(in, "Unknown reference \"%s\"", refName.getString());
-        return false;
+        // A name cut short with the world ends no more than the world does.
+        return !found && CutShortInside(in);
     }
     node = found;
     return true;

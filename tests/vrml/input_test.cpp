@@ -59,7 +59,8 @@ TEST(VrmlHeader, OnlyTheFirstFourCharactersOfEitherHeaderCount)
         {"#Inventor V2.0 ascii\nCube", true, 2},
         {"#VRML V2.0 utf8\nCube", true, 2},
         {"#Inv\nCube", true, 2},
-        {"#VRML V1.0 ascii\rCube", true, 1},
+        {"#VRML V1.0 ascii\rCube", true, 2},
+        {"#VRML V1.0 ascii\r\nCube", true, 2},
         {"#VRML V1.0 ascii", true, 1},
         {"# VRML V1.0 ascii\nCube", false, 2},
         {"#VR\nCube", false, 2},
@@ -101,7 +102,52 @@ TEST(VrmlTokens, WhiteSpaceCommentsAndLines)
     char c;
     EXPECT_FALSE(t.in.read(c));
     EXPECT_TRUE(t.in.eof());
-    EXPECT_EQ(vrmltest::Messages().back(), "EOF reached before end of comment");
+    // The end of the input ends a comment: a world whose last line is a comment is whole.
+    EXPECT_TRUE(vrmltest::Messages().empty());
+}
+
+TEST(VrmlTokens, EveryKindOfLineEndEndsCommentsAndCountsOneLine)
+{
+    // A Mac world (CR), a Windows world (CR LF) and a Unix one (LF), each ending in a comment without a line
+    // end: the same nodes, and every message at the same line, including after a skipped body and a string
+    // that spans lines.
+    for (const std::string end : {"\n", "\r", "\r\n"}) {
+        SCOPED_TRACE(end == "\n" ? "LF" : end == "\r" ? "CR" : "CR LF");
+        std::string text = "#VRML V1.0 ascii" + end + "# a comment" + end + "Cube {" + end + " # another" + end +
+            "width 1" + end + "}" + end + "Cubx { \"a" + end + "b\" {" + end + "nested }" + end + "}" + end +
+            "Cube { colour 1 }" + end + "AsciiText { string \"one" + end + "two\" }" + end + "Cube { colour 2 }" +
+            end + "# the last line, a comment";
+        vrmltest::ParsedWorld w(vrmltest::MemoryStream(text));
+        EXPECT_TRUE(w.ok);
+        EXPECT_EQ(w.count(), 5);
+        const std::vector<std::string> expected = {"7: Unknown node type \"Cubx\": skipped",
+            "11: Unknown field \"colour\"", "14: Unknown field \"colour\""};
+        EXPECT_EQ(vrmltest::LinedMessages(), expected);
+        ASSERT_NE(w.as<QvAsciiText>(3), nullptr);
+        EXPECT_EQ(w.as<QvAsciiText>(3)->string.values[0].view(), "one" + end + "two");
+    }
+}
+
+TEST(VrmlTokens, ACrLfAcrossBlocksOfAFileCountsOneLine)
+{
+    // The CR of a CR LF is the last byte of the first and of the second block the file is read in.
+    constexpr std::size_t BLOCK = 64 * 1024;
+    std::string text(HEADER);
+    text += "#" + std::string(BLOCK - 1 - text.size() - 1, 'x') + "\r\n";
+    ASSERT_EQ(text[BLOCK - 1], '\r');
+    text += "#" + std::string(2 * BLOCK - 1 - text.size() - 1, 'y') + "\r\n";
+    ASSERT_EQ(text[2 * BLOCK - 1], '\r');
+    text += "Cubx { }";
+    auto path = std::filesystem::temp_directory_path() / ("vrml_crlf_" + std::to_string(getpid()) + ".wrl");
+    std::ofstream(path, std::ios::binary) << text;
+    auto file = std::make_unique<OvexStreamFile>();
+    ASSERT_EQ(file->Open(path.c_str(), 0, 0), 1);
+    {
+        vrmltest::ParsedWorld w(std::move(file));
+        EXPECT_TRUE(w.ok);
+        EXPECT_EQ(vrmltest::LinedMessages(), std::vector<std::string>{"4: Unknown node type \"Cubx\": skipped"});
+    }
+    std::filesystem::remove(path);
 }
 
 TEST(VrmlTokens, Strings)

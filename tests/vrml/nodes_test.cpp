@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -311,14 +312,13 @@ TEST(VrmlReader, ReferenceErrorsEndTheRead)
     };
     const Case cases[] = {
         {"Cube { } USE B DEF B Cube { }", 1, "Unknown reference \"B\""},
-        {"DEF A Cube { } Separator { USE A}", 1, "Unknown reference \"A}\""},
+        {"DEF A Cube { } Separator { USE A} }", 1, "Unknown reference \"A}\""},
         {"Cube { } USE", 1, "Premature end of file after USE"},
         {"Cube { } DEF", 1, "Premature end of file after DEF"},
         {"Cube { } DEF \"\" Cube { }", 1, "No name given after DEF"},
         {"Cube { } DEF A { }", 1, "Invalid definition of A"},
         {"Cube { } Cube", 1, "Expected '{'; got EOF"},
         {"Cube { } Cube ( }", 1, "Expected '{'; got '('"},
-        {"Cube { } Cube {", 1, "Expected '}'; got EOF"},
         {"Cube { } } Cube { }", 1, "Extra characters ('}') found in input"},
         {"Cube { } 12", 1, "Extra characters ('1') found in input"},
         // A top-level NULL ends the read; what follows it is quoted on the message's one line.
@@ -336,6 +336,56 @@ TEST(VrmlReader, ReferenceErrorsEndTheRead)
         EXPECT_EQ(w.count(), c.kept);
         EXPECT_TRUE(w.said(c.message));
     }
+}
+
+TEST(VrmlReader, AWorldCutShortKeepsWhatWasReadAsIfItsNodesWereClosed)
+{
+    // A download cut off, or the last braces missing: the nodes open at the end are kept as if closed there,
+    // the words after the last whole node are dropped, and the end is told once.
+    struct Case {
+        std::string_view text;
+        int children;  // of the first top-level node
+        int open;      // nodes left open
+        std::string_view alsoSaid;
+    };
+    const Case cases[] = {
+        {"Separator { Cube { } Sphere { }", 2, 1, ""},
+        {"Separator { Cube { } Separator { Sphere { } Cone {", 2, 3, ""},
+        {"Separator { Cube { } Sphe", 1, 1, ""},
+        {"Separator { Cube { } DEF", 1, 1, ""},
+        {"Separator { Cube { } DEF A", 1, 1, ""},
+        {"Separator { Cube { } DEF A Cube", 1, 1, ""},
+        {"Separator { Cube { } USE", 1, 1, ""},
+        {"Separator { DEF Tower Cube { } USE Tow", 1, 1, "Unknown reference \"Tow\""},
+        {"Separator { Cube { } Coordinate3 { point [ 1 2 3, 4 5", 2, 2, "Couldn't read value for field \"point\""},
+        {"Separator { Cube { width 2 } # a comment at the end", 1, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ParsedWorld w(std::string(c.text) + "\n");
+        EXPECT_TRUE(w.ok);
+        ASSERT_EQ(w.count(), 1);
+        auto* top = w.as<QvSeparator>(0);
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->getNumChildren(), c.children);
+        const std::string told = "3: the world ends before " + std::to_string(c.open) +
+            (c.open == 1 ? " node is" : " nodes are") + " closed ('}' missing): what was read is shown";
+        EXPECT_EQ(std::ranges::count(vrmltest::LinedMessages(), told), 1) << told;
+        if (c.alsoSaid.empty())
+            EXPECT_EQ(w.messages().size(), 1u);
+        else
+            EXPECT_TRUE(w.said(c.alsoSaid));
+    }
+    // A top-level node cut short is kept as well; a word at the top level that begins no node is an error, as
+    // anywhere else, and what came before it stays.
+    ParsedWorld open("Cube { } Cube { width 3");
+    EXPECT_TRUE(open.ok);
+    ASSERT_EQ(open.count(), 2);
+    EXPECT_EQ(open.as<QvCube>(1)->width.value, 3.0f);
+    ParsedWorld word("Cube { } Cube");
+    EXPECT_FALSE(word.ok);
+    EXPECT_EQ(word.count(), 1);
+    EXPECT_TRUE(word.said("Expected '{'; got EOF"));
 }
 
 TEST(VrmlReader, UnknownTypesAreSkipped)
@@ -382,7 +432,7 @@ TEST(VrmlReader, GroupErrorsEndTheReadAndKeepEarlierNodes)
     };
     const Case cases[] = {
         {"Cube { } Separator { renderCulling MAYBE Cube { } } Sphere { }", 1},
-        {"Cube { } Separator { Separator { Cube ( } } } Sphere { }", 1},
+        {"Cube { } Separator { Separator { Cube { } USE X } } Sphere { }", 1},
         {"Cube { } Cone { } Switch { whichChild x } Sphere { }", 2},
         {"Cube { } LOD { range [1 2] } Sphere { }", 1},
     };

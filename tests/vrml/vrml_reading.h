@@ -20,9 +20,17 @@ inline std::vector<std::string>& Messages()
     return messages;
 }
 
-inline void Collect(std::string_view message, int)
+// The same messages, each after its line ("7: Unknown node type ...").
+inline std::vector<std::string>& LinedMessages()
+{
+    static std::vector<std::string> messages;
+    return messages;
+}
+
+inline void Collect(std::string_view message, int line)
 {
     Messages().emplace_back(message);
+    LinedMessages().push_back(std::to_string(line) + ": " + std::string(message));
 }
 
 inline std::unique_ptr<OvexStreamHugeMemory> MemoryStream(std::string_view text)
@@ -43,6 +51,7 @@ public:
     explicit ParsedWorld(std::unique_ptr<OvexStream> source) : stream(std::move(source))
     {
         Messages().clear();
+        LinedMessages().clear();
         previous = QvSetErrorObserver(Collect);
         QvNode::init();
         input.setStream(stream.get());

@@ -128,7 +128,8 @@ TEST_F(TextTest, LinesAreLaidOutByWidthJustificationAndSpacing)
         {"A B", OVEX_TEXT_LEFT, 1, {{'A', 0, 0}, {'B', 0.85f, 0}}},
         {"ADB", OVEX_TEXT_LEFT, 1, {{'A', 0, 0}, {'D', 0.6f, 0}, {'B', 0.6f, 0}}}, // D has no file
         {"ACB", OVEX_TEXT_LEFT, 1, {{'A', 0, 0}, {'C', 0.6f, 0}, {'B', 0.6f, 0}}}, // C has no width
-        {"\xC1\xC2", OVEX_TEXT_LEFT, 1, {{'A', 0, 0}, {'B', 0.6f, 0}}},            // high bit set
+        // A byte past ASCII names no glyph (a text's letters reach the layout through OvexReadTextLetters).
+        {"A\xC1\xC2", OVEX_TEXT_LEFT, 1, {{'A', 0, 0}}},
         {"A\tB", OVEX_TEXT_LEFT, 1, {{'A', 0, 0}, {'B', 0.6f, 0}}},
         {" ", OVEX_TEXT_CENTRE, 1, {}},
         {"", OVEX_TEXT_LEFT, 1, {}},
@@ -168,6 +169,27 @@ TEST_F(TextTest, TextNotFacingTheViewerIsOneClumpOfItsGlyphsScaledInDepthToo)
     RkMatrix m;
     ASSERT_TRUE(rkGetClumpMatrix(clump, &m));
     EXPECT_NEAR(2, m.m[2][2], 1e-5f);
+}
+
+TEST_F(TextTest, ALetterOutsideTheGlyphsIsDrawnWithoutItsAccentNeverAsAnotherLetter)
+{
+    // Latin-1 Å and Ä, whose low seven bits name E and D, and UTF-8 Å: each is drawn as A.
+    for (const char* written : {"\xC5\xC4", "\xC3\x85\xC3\x84"}) {
+        SCOPED_TRACE(written);
+        auto shape = NewShape();
+        _Ovex3dShapeText text = Text(written);
+        RkClump* clump = shape->SetShapeText(&text);
+        ASSERT_NE(nullptr, clump);
+        EXPECT_EQ(8, rkGetClumpNumVertices(clump));
+        EXPECT_EQ(2, rkGetClumpNumPolygons(clump));
+        RkV3d lo, hi;
+        ASSERT_TRUE(rkGetClumpBBox(clump, &lo, &hi));
+        EXPECT_NEAR(1.1f, hi.x, 1e-4f);  // two As, the second from 0.6
+    }
+    // A byte past ASCII names no glyph of its own.
+    EXPECT_EQ(0, glyphs->Advance(0xC1));
+    EXPECT_EQ(-1, glyphs->GetWidth(0xC1));
+    EXPECT_EQ(glyphs->GlyphFile(0xC1).substr(glyphs->GlyphFile(0xC1).size() - 7), "193.rwx");
 }
 
 // A text built again (a USE of it, or the same text elsewhere) shares the mesh of the first: it adds nothing to
