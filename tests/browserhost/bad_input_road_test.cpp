@@ -102,9 +102,9 @@ TEST(BadInput, EachGetsOneClearFirstLineAndItsExitCode)
         // Its start unpacks to a right header; the reader cannot unpack the whole and shows nothing of it.
         {"short.wrz", CutShortGzipWorld(), 1,
             "tazel: W: not a VRML 1.0 world (it is gzip-compressed but cannot be unpacked)", false},
-        // Cut short inside a group: the group is dropped, nothing is left to show.
-        {"opengroup.wrl", "#VRML V1.0 ascii\nSeparator {\n  Cube { width 2 }\n  Sphere { radius", 1,
-            "W:4: Couldn't read value for field \"radius\"", false},
+        // Cut short inside a group: what was read is shown, as if the group were closed.
+        {"opengroup.wrl", "#VRML V1.0 ascii\nSeparator {\n  Cube { width 2 }\n  Sphere { radius", 0,
+            "W:4: Couldn't read value for field \"radius\"", true},
         // Cut short after a whole node: that node is shown.
         {"cutcube.wrl", "#VRML V1.0 ascii\nCube { width 2 }\nSphere { radius", 0,
             "W:3: Couldn't read value for field \"radius\"", true},
@@ -313,7 +313,8 @@ TEST(BadInput, EachParseErrorOfAnInlineNamesTheInlineAndItsLine)
     TempFolder folder;
     // What is told is what is said after "NAME:".
     const std::vector<Inlined> cases = {
-        {"open.wrl", "#VRML V1.0 ascii\nSeparator { Cube { width 2 }\n", "3: Expected '}'; got EOF"},
+        {"open.wrl", "#VRML V1.0 ascii\nSeparator { Cube { width 2 }\n",
+            "3: the world ends before 1 node is closed ('}' missing): what was read is shown"},
         {"junk.wrl", "#VRML V1.0 ascii\n}}}\n", "2: Extra characters ('}') found in input"},
         // An inline named by an inline, in a folder of its own, and the inline that names it.
         {"holder.wrl", "#VRML V1.0 ascii\nWWWInline { name \"sub/deep.wrl\" }\nCube { colour 1 }\n",
