@@ -137,7 +137,8 @@ TEST(VrmlTokens, ACrLfAcrossBlocksOfAFileCountsOneLine)
     ASSERT_EQ(text[BLOCK - 1], '\r');
     text += "#" + std::string(2 * BLOCK - 1 - text.size() - 1, 'y') + "\r\n";
     ASSERT_EQ(text[2 * BLOCK - 1], '\r');
-    text += "Cubx { }";
+    // And a Mac line after them.
+    text += "# one more line\rCubx { }";
     auto path = std::filesystem::temp_directory_path() / ("vrml_crlf_" + std::to_string(getpid()) + ".wrl");
     std::ofstream(path, std::ios::binary) << text;
     auto file = std::make_unique<OvexStreamFile>();
@@ -145,7 +146,7 @@ TEST(VrmlTokens, ACrLfAcrossBlocksOfAFileCountsOneLine)
     {
         vrmltest::ParsedWorld w(std::move(file));
         EXPECT_TRUE(w.ok);
-        EXPECT_EQ(vrmltest::LinedMessages(), std::vector<std::string>{"4: Unknown node type \"Cubx\": skipped"});
+        EXPECT_EQ(vrmltest::LinedMessages(), std::vector<std::string>{"5: Unknown node type \"Cubx\": skipped"});
     }
     std::filesystem::remove(path);
 }
