@@ -14,6 +14,7 @@
 #include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovextextletters.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -216,6 +217,12 @@ constexpr std::size_t kQuotedTextChars = 60;
 // (the glyphs draw ASCII only).
 void ReportTextLetters(const QvNode* node, const QvState* state, const QvMFString& strings)
 {
+    // Plain ASCII, the usual text, has nothing to tell.
+    const auto ascii = [](const QvString& s) {
+        return std::ranges::none_of(s.view(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    };
+    if (std::all_of(strings.values, strings.values + strings.num, ascii))
+        return;
     int unaccented = 0, notDrawn = 0;
     std::string quoted;
     std::size_t chars = 0;
@@ -243,10 +250,14 @@ void ReportTextLetters(const QvNode* node, const QvState* state, const QvMFStrin
     if (unaccented == 0 && notDrawn == 0)
         return;
     std::string told;
-    if (unaccented > 0)
-        told = std::to_string(unaccented) + (unaccented == 1 ? " letter drawn without its accent" : " letters drawn without their accents");
-    if (notDrawn > 0)
-        told += (told.empty() ? "" : ", ") + std::to_string(notDrawn) + (notDrawn == 1 ? " character not drawn" : " characters not drawn");
+    if (unaccented > 0) {
+        told = std::to_string(unaccented) +
+            (unaccented == 1 ? " letter drawn without its accent" : " letters drawn without their accents");
+    }
+    if (notDrawn > 0) {
+        told += (told.empty() ? "" : ", ") + std::to_string(notDrawn) +
+            (notDrawn == 1 ? " character not drawn" : " characters not drawn");
+    }
     QvPostBuildError(state->baseUrl, node->line, "%.*s %s: %s", static_cast<int>(node->typeName.size()),
                      node->typeName.data(), quoted.c_str(), told.c_str());
 }

@@ -160,10 +160,9 @@ void AppendShown(std::string& out, char32_t c)
     const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x200E || c == 0x200F ||
         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
     if (!control) {
-        if (c == '\\')
-            out += "\\\\";
-        else
-            AppendUtf8(out, c);
+        if (c == '\\' || c == '"')
+            out += '\\';
+        AppendUtf8(out, c);
         return;
     }
     char escaped[12];

@@ -13,7 +13,8 @@
 struct OvexTextLetters {
     // The text as the glyphs draw it: ASCII only, every line end (CR, LF or CR LF) one LF.
     std::string glyphs;
-    // The text as UTF-8, for messages: control characters written as C escapes (\t, \x01).
+    // The text as UTF-8, for messages: control characters, quotes and backslashes written as C escapes (\t,
+    // \x01, \", \\).
     std::string shown;
     // Letters drawn without their accents (or spelled in plain letters, as ß in ss).
     int unaccented = 0;

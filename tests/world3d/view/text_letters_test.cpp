@@ -67,8 +67,9 @@ TEST(TextLetters, NoLatin1ByteIsDrawnAsTheLetterOfItsLowSevenBits)
         const OvexTextLetters letters = OvexReadTextLetters(text);
         const char low = static_cast<char>(byte & 0x7F);
         const bool isLetter = (low >= 'a' && low <= 'z') || (low >= 'A' && low <= 'Z');
-        if (isLetter && letters.glyphs == std::string(1, low))
+        if (isLetter && letters.glyphs == std::string(1, low)) {
             EXPECT_TRUE((byte >= 0xC0 && byte <= 0xC5) || (byte >= 0xE0 && byte <= 0xE5)) << letters.glyphs;
+        }
     }
 }
 
@@ -76,7 +77,7 @@ TEST(TextLetters, TheTextIsShownInUtf8WithControlsEscaped)
 {
     EXPECT_EQ(OvexReadTextLetters("Caf\xE9").shown, "Caf\xC3\xA9");
     EXPECT_EQ(OvexReadTextLetters("Caf\xC3\xA9").shown, "Caf\xC3\xA9");
-    EXPECT_EQ(OvexReadTextLetters("a\x01" "b\tc\\d\x9D").shown, "a\\x01b\\tc\\\\d\\x9D");
+    EXPECT_EQ(OvexReadTextLetters("a\x01" "b\tc\\d\x9D \"q\"").shown, "a\\x01b\\tc\\\\d\\x9D \\\"q\\\"");
     EXPECT_EQ(OvexReadTextLetters("x\xE2\x80\xAEy").shown, "x\\u202Ey");
     EXPECT_EQ(OvexReadTextLetters("one\r\ntwo").shown, "one\\ntwo");
 }
