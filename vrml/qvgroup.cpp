@@ -19,8 +19,10 @@ QvGroup::~QvGroup()
 
 bool QvGroup::readInstance(QvInput* in)
 {
-    if (!getFieldData()->read(in, this, false))
-        return false;
+    if (!getFieldData()->read(in, this, false)) {
+        // A field the world's end cut short ends the group with the world: it is kept as if closed there.
+        return in->skipWhiteSpace() && in->eof();
+    }
     return readChildren(in);
 }
 

@@ -359,6 +359,7 @@ TEST(VrmlReader, AWorldCutShortKeepsWhatWasReadAsIfItsNodesWereClosed)
         {"Separator { DEF Tower Cube { } USE Tow", 1, 1, "Unknown reference \"Tow\""},
         {"Separator { Cube { } Coordinate3 { point [ 1 2 3, 4 5", 2, 2, "Couldn't read value for field \"point\""},
         {"Separator { Cube { width 2 } # a comment at the end", 1, 1, ""},
+        {"Separator { Cube { } Separator { renderCulling", 2, 2, "Couldn't read value for field \"renderCulling\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
