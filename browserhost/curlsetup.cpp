@@ -273,6 +273,8 @@ std::pair<std::string, std::string> HostAndPort(const std::string& url)
 const char* PlainWords(CURLcode result)
 {
     switch (result) {
+    case CURLE_OK:  // ended as done, yet without what was waited for
+        return "no answer came";
     case CURLE_COULDNT_RESOLVE_PROXY:
         return "no such proxy host";
     case CURLE_URL_MALFORMAT:

@@ -108,6 +108,7 @@ class Connection {
   void SplitOnceConnected();
   bool SplitSocket();
   void Exchange();
+  void ReadServer();
   void TakeFromServer(std::string_view bytes);
   bool EndIfFailed();
   void Teardown();
@@ -269,21 +270,12 @@ void Connection::TakeFromServer(std::string_view bytes) {
 // Output the server does not take is held up to a bound, then the connection ends.
 void Connection::Exchange() {
   if (relay_ < 0 || !failure_.empty()) return;
-  char buffer[4096];
-  while (!serverEnded_ && toLibrary_.size() < kMaxHeldForLibrary && failure_.empty()) {
-    const ssize_t got = recv(serverSocket_, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (got > 0) {
-      TakeFromServer(std::string_view(buffer, static_cast<std::size_t>(got)));
-      continue;
-    }
-    // After a failed send, nothing more is waited for: what was there has been read.
-    if (got == 0 || sendEnded_ || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) serverEnded_ = true;
-    break;
-  }
+  ReadServer();
   if (!toLibrary_.empty()) {
     const ssize_t sent = send(relay_, toLibrary_.data(), toLibrary_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     if (sent > 0) toLibrary_.erase(0, static_cast<std::size_t>(sent));
   }
+  char buffer[4096];
   while (toServer_.size() < kMaxHeldForServer) {
     const ssize_t got = recv(relay_, buffer, sizeof buffer, MSG_DONTWAIT);
     if (got <= 0) break;
@@ -296,6 +288,7 @@ void Connection::Exchange() {
     } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
       sendEnded_ = true;
       toServer_.clear();
+      ReadServer();  // what the server sent before is all there now: no later event need tell of it
     }
   }
   if (toServer_.size() < kMaxHeldForServer) return;
@@ -303,6 +296,22 @@ void Connection::Exchange() {
     toServer_.clear();  // a closed server reads no more: the end is told as lost, once its lines are read
   else
     Fail("server not reading");
+}
+
+// Reads what the server sent, up to what may be held for libircclient. Its close or reset ends the reading
+// alone: the lines read before it are still passed on.
+void Connection::ReadServer() {
+  char buffer[4096];
+  while (!serverEnded_ && toLibrary_.size() < kMaxHeldForLibrary && failure_.empty()) {
+    const ssize_t got = recv(serverSocket_, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got > 0) {
+      TakeFromServer(std::string_view(buffer, static_cast<std::size_t>(got)));
+      continue;
+    }
+    // After a failed send, nothing more is waited for: what was there has been read.
+    if (got == 0 || sendEnded_ || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) serverEnded_ = true;
+    break;
+  }
 }
 
 bool Connection::Descriptors(fd_set& in, fd_set& out, int& maxfd) const {

@@ -452,8 +452,10 @@ TEST_F(ChatLibrary, LinesSentJustBeforeAResetAreToldBeforeTheEnd)
         ScriptedServer server(window);
         ASSERT_TRUE(server.Connected());
         std::string lines = c.welcome ? ":srv 001 tazel :Welcome\r\n" : "";
+        // A PING among them: its answer meets a connection already reset.
         for (int i = 0; i < 31; ++i)
-            lines += ":peer!u@h PRIVMSG #lobby :last words " + std::to_string(i) + "\r\n";
+            lines += (i == 15 ? "PING :srv\r\n" : "") + std::string(":peer!u@h PRIVMSG #lobby :last words ") +
+                std::to_string(i) + "\r\n";
         lines += "ERROR :Closing link";
         server->Send(lines);
         Reset(server->Release());
