@@ -85,12 +85,18 @@ case "${1:-}" in
     # A test whose run passed can still fail at exit when the leak checker's stop-the-world tracer trips on a
     # thread of a library that is still ending: such a test gets up to two more runs; a real failure fails all
     # three.
+    # After each run, the tests it did not run are listed with why (a skipped test's own reason, a suite not
+    # built), which ctest itself shows only with -V; ctest's own closing lines stay as they are.
     status=0
     echo "== Debug, AddressSanitizer + UBSan"
-    ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 600 --repeat until-pass:3 || status=1
+    ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 600 --repeat until-pass:3 \
+      --output-junit "$PWD/build/test/ctest-results.xml" || status=1
+    python3 tools/skipped_tests.py build/test/ctest-results.xml || true
     configure_and_build build/rel -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAZEL_TESTS=ON
     echo "== RelWithDebInfo, optimised"
-    ctest --test-dir build/rel --output-on-failure -j "$(jobs)" --timeout 600 || status=1
+    ctest --test-dir build/rel --output-on-failure -j "$(jobs)" --timeout 600 \
+      --output-junit "$PWD/build/rel/ctest-results.xml" || status=1
+    python3 tools/skipped_tests.py build/rel/ctest-results.xml || true
     # The tree also builds with clang (what fuzzing with coverage needs); built, not run a third time.
     echo "== clang, built"
     configure_and_build build/clang -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string_view>
+#include <utility>
 
 #include <sys/socket.h>
 
@@ -236,6 +237,147 @@ std::optional<std::string> KnownStalled(const std::string& url)
     if (!what)
         return std::nullopt;
     return "not asked: its server " + *what;
+}
+
+std::string TooLargeWords()
+{
+    return "it holds more than " + std::to_string(kMaxFetchBytes >> 20) + " MiB, more than a download may";
+}
+
+namespace {
+
+// The host and port of `url` (the scheme's port when none is given); empty when it cannot be parsed.
+std::pair<std::string, std::string> HostAndPort(const std::string& url)
+{
+    std::pair<std::string, std::string> found;
+    CURLU* parsed = curl_url();
+    if (!parsed)
+        return found;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* part = nullptr;
+        if (curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK && part) {
+            found.first = part;
+            curl_free(part);
+        }
+        part = nullptr;
+        if (curl_url_get(parsed, CURLUPART_PORT, &part, CURLU_DEFAULT_PORT) == CURLUE_OK && part) {
+            found.second = part;
+            curl_free(part);
+        }
+    }
+    curl_url_cleanup(parsed);
+    return found;
+}
+
+// The words of a failure that needs nothing of the transfer but its code.
+const char* PlainWords(CURLcode result)
+{
+    switch (result) {
+    case CURLE_OK:  // ended as done, yet without what was waited for
+        return "no answer came";
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return "no such proxy host";
+    case CURLE_URL_MALFORMAT:
+        return "not a URL that can be fetched";
+    case CURLE_OPERATION_TIMEDOUT:
+        return "no answer in time";
+    case CURLE_GOT_NOTHING:
+        return "the server closed the connection without answering";
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        return "the connection broke off";
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_HTTP3:
+        return "the server's answer is not one of HTTP";
+    case CURLE_BAD_CONTENT_ENCODING:
+        return "its packed content cannot be unpacked";
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return "the server's certificate cannot be verified";
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_USE_SSL_FAILED:
+        return "no secure connection could be made";
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CACERT_BADFILE:
+        return "the system's certificates cannot be used";
+    case CURLE_LOGIN_DENIED:
+    case CURLE_AUTH_ERROR:
+        return "the server refused the name and password";
+    case CURLE_FILE_COULDNT_READ_FILE:
+        return "no such file";
+    case CURLE_READ_ERROR:
+        return "it cannot be read";
+    case CURLE_WRITE_ERROR:
+        return "what came could not be kept";
+    case CURLE_OUT_OF_MEMORY:
+        return "out of memory";
+    case CURLE_ABORTED_BY_CALLBACK:
+        return "stopped";
+    case CURLE_FAILED_INIT:
+        return "the fetch could not be started";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+std::string FailureWords(CURL* easy, CURLcode result)
+{
+    const std::string where = EffectiveUrl(easy);
+    long redirects = 0;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
+    // Where a redirect led is part of the story of a failure there.
+    const std::string led = redirects > 0 && !where.empty() ? "it leads to " + where + ": " : "";
+    switch (result) {
+    case CURLE_COULDNT_CONNECT: {
+        const auto [host, port] = HostAndPort(where);
+        if (host.empty())
+            return led + "cannot connect to its server";
+        return led + "cannot connect to " + host + (port.empty() ? "" : " port " + port);
+    }
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return led + "no such host";
+    case CURLE_TOO_MANY_REDIRECTS:
+        return "more than " + std::to_string(kMaxRedirects) + " redirects";
+    case CURLE_UNSUPPORTED_PROTOCOL: {
+        // A redirect to another scheme is not followed: redirects stay on the web.
+        char* next = nullptr;
+        std::string target;
+        if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next)
+            target = next;
+        const std::string scheme = UrlScheme(target.empty() ? where : target);
+        if (!target.empty() || redirects > 0) {
+            if (scheme == "file")
+                return "it redirects to a local file, which a web world may not name";
+            return "it redirects to " + (target.empty() ? where : target) + ", which is not fetched (only http and "
+                   "https are)";
+        }
+        return scheme.empty() ? std::string("not an absolute URL")
+                              : "its scheme \"" + scheme + "\" is not fetched here";
+    }
+    case CURLE_PARTIAL_FILE: {
+        curl_off_t announced = -1;
+        curl_off_t got = 0;
+        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+            curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &got) == CURLE_OK && announced > got)
+            return "the connection closed " + std::to_string(announced - got) + " bytes early";
+        return "the connection closed before the end";
+    }
+    case CURLE_FILESIZE_EXCEEDED:
+        return TooLargeWords();
+    default:
+        break;
+    }
+    if (const char* words = PlainWords(result))
+        return led + words;
+    return led + "the fetch failed (libcurl's code " + std::to_string(static_cast<int>(result)) + ")";
 }
 
 } // namespace browserhost

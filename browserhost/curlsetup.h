@@ -51,4 +51,13 @@ std::optional<std::string> StallOf(CURL* easy, CURLcode result, std::uint64_t bo
 // The failure of a fetch of `url` whose server stalled before in this run; nothing when it did not.
 std::optional<std::string> KnownStalled(const std::string& url);
 
+// Why a transfer that ended with `result` (not CURLE_OK) failed, in the host's own words for a person, from the
+// code and what `easy` knows of the transfer (its server, where its redirects led, the bytes still to come):
+// "cannot connect to 127.0.0.1 port 8024", "no such host", "more than 5 redirects", ... Every fetch tells its
+// failures this way, never in libcurl's text. A failure after a redirect names where it led, as the stall rule's
+// lines do.
+std::string FailureWords(CURL* easy, CURLcode result);
+// The failure of a download past kMaxFetchBytes.
+std::string TooLargeWords();
+
 } // namespace browserhost

@@ -43,7 +43,6 @@ struct Fetcher::Transfer {
     bool done = false;
     CURLcode result = CURLE_OK;
     std::string reason;
-    char errorText[CURL_ERROR_SIZE] = {};
 
     static std::size_t Write(char* bytes, std::size_t size, std::size_t count, void* self)
     {
@@ -56,7 +55,7 @@ struct Fetcher::Transfer {
             return 0;
         }
         if (t->received + n > kMaxFetchBytes) {
-            t->reason = "larger than 256 MiB";
+            t->reason = TooLargeWords();
             return 0;
         }
         curl_off_t length = -1;
@@ -76,7 +75,7 @@ struct Fetcher::Transfer {
         if (!reason.empty())
             return reason;
         if (result != CURLE_OK)
-            return errorText[0] ? errorText : curl_easy_strerror(result);
+            return FailureWords(easy, result);
         if (scheme == "http" || scheme == "https") {
             long status = 0;
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
@@ -152,7 +151,6 @@ Fetcher::Id Fetcher::Start(FetchRequest request, FetchSink sink)
     ConfigureWebTransfer(easy, t->url, request.schemes);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::Write);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
     Transfer* raw = t.get();
     transfers.emplace(id, std::move(t));

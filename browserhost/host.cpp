@@ -604,8 +604,12 @@ void Host::HandOverPage(const std::string& url)
 
 void Host::HearFromPageOpener()
 {
-    for (const auto& failure : pageOpener->TakeFailures())
-        report.PageNotOpened(failure.url, failure.reason);
+    for (const auto& failure : pageOpener->TakeFailures()) {
+        if (failure.noBrowser)
+            report.NoWebBrowser(failure.url, failure.reason);
+        else
+            report.PageNotOpened(failure.url, failure.reason);
+    }
     if (!pageOpener->Waiting())
         KillTimer(top, kPageOpenerTimer);
 }

@@ -230,6 +230,16 @@ std::string HeaderValue(const Headers& headers, std::string_view name)
     return {};
 }
 
+// A failure's words as the object's error messages are written: a sentence ("Cannot connect to ... .").
+std::string Sentence(std::string words)
+{
+    if (!words.empty())
+        words[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(words[0])));
+    if (words.empty() || words.back() != '.')
+        words += '.';
+    return words;
+}
+
 struct CurlEasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
@@ -295,7 +305,6 @@ struct Transfer {
     CURLcode result = CURLE_OK;
     std::string reason;
     Headers headers;
-    char errorText[CURL_ERROR_SIZE] = {};
 
     std::size_t Buffered() const { return buffer.Size(); }
     std::string Header(std::string_view name) const { return HeaderValue(headers, name); }
@@ -307,9 +316,7 @@ struct Transfer {
     {
         if (!reason.empty())
             return reason;
-        if (errorText[0])
-            return errorText;
-        return curl_easy_strerror(result);
+        return Sentence(FailureWords(easy.get(), result));
     }
 
     static std::size_t OnHeader(char* bytes, std::size_t size, std::size_t count, void* self)
@@ -356,7 +363,7 @@ struct Transfer {
         if (!t->headersDone || !IsSuccess(t->code))
             return n;
         if (t->received + n > kMaxFetchBytes) {
-            t->reason = "The document is larger than 256 MiB.";
+            t->reason = Sentence(TooLargeWords());
             return 0;
         }
         t->buffer.Append(bytes, n);
@@ -625,7 +632,6 @@ private:
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
         if (!username.empty() || !password.empty()) {
             // Sent with the first request; libcurl keeps them from hosts a redirect leads to.
             curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));

@@ -1,7 +1,9 @@
 #pragma once
 // Hands web pages to the desktop's browser: the host shows worlds only. The opening program (xdg-open unless
 // told otherwise) runs without a shell, in a process group of its own so that the browser it starts outlives
-// the host, with the URL as its one argument.
+// the host, with the URL as its one argument. What it and the browser it starts write goes to /dev/null: the
+// host's standard error holds the host's own lines, and an opener's end is told by its exit code (xdg-open's in
+// words: its 3 means that no web browser was found).
 
 #include <string>
 #include <sys/types.h>
@@ -27,6 +29,8 @@ public:
     struct Failure {
         std::string url;
         std::string reason;
+        // The desktop has no web browser: nothing the page or its world did.
+        bool noBrowser = false;
     };
     // The programs that ended since the last call without opening their page.
     std::vector<Failure> TakeFailures();

@@ -548,6 +548,11 @@ void WorldReport::PageNotOpened(const std::string& url, const std::string& why)
     Print(world + ": cannot hand " + ShownName(url) + " to the desktop's browser: " + why);
 }
 
+void WorldReport::NoWebBrowser(const std::string& url, const std::string& why)
+{
+    Print("cannot open " + ShownName(url) + ": no web browser was found (" + why + ")");
+}
+
 void WorldReport::Opening(const std::string& url)
 {
     Print("opening " + ShownName(url), true, Boxed::No);

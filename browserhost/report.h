@@ -115,6 +115,9 @@ public:
     // to, and when the desktop's browser could not be asked to open it (`why`).
     void PageNotShown(const std::string& url);
     void PageNotOpened(const std::string& url, const std::string& why);
+    // The desktop has no web browser to hand the page at `url` to: told under the program's name alone, since
+    // neither the world nor the page is at fault; `why` says how it was found out.
+    void NoWebBrowser(const std::string& url, const std::string& why);
     // A link of the world opens the world at `url` in its place (the window's title names it too: no box).
     void Opening(const std::string& url);
 

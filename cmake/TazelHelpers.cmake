@@ -66,4 +66,11 @@ function(tazel_test name)
     TAZEL_BIN_DIR="${TAZEL_OUT}")
   gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+  # A suite that was not built (a build of some targets only) stands in ctest as one placeholder test,
+  # <target>_NOT_BUILT, which would fail: it is not run instead, and listed as not run (tools/skipped_tests.py
+  # says why). A suite that was built but whose tests could not be listed still fails.
+  set(placeholder ${CMAKE_CURRENT_BINARY_DIR}/${target}_not_built.cmake)
+  file(GENERATE OUTPUT ${placeholder} CONTENT
+    "if(NOT EXISTS \"$<TARGET_FILE:${target}>\")\n  set_tests_properties(${target}_NOT_BUILT PROPERTIES DISABLED TRUE)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${placeholder})
 endfunction()

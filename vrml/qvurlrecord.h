@@ -70,6 +70,8 @@ bool QvUrlRecordsHold(std::string_view url);
 // queue: serving the thousands of requests of a few URLs costs as many look-ups. Null when none is queued.
 QvUrlRecord* QvFirstQueuedRecord(std::string_view url);
 
-// How many queued requests the look-ups above have looked at since the program began: one for each found.
-// Tests tell from it that serving a queue costs in step with its length.
-long long QvQueuedRecordsLookedAt();
+// Tests watch the work of serving the queue: while a watcher is set, every queued request a look-up weighs (does
+// it hold the URL asked for?) is handed to it, with `context`, before it is weighed. The test that sets a
+// watcher clears it (null).
+using QvQueueLookWatcher = void (*)(const QvUrlRecord& request, void* context);
+void QvWatchQueueLooks(QvQueueLookWatcher watcher, void* context);

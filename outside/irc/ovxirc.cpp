@@ -44,6 +44,9 @@ constexpr std::size_t kNamesPerJoin = 10;
 constexpr int kFlushRounds = 16;
 // Checked lines held for libircclient before the server's socket is read again.
 constexpr std::size_t kMaxHeldForLibrary = 64 * 1024;
+// libircclient's output held for a server that takes none of it, past what the system's socket buffers hold:
+// once this much waits, the server is taken as gone and the connection ends.
+constexpr std::size_t kMaxHeldForServer = 64 * 1024;
 
 // Posts a notice to `window` in a movable block that the receiver frees; the block is freed here when the
 // message cannot be posted.
@@ -105,6 +108,7 @@ class Connection {
   void SplitOnceConnected();
   bool SplitSocket();
   void Exchange();
+  void ReadServer();
   void TakeFromServer(std::string_view bytes);
   bool EndIfFailed();
   void Teardown();
@@ -120,7 +124,8 @@ class Connection {
   int socket_ = -1;  // libircclient's socket: its own connection until it is up, then the library's end of the pair
   int serverSocket_ = -1;  // the connection to the server
   int relay_ = -1;   // the other end of the pair, once the connection is up
-  bool serverEnded_ = false;  // the server closed the connection: what it sent is still read
+  bool serverEnded_ = false;  // the server closed or reset the connection: what it sent is still read
+  bool sendEnded_ = false;    // a send to the server failed: what it sent before is read, then the connection ends
   std::string fromServer_;  // the start of a line not yet whole
   std::string toLibrary_;   // checked lines libircclient has not taken yet
   std::string toServer_;    // libircclient's output not yet sent
@@ -259,9 +264,43 @@ void Connection::TakeFromServer(std::string_view bytes) {
 
 // Moves what can move without waiting, once the connection is up: the server's lines to libircclient, the
 // library's output to the server.
+//
+// A reset or failed connection still holds what the server sent before it ended (its last words usually come
+// just before a reset): the end is taken like a close, so every line read is passed on before it is told.
+// Output the server does not take is held up to a bound, then the connection ends.
 void Connection::Exchange() {
   if (relay_ < 0 || !failure_.empty()) return;
-  const char* lost = registered_ ? "connection lost" : "connection failed";
+  ReadServer();
+  if (!toLibrary_.empty()) {
+    const ssize_t sent = send(relay_, toLibrary_.data(), toLibrary_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent > 0) toLibrary_.erase(0, static_cast<std::size_t>(sent));
+  }
+  char buffer[4096];
+  while (toServer_.size() < kMaxHeldForServer) {
+    const ssize_t got = recv(relay_, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got <= 0) break;
+    if (!sendEnded_) toServer_.append(buffer, static_cast<std::size_t>(got));
+  }
+  if (!toServer_.empty() && !sendEnded_) {
+    const ssize_t sent = send(serverSocket_, toServer_.data(), toServer_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent > 0) {
+      toServer_.erase(0, static_cast<std::size_t>(sent));
+    } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+      sendEnded_ = true;
+      toServer_.clear();
+      ReadServer();  // what the server sent before is all there now: no later event need tell of it
+    }
+  }
+  if (toServer_.size() < kMaxHeldForServer) return;
+  if (serverEnded_)
+    toServer_.clear();  // a closed server reads no more: the end is told as lost, once its lines are read
+  else
+    Fail("server not reading");
+}
+
+// Reads what the server sent, up to what may be held for libircclient. Its close or reset ends the reading
+// alone: the lines read before it are still passed on.
+void Connection::ReadServer() {
   char buffer[4096];
   while (!serverEnded_ && toLibrary_.size() < kMaxHeldForLibrary && failure_.empty()) {
     const ssize_t got = recv(serverSocket_, buffer, sizeof buffer, MSG_DONTWAIT);
@@ -269,24 +308,9 @@ void Connection::Exchange() {
       TakeFromServer(std::string_view(buffer, static_cast<std::size_t>(got)));
       continue;
     }
-    if (got == 0)
-      serverEnded_ = true;
-    else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-      Fail(lost);
+    // After a failed send, nothing more is waited for: what was there has been read.
+    if (got == 0 || sendEnded_ || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) serverEnded_ = true;
     break;
-  }
-  if (!toLibrary_.empty()) {
-    const ssize_t sent = send(relay_, toLibrary_.data(), toLibrary_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-    if (sent > 0) toLibrary_.erase(0, static_cast<std::size_t>(sent));
-  }
-  for (ssize_t got; (got = recv(relay_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;)
-    toServer_.append(buffer, static_cast<std::size_t>(got));
-  if (!toServer_.empty()) {
-    const ssize_t sent = send(serverSocket_, toServer_.data(), toServer_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-    if (sent > 0)
-      toServer_.erase(0, static_cast<std::size_t>(sent));
-    else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-      Fail(lost);
   }
 }
 

@@ -51,7 +51,7 @@ private:
 
 } // namespace
 
-Spawned SpawnProgram(const std::vector<std::string>& words, const std::string& directory)
+Spawned SpawnProgram(const std::vector<std::string>& words, const std::string& directory, SpawnOutput output)
 {
     if (words.empty() || words[0].empty())
         return {0, ENOENT};
@@ -59,6 +59,10 @@ Spawned SpawnProgram(const std::vector<std::string>& words, const std::string& d
     if (!setup.Ok())
         return {0, setup.error};
     setup.Check(posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0));
+    if (output == SpawnOutput::Discarded) {
+        setup.Check(posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0));
+        setup.Check(posix_spawn_file_actions_adddup2(&setup.actions, 1, 2));
+    }
     // The caller's own files (its display connection, its downloads, its sockets) are not the program's.
     setup.Check(posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3));
     if (!directory.empty())

@@ -344,6 +344,41 @@ std::string RecordingOpener(const std::string& folder, const std::string& log, i
     return path;
 }
 
+// On a desktop with no web browser, xdg-open says so in lines of its own and ends with 3: the person is told that
+// no web browser was found, under the program's name (neither the world nor the page is at fault), and nothing
+// of xdg-open's reaches the terminal.
+TEST_F(HostTest, NoWebBrowserOnTheDesktopIsToldAsSuchAndXdgOpensLinesStayOffTheTerminal)
+{
+    TempFolder folder;
+    WriteFile(folder.path + "/world.wrl", "#VRML V1.0 ascii\n");
+    const std::string opener = folder.path + "/bin/xdg-open";
+    WriteFile(opener, "#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\necho noise\nexit 3\n");
+    fs::permissions(opener, fs::perms::owner_all);
+    host.reset();
+    Plugin() = recording::State{};
+    browserhost::HostOptions options{320, 200, false};
+    options.pageOpener = opener;
+    host = std::make_unique<browserhost::Host>(recording::Entries(), options);
+    std::string error;
+    ASSERT_TRUE(host->Start(&error)) << error;
+    NPP instance = OpenAndSettle(folder.path + "/world.wrl");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(recording::GetUrl(instance, "info.html", "_current"), NPERR_NO_ERROR);
+    const bool told = WaitFor([&] {
+        win32::PumpWaitingMessages();
+        return !host->Report().Lines().empty();
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(told);
+    const std::string line = "cannot open " + folder.path +
+        "/info.html: no web browser was found (xdg-open ended with 3: it found no program that opens web pages)";
+    EXPECT_EQ(host->Report().Lines().back(), line);
+    EXPECT_EQ(err, "tazel: " + line + "\n");
+    EXPECT_EQ(out, "");
+}
+
 TEST_F(HostTest, ALinkToAWebPageLeavesTheWorldAndGoesToTheDesktopsBrowserOrIsTold)
 {
     TempFolder folder;

@@ -175,6 +175,29 @@ TEST_F(NetworkObjectTest, OpenAndStatusPerRoute)
     }
 }
 
+// The object's error messages tell a failure in the host's words, as its other messages are written.
+TEST_F(NetworkObjectTest, FailuresAreToldInOurWords)
+{
+    const struct {
+        std::string url;
+        std::string told;
+    } cases[] = {
+        {"http://127.0.0.1:1/closed.wrl", "Cannot connect to 127.0.0.1 port 1."},
+        {"http://nonexistent.invalid/w.wrl", "No such host."},
+        {server->Url("hop/6/bytes256"), "More than 5 redirects."},
+        {server->Url("to-file"), "It redirects to a local file, which a web world may not name."},
+        {server->Url("huge.wrl"), "It holds more than 256 MiB, more than a download may."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(Open(c.url), 0);
+        EXPECT_EQ(CallText(net, "GetErrorMessage", {I4(0)}), c.told);
+    }
+    ASSERT_EQ(Open(server->Url("cut.wrl")), 1);
+    ReadAll();
+    EXPECT_EQ(CallText(net, "GetErrorMessage", {I4(0)}), "The connection closed 990 bytes early.");
+}
+
 TEST_F(NetworkObjectTest, DocumentsArriveByteExact)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {

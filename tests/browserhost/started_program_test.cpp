@@ -31,11 +31,14 @@ constexpr int kHostDescriptor = 77;
 
 // A program that writes what it was started with to the file its "file:" URL argument names: the blocked and
 // ignored signal masks, whether the host's descriptor is open, its standard input, and its process and group ids.
+// The shell reads its own masks with its builtins: a program it started to read them could look while the shell
+// still blocks every signal around that start.
 std::string ReportingProgram(const std::string& folder)
 {
     const std::string path = folder + "/report-start";
     std::ofstream(path) << "#!/bin/sh\nout=\"${1#file://}\"\n{\n"
-                           "  grep -E '^(SigBlk|SigIgn):' /proc/$$/status\n"
+                           "  while read -r line; do case \"$line\" in SigBlk:*|SigIgn:*) echo \"$line\";; esac; "
+                           "done </proc/$$/status\n"
                            "  if [ -e /proc/$$/fd/" << kHostDescriptor << " ]; then echo 'Descriptor: open'; "
                            "else echo 'Descriptor: closed'; fi\n"
                            "  echo \"Input: $(readlink /proc/$$/fd/0)\"\n"

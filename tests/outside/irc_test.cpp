@@ -12,6 +12,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -306,6 +307,8 @@ public:
     // The server's side of the connection; null when the library did not connect and register.
     LineSocket* operator->() const { return connection.get(); }
     bool Connected() const { return connection != nullptr; }
+    // The server's descriptor of the connection.
+    int Socket() const { return connection->fd(); }
 
 private:
     int listener = socket(AF_INET, SOCK_STREAM, 0);
@@ -424,6 +427,90 @@ TEST_F(ChatLibrary, MalformedServerLinesAreSkippedAndTheChatGoesOn)
     // The server's own PING is still answered.
     server->Send("PING :srv");
     EXPECT_TRUE(server->WaitFor("PONG srv"));
+}
+
+// Ends the connection as a server that resets it: the closing side discards what it holds and sends RST.
+void Reset(int fd)
+{
+    const linger now{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    shutdown(fd, SHUT_RD);
+    close(fd);
+}
+
+// A server's last words usually come just before it resets the connection: every line it sent is told, and only
+// then the end, as lost once registered and as failed before.
+TEST_F(ChatLibrary, LinesSentJustBeforeAResetAreToldBeforeTheEnd)
+{
+    struct Case {
+        bool welcome;
+        const char* end;
+    };
+    for (const auto& c : std::vector<Case>{{true, "ERROR connection lost"}, {false, "ERROR connection failed"}}) {
+        SCOPED_TRACE(c.end);
+        Notices().clear();
+        ScriptedServer server(window);
+        ASSERT_TRUE(server.Connected());
+        std::string lines = c.welcome ? ":srv 001 tazel :Welcome\r\n" : "";
+        // A PING among them: its answer meets a connection already reset.
+        for (int i = 0; i < 31; ++i)
+            lines += (i == 15 ? "PING :srv\r\n" : "") + std::string(":peer!u@h PRIVMSG #lobby :last words ") +
+                std::to_string(i) + "\r\n";
+        lines += "ERROR :Closing link";
+        server->Send(lines);
+        Reset(server->Release());
+        ASSERT_TRUE(PumpUntil([&] { return HasNotice(IRC_NOTICE_ERROR, "ERROR"); }));
+        std::vector<std::string> told;
+        for (const auto& n : Notices())
+            if (n.kind == IRC_NOTICE_MSG || n.kind == IRC_NOTICE_ERROR)
+                told.push_back(n.text);
+        ASSERT_EQ(told.size(), 32u);
+        for (int i = 0; i < 31; ++i)
+            EXPECT_EQ(told[i], "MSG peer :last words " + std::to_string(i));
+        EXPECT_EQ(told.back(), c.end);
+        EXPECT_EQ(HasNotice(IRC_NOTICE_CONNECTED, "CONNECTED"), c.welcome);
+        nShutDownIRC(0, nullptr, nullptr, nullptr);
+    }
+}
+
+// A server that reads nothing while it keeps asking for answers: what waits for it is held up to a bound, and then
+// the connection ends with a line instead of growing without end.
+TEST_F(ChatLibrary, AServerThatReadsNothingEndsTheConnectionOnceItsBufferIsFull)
+{
+    ScriptedServer server(window);
+    ASSERT_TRUE(server.Connected());
+    server->Send(":srv 001 tazel :Welcome");
+    ASSERT_TRUE(PumpUntil([] { return HasNotice(IRC_NOTICE_CONNECTED, "CONNECTED"); }));
+    const int fd = server.Socket();
+    const std::string ping = "PING :" + std::string(400, 'p') + "\r\n";
+    std::string batch;
+    for (int i = 0; i < 64; ++i)
+        batch += ping;
+    // Far more answers than the system's socket buffers and the relay's bound hold together, sent without ever
+    // reading one; a relay without a bound holds them all and never ends the connection.
+    constexpr std::size_t kEnough = 256u << 20;
+    std::size_t sent = 0;
+    std::string pending;
+    const bool ended = PumpUntil([&] {
+        if (HasNotice(IRC_NOTICE_ERROR, "ERROR"))
+            return true;
+        for (int round = 0; round < 16 && sent < kEnough; ++round) {
+            if (pending.empty())
+                pending = batch;
+            pollfd writable{fd, POLLOUT, 0};
+            if (poll(&writable, 1, 0) != 1 || !(writable.revents & POLLOUT))
+                break;
+            const ssize_t put = send(fd, pending.data(), pending.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (put <= 0)
+                break;
+            pending.erase(0, static_cast<std::size_t>(put));
+            sent += static_cast<std::size_t>(put);
+        }
+        return sent >= kEnough;
+    });
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(HasNotice(IRC_NOTICE_ERROR, "ERROR server not reading")) << sent << " bytes sent";
+    EXPECT_EQ(nSendMessageToAll(0, 13, "anyone?"), 0);
 }
 
 }  // namespace

@@ -72,6 +72,14 @@ public:
     LineSocket& operator=(const LineSocket&) = delete;
 
     bool ok() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    // Gives the descriptor up to the caller, who closes it.
+    int Release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     void Send(const std::string& line) const
     {
         const std::string wire = line + "\r\n";

@@ -158,6 +158,16 @@ TEST_F(SceneBuilder, CamerasOutsideAndInsideACamerasSwitch)
     }
 }
 
+// The README's example world shows the rule: the cameras of its Cameras switch are the view's viewpoints.
+TEST_F(SceneBuilder, TheExampleWorldListsTheCamerasOfItsCamerasSwitch)
+{
+    nReadVrmlFile(view.get(), (std::string(TAZEL_SOURCE_DIR) + "/examples/welcome.wrl").c_str());
+    EXPECT_EQ(view->ViewPointTitles(), (std::vector<std::string>{"Front", "Above"}));
+    const auto gone = Matching("GoToViewPoint");
+    ASSERT_FALSE(gone.empty());
+    EXPECT_NE(gone.back().find("GoToViewPoint(Front "), std::string::npos) << gone.back();
+}
+
 TEST_F(SceneBuilder, AGzipWorldBuildsAsItsPlainTwinAndUnreadableGzipAsAnEmptyWorld)
 {
     nReadVrmlFile(view.get(), kOwnCones.c_str());

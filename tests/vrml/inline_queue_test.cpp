@@ -286,8 +286,22 @@ TEST_F(InlineQueue, RemoteImagesGoToFilesOfTheirOwnAndLocalOnesAreUsedWhereTheyL
     EXPECT_FALSE(fs::exists(two));
 }
 
+// Counts the queued requests the look-ups weigh while it lives.
+class QueueLooks {
+public:
+    QueueLooks() { QvWatchQueueLooks(&Count, this); }
+    ~QueueLooks() { QvWatchQueueLooks(nullptr, nullptr); }
+    QueueLooks(const QueueLooks&) = delete;
+    QueueLooks& operator=(const QueueLooks&) = delete;
+
+    long long weighed = 0;
+
+private:
+    static void Count(const QvUrlRecord&, void* self) { ++static_cast<QueueLooks*>(self)->weighed; }
+};
+
 // Many shapes over a few textures: each delivery serves every shape of its URL in the order they asked, and
-// finding them costs a look at each once, not a walk of the queue for each (which grows as the square of the
+// finding them weighs each request once, not a walk of the queue for each (which grows as the square of the
 // shapes).
 TEST_F(InlineQueue, ServingManyShapesOverFewTexturesLooksAtEachRequestOnce)
 {
@@ -300,7 +314,7 @@ TEST_F(InlineQueue, ServingManyShapesOverFewTexturesLooksAtEachRequestOnce)
         Read(world);
         ASSERT_EQ(QueuedUrls().size(), static_cast<std::size_t>(shapes));
         Log().clear();
-        const long long before = QvQueuedRecordsLookedAt();
+        QueueLooks looks;
         for (int t = kTextures - 1; t >= 0; --t) {
             const std::string url = "http://host/a/t" + std::to_string(t) + ".gif";
             Deliver(url, "GIF89a");
@@ -314,7 +328,7 @@ TEST_F(InlineQueue, ServingManyShapesOverFewTexturesLooksAtEachRequestOnce)
             Log().clear();
         }
         EXPECT_TRUE(QueuedUrls().empty());
-        EXPECT_EQ(QvQueuedRecordsLookedAt() - before, shapes);
+        EXPECT_EQ(looks.weighed, shapes);
     }
 }
 
