@@ -8,7 +8,7 @@
 // whose gzip data the reader could not unpack (through its observer), shapes the build did not show whole and
 // the parts of a world it left out at its limits (through the reader's build observers), a control the kit's
 // handle table had no 16-bit index left for (through its observer), the plug-in's own message boxes (through the
-// window layer's observer), the worlds links open, and where the picture went. The lines are also kept for the
+// window layer's observer), the worlds links open and the links that cannot be followed, and where the picture went. The lines are also kept for the
 // window's message box. This is the one place such lines are printed.
 
 #include "outside/gzip/ovxgzip.h"
