@@ -1,6 +1,9 @@
 #include "browserhost/host.h"
 
 #include "browserhost/urls.h"
+#include "kit/containers/ovexcontainer.h"
+#include "kit/core/ovexcreators.h"
+#include "kit/core/ovexobjectregistry.h"
 #include "platform/win32/windows.h"
 #include "platform/win32/windowsurface.h"
 #include "vrml/qvrequestqueue.h"
@@ -144,6 +147,24 @@ struct Host::Stream {
     // Inside a plug-in call about this stream; a stream being ended stays so until it is dropped.
     bool busy = false;
     bool world = false;
+    // The world of a link: its failures are told and the program goes on; the viewpoint the link named, if any.
+    bool linked = false;
+    std::optional<std::string> fragment;
+    std::string reason;
+};
+
+// A link being followed: its world's bytes, gathered while the world shown stays.
+struct Host::Link {
+    std::uint64_t serial = 0;
+    // The world's URL, without the fragment, which names a viewpoint of it and is no part of its name.
+    std::string url;
+    std::optional<std::string> fragment;
+    Fetcher::Id fetch = 0;
+    std::string bytes;
+    bool ended = false;
+    bool complete = false;
+    // Its bytes are a VRML 1.0 world: it replaces the one shown once that one is outside its calls.
+    bool checked = false;
     std::string reason;
 };
 
@@ -196,6 +217,9 @@ Host::Host(PluginEntryPoints pluginEntries, HostOptions hostOptions) : plugin(pl
 
 Host::~Host()
 {
+    if (link)
+        fetcher.Cancel(link->fetch);
+    link.reset();
     if (catchingStopSignals)
         win32::ReleaseStopSignals();
     while (!instances.empty())
@@ -357,8 +381,12 @@ NPError Host::GetUrl(NPP npp, const char* url, const char* target)
     if (!url || !*url)
         return NPERR_INVALID_URL;
     const auto absolute = ResolveUrl(instance->worldUrl, NativeFileUrl(url));
-    if (!absolute)
+    if (!absolute) {
+        // A link is never dropped in silence.
+        if (target)
+            report.LinkFailed(url, "it is no URL that can be read");
         return NPERR_INVALID_URL;
+    }
     // A remote world may not reach into local files; a local one may.
     const bool local = UrlScheme(instance->worldUrl) == "file";
     if (target && IsWebPage(*absolute)) {
@@ -482,7 +510,7 @@ bool Host::PumpStream(Stream* s)
             return true;
         if (result != NPERR_NO_ERROR) {
             const std::string line = report.FetchFailed(s->url, "the plug-in refused the stream", s->world);
-            if (s->world && !worldFailure)
+            if (s->world && !s->linked && !worldFailure)
                 worldFailure = line;
             fetcher.Cancel(s->fetch);
             streams.erase(id);
@@ -540,7 +568,7 @@ void Host::FinishStream(Stream* s)
         if (s->world) {
             if (const auto line = report.CheckWorld(s->url)) {
                 refused = true;
-                if (!worldFailure)
+                if (!s->linked && !worldFailure)
                     worldFailure = *line;
             }
         }
@@ -548,7 +576,7 @@ void Host::FinishStream(Stream* s)
         // A stop signal that came while the fetch ended (a download cut at its cap) wins: the run ends as
         // killed by it, and the failure is not told.
         const std::string line = report.FetchFailed(s->url, s->reason, s->world);
-        if (s->world && !worldFailure)
+        if (s->world && !s->linked && !worldFailure)
             worldFailure = line;
     }
     s->busy = true;
@@ -560,8 +588,17 @@ void Host::FinishStream(Stream* s)
         pluginFuncs.destroystream(&s->instance->npp, &s->np, s->complete ? NPRES_DONE : NPRES_NETWORK_ERR);
     }
     // A world whose start looked right may still be gzip data the reader could not unpack whole.
-    if (const auto line = report.TakeWorldUnpackFailed(); line && s->world && !worldFailure)
+    if (const auto line = report.TakeWorldUnpackFailed(); line && s->world && !s->linked && !worldFailure)
         worldFailure = *line;
+    if (s->linked) {
+        // The world a link opened is shown: told when nothing of it could be, else taken to the viewpoint the
+        // link named.
+        report.FinishParseErrors();
+        if (report.BuiltNothing())
+            report.NothingShown();
+        else if (s->fragment && !refused)
+            GoToViewPoint(s->instance, *s->fragment);
+    }
     streams.erase(id);
 }
 
@@ -569,22 +606,106 @@ void Host::Navigate()
 {
     if (navigations.empty() || instances.empty())
         return;
-    Instance* old = instances.back().get();
-    if (old->busy || pumping) {
-        // The old instance is still inside a call: try again shortly rather than feed a nested loop.
+    if (!link) {
+        StartLink(navigations.front());
+        return;
+    }
+    if (!link->ended)
+        return;
+    if (!link->complete)
+        report.LinkFailed(link->url, link->reason);
+    else if (!link->checked)
+        link->checked = !report.LinkNotAWorld(link->url, link->bytes);
+    if (link->checked && !ReplaceWorld(*link)) {
+        // The world shown is still inside a call: try again shortly rather than feed a nested loop.
         SetTimer(top, kNavigateTimer, kRetryMs, nullptr);
         return;
     }
-    const std::string url = navigations.front();
+    link.reset();
     navigations.erase(navigations.begin());
-    report.SetWorld(ShownName(url), url);
-    report.Opening(url);
-    DestroyInstance(old);
-    if (Instance* instance = NewInstance(url))
-        StartStream(instance, url, UrlScheme(url) == "file" ? "http,https,file" : "http,https", true);
-    NameWindow();
     if (!navigations.empty())
         PostMessage(top, kNavigateMessage, 0, 0);
+}
+
+void Host::StartLink(const std::string& url)
+{
+    auto owned = std::make_unique<Link>();
+    owned->serial = nextLink++;
+    const auto hash = url.find('#');
+    owned->url = url.substr(0, hash);
+    if (hash != std::string::npos)
+        owned->fragment = url.substr(hash + 1);
+    link = std::move(owned);
+    report.Opening(link->url);
+    const auto serial = link->serial;
+    FetchSink sink;
+    sink.data = [this, serial](std::string& bytes, std::uint64_t) {
+        if (!link || link->serial != serial)
+            return false;
+        if (link->bytes.empty())
+            link->bytes.swap(bytes);
+        else
+            link->bytes.append(bytes);
+        return true;
+    };
+    sink.end = [this, serial](bool complete, const std::string& reason, std::uint64_t) {
+        if (!link || link->serial != serial)
+            return;
+        link->fetch = 0;
+        link->ended = true;
+        link->complete = complete;
+        link->reason = reason;
+        PostMessage(top, kNavigateMessage, 0, 0);
+    };
+    const std::string schemes = UrlScheme(link->url) == "file" ? "http,https,file" : "http,https";
+    link->fetch = fetcher.Start(FetchRequest{link->url, schemes}, std::move(sink));
+}
+
+bool Host::ReplaceWorld(Link& arrived)
+{
+    Instance* old = instances.back().get();
+    if (old->busy || pumping)
+        return false;
+    report.LinkedWorld(ShownName(arrived.url), arrived.url);
+    worldByLink = true;
+    DestroyInstance(old);
+    if (Instance* instance = NewInstance(arrived.url)) {
+        // The stream of a world that has come whole: its bytes are handed over as the plug-in takes them.
+        auto owned = std::make_unique<Stream>();
+        Stream* s = owned.get();
+        s->id = nextStream++;
+        s->instance = instance;
+        s->url = arrived.url;
+        s->world = true;
+        s->linked = true;
+        s->fragment = arrived.fragment;
+        s->np.ndata = s;
+        s->np.url = s->url.c_str();
+        if (arrived.bytes.size() <= std::numeric_limits<std::uint32_t>::max())
+            s->np.end = static_cast<std::uint32_t>(arrived.bytes.size());
+        report.WorldBytes(arrived.bytes);
+        s->pending = std::move(arrived.bytes);
+        s->ended = true;
+        s->complete = true;
+        streams.emplace(s->id, std::move(owned));
+        PostPump();
+    }
+    NameWindow();
+    return true;
+}
+
+void Host::GoToViewPoint(Instance* instance, const std::string& fragment)
+{
+    // The plug-in's container is the first child of the instance's window; the view is found in it as the
+    // links within a world find theirs.
+    HWND outer = IsWindow(instance->hwnd) ? GetWindow(instance->hwnd, GW_CHILD) : nullptr;
+    OvexObject* object =
+        outer ? OvexObjectRegistry::Resolve(static_cast<std::uintptr_t>(GetWindowLongPtr(outer, 0))) : nullptr;
+    auto* container = dynamic_cast<OvexContainer*>(object);
+    OvexContainer* view = container ? container->pGetViewContainer() : nullptr;
+    const OvexViewPointJump jump = ovexkit::FindViewPointJump();
+    if (!view || !jump || !jump(view, fragment.c_str()))
+        report.NoViewPoint(instance->worldUrl, fragment);
 }
 
 void Host::HandOverPage(const std::string& url)
@@ -894,7 +1015,8 @@ int Host::RunInWindow()
         const bool resting = streams.empty() && fetcher.InFlight() == 0 && navigations.empty();
         if (resting && !settled) {
             report.FinishParseErrors();
-            if (report.BuiltNothing()) {
+            // A world a link opened is told as it is shown (FinishStream): the program goes on.
+            if (report.BuiltNothing() && !worldByLink) {
                 report.NothingShown();
                 ShowNews();
                 return static_cast<int>(RunResult::WorldFailed);

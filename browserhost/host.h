@@ -127,7 +127,17 @@ private:
     bool PumpStream(Stream* stream);
     void FinishStream(Stream* stream);
     void PostPump();
+    // Follows the first link waiting: its world is fetched whole while the world shown stays, and replaces it
+    // only once it has come and is a VRML 1.0 world; a link that cannot be followed is told, naming its target,
+    // and the world shown stays as it is.
     void Navigate();
+    struct Link;
+    void StartLink(const std::string& url);
+    // The world of a link that came whole, in place of the one shown; false while the one shown is inside a call.
+    bool ReplaceWorld(Link& arrived);
+    // Moves the view of `instance` to its viewpoint named by a link's `fragment`, by the rule of links within a
+    // world; told when the world has none of that name.
+    void GoToViewPoint(Instance* instance, const std::string& fragment);
     // A link to a web page: handed to the desktop's browser, or told when there is none.
     void HandOverPage(const std::string& url);
     void HearFromPageOpener();
@@ -173,7 +183,12 @@ private:
     std::vector<std::unique_ptr<Instance>> instances;
     std::map<std::uint64_t, std::unique_ptr<Stream>> streams;
     std::uint64_t nextStream = 1;
+    // Links to follow, in order; the first stays here while its world is fetched (`link`).
     std::vector<std::string> navigations;
+    std::unique_ptr<Link> link;
+    std::uint64_t nextLink = 1;
+    // The world shown came by a link: what goes wrong with it is told, and the program goes on.
+    bool worldByLink = false;
     std::unique_ptr<PageOpener> pageOpener;
     std::optional<std::string> worldFailure;
     bool pumpPosted = false;

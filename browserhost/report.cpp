@@ -558,6 +558,35 @@ void WorldReport::Opening(const std::string& url)
     Print("opening " + ShownName(url), true, Boxed::No);
 }
 
+std::string WorldReport::LinkFailed(const std::string& url, const std::string& reason)
+{
+    return Print("cannot open " + ShownName(url) + ": " + LocalFileFailure(url).value_or(reason));
+}
+
+std::optional<std::string> WorldReport::LinkNotAWorld(const std::string& url, std::string_view start)
+{
+    const std::optional<std::string> why = WhyNotAWorld(url, start.substr(0, kKeptBytes), false);
+    if (!why)
+        return std::nullopt;
+    return Print("cannot open " + ShownName(url) + ": " + NotAWorld(*why));
+}
+
+void WorldReport::LinkedWorld(std::string name, std::string url)
+{
+    SetWorld(std::move(name), std::move(url));
+    worldStart.clear();
+    worldParseErrors = 0;
+    worldReadEnded = false;
+    worldNodes = 0;
+    worldUnpackFailed.reset();
+    listed = 0;
+}
+
+void WorldReport::NoViewPoint(const std::string& url, const std::string& fragment)
+{
+    Print(ShownName(url) + ": no viewpoint named \"" + fragment + "\": it is shown from where it starts");
+}
+
 void WorldReport::OnMessageBox(const char* text, const char* caption)
 {
     WorldReport* self = active;

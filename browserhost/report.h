@@ -8,7 +8,7 @@
 // whose gzip data the reader could not unpack (through its observer), shapes the build did not show whole and
 // the parts of a world it left out at its limits (through the reader's build observers), a control the kit's
 // handle table had no 16-bit index left for (through its observer), the plug-in's own message boxes (through the
-// window layer's observer), the worlds links open, and where the picture went. The lines are also kept for the
+// window layer's observer), the worlds links open and the links that cannot be followed, and where the picture went. The lines are also kept for the
 // window's message box. This is the one place such lines are printed.
 
 #include "outside/gzip/ovxgzip.h"
@@ -120,6 +120,19 @@ public:
     void NoWebBrowser(const std::string& url, const std::string& why);
     // A link of the world opens the world at `url` in its place (the window's title names it too: no box).
     void Opening(const std::string& url);
+    // A link to the world at `url` that cannot be followed, the world shown staying as it is: its fetch ended
+    // without the document, for `reason` (a local file's own reason wins, as for a world); prints and answers the
+    // line, which names the target.
+    std::string LinkFailed(const std::string& url, const std::string& reason);
+    // The same for the bytes a link fetched, whose start is `start`, when they are no VRML 1.0 world (in the words
+    // of `CheckWorld`); nothing when they are one.
+    std::optional<std::string> LinkNotAWorld(const std::string& url, std::string_view start);
+    // The world a link opened, named `name` and fetched from `url`, is the one the lines are about from now on,
+    // and its read is counted afresh (`BuiltNothing` is about it).
+    void LinkedWorld(std::string name, std::string url);
+    // The world at `url` a link opened has no viewpoint the link's `fragment` names: it is shown from where it
+    // starts.
+    void NoViewPoint(const std::string& url, const std::string& fragment);
 
     // The text of a message box telling what was printed since the last one: at most kBoxedLines lines, then
     // "and N more"; the counts of parse errors and shape messages not listed are shown as well and count as no

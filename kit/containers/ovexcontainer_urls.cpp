@@ -181,37 +181,59 @@ int OvexContainer::OpenURL(const char* urlText)
     OvexContainer* view = pGetViewContainer();
     const std::string base = view ? UrlOf(view) : UrlOf(this);
 
+    auto navigate = [&](OvexObject* handler, int mode) {
+        if (!url.empty()) {
+            SetURL(url.c_str());
+            handler->SetURL(url.c_str());
+        } else if (const std::string own = UrlOf(this); !own.empty()) {
+            handler->SetURL(own.c_str());
+        }
+        handler->Open(mode, 0, 0, 0, nullptr);
+    };
     if (kittext::IsRemoteUrl(url) || (!base.empty() && !NamesFileUrl(base))) {
-        auto navigate = [&](OvexObject* handler, int mode) {
-            if (!url.empty()) {
-                SetURL(url.c_str());
-                handler->SetURL(url.c_str());
-            } else if (const std::string own = UrlOf(this); !own.empty()) {
-                handler->SetURL(own.c_str());
-            }
-            handler->Open(mode, 0, 0, 0, nullptr);
-        };
         RouteToHandler(this, base, url, navigate, HANDLER_MODE_NAVIGATE_STANDALONE, HANDLER_MODE_NAVIGATE_HOSTED,
                        CMD_OLEOPENURL);
         return 0;
     }
 
-    // A local world: read into the view from its file.
+    // A local world: read into the view from its file. A host that navigates (the plug-in's) is handed a link the
+    // view cannot follow itself, as it is given: a "file:" URL's fragment names a viewpoint of the world, no part
+    // of the file's name, and a file that cannot be opened here is read, or told why it cannot be, by the host,
+    // as a world from the web is. A link is never dropped in silence.
+    OvexObject* hosted = ChildObjectFromTitle(HANDLER_NETSCAPE_COMMUNICATIONS);
+    if (!IsHandler(hosted) || CommunicationType(this) == COMM_TYPE_HELPER_PROGRAM)
+        hosted = nullptr;
+    if (hosted && NamesFileUrl(url) && url.find('#') != std::string::npos) {
+        navigate(hosted, HANDLER_MODE_NAVIGATE_HOSTED);
+        return 0;
+    }
     std::string file;
     if (NamesFileUrl(url))
         file = LocalFileOf(url);
     else
         file = ResolvedAgainstView(view, url);
-    if (file.empty() || !view)
+    if (file.empty() || !view) {
+        if (hosted)
+            navigate(hosted, HANDLER_MODE_NAVIGATE_HOSTED);
         return 0;
+    }
     delete pGetStream();
     pSetStream(nullptr);
     auto stream = std::make_unique<OvexStreamFile>(STREAM_FILE);
+    errno = 0;
     const bool opened = stream->Open(file.c_str(), 0, 0) != 0;
+    const int error = errno;
     pSetStream(stream.release());
     if (opened) {
-        view->SetURL(file.c_str());
+        // The host is told the world by the view's URL: the link's own "file:" URL keeps every character of the
+        // file's name as the web writes it.
+        view->SetURL(hosted && NamesFileUrl(url) ? url.c_str() : file.c_str());
         MessageProc(hwndGetPaintWindow(), WM_OVEXCOMM, CMD_REQUESTDONE, reinterpret_cast<LPARAM>(this));
+    } else if (hosted) {
+        navigate(hosted, HANDLER_MODE_NAVIGATE_HOSTED);
+    } else if (missingFile) {
+        const std::string path = win32::NativePath(file);
+        missingFile.Post(path.c_str(), WhyNotOpened(path, error).c_str());
     }
     return 0;
 }

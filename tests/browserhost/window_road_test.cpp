@@ -272,6 +272,70 @@ TEST_F(WindowRoad, ALocalInlineAndTextureThatAreMissingAreToldInAMessageBox)
     EXPECT_EQ(program.Wait(), 0);
 }
 
+TEST_F(WindowRoad, ALinkThatCannotBeFollowedIsToldInABoxAndTheWorldStays)
+{
+    // A red anchor on the left to a VRML 2.0 world beside, a green one on the right to a world that is not there.
+    const std::string dir = folder.path + "/my worlds (1996)";
+    fs::create_directories(dir);
+    std::ofstream(dir + "/two.wrl") << "#VRML V2.0 utf8\nShape { geometry Box {} }\n";
+    const std::string world = dir + "/world.wrl";
+    std::ofstream(world) << "#VRML V1.0 ascii\nPerspectiveCamera { position 0 0 8 }\n"
+                            "Separator { Translation { translation -2 0 0 } Material { diffuseColor 1 0 0 }\n"
+                            "  WWWAnchor { name \"two.wrl\" Cube { width 3 height 4 } } }\n"
+                            "Separator { Translation { translation 2 0 0 } Material { diffuseColor 0 1 0 }\n"
+                            "  WWWAnchor { name \"gone.wrl\" Cube { width 3 height 4 } } }\n";
+    const std::string errors = folder.path + "/links.stderr";
+    WindowedTazel program(xserver, world, errors);
+    ASSERT_TRUE(program.Started());
+    const Window window = ShownWindow("Tazel - ", TitleMatch::Prefix);
+    ASSERT_NE(window, 0u);
+    XWindowAttributes attrs{};
+    XGetWindowAttributes(display, window, &attrs);
+    const auto lit = [](std::uint32_t pixel, int shift) { return ((pixel >> shift) & 0xFF) > 0x40; };
+    pngregion::Image before;
+    ASSERT_TRUE(WaitFor([&] {
+        before = Grab(display, window, 640, 480);
+        return lit(before.Pixel(190, 200), 16) && !lit(before.Pixel(190, 200), 8) && lit(before.Pixel(450, 200), 8) &&
+            !lit(before.Pixel(450, 200), 16);
+    })) << "the world was never drawn";
+    const auto told = [&] {
+        std::ifstream in(errors);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    struct Link {
+        int x;
+        std::string line;
+    };
+    const Link links[] = {
+        {190, "tazel: cannot open " + dir + "/two.wrl: not a VRML 1.0 world (it starts with \"#VRML V2.0 utf8\")\n"},
+        {450, "tazel: cannot open " + dir + "/gone.wrl: no such file\n"},
+    };
+    for (const Link& link : links) {
+        SCOPED_TRACE(link.line);
+        // Pointed at, then clicked, as a person does.
+        XTestFakeMotionEvent(display, 0, attrs.x + link.x - 4, attrs.y + 200, CurrentTime);
+        Click(display, attrs.x + link.x, attrs.y + 200, Button1);
+        const Window box = ShownWindow("Tazel");
+        ASSERT_NE(box, 0u) << "no message box";
+        EXPECT_NE(told().find(link.line), std::string::npos) << told();
+        SendWindowManagerClose(display, box);
+        ASSERT_TRUE(WaitFor([&] { return FindWindowTitled(display, "Tazel") == 0; })) << "the box stayed";
+        // The program goes on with its world as it was, once the pointer has left the anchor and its tip (the
+        // status line at the top keeps naming the link last pointed at).
+        XTestFakeMotionEvent(display, 0, attrs.x + 320, attrs.y + 470, CurrentTime);
+        XFlush(display);
+        const auto belowStatus = [](const pngregion::Image& shot) {
+            return std::vector<std::uint32_t>(shot.pixels.begin() + 24 * shot.width, shot.pixels.end());
+        };
+        EXPECT_TRUE(WaitFor([&] { return belowStatus(Grab(display, window, 640, 480)) == belowStatus(before); }))
+            << "the window does not show its world as it was";
+    }
+    SendWindowManagerClose(display, window);
+    EXPECT_EQ(program.Wait(), 0);
+}
+
 TEST_F(WindowRoad, AMessageBoxOfManyLinesFitsTheScreenAndItsOkButtonAnswersIt)
 {
     // Sixty cubes, each naming a texture that is not there: sixty lines, told in one box or a few.
