@@ -3,6 +3,7 @@
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/handlearray.h"
 #include "kit/core/kittext.h"
+#include "kit/core/ovexlocalfile.h"
 #include "platform/win32/messageboxobserver.h"
 #include "vrml/qverror.h"
 #include "world3d/interface/ovex3d.h"
@@ -11,12 +12,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
-#include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -111,25 +110,25 @@ std::optional<std::string> WhyNotAWorld(std::string_view url, std::string_view s
     return refused ? WhatItIs(*unpacked) : NotAVrml1World(*unpacked);
 }
 
-// Why the local file a "file:" URL names cannot be read, in the words told of a missing world, inline or texture
-// alike ("no such file"); nothing for other URLs and files that can be opened. The fetcher's own words name the
-// file by its URL, percent-encoded.
-std::optional<std::string> LocalFileFailure(std::string_view url)
+// Why the local file a "file:" URL names cannot be read, in the words told of a missing or unreadable world,
+// inline or texture alike ("no such file", "permission denied", "it is a named pipe, not a file"...), with
+// whether it is a folder; nothing for other URLs and files that can be read. A pipe is taken: only the world
+// given as one is ever read from one, and a failure of its reading is told in the fetch's words.
+struct LocalFailure {
+    std::string why;
+    bool folder = false;
+};
+std::optional<LocalFailure> LocalFileFailure(std::string_view url)
 {
     const auto path = PathOfFileUrl(url);
     if (!path)
         return std::nullopt;
-    const int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-        ::close(fd);
+    OvexLocalFile file = OvexOpenLocalFile(*path, true);
+    if (file.fd >= 0) {
+        ::close(file.fd);
         return std::nullopt;
     }
-    if (errno == ENOENT || errno == ENOTDIR)
-        return "no such file";
-    std::string why = std::strerror(errno);
-    if (!why.empty())
-        why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
-    return why;
+    return LocalFailure{std::move(file.why), file.folder};
 }
 
 std::string NotAWorld(const std::string& why)
@@ -289,7 +288,11 @@ std::string WorldReport::NameOf(std::string_view url) const
 
 std::string WorldReport::FetchFailed(const std::string& url, const std::string& fetchReason, bool isWorld)
 {
-    const std::string reason = LocalFileFailure(url).value_or(fetchReason);
+    const std::optional<LocalFailure> local = LocalFileFailure(url);
+    const std::string reason = local ? local->why : fetchReason;
+    // A folder given as the world is no world, as an empty file is none.
+    if (isWorld && local && local->folder)
+        return NotAWorldLine(world, reason);
     if (isWorld)
         return Print(world + ": " + reason);
     return Print(world + ": cannot fetch " + ShownName(url) + ": " + reason);
