@@ -439,7 +439,31 @@ std::string BudgetWords(std::uint64_t bytes)
     return bytes % mebibyte == 0 ? std::to_string(bytes / mebibyte) + " MiB" : std::to_string(bytes) + " bytes";
 }
 
-std::string RefusalWords(OvexTextureRefusal why)
+// What a texture's file is when it is no image: a world, gzip data, or what its start shows.
+std::string WhatTextureIs(std::string_view start)
+{
+    if (StartsWith(start, "#VRML") || StartsWith(start, "#Inventor"))
+        return "it is a VRML world";
+    if (start.size() >= 2 && static_cast<unsigned char>(start[0]) == 0x1F &&
+        (static_cast<unsigned char>(start[1]) == 0x8B || static_cast<unsigned char>(start[1]) == 0x9E))
+        return "it is gzip-compressed";
+    return WhatItIs(start);
+}
+
+// The extension of an image kind taken in the name, when it is written in mixed case (".Bmp").
+std::optional<std::string> MixedCaseExtension(std::string_view name)
+{
+    // Of the file's own name, not of a folder's.
+    if (const auto slash = name.find_last_of('/'); slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    const std::string lower = kittext::LowerCase(name);
+    for (const std::string_view ext : {".bmp", ".ras", ".gif", ".jpg", ".png"})
+        if (const auto at = lower.rfind(ext); at != std::string::npos)
+            return std::string(name.substr(at, ext.size()));
+    return std::nullopt;
+}
+
+std::string RefusalWords(OvexTextureRefusal why, std::string_view name, std::string_view start)
 {
     switch (why) {
     case OvexTextureRefusal::PastBudget:
@@ -448,7 +472,12 @@ std::string RefusalWords(OvexTextureRefusal why)
     case OvexTextureRefusal::NoMemory: return "out of memory";
     case OvexTextureRefusal::Format: return "SGI images are not taken as textures";
     case OvexTextureRefusal::Name:
-        return "a texture's name must hold .bmp, .ras, .gif, .jpg or .png, in lower or upper case";
+        if (const auto mixed = MixedCaseExtension(name))
+            return "its name holds " + *mixed + " in mixed case, which is not taken: a texture's name must hold .bmp, "
+                ".ras, .gif, .jpg or .png all in lower case or all in upper case";
+        return "a texture's name must hold .bmp, .ras, .gif, .jpg or .png, all in lower case or all in upper case";
+    case OvexTextureRefusal::NotAnImage: return "it is not an image (" + WhatTextureIs(start) + ")";
+    case OvexTextureRefusal::Damaged: return "its image cannot be read: the file is damaged";
     case OvexTextureRefusal::NotTaken: return "the graphics library could not take it";
     case OvexTextureRefusal::CutShort: return "its file ends before its image does";
     case OvexTextureRefusal::PastLimits: break;
@@ -458,12 +487,13 @@ std::string RefusalWords(OvexTextureRefusal why)
 
 } // namespace
 
-void WorldReport::OnImageRefused(const char* name, OvexTextureRefusal why)
+void WorldReport::OnImageRefused(const char* name, OvexTextureRefusal why, std::string_view start)
 {
     WorldReport* self = active;
     if (!self || !name)
         return;
-    std::string text = self->world + ": texture " + ShownName(name) + " refused: " + RefusalWords(why);
+    const std::string shown = ShownName(name);
+    std::string text = self->world + ": texture " + shown + " refused: " + RefusalWords(why, shown, start);
     // Every shape that uses the texture asks for it again: it is told once.
     if (!self->NotToldYet(text))
         return;
