@@ -33,6 +33,10 @@ constexpr std::size_t kPipePiece = 1 << 20;
 // A file is read this much at a time, with a look at the stop signals and the run's time-out between pieces.
 constexpr std::size_t kFilePiece = 8 << 20;
 constexpr UINT_PTR kCurlTimer = 1;
+// Local reading put off while a stop or the run's end is heard: a message posted at once would come before the
+// time-out's timer, which the loop gives only when nothing is posted.
+constexpr UINT_PTR kLocalResumeTimer = 2;
+constexpr UINT kLocalResumeMs = 50;
 
 bool SchemeAllowed(const std::string& scheme, const std::string& schemes)
 {
@@ -61,6 +65,8 @@ struct Fetcher::Transfer {
     // The local file or pipe the fetcher reads itself, -1 for none.
     int localFd = -1;
     bool localPipe = false;
+    // Its reading is put off until the resume timer.
+    bool localPaused = false;
 
     static std::size_t Write(char* bytes, std::size_t size, std::size_t count, void* self)
     {
@@ -223,6 +229,9 @@ LRESULT CALLBACK Fetcher::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
         if (wParam == kCurlTimer) {
             KillTimer(hwnd, kCurlTimer);
             self->OnTimeout();
+        } else if (wParam == kLocalResumeTimer) {
+            KillTimer(hwnd, kLocalResumeTimer);
+            self->ResumeLocal();
         }
         return 0;
     case kTimeoutNowMessage:
@@ -404,7 +413,7 @@ bool Fetcher::StartLocal(Transfer& t, bool pipes)
 void Fetcher::ReadLocalFiles()
 {
     for (auto& [id, t] : transfers)
-        if (t->localFd >= 0 && !t->localPipe && !t->done)
+        if (t->localFd >= 0 && !t->localPipe && !t->done && !t->localPaused)
             ReadLocal(*t);
     HandOver();
 }
@@ -418,11 +427,12 @@ void Fetcher::ReadLocal(Transfer& t)
             t.reason = std::move(why);
         t.done = true;
     };
-    bool again = false;
-    while (!t.done) {
+    bool paused = false;
+    // A piece is read each time, so that reading goes on (slowly) in a run its time-out did not end.
+    for (bool first = true; !t.done; first = false) {
         // A stop or the run's end is heard in the message loop: the reading goes on after it, if the run does.
-        if (win32::StopOrDeadlineCame()) {
-            again = true;
+        if (!first && win32::StopOrDeadlineCame()) {
+            paused = true;
             break;
         }
         std::size_t want = kPipePiece;
@@ -460,21 +470,36 @@ void Fetcher::ReadLocal(Transfer& t)
             fail("larger than 256 MiB");
             break;
         }
-        // What a pipe gave is handed over before it is read on.
-        if (t.localPipe && t.waiting.size() >= kPipePiece) {
-            again = true;
+        // What a pipe gave is handed over before it is read on, when it is watched afresh.
+        if (t.localPipe && t.waiting.size() >= kPipePiece)
             break;
-        }
     }
     if (t.done) {
         Release(t);
         return;
     }
+    if (paused) {
+        t.localPaused = true;
+        SetTimer(window, kLocalResumeTimer, kLocalResumeMs, nullptr);
+        return;
+    }
+    // A pipe is watched afresh: the next look at the queue tells whether more has come (or what is there still).
+    // A file is read whole unless a stop or the run's end put it off.
     if (t.localPipe)
-        // Watched afresh: the next look at the queue tells whether more has come (or what is there still).
         WSAAsyncSelect(static_cast<SOCKET>(t.localFd), window, kPipeMessage, FD_READ | FD_CLOSE);
-    else if (again)
-        PostLocalRead();
+}
+
+void Fetcher::ResumeLocal()
+{
+    for (auto& [id, t] : transfers) {
+        if (!t->localPaused || t->localFd < 0)
+            continue;
+        t->localPaused = false;
+        if (t->localPipe)
+            WSAAsyncSelect(static_cast<SOCKET>(t->localFd), window, kPipeMessage, FD_READ | FD_CLOSE);
+        else
+            PostLocalRead();
+    }
 }
 
 void Fetcher::PostLocalRead()

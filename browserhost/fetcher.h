@@ -68,6 +68,8 @@ private:
     void ReadLocalFiles();
     void ReadLocal(Transfer& t);
     void PostLocalRead();
+    // Takes up the reading put off while a stop or the run's end was heard.
+    void ResumeLocal();
     // Stops watching and closes what the transfer reads from.
     void Release(Transfer& t);
     void OnTimeout();
