@@ -101,11 +101,3 @@ OvexLocalFile OvexOpenLocalFile(const std::string& path, bool pipes)
     ::close(fd);
     return Refused(WhatItIs(st), S_ISDIR(st.st_mode));
 }
-
-std::string OvexWhyLocalFileUnreadable(const std::string& path, bool pipes)
-{
-    OvexLocalFile file = OvexOpenLocalFile(path, pipes);
-    if (file.fd >= 0)
-        ::close(file.fd);
-    return file.why;
-}

@@ -28,8 +28,5 @@ struct OvexLocalFile {
 // non-blocking for its bytes to be taken as they come. Anything else is refused at once with its reason.
 OvexLocalFile OvexOpenLocalFile(const std::string& path, bool pipes);
 
-// Why the local file `path` cannot be read, empty when it can: the reason OvexOpenLocalFile would give.
-std::string OvexWhyLocalFileUnreadable(const std::string& path, bool pipes);
-
 // The words for a failed open of `path` with `error` (an errno value).
 std::string OvexWhyNotOpened(const std::string& path, int error);
