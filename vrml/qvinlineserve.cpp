@@ -588,6 +588,12 @@ void ServeSound(OvexStream* stream, std::string_view url, const char* fileName)
 
 void ServeImage(OvexStream* stream, const char* url, const char* fileName)
 {
+    // Bytes that are no image dress nothing: every request ends, and the image is told as none (a sprite's and a
+    // background's too, which no texture manager reads).
+    if (!OvexImageKindOfBytes(StartOf(stream, OVEX_TEXTURE_START_BYTES))) {
+        RefuseRequests(url, stream);
+        return;
+    }
     std::string file;
     bool fileMade = false;
     // A picture named as an inline world still dresses its placeholder's box, and is told as no world.
