@@ -1,14 +1,20 @@
 #include "browserhost/fetcher.h"
 
 #include "browserhost/curlsetup.h"
+#include "browserhost/report.h"
 #include "browserhost/urls.h"
+#include "kit/core/ovexlocalfile.h"
+#include "platform/win32/stopsignals.h"
 #include "platform/win32/windows.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <sstream>
 #include <vector>
+
+#include <unistd.h>
 
 namespace browserhost {
 
@@ -18,7 +24,19 @@ constexpr char kWindowClass[] = "TazelFetcher";
 constexpr UINT kSocketMessage = WM_USER + 1;
 constexpr UINT kKickMessage = WM_USER + 2;
 constexpr UINT kTimeoutNowMessage = WM_USER + 3;
+// A pipe being read has something (wParam: its descriptor).
+constexpr UINT kPipeMessage = WM_USER + 4;
+// Local files are to be read on.
+constexpr UINT kLocalReadMessage = WM_USER + 5;
+// A pipe is read this much at a time: what came is handed over between pieces.
+constexpr std::size_t kPipePiece = 1 << 20;
+// A file is read this much at a time, with a look at the stop signals and the run's time-out between pieces.
+constexpr std::size_t kFilePiece = 8 << 20;
 constexpr UINT_PTR kCurlTimer = 1;
+// Local reading put off while a stop or the run's end is heard: a message posted at once would come before the
+// time-out's timer, which the loop gives only when nothing is posted.
+constexpr UINT_PTR kLocalResumeTimer = 2;
+constexpr UINT kLocalResumeMs = 50;
 
 bool SchemeAllowed(const std::string& scheme, const std::string& schemes)
 {
@@ -43,6 +61,11 @@ struct Fetcher::Transfer {
     bool done = false;
     CURLcode result = CURLE_OK;
     std::string reason;
+    // The local file or pipe the fetcher reads itself, -1 for none.
+    int localFd = -1;
+    bool localPipe = false;
+    // Its reading is put off until the resume timer.
+    bool localPaused = false;
 
     static std::size_t Write(char* bytes, std::size_t size, std::size_t count, void* self)
     {
@@ -61,9 +84,6 @@ struct Fetcher::Transfer {
         curl_off_t length = -1;
         if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
             t->announced = static_cast<std::uint64_t>(length);
-        // A file, whose length is known for sure, is gathered in one block of its size, not grown by copies.
-        if (t->scheme == "file" && t->waiting.empty() && t->announced > t->received)
-            t->waiting.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(t->announced - t->received, kMaxFetchBytes)));
         t->waiting.append(bytes, n);
         t->received += n;
         return n;
@@ -112,6 +132,7 @@ Fetcher::~Fetcher()
 {
     auto* m = static_cast<CURLM*>(multi);
     for (auto& [id, t] : transfers) {
+        Release(*t);
         if (t->easy) {
             curl_multi_remove_handle(m, t->easy);
             curl_easy_cleanup(t->easy);
@@ -146,6 +167,13 @@ Fetcher::Id Fetcher::Start(FetchRequest request, FetchSink sink)
         PostKick();
         return id;
     }
+    if (t->scheme == "file") {
+        Transfer* raw = t.get();
+        transfers.emplace(id, std::move(t));
+        if (!StartLocal(*raw, request.pipes))
+            PostKick();
+        return id;
+    }
     CURL* easy = curl_easy_init();
     t->easy = easy;
     ConfigureWebTransfer(easy, t->url, request.schemes);
@@ -171,6 +199,7 @@ void Fetcher::Cancel(Id id)
         return;
     auto t = std::move(it->second);
     transfers.erase(it);
+    Release(*t);
     if (t->easy) {
         curl_multi_remove_handle(static_cast<CURLM*>(multi), t->easy);
         curl_easy_cleanup(t->easy);
@@ -198,6 +227,9 @@ LRESULT CALLBACK Fetcher::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
         if (wParam == kCurlTimer) {
             KillTimer(hwnd, kCurlTimer);
             self->OnTimeout();
+        } else if (wParam == kLocalResumeTimer) {
+            KillTimer(hwnd, kLocalResumeTimer);
+            self->ResumeLocal();
         }
         return 0;
     case kTimeoutNowMessage:
@@ -209,6 +241,20 @@ LRESULT CALLBACK Fetcher::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     case kKickMessage:
         self->kickPosted = false;
         self->HandOver();
+        return 0;
+    case kPipeMessage:
+        // Whatever the notice says (data, the writer's end, or that the descriptor is no socket), the pipe is
+        // read for what it has.
+        for (auto& [id, t] : self->transfers)
+            if (t->localPipe && t->localFd == static_cast<int>(wParam)) {
+                self->ReadLocal(*t);
+                break;
+            }
+        self->HandOver();
+        return 0;
+    case kLocalReadMessage:
+        self->localReadPosted = false;
+        self->ReadLocalFiles();
         return 0;
     default:
         return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -328,6 +374,146 @@ void Fetcher::HandOver()
         if (sink.end)
             sink.end(reason.empty(), reason, received);
     }
+}
+
+bool Fetcher::StartLocal(Transfer& t, bool pipes)
+{
+    const auto refuse = [&t](std::string why) {
+        t.reason = std::move(why);
+        t.done = true;
+        return false;
+    };
+    const auto path = PathOfFileUrl(t.url);
+    if (!path)
+        return refuse("it names a file of another machine");
+    OvexLocalFile file = OvexOpenLocalFile(*path, pipes);
+    if (file.fd < 0)
+        return refuse(std::move(file.why));
+    t.localFd = file.fd;
+    if (file.kind == OvexLocalFileKind::Pipe) {
+        t.localPipe = true;
+        if (WSAAsyncSelect(static_cast<SOCKET>(t.localFd), window, kPipeMessage, FD_READ | FD_CLOSE) != 0) {
+            Release(t);
+            return refuse("its pipe cannot be watched");
+        }
+        return true;
+    }
+    if (file.size > kMaxFetchBytes) {
+        Release(t);
+        return refuse("larger than 256 MiB");
+    }
+    // What the file holds as it is opened is what is read: a file that shrinks meanwhile is told cut short.
+    t.announced = file.size;
+    PostLocalRead();
+    return true;
+}
+
+void Fetcher::ReadLocalFiles()
+{
+    for (auto& [id, t] : transfers)
+        if (t->localFd >= 0 && !t->localPipe && !t->done && !t->localPaused)
+            ReadLocal(*t);
+    HandOver();
+}
+
+void Fetcher::ReadLocal(Transfer& t)
+{
+    if (t.localFd < 0 || t.done)
+        return;
+    const auto fail = [&t](std::string why) {
+        if (t.reason.empty())
+            t.reason = std::move(why);
+        t.done = true;
+    };
+    bool paused = false;
+    // A piece is read each time, so that reading goes on (slowly) in a run its time-out did not end.
+    for (bool first = true; !t.done; first = false) {
+        // A stop or the run's end is heard in the message loop: the reading goes on after it, if the run does.
+        if (!first && win32::StopOrDeadlineCame()) {
+            paused = true;
+            break;
+        }
+        std::size_t want = kPipePiece;
+        if (!t.localPipe) {
+            if (t.received >= t.announced) {
+                t.done = true;
+                break;
+            }
+            want = static_cast<std::size_t>(std::min<std::uint64_t>(kFilePiece, t.announced - t.received));
+            // The whole file is gathered in one block of its size, handed over without a copy.
+            if (t.waiting.empty())
+                t.waiting.reserve(static_cast<std::size_t>(t.announced - t.received));
+        }
+        const std::size_t had = t.waiting.size();
+        t.waiting.resize(had + want);
+        const ssize_t got = ::read(t.localFd, t.waiting.data() + had, want);
+        const int error = errno;
+        t.waiting.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+        if (got < 0) {
+            if (error == EINTR)
+                continue;
+            if (error == EAGAIN || error == EWOULDBLOCK)
+                break; // a pipe with nothing more for now
+            fail(OvexWhyNotOpened(PathOfFileUrl(t.url).value_or(t.url), error));
+            break;
+        }
+        if (got == 0) {
+            // The end: of a pipe, when its writers closed it; of a file, early when it shrank (told as cut short).
+            t.done = true;
+            break;
+        }
+        t.received += static_cast<std::uint64_t>(got);
+        if (t.received > kMaxFetchBytes) {
+            t.waiting.clear();
+            fail("larger than 256 MiB");
+            break;
+        }
+        // What a pipe gave is handed over before it is read on, when it is watched afresh.
+        if (t.localPipe && t.waiting.size() >= kPipePiece)
+            break;
+    }
+    if (t.done) {
+        Release(t);
+        return;
+    }
+    if (paused) {
+        t.localPaused = true;
+        SetTimer(window, kLocalResumeTimer, kLocalResumeMs, nullptr);
+        return;
+    }
+    // A pipe is watched afresh: the next look at the queue tells whether more has come (or what is there still).
+    // A file is read whole unless a stop or the run's end put it off.
+    if (t.localPipe)
+        WSAAsyncSelect(static_cast<SOCKET>(t.localFd), window, kPipeMessage, FD_READ | FD_CLOSE);
+}
+
+void Fetcher::ResumeLocal()
+{
+    for (auto& [id, t] : transfers) {
+        if (!t->localPaused || t->localFd < 0)
+            continue;
+        t->localPaused = false;
+        if (t->localPipe)
+            WSAAsyncSelect(static_cast<SOCKET>(t->localFd), window, kPipeMessage, FD_READ | FD_CLOSE);
+        else
+            PostLocalRead();
+    }
+}
+
+void Fetcher::PostLocalRead()
+{
+    if (!localReadPosted && IsWindow(window))
+        localReadPosted = PostMessage(window, kLocalReadMessage, 0, 0) != FALSE;
+}
+
+void Fetcher::Release(Transfer& t)
+{
+    if (t.localFd < 0)
+        return;
+    if (t.localPipe)
+        WSAAsyncSelect(static_cast<SOCKET>(t.localFd), window, 0, 0);
+    ::close(t.localFd);
+    t.localFd = -1;
 }
 
 void Fetcher::PostKick()

@@ -1,7 +1,10 @@
 #pragma once
 // URL fetching on the one thread of the window layer: libcurl's multi interface with its sockets watched
-// through WSAAsyncSelect and its time-outs run by SetTimer, both on a hidden window of the fetcher. Nothing
-// is ever reported from inside a call to the fetcher: data and ends are handed over from the message loop.
+// through WSAAsyncSelect and its time-outs run by SetTimer, both on a hidden window of the fetcher. Local
+// files are read by the fetcher itself, never waited for: a file in pieces between looks at the stop signals
+// and the run's time-out, a pipe as its bytes come (watched as a socket is), anything else refused at once
+// with its reason. Nothing is ever reported from inside a call to the fetcher: data and ends are handed over
+// from the message loop.
 
 #include "browserhost/curlsetup.h"
 #include "platform/win32/wintypes.h"
@@ -20,6 +23,9 @@ struct FetchRequest {
     std::string url;
     // Schemes the request itself may use (lower case, comma-separated, as libcurl takes them).
     std::string schemes = "http,https";
+    // Whether a local file: URL may name a pipe (a world given on the command line as <(zcat w.wrz)), whose
+    // bytes are then taken as they come. Any other pipe, and a device or folder, is refused at once.
+    bool pipes = false;
 };
 
 // What a fetch hands over, always from the message loop. `data` may come many times (with the length the
@@ -56,6 +62,16 @@ private:
     static int SocketCallback(void* easy, std::intptr_t socket, int what, void* self, void* socketData);
     static int TimerCallback(void* multi, long timeoutMs, void* self);
     void OnSocket(std::intptr_t socket, long event);
+    // Starts reading the local file of a file: URL; false when it was refused (the transfer is done then).
+    bool StartLocal(Transfer& t, bool pipes);
+    // Reads what the local files and pipes have for now, and hands it over.
+    void ReadLocalFiles();
+    void ReadLocal(Transfer& t);
+    void PostLocalRead();
+    // Takes up the reading put off while a stop or the run's end was heard.
+    void ResumeLocal();
+    // Stops watching and closes what the transfer reads from.
+    void Release(Transfer& t);
     void OnTimeout();
     void AfterAction();
     void HandOver();
@@ -67,6 +83,7 @@ private:
     std::map<Id, std::unique_ptr<Transfer>> transfers;
     std::map<std::intptr_t, int> socketWants;
     bool kickPosted = false;
+    bool localReadPosted = false;
     bool timeoutPosted = false;
     bool inTimeoutNow = false;
 };

@@ -289,7 +289,7 @@ bool Host::Open(std::string_view worldOrUrl)
     Instance* instance = NewInstance(url);
     if (!instance)
         return false;
-    StartStream(instance, url, "http,https,file", true);
+    StartStream(instance, url, "http,https,file", true, true);
     return true;
 }
 
@@ -406,7 +406,8 @@ NPError Host::GetUrl(NPP npp, const char* url, const char* target)
     return NPERR_NO_ERROR;
 }
 
-void Host::StartStream(Instance* instance, const std::string& url, const std::string& schemes, bool world)
+void Host::StartStream(Instance* instance, const std::string& url, const std::string& schemes, bool world,
+    bool pipes)
 {
     auto owned = std::make_unique<Stream>();
     Stream* s = owned.get();
@@ -452,7 +453,7 @@ void Host::StartStream(Instance* instance, const std::string& url, const std::st
         }
         PostPump();
     };
-    s->fetch = fetcher.Start(FetchRequest{url, schemes}, std::move(sink));
+    s->fetch = fetcher.Start(FetchRequest{url, schemes, pipes}, std::move(sink));
 }
 
 void Host::PostPump()

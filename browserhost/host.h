@@ -122,7 +122,9 @@ private:
     Instance* NewInstance(const std::string& worldUrl);
     void DestroyInstance(Instance* instance);
     Instance* FindInstance(NPP npp) const;
-    void StartStream(Instance* instance, const std::string& url, const std::string& schemes, bool world);
+    // `pipes`: the world the person gave may be a pipe (<(zcat w.wrz)), read as it comes.
+    void StartStream(Instance* instance, const std::string& url, const std::string& schemes, bool world,
+        bool pipes = false);
     void Pump();
     bool PumpStream(Stream* stream);
     void FinishStream(Stream* stream);

@@ -3,6 +3,7 @@
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/handlearray.h"
 #include "kit/core/kittext.h"
+#include "kit/core/ovexlocalfile.h"
 #include "platform/win32/messageboxobserver.h"
 #include "vrml/qverror.h"
 #include "world3d/interface/ovex3d.h"
@@ -11,12 +12,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
-#include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -111,25 +110,25 @@ std::optional<std::string> WhyNotAWorld(std::string_view url, std::string_view s
     return refused ? WhatItIs(*unpacked) : NotAVrml1World(*unpacked);
 }
 
-// Why the local file a "file:" URL names cannot be read, in the words told of a missing world, inline or texture
-// alike ("no such file"); nothing for other URLs and files that can be opened. The fetcher's own words name the
-// file by its URL, percent-encoded.
-std::optional<std::string> LocalFileFailure(std::string_view url)
+// Why the local file a "file:" URL names cannot be read, in the words told of a missing or unreadable world,
+// inline or texture alike ("no such file", "permission denied", "it is a named pipe, not a file"...), with
+// whether it is a folder; nothing for other URLs and files that can be read. A pipe is taken: only the world
+// given as one is ever read from one, and a failure of its reading is told in the fetch's words.
+struct LocalFailure {
+    std::string why;
+    bool folder = false;
+};
+std::optional<LocalFailure> LocalFileFailure(std::string_view url)
 {
     const auto path = PathOfFileUrl(url);
     if (!path)
         return std::nullopt;
-    const int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-        ::close(fd);
+    OvexLocalFile file = OvexOpenLocalFile(*path, true);
+    if (file.fd >= 0) {
+        ::close(file.fd);
         return std::nullopt;
     }
-    if (errno == ENOENT || errno == ENOTDIR)
-        return "no such file";
-    std::string why = std::strerror(errno);
-    if (!why.empty())
-        why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
-    return why;
+    return LocalFailure{std::move(file.why), file.folder};
 }
 
 std::string NotAWorld(const std::string& why)
@@ -289,7 +288,11 @@ std::string WorldReport::NameOf(std::string_view url) const
 
 std::string WorldReport::FetchFailed(const std::string& url, const std::string& fetchReason, bool isWorld)
 {
-    const std::string reason = LocalFileFailure(url).value_or(fetchReason);
+    const std::optional<LocalFailure> local = LocalFileFailure(url);
+    const std::string reason = local ? local->why : fetchReason;
+    // A folder given as the world is no world, as an empty file is none.
+    if (isWorld && local && local->folder)
+        return NotAWorldLine(world, reason);
     if (isWorld)
         return Print(world + ": " + reason);
     return Print(world + ": cannot fetch " + ShownName(url) + ": " + reason);
@@ -436,7 +439,31 @@ std::string BudgetWords(std::uint64_t bytes)
     return bytes % mebibyte == 0 ? std::to_string(bytes / mebibyte) + " MiB" : std::to_string(bytes) + " bytes";
 }
 
-std::string RefusalWords(OvexTextureRefusal why)
+// What a texture's file is when it is no image: a world, gzip data, or what its start shows.
+std::string WhatTextureIs(std::string_view start)
+{
+    if (StartsWith(start, "#VRML") || StartsWith(start, "#Inventor"))
+        return "it is a VRML world";
+    if (start.size() >= 2 && static_cast<unsigned char>(start[0]) == 0x1F &&
+        (static_cast<unsigned char>(start[1]) == 0x8B || static_cast<unsigned char>(start[1]) == 0x9E))
+        return "it is gzip-compressed";
+    return WhatItIs(start);
+}
+
+// The extension of an image kind taken in the name, when it is written in mixed case (".Bmp").
+std::optional<std::string> MixedCaseExtension(std::string_view name)
+{
+    // Of the file's own name, not of a folder's.
+    if (const auto slash = name.find_last_of('/'); slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    const std::string lower = kittext::LowerCase(name);
+    for (const std::string_view ext : {".bmp", ".ras", ".gif", ".jpg", ".png"})
+        if (const auto at = lower.rfind(ext); at != std::string::npos)
+            return std::string(name.substr(at, ext.size()));
+    return std::nullopt;
+}
+
+std::string RefusalWords(OvexTextureRefusal why, std::string_view name, std::string_view start)
 {
     switch (why) {
     case OvexTextureRefusal::PastBudget:
@@ -445,7 +472,12 @@ std::string RefusalWords(OvexTextureRefusal why)
     case OvexTextureRefusal::NoMemory: return "out of memory";
     case OvexTextureRefusal::Format: return "SGI images are not taken as textures";
     case OvexTextureRefusal::Name:
-        return "a texture's name must hold .bmp, .ras, .gif, .jpg or .png, in lower or upper case";
+        if (const auto mixed = MixedCaseExtension(name))
+            return "its name holds " + *mixed + " in mixed case, which is not taken: a texture's name must hold .bmp, "
+                ".ras, .gif, .jpg or .png all in lower case or all in upper case";
+        return "a texture's name must hold .bmp, .ras, .gif, .jpg or .png, all in lower case or all in upper case";
+    case OvexTextureRefusal::NotAnImage: return "it is not an image (" + WhatTextureIs(start) + ")";
+    case OvexTextureRefusal::Damaged: return "its image cannot be read: the file is damaged";
     case OvexTextureRefusal::NotTaken: return "the graphics library could not take it";
     case OvexTextureRefusal::CutShort: return "its file ends before its image does";
     case OvexTextureRefusal::PastLimits: break;
@@ -455,12 +487,13 @@ std::string RefusalWords(OvexTextureRefusal why)
 
 } // namespace
 
-void WorldReport::OnImageRefused(const char* name, OvexTextureRefusal why)
+void WorldReport::OnImageRefused(const char* name, OvexTextureRefusal why, std::string_view start)
 {
     WorldReport* self = active;
     if (!self || !name)
         return;
-    std::string text = self->world + ": texture " + ShownName(name) + " refused: " + RefusalWords(why);
+    const std::string shown = ShownName(name);
+    std::string text = self->world + ": texture " + shown + " refused: " + RefusalWords(why, shown, start);
     // Every shape that uses the texture asks for it again: it is told once.
     if (!self->NotToldYet(text))
         return;
@@ -560,7 +593,8 @@ void WorldReport::Opening(const std::string& url)
 
 std::string WorldReport::LinkFailed(const std::string& url, const std::string& reason)
 {
-    return Print("cannot open " + ShownName(url) + ": " + LocalFileFailure(url).value_or(reason));
+    const std::optional<LocalFailure> local = LocalFileFailure(url);
+    return Print("cannot open " + ShownName(url) + ": " + (local ? local->why : reason));
 }
 
 std::optional<std::string> WorldReport::LinkNotAWorld(const std::string& url, std::string_view start)

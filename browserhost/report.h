@@ -158,7 +158,7 @@ private:
     static void OnReadEnd(int nodes);
     static void OnInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start,
         GzipFailure unpack);
-    static void OnImageRefused(const char* name, OvexTextureRefusal why);
+    static void OnImageRefused(const char* name, OvexTextureRefusal why, std::string_view start);
     static void OnWorldUnpackFailed(std::string_view url, GzipFailure why);
     static void OnMissingFile(const char* path, const char* reason);
     static void OnShapeFileRefused(const MdlRefusedFile& refused);

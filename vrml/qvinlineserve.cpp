@@ -8,8 +8,6 @@
 #include "kit/core/ovexobjectregistry.h"
 #include "kit/core/ovexweak.h"
 #include "kit/core/ovexresourcemgr.h"
-#include "imagecodecs/rgb/sgiimage.h"
-#include "interfaces/imageformats/sunraster.h"
 #include "kit/core/ovexstream.h"
 #include "outside/gzip/ovxgzip.h"
 #include "platform/win32/paint.h"
@@ -31,6 +29,7 @@
 #include "world3d/view/ovex3dsettings.h"
 #include "world3d/view/ovex3dshape.h"
 #include "world3d/view/ovex3dviewpoint.h"
+#include "world3d/view/ovextexturemgr.h"
 
 #include <algorithm>
 #include <array>
@@ -67,31 +66,30 @@ void SendToTarget(const QvUrlRecord& request, int command)
         target->MessageProc(nullptr, WM_COMMAND, command, reinterpret_cast<LPARAM>(request.GetURL()));
 }
 
-// The extension of a fetched image file: by what it holds, since the texture manager reads a file by its
-// extension (a JPEG fetched as wall.jpeg is read as a JPEG); by the name it came under when its first bytes
-// are no picture known here.
+// The first bytes of what was delivered, up to `count`; the stream is left where it was.
+std::string StartOf(OvexStream* stream, unsigned long count)
+{
+    std::string start(count, '\0');
+    const long at = stream->Tell();
+    stream->Seek(0, 0);
+    start.resize(stream->StreamIn(start.data(), count));
+    stream->Seek(at, 0);
+    return start;
+}
+
+// The extension of a fetched image file: by what it holds (the texture manager takes a file by its name, and
+// reads it by its bytes); by the name it came under when its first bytes are no picture known here.
 std::string_view ImageExtension(OvexStream* stream, std::string_view name)
 {
-    unsigned char head[4] = {};
-    const long at = stream->Tell();
-    const unsigned long got = stream->StreamIn(head, sizeof head);
-    stream->Seek(at, 0);
-    const auto starts = [&](std::initializer_list<unsigned> bytes) {
-        return got >= bytes.size() && std::equal(bytes.begin(), bytes.end(), head);
-    };
-    const std::uint32_t ras = imagecodecs::RAS_MAGIC;
-    if (starts({ras >> 24, (ras >> 16) & 0xFF, (ras >> 8) & 0xFF, ras & 0xFF}))
-        return ".ras";
-    if (starts({SGI_MAGIC >> 8, SGI_MAGIC & 0xFF}) || starts({SGI_MAGIC & 0xFF, SGI_MAGIC >> 8}))
-        return ".rgb";
-    if (starts({'B', 'M'}))
-        return ".bmp";
-    if (starts({'G', 'I', 'F', '8'}))
-        return ".gif";
-    if (starts({0xFF, 0xD8, 0xFF}))
-        return ".jpg";
-    if (starts({0x89, 'P', 'N', 'G'}))
-        return ".png";
+    if (const std::optional<OvexImageKind> kind = OvexImageKindOfBytes(StartOf(stream, 4))) {
+        switch (*kind) {
+        case OvexImageKind::Gif: return ".gif";
+        case OvexImageKind::Raster: return ".bmp";
+        case OvexImageKind::Jpeg: return ".jpg";
+        case OvexImageKind::Png: return ".png";
+        case OvexImageKind::Sgi: return ".rgb";
+        }
+    }
     constexpr std::array<std::string_view, 6> types = {".bmp", ".ras", ".gif", ".rgb", ".jpg", ".png"};
     for (std::string_view type : types)
         if (kittext::ContainsNoCase(name, type))
@@ -416,13 +414,56 @@ struct RefusedWorld {
     }
 };
 
+// An image request (a texture's, a sprite's, a background's) met with a world: a texture's bytes never replace
+// the world or build into it. The request ends, its shape stays plain, and the image is told as no image once
+// per serve.
+class RefusedImage {
+public:
+    RefusedImage(std::string_view url, OvexStream* delivered) : url(url), delivered(delivered) {}
+    RefusedImage(const RefusedImage&) = delete;
+    RefusedImage& operator=(const RefusedImage&) = delete;
+    ~RefusedImage()
+    {
+        if (refused)
+            OvexPostImageRefused(url.c_str(), OvexTextureRefusal::NotAnImage, StartOf(delivered, OVEX_TEXTURE_START_BYTES));
+    }
+
+    void Refuse(const QvUrlRecord& request)
+    {
+        SendToTarget(request, CMD_INLINEEND);
+        refused = true;
+    }
+
+private:
+    std::string url;
+    OvexStream* delivered;
+    bool refused = false;
+};
+
+// Takes the image requests for `url` that stand before its first request for a world; true when a request
+// for a world is left.
+bool RefuseImagesBeforeWorlds(std::string_view url, RefusedImage& images)
+{
+    while (QvUrlRecord* first = QvFirstQueuedRecord(url)) {
+        if (first->world)
+            return true;
+        images.Refuse(*TakeRequest(url));
+    }
+    return false;
+}
+
 // Nothing delivered for `url` can be used: every request ends (its target hears the end of the inline and its
 // placeholder keeps its box), and an inline world that asked is told (`unpack`: why the gzip data delivered
-// could not be unpacked whole).
+// could not be unpacked whole), as is an image that was asked for.
 void RefuseRequests(std::string_view url, OvexStream* delivered, GzipFailure unpack = GzipFailure::None)
 {
     RefusedWorld refused;
+    RefusedImage images(url, delivered);
     while (std::unique_ptr<QvUrlRecord> request = TakeRequest(url)) {
+        if (!request->world) {
+            images.Refuse(*request);
+            continue;
+        }
         refused.Note(*request);
         SendToTarget(*request, CMD_INLINEEND);
     }
@@ -453,6 +494,10 @@ void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContai
 {
     const OvexWeak<Ovex3DContainer> receiverRef(receiver);
     OvexStream* delivered = stream;
+    RefusedImage images(url, delivered);
+    // Nothing is read for images alone.
+    if (!RefuseImagesBeforeWorlds(url, images))
+        return;
     std::unique_ptr<OvexStream> decompressed;
     GzipFailure unpack = GzipFailure::None;
     if (stream->uGetFileType() == FILETYPE_GZIP) {
@@ -479,10 +524,14 @@ void ServeWorld(QvState& state, QvInput& input, OvexStream* stream, Ovex3DContai
         RefuseRequests(url, delivered, unpack);
         return;
     }
-    // The same tree is built into every placeholder that asked for the URL.
+    // The same tree is built into every placeholder that asked for the URL as a world.
     while (std::unique_ptr<QvUrlRecord> request = TakeRequest(url)) {
         if (!receiverRef.IsLive() || (state.window && !IsWindow(state.window)))
             continue; // the view is gone: its requests go with it
+        if (!request->world) {
+            images.Refuse(*request);
+            continue;
+        }
         const OvexWeak<Ovex3DContainer> target = dynamic_cast<Ovex3DContainer*>(LiveTarget(*request));
         if (!target.IsLive())
             continue;
@@ -539,6 +588,12 @@ void ServeSound(OvexStream* stream, std::string_view url, const char* fileName)
 
 void ServeImage(OvexStream* stream, const char* url, const char* fileName)
 {
+    // Bytes that are no image dress nothing: every request ends, and the image is told as none (a sprite's and a
+    // background's too, which no texture manager reads).
+    if (!OvexImageKindOfBytes(StartOf(stream, OVEX_TEXTURE_START_BYTES))) {
+        RefuseRequests(url, stream);
+        return;
+    }
     std::string file;
     bool fileMade = false;
     // A picture named as an inline world still dresses its placeholder's box, and is told as no world.

@@ -21,8 +21,6 @@
 #include "platform/win32/shell.h"
 #include "platform/win32/window.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -100,19 +98,6 @@ std::string AbsoluteFor(OvexObject* handler, const std::string& base, const std:
     if (kittext::IsRemoteUrl(url))
         return url;
     return ResolvedBy(handler, base, url);
-}
-
-// Why the local file `path` (as handed to the system) could not be opened by the reason `error` gave: a name
-// longer than a path may be, or with a part longer than a file's name may be, is told as such; any other
-// failure as a missing file.
-std::string WhyNotOpened(const std::string& path, int error)
-{
-    if (error != ENAMETOOLONG)
-        return "no such file";
-    if (path.size() >= static_cast<std::size_t>(PATH_MAX))
-        return "its name of " + std::to_string(path.size()) + " bytes is longer than a path may be (" +
-            std::to_string(PATH_MAX - 1) + " bytes)";
-    return "a part of its name is longer than a file's name may be (" + std::to_string(NAME_MAX) + " bytes)";
 }
 
 bool IsHandler(OvexObject* object) { return object && object->nGetClassID() == CID_MESSAGEHANDLER; }
@@ -220,9 +205,8 @@ int OvexContainer::OpenURL(const char* urlText)
     delete pGetStream();
     pSetStream(nullptr);
     auto stream = std::make_unique<OvexStreamFile>(STREAM_FILE);
-    errno = 0;
     const bool opened = stream->Open(file.c_str(), 0, 0) != 0;
-    const int error = errno;
+    const std::string why = stream->WhyNotOpened().empty() ? "no such file" : stream->WhyNotOpened();
     pSetStream(stream.release());
     if (opened) {
         // The host is told the world by the view's URL: the link's own "file:" URL keeps every character of the
@@ -233,7 +217,7 @@ int OvexContainer::OpenURL(const char* urlText)
         navigate(hosted, HANDLER_MODE_NAVIGATE_HOSTED);
     } else if (missingFile) {
         const std::string path = win32::NativePath(file);
-        missingFile.Post(path.c_str(), WhyNotOpened(path, error).c_str());
+        missingFile.Post(path.c_str(), why.c_str());
     }
     return 0;
 }
@@ -257,16 +241,16 @@ int OvexContainer::RetrieveURL(const char* urlText)
         // The file is read through a stream of this call's own: one kept in the container could be deleted
         // by a nested retrieval while the view still reads it.
         OvexStreamFile stream(STREAM_FILE);
-        errno = 0;
         if (!file.empty() && stream.Open(file.c_str(), 0, 0) != 0) {
             view->StreamInline(&stream, url.c_str(), file.c_str());
         } else {
-            // A file that is missing (or names no file at all) stalls no later request: the view hears that
-            // nothing comes. Whoever observes it tells the person, as a failed fetch from the web is told.
-            const int error = errno;
+            // A file that is missing, cannot be read or is no file (a folder, a named pipe, a device; never
+            // waited for) stalls no later request: the view hears that nothing comes. Whoever observes it tells
+            // the person why, as a failed fetch from the web is told.
             const std::string path = file.empty() ? url : win32::NativePath(file);
+            const std::string why = file.empty() || stream.WhyNotOpened().empty() ? "no such file" : stream.WhyNotOpened();
             if (missingFile)
-                missingFile.Post(path.c_str(), WhyNotOpened(path, error).c_str());
+                missingFile.Post(path.c_str(), why.c_str());
             view->StreamInline(nullptr, url.c_str(), file.c_str());
         }
         return 0;

@@ -1,13 +1,18 @@
 #include "kit/core/ovexstream.h"
 
+#include "kit/core/ovexlocalfile.h"
 #include "platform/win32/paths.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -122,7 +127,33 @@ int OvexStreamFile::Open(const char* name, unsigned flags, unsigned)
         std::fclose(file);
         file = nullptr;
     }
-    file = std::fopen(win32::NativePath(name).c_str(), mode);
+    whyNotOpened.clear();
+    const std::string path = win32::NativePath(name);
+    if (mode[0] != 'r') {
+        file = std::fopen(path.c_str(), mode);
+        if (!file)
+            whyNotOpened = OvexWhyNotOpened(path, errno);
+        return file ? 1 : 0;
+    }
+    // A file to read is opened without waiting: a named pipe or a device is refused at once, with its reason.
+    OvexLocalFile opened = OvexOpenLocalFile(path, false);
+    if (opened.fd < 0) {
+        whyNotOpened = opened.why;
+        return 0;
+    }
+    if (std::strcmp(mode, "rb") == 0) {
+        file = ::fdopen(opened.fd, mode);
+    } else {
+        // A file to change as well: opened anew for both, now that it is known to be a file.
+        ::close(opened.fd);
+        opened.fd = -1;
+        file = std::fopen(path.c_str(), mode);
+    }
+    if (!file) {
+        whyNotOpened = OvexWhyNotOpened(path, errno);
+        if (opened.fd >= 0)
+            ::close(opened.fd);
+    }
     return file ? 1 : 0;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -92,10 +93,15 @@ public:
     long lGetStreamSize() override;
 
     bool IsOpen() const { return file != nullptr; }
+    // Why the last Open failed, in the words a person is told ("no such file", "it is a named pipe, not a
+    // file"...); empty after one that succeeded. A file to read is never waited for: a named pipe or a device is
+    // refused at once.
+    const std::string& WhyNotOpened() const { return whyNotOpened; }
 
 private:
     [[maybe_unused]] int dosHandle = 0; // kept for the record's layout
     std::FILE* file = nullptr;
+    std::string whyNotOpened;
 };
 
 // A growable block in memory; the kind the plug-in receives worlds into.

@@ -131,8 +131,8 @@ TEST(BadInput, EachGetsOneClearFirstLineAndItsExitCode)
             true},
         // A texture named with an extension worlds do not take leaves its shape plain, and is told.
         {"jpeg.wrl", "#VRML V1.0 ascii\nTexture2 { filename \"wall.jpeg\" }\nCube {}\n", 0,
-            "tazel: W: texture {wall.jpeg} refused: a texture's name must hold .bmp, .ras, .gif, .jpg or .png, in "
-            "lower or upper case",
+            "tazel: W: texture {wall.jpeg} refused: a texture's name must hold .bmp, .ras, .gif, .jpg or .png, all in "
+            "lower case or all in upper case",
             true},
     };
     for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include "vrml/qvurlrecord.h"
 #include "vrml_reading.h"
 #include "world3d/view/ovex3dreader.h"
+#include "world3d/view/ovextexturemgr.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,57 @@ TEST_F(InlineQueue, WhatIsAskedForAsAWorldIsReadByItsContentAndAnythingElseEndsI
         EXPECT_EQ(Posted(view->window), std::vector<std::string>{"http://host/a/later.gif"});
         nRidVRMLInlineNode("http://host/a/later.gif");
         EXPECT_TRUE(QueuedUrls().empty());
+    }
+}
+
+namespace {
+
+// The images told as refused while it lives, with the reason and the start of the last.
+struct RefusedImages {
+    static inline std::vector<std::string> names;
+    static inline OvexTextureRefusal why{};
+    static inline std::string start;
+    static void Record(const char* name, OvexTextureRefusal refusal, std::string_view bytes)
+    {
+        names.emplace_back(name);
+        why = refusal;
+        start = bytes;
+    }
+    RefusedImages() : previous(OvexSetImageRefusedObserver(&Record)) { names.clear(); }
+    ~RefusedImages() { OvexSetImageRefusedObserver(previous); }
+    RefusedImages(const RefusedImages&) = delete;
+    RefusedImages& operator=(const RefusedImages&) = delete;
+    OvexImageRefusedObserver previous;
+};
+
+} // namespace
+
+TEST_F(InlineQueue, AWorldDeliveredForAnImageIsNeverBuiltForItAndIsToldAsNoImage)
+{
+    const std::string world = std::string(vrmltest::HEADER) + "Cube { width 7 }";
+    // Asked for as a texture alone, and as a texture and an inline world at once: the world is built only into
+    // the inline's placeholder, never into the view for the texture.
+    struct Case {
+        const char* body;
+        std::size_t built;
+    };
+    const Case cases[] = {
+        {"Texture2 { filename \"fake.png\" } Cube {}", 0},
+        {"Texture2 { filename \"fake.png\" } Cube {} WWWInline { name \"fake.png\" bboxSize 2 2 2 }", 1},
+        {"WWWInline { name \"fake.png\" bboxSize 2 2 2 } Texture2 { filename \"fake.png\" } Cube {}", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const RefusedImages refused;
+        Read(c.body);
+        ASSERT_EQ(Posted(view->window), std::vector<std::string>{"http://host/a/fake.png"});
+        Log().clear();
+        Deliver("http://host/a/fake.png", world);
+        EXPECT_EQ(Matching("SetShapeCube(7 ").size(), c.built);
+        EXPECT_TRUE(QueuedUrls().empty());
+        ASSERT_EQ(RefusedImages::names, std::vector<std::string>{"http://host/a/fake.png"});
+        EXPECT_EQ(RefusedImages::why, OvexTextureRefusal::NotAnImage);
+        EXPECT_EQ(RefusedImages::start, world);
     }
 }
 

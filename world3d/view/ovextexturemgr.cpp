@@ -5,6 +5,10 @@
 
 #include "imagecodecs/image/ovximage.h"
 #include "imagecodecs/rgb/sgiimage.h"
+#include "interfaces/imageformats/sunraster.h"
+#include "kit/core/ovexlocalfile.h"
+#include "platform/win32/paths.h"
+#include "platform/win32/stopsignals.h"
 #include "platform/win32/observerhook.h"
 #include "outside/jpeg/ovxjpeg.h"
 #include "outside/png/ovxpng.h"
@@ -15,6 +19,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -23,6 +28,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -83,12 +90,59 @@ std::optional<std::uint64_t> DeclaredTexelBytes(const char* file, ImageKind kind
     return std::uint64_t{static_cast<std::uint32_t>(width)} * static_cast<std::uint32_t>(height) * 4;
 }
 
-// Whether the file's image, by the size its header declares, would take the textures held past their budget.
-bool HeaderPassesBudget(const char* file)
+// Whether the file's image (of the kind its bytes are), by the size its header declares, would take the textures
+// held past their budget.
+bool HeaderPassesBudget(const char* file, ImageKind kind)
 {
-    const std::optional<ImageKind> kind = file ? OvexImageKindOf(file) : std::nullopt;
-    const std::optional<std::uint64_t> bytes = kind ? DeclaredTexelBytes(file, *kind) : std::nullopt;
+    const std::optional<std::uint64_t> bytes = DeclaredTexelBytes(file, kind);
     return bytes && Ovex3DTexelBytes() + *bytes > Ovex3DGetTextureBudget();
+}
+
+// The first bytes of the file a texture is read from (found as the converters find it), up to
+// OVEX_TEXTURE_START_BYTES; none when it cannot be opened (its fetch told why). A named pipe or a device is never
+// opened to be read.
+std::optional<std::string> StartOfFile(const char* file)
+{
+    OvexLocalFile opened = OvexOpenLocalFile(win32::NativePath(ConverterSource(file)), false);
+    if (opened.fd < 0)
+        return std::nullopt;
+    std::string start(OVEX_TEXTURE_START_BYTES, '\0');
+    std::size_t got = 0;
+    while (got < start.size()) {
+        const ssize_t n = ::read(opened.fd, start.data() + got, start.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(opened.fd);
+    start.resize(got);
+    return start;
+}
+
+// The kind a texture's file is read as: what its bytes are, for a name that makes it a texture. None, with `why`
+// set when the texture is refused: bytes that are no image (`start` then holds them), or an SGI image under the
+// name of another kind (worlds do not take SGI images).
+std::optional<ImageKind> KindToRead(const char* file, std::optional<OvexTextureRefusal>& why, std::string& start)
+{
+    const std::optional<ImageKind> named = file && *file ? OvexImageKindOf(file) : std::nullopt;
+    if (!named)
+        return std::nullopt;
+    std::optional<std::string> head = StartOfFile(file);
+    if (!head)
+        return std::nullopt;
+    const std::optional<ImageKind> kind = OvexImageKindOfBytes(*head);
+    if (!kind) {
+        why = OvexTextureRefusal::NotAnImage;
+        start = std::move(*head);
+        return std::nullopt;
+    }
+    if (*kind == ImageKind::Sgi && *named != ImageKind::Sgi) {
+        why = OvexTextureRefusal::Format;
+        return std::nullopt;
+    }
+    return kind;
 }
 
 ObserverHook<OvexImageRefusedObserver> imageRefused;
@@ -109,8 +163,7 @@ void TellNotTaken(RkTexture* texture)
         }
 }
 
-// Why the readers and converters left no texture, as their last error tells; none for a file that is simply
-// not an image.
+// Why the readers and converters left no texture, as their last error tells; none when it tells nothing.
 std::optional<OvexTextureRefusal> RefusalOfLastError()
 {
     switch (GetLastError()) {
@@ -128,7 +181,10 @@ OvexImageRefusedObserver OvexSetImageRefusedObserver(OvexImageRefusedObserver ob
     return imageRefused.Set(observer);
 }
 
-void OvexPostImageRefused(const char* name, OvexTextureRefusal why) { imageRefused.Post(name, why); }
+void OvexPostImageRefused(const char* name, OvexTextureRefusal why, std::string_view start)
+{
+    imageRefused.Post(name, why, start);
+}
 
 OvexTextureMgr::OvexTextureMgr(OvexSessionMgr* sessionMgr) : OvexSession(sessionMgr)
 {
@@ -154,11 +210,14 @@ RkTexture* OvexTextureMgr::pGetTexture(const char* file, const char* cacheName, 
         }
     }
     std::optional<OvexTextureRefusal> why;
+    std::string start;
     RkTexture* texture = nullptr;
-    if (HeaderPassesBudget(file))
+    // A name not taken, or bytes that are no image, leave no kind.
+    const std::optional<ImageKind> kind = KindToRead(file, why, start);
+    if (kind && HeaderPassesBudget(file, *kind))
         why = OvexTextureRefusal::PastBudget; // told from its header: its image is never decoded
-    else
-        texture = LoadTexture(file, why);
+    else if (kind)
+        texture = LoadTexture(file, *kind, why);
     if (texture && Ovex3DTexelBytes() > Ovex3DGetTextureBudget()) {
         // An image whose header said less than it held: it is let go at once, and the textures held before it
         // stay.
@@ -168,7 +227,7 @@ RkTexture* OvexTextureMgr::pGetTexture(const char* file, const char* cacheName, 
     }
     if (!texture) {
         if (why)
-            OvexPostImageRefused(named ? cacheName : file, *why);
+            OvexPostImageRefused(named ? cacheName : file, *why, start);
         return nullptr;
     }
     // With every slot taken the texture is handed out unrecorded: no name reaches it and it lives until the
@@ -229,14 +288,16 @@ int OvexTextureMgr::FreeSlot() const
     return free == textures.end() ? -1 : static_cast<int>(free - textures.begin());
 }
 
-RkTexture* OvexTextureMgr::LoadTexture(const char* file, std::optional<OvexTextureRefusal>& why)
+RkTexture* OvexTextureMgr::LoadTexture(const char* file, ImageKind kind, std::optional<OvexTextureRefusal>& why)
 {
     // The readers and converters leave their last error behind when they refuse an image.
     SetLastError(ERROR_SUCCESS);
     try {
-        RkTexture* texture = LoadByExtension(file);
-        if (!texture)
-            why = RefusalOfLastError();
+        RkTexture* texture = LoadByKind(file, kind);
+        // An image its reader gave up on for no reason of its own is damaged; one given up on for a stop or the
+        // run's end is not told.
+        if (!texture && !win32::StopOrDeadlineCame())
+            why = RefusalOfLastError().value_or(OvexTextureRefusal::Damaged);
         return texture;
     } catch (const std::bad_alloc&) {
         // What was made on the way is gone with the stack; the converters' files go with the folder's files
@@ -246,14 +307,11 @@ RkTexture* OvexTextureMgr::LoadTexture(const char* file, std::optional<OvexTextu
     }
 }
 
-RkTexture* OvexTextureMgr::LoadByExtension(const char* file)
+RkTexture* OvexTextureMgr::LoadByKind(const char* file, ImageKind kind)
 {
     if (!file || !*file)
         return nullptr;
-    const std::optional<ImageKind> kind = OvexImageKindOf(file);
-    if (!kind)
-        return nullptr;
-    switch (*kind) {
+    switch (kind) {
     case ImageKind::Gif:
         return LoadMasked(OVEX_TEXCONV_BMP, [source = ConverterSource(file)](const std::string& image,
                                                                            const std::string& mask, char* hasMask) {
@@ -330,6 +388,28 @@ std::optional<OvexImageKind> OvexImageKindOf(std::string_view file)
     if (Names(file, {".png", ".PNG"}))
         return OvexImageKind::Png;
     if (Names(file, {".rgb", ".RGB"}))
+        return OvexImageKind::Sgi;
+    return std::nullopt;
+}
+
+std::optional<OvexImageKind> OvexImageKindOfBytes(std::string_view start)
+{
+    const auto starts = [start](std::initializer_list<unsigned> bytes) {
+        return start.size() >= bytes.size() &&
+            std::equal(bytes.begin(), bytes.end(), start.begin(), [](unsigned b, char c) {
+                return b == static_cast<unsigned char>(c);
+            });
+    };
+    constexpr std::uint32_t ras = imagecodecs::RAS_MAGIC;
+    if (starts({'G', 'I', 'F', '8'}))
+        return OvexImageKind::Gif;
+    if (starts({'B', 'M'}) || starts({ras >> 24, (ras >> 16) & 0xFF, (ras >> 8) & 0xFF, ras & 0xFF}))
+        return OvexImageKind::Raster;
+    if (starts({0xFF, 0xD8, 0xFF}))
+        return OvexImageKind::Jpeg;
+    if (starts({0x89, 'P', 'N', 'G'}))
+        return OvexImageKind::Png;
+    if (starts({SGI_MAGIC >> 8, SGI_MAGIC & 0xFF}) || starts({SGI_MAGIC & 0xFF, SGI_MAGIC >> 8}))
         return OvexImageKind::Sgi;
     return std::nullopt;
 }

@@ -26,18 +26,26 @@ enum class OvexTextureRefusal {
     Name,       // a world's texture whose name holds none of the extensions worlds take (wall.jpeg, Wall.Jpg)
     NotTaken,   // the graphics library could not take it when it was drawn
     CutShort,   // its file ends before its image does (cut when written, or shrinking while it was read)
+    NotAnImage, // its bytes are no image of a kind taken (a world, text, gzip data, nothing at all)
+    Damaged,    // its bytes begin as an image, which its reader could not read
 };
-// Told the name of every texture refused and why. Setting one returns the previous one; null tells nobody.
-using OvexImageRefusedObserver = void (*)(const char* name, OvexTextureRefusal why);
+// Told the name of every texture refused and why; for one that is not an image, `start` holds the first bytes
+// of its file (up to OVEX_TEXTURE_START_BYTES), to tell what it is. Setting one returns the previous one; null
+// tells nobody.
+using OvexImageRefusedObserver = void (*)(const char* name, OvexTextureRefusal why, std::string_view start);
 OvexImageRefusedObserver OvexSetImageRefusedObserver(OvexImageRefusedObserver observer);
 // Tells the observer; the world's reader tells through it of textures it does not ask the manager for.
-void OvexPostImageRefused(const char* name, OvexTextureRefusal why);
+void OvexPostImageRefused(const char* name, OvexTextureRefusal why, std::string_view start = {});
+inline constexpr std::size_t OVEX_TEXTURE_START_BYTES = 1024;
 
 // The kinds of image file a texture is made from, by the file name's extension: recognised as substrings in
 // exactly the two spellings (".jpg" or ".JPG"; mixed case is not), in this order. The world's reader asks the
-// same question of a texture's name.
+// same question of a texture's name. A name decides whether a file is taken as a texture; its bytes decide
+// how it is read (a GIF named wall.jpg is read as the GIF it is).
 enum class OvexImageKind { Gif, Raster, Jpeg, Png, Sgi };
 std::optional<OvexImageKind> OvexImageKindOf(std::string_view file);
+// The kind of image the bytes at the start of a file are, by their signature; none for anything else.
+std::optional<OvexImageKind> OvexImageKindOfBytes(std::string_view start);
 
 // Names of the conversion outputs.
 inline constexpr const char* OVEX_TEXCONV_BMP = "texconv.bmp";   // GIF and JPEG image
@@ -72,10 +80,10 @@ public:
 private:
     int FindSlot(const char* cacheName) const;
     int FreeSlot() const;
-    // The file's texture by its extension; null for other names and failed conversions, with `why` set when
-    // the texture was refused.
-    RkTexture* LoadTexture(const char* file, std::optional<OvexTextureRefusal>& why);
-    RkTexture* LoadByExtension(const char* file);
+    // The file's texture, read as the kind `kind` its bytes are; null for failed conversions, with `why` set
+    // when the texture was refused.
+    RkTexture* LoadTexture(const char* file, OvexImageKind kind, std::optional<OvexTextureRefusal>& why);
+    RkTexture* LoadByKind(const char* file, OvexImageKind kind);
     // Converts into the temporary image file `output` and the mask file with `convert(image, mask, &hasMask)`
     // and reads both: the texture's texels where the mask is black are not drawn. Both files are gone
     // afterwards.

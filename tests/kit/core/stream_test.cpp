@@ -1,13 +1,17 @@
 #include "kit/core/ovexstream.h"
 
+#include "support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,7 +32,7 @@ std::string ReadAll(OvexStream& s)
     return out;
 }
 
-} // namespace
+
 
 TEST(StreamFileType, SniffsHeadersAndKeepsPosition)
 {
@@ -239,3 +243,50 @@ TEST(FileStream, OpenModesAndRoundTrip)
     EXPECT_EQ(missing.Open((dir / "none").c_str(), 0, 0), 0);
     std::filesystem::remove_all(dir);
 }
+
+TEST(FileStream, AFileToReadIsNeverWaitedForAndWhatIsNoFileIsToldWhy)
+{
+    const TempFolder folder;
+    const std::filesystem::path dir = folder.path;
+    const std::string fifo = (dir / "pipe.wrl").string();
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    std::filesystem::create_directory(dir / "folder.wrl");
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.png");
+    std::filesystem::create_symlink("loop.b", dir / "loop.a");
+    std::filesystem::create_symlink("loop.a", dir / "loop.b");
+    struct Case {
+        const char* name;
+        const char* why;
+    };
+    // A named pipe with no writer would hold an open for reading until one came: it is refused at once.
+    const Case cases[] = {{"pipe.wrl", "it is a named pipe, not a file"}, {"folder.wrl", "it is a folder"},
+        {"zero.png", "it is a device, not a file"}, {"loop.a", "too many levels of symbolic links"},
+        {"none.wrl", "no such file"}, {"none/inside.wrl", "no such file"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OvexStreamFile stream;
+        EXPECT_EQ(0, stream.Open((dir / c.name).c_str(), 0, 0));
+        EXPECT_FALSE(stream.IsOpen());
+        EXPECT_EQ(c.why, stream.WhyNotOpened());
+    }
+    // A file opens, and says nothing.
+    {
+        std::FILE* file = std::fopen((dir / "w.wrl").c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        std::fputs("#VRML V1.0 ascii\n", file);
+        std::fclose(file);
+    }
+    OvexStreamFile stream;
+    ASSERT_EQ(1, stream.Open((dir / "w.wrl").c_str(), 0, 0));
+    EXPECT_EQ("", stream.WhyNotOpened());
+    EXPECT_EQ(FILETYPE_VRML, stream.uGetFileType());
+    // Permissions refuse nobody who runs as root: the unreadable file is tried only for others.
+    if (::geteuid() != 0) {
+        ::chmod((dir / "w.wrl").c_str(), 0);
+        OvexStreamFile locked;
+        EXPECT_EQ(0, locked.Open((dir / "w.wrl").c_str(), 0, 0));
+        EXPECT_EQ("permission denied", locked.WhyNotOpened());
+    }
+}
+
+} // namespace

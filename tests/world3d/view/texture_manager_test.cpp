@@ -157,13 +157,15 @@ TEST_F(TextureMgrTest, AFailedConversionNeverShowsTheImageBefore)
     EXPECT_EQ(0, LeftOver());
 }
 
-// Names the observer of refused images was told, and the last reason.
+// Names the observer of refused images was told, and the last reason with the start it was given.
 std::vector<std::string> refusedNames;
 OvexTextureRefusal lastRefusal{};
-void RecordRefused(const char* name, OvexTextureRefusal why)
+std::string lastStart;
+void RecordRefused(const char* name, OvexTextureRefusal why, std::string_view start)
 {
     refusedNames.emplace_back(name);
     lastRefusal = why;
+    lastStart = start;
 }
 
 // Records the refusals told while a test runs, with the texture budget it sets; the process-wide observer and
@@ -192,7 +194,7 @@ private:
 TEST_F(TextureMgrTest, ImagesClaimingMoreThanTheirBytesHoldAreRefusedAndNamed)
 {
     // Each reader's header claims millions of pixels that a few bytes cannot hold; an ordinary image of the
-    // same kind still loads, and a broken one is refused without being named as too large.
+    // same kind still loads, and a broken one is named, but not as too large.
     const char* claims[] = {"claims_wide.gif", "claims_tall.gif", "claims.bmp", "claims.ras",
                             "claims.jpg",      "claims.png",      "claims.rgb"};
     const RefusalWatch watch;
@@ -210,7 +212,54 @@ TEST_F(TextureMgrTest, ImagesClaimingMoreThanTheirBytesHoldAreRefusedAndNamed)
         EXPECT_NE(nullptr, textures->pGetTexture(Fixture(name).c_str(), name, 0, 0)) << name;
     data.Write("broken.gif", "GIF89a");
     EXPECT_EQ(nullptr, textures->pGetTexture(File("broken.gif").c_str(), "broken", 0, 0));
-    EXPECT_EQ(std::size(claims), refusedNames.size());
+    ASSERT_EQ(std::size(claims) + 1, refusedNames.size());
+    EXPECT_NE(OvexTextureRefusal::PastLimits, lastRefusal);
+}
+
+TEST_F(TextureMgrTest, ATexturesBytesDecideHowItIsReadAndBytesThatAreNoImageAreRefusedWithTheirStart)
+{
+    // A name takes a file as a texture; its bytes say how it is read.
+    const auto copy = [this](const char* fixture, const char* name) {
+        std::filesystem::copy_file(Fixture(fixture), File(name));
+    };
+    copy("gif8.gif", "gif.jpg");
+    copy("quadrants.jpg", "jpeg.png");
+    copy("quadrants_rgb.png", "png.bmp");
+    const RefusalWatch watch;
+    for (const char* name : {"gif.jpg", "jpeg.png", "png.bmp"})
+        EXPECT_NE(nullptr, textures->pGetTexture(File(name).c_str(), name, 0, 0)) << name;
+    EXPECT_TRUE(refusedNames.empty());
+    EXPECT_EQ(0, LeftOver());
+
+    // Bytes that are no image are refused and named with their start; an SGI image under another kind's name is
+    // refused as a format worlds do not take.
+    struct Case {
+        const char* name;
+        std::string bytes;
+        OvexTextureRefusal why;
+    };
+    const Case cases[] = {
+        {"world.png", "#VRML V1.0 ascii\nCube { }\n", OvexTextureRefusal::NotAnImage},
+        {"text.gif", "hello\n", OvexTextureRefusal::NotAnImage},
+        {"empty.jpg", "", OvexTextureRefusal::NotAnImage},
+        {"packed.bmp", std::string("\x1F\x8B\x08\x00", 4), OvexTextureRefusal::NotAnImage},
+        {"sgi.png", "", OvexTextureRefusal::Format},
+    };
+    std::filesystem::copy_file(Fixture("rgb_rle.rgb"), File("sgi.png"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.why != OvexTextureRefusal::Format)
+            data.Write(c.name, c.bytes);
+        refusedNames.clear();
+        EXPECT_EQ(nullptr, textures->pGetTexture(File(c.name).c_str(), c.name, 0, 0));
+        ASSERT_EQ(1u, refusedNames.size());
+        EXPECT_EQ(c.name, refusedNames.back());
+        EXPECT_EQ(c.why, lastRefusal);
+        if (c.why == OvexTextureRefusal::NotAnImage) {
+            EXPECT_EQ(c.bytes, lastStart);
+        }
+    }
+    EXPECT_EQ(0, LeftOver());
 }
 
 TEST_F(TextureMgrTest, TexturesPastWhatIsLeftOfTheBudgetAreRefusedOnceEachAndTheirBytesComeBack)
