@@ -155,8 +155,8 @@ std::shared_ptr<const FaceSplit> SplitOf(Mesh& mesh)
     if (HasSplit(mesh))
         return mesh.split;
     auto split = std::make_shared<FaceSplit>();
-    // A look at a flag, after every face.
-    const SplitPump pump{[](void*, std::uint64_t) { return !win32::StopSignalCame(); }, nullptr};
+    // A look at the stop note (a stop signal, the run's deadline) between every few hundred corners' work.
+    const SplitPump pump{[](void*, std::uint64_t) { return !win32::StopOrDeadlineCame(); }, nullptr};
     if (MakeFaceSplit(mesh, *split, pump))
         mesh.split = split;
     return split;

@@ -521,7 +521,7 @@ RkClump* Ovex3DCreateShapeFromFile(char* name)
 namespace {
 
 // The limits of a shape file's build: those of the shapes the interface builds, the textures' budget, and
-// the build watch's pump; a stop signal ends the build whether a watch pumps or not.
+// the build watch's pump; a stop signal or the run's deadline ends the build whether a watch pumps or not.
 MdlRefusal ShapeFileFits(std::uint64_t vertices, std::uint64_t polygons)
 {
     if (Ovex3DShapeFits(vertices, polygons))
@@ -530,7 +530,7 @@ MdlRefusal ShapeFileFits(std::uint64_t vertices, std::uint64_t polygons)
     return vertices > one.vertices || polygons > one.polygons ? MdlRefusal::ShapeBudget : MdlRefusal::WorldBudget;
 }
 
-bool ShapeFileGoesOn(std::uint64_t items) { return !win32::StopSignalCame() && Ovex3DBuildGoesOn(items); }
+bool ShapeFileGoesOn(std::uint64_t items) { return !win32::StopOrDeadlineCame() && Ovex3DBuildGoesOn(items); }
 
 bool ShapeFileTexturesFit(std::uint64_t texelBytes)
 {
