@@ -8,7 +8,11 @@
 //   timeout N T  N placeholders of one inline whose build takes longer than T seconds: the run must end
 //                within a second of T
 //   gzip MiB     a gzip world that inflates to MiB mebibytes of comments: the time and the peak memory
-// usage: bench_inline_scale same 10000 | distinct 10000 10 | wait 2000 20 | timeout 20000 2 | gzip 1024
+//   queued N T   N placeholders of N different local inline worlds, most still queued when --timeout T ends
+//                the run: how long past T it ended, and how many were named as missing (the listing of what is
+//                missing must cost next to nothing: 96000 2 is the measured case)
+// usage: bench_inline_scale same 10000 | distinct 10000 10 | wait 2000 20 | timeout 20000 2 | gzip 1024 |
+//        queued 96000 2
 
 #include "tests/browserhost/loopback_server.h"
 #include "timed_run.h"
@@ -123,6 +127,25 @@ int Timeout(int count, int timeout)
     return run.seconds <= timeout + 1.0 ? 0 : 1;
 }
 
+int Queued(int count, int timeout)
+{
+    Folder folder;
+    WriteInlines(folder.path / "main.wrl", count, true);
+    for (int i = 0; i < count; ++i)
+        std::ofstream(folder.path / ("in" + std::to_string(i) + ".wrl")) << "#VRML V1.0 ascii\nCube {}\n";
+    const std::string errors = (folder.path / "errors.txt").string();
+    const TimedRun run = Tazel((folder.path / "main.wrl").string(), (folder.path / "out.png").string(), timeout, errors);
+    std::ifstream in(errors);
+    std::string last;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("missing after") != std::string::npos)
+            last = line;
+    std::printf("queued %d distinct inlines, --timeout %d: %.2f s (%.2f s past), exit %d, last line of the missing: "
+                "%s\n",
+        count, timeout, run.seconds, run.seconds - timeout, run.exitCode, last.c_str());
+    return run.exitCode == 3 && run.seconds <= timeout + 1.0 ? 0 : 1;
+}
+
 int Gzip(int mebibytes)
 {
     Folder folder;
@@ -156,8 +179,10 @@ int main(int argc, char** argv)
         return Wait(n, argc > 3 ? t : 20);
     if (what == "timeout")
         return Timeout(n, t);
+    if (what == "queued")
+        return Queued(n, t);
     if (what == "gzip")
         return Gzip(argc > 2 ? n : 1024);
-    std::fprintf(stderr, "usage: %s same N | distinct N T | wait N MS | timeout N T | gzip MiB\n", argv[0]);
+    std::fprintf(stderr, "usage: %s same N | distinct N T | wait N MS | timeout N T | gzip MiB | queued N T\n", argv[0]);
     return 2;
 }

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include <dlfcn.h>
@@ -807,23 +809,40 @@ bool Host::Idle() const
 std::vector<std::string> Host::Missing() const
 {
     std::vector<std::string> missing;
+    // Each once, in the order first met: a set of those named, so that a queue of a hundred thousand requests
+    // costs a look-up each, not a walk of the list.
+    std::unordered_set<std::string> named;
+    const auto name = [&](const std::string& url) {
+        if (named.insert(url).second)
+            missing.push_back(url);
+    };
+    // A document that came whole is still being read or built: not missing (ReportTimeOut tells it unfinished).
     for (const auto& [id, s] : streams)
-        missing.push_back(s->url);
+        if (!CameWhole(*s))
+            name(s->url);
     for (const auto& url : navigations)
-        missing.push_back(url);
-    // The requests of the plug-in's queue wait behind the one in flight: they are missing too, each once.
+        name(url);
+    // The requests of the plug-in's queue wait behind the one in flight: they are missing too.
     if (QvRequestQueue) {
+        // The names as the queue holds them, each resolved once.
+        std::unordered_set<std::string_view> seen;
+        const std::string world = WorldUrl();
         for (auto* node = QvRequestQueue->pGetFirstChild(); node; node = node->pGetNextSibling()) {
             const char* queued = static_cast<const QvUrlRecord*>(node)->GetURL();
-            if (!queued || !*queued)
+            if (!queued || !*queued || !seen.insert(queued).second)
                 continue;
             // Named as the host names the URL it fetches for the request.
-            const std::string url = ResolveUrl(WorldUrl(), NativeFileUrl(queued)).value_or(queued);
-            if (std::find(missing.begin(), missing.end(), url) == missing.end())
-                missing.push_back(url);
+            name(ResolveUrl(world, NativeFileUrl(queued)).value_or(queued));
         }
     }
     return missing;
+}
+
+bool Host::CameWhole(const Stream& s) { return s.ended && s.complete; }
+
+bool Host::StillBuilding() const
+{
+    return std::any_of(streams.begin(), streams.end(), [](const auto& entry) { return CameWhole(*entry.second); });
 }
 
 HWND Host::PluginWindow() const
@@ -924,7 +943,8 @@ bool Host::ReportTimeOut()
 {
     const std::vector<std::string> missing = Missing();
     report.Missing(missing, runTimeoutSeconds);
-    if (missing.empty())
+    // A world, or an inline, that came whole but is still being read or built is not finished, not missing.
+    if (missing.empty() || StillBuilding())
         report.Unfinished(runTimeoutSeconds);
     report.FinishParseErrors();
     SIZE saved{};

@@ -92,8 +92,11 @@ public:
     // The lines told to the person about this run.
     const WorldReport& Report() const { return report; }
     // What the world has not got yet: the fetches under way, the worlds to go to and the requests the plug-in
-    // has queued behind them, in that order, each once.
+    // has queued behind them, in that order, each once. A document that came whole and is still being read or
+    // built is not among them.
     std::vector<std::string> Missing() const;
+    // Whether a document that came whole is still being read or built (its stream not yet ended).
+    bool StillBuilding() const;
     std::size_t InstanceCount() const { return instances.size(); }
     // The exit code of a run a stop signal ended (128 and the signal's number, as shells show it); 0 for none.
     int StopExitCode() const { return stopSignal != 0 ? 128 + stopSignal : 0; }
@@ -156,6 +159,8 @@ private:
     // Gives the keyboard to the view under the middle of the plug-in's window when it is nowhere, on the frame,
     // on the plug-in's window or on a window that holds the view; where the person put it, it stays.
     void FocusView();
+    // Whether all of a stream's document came: what is left is the plug-in's reading or building of it.
+    static bool CameWhole(const Stream& s);
     // Names what is missing and saves the picture as far as it came; false when it cannot be written.
     bool ReportTimeOut();
     [[noreturn]] void EndTimedOutRun();

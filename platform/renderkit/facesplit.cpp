@@ -34,11 +34,17 @@ struct SlabAsk {
     const SplitPump* pump;
     std::uint64_t copies;
 
-    static bool Fits(void* context, const SplitCost& beyond)
+    static int Fits(void* context, const SplitCost& beyond)
     {
         const auto* ask = static_cast<const SlabAsk*>(context);
         return ask->pump->slabsFit(ask->pump->context, beyond.addedPoints * ask->copies,
                                    beyond.addedTriangles * ask->copies);
+    }
+    static bool Made(void* context, const SplitCost& added, bool taken)
+    {
+        const auto* ask = static_cast<const SlabAsk*>(context);
+        return !ask->pump->slabsMade || ask->pump->slabsMade(ask->pump->context, added.addedPoints * ask->copies,
+                                                             added.addedTriangles * ask->copies, taken);
     }
 };
 
@@ -103,6 +109,8 @@ bool MakeFaceSplit(const Mesh& mesh, FaceSplit& split, const SplitPump& pump)
     split.SetFaceCount(mesh.faces.size());
     FaceTriangles triangles;
     bool lastFans = false;
+    // Whether the face kept last was split with its back, whose room was asked with it.
+    bool lastPaysBack = false;
     std::uint64_t pending = 0; // work done since the pump was last asked
     for (std::uint32_t f = 0; f < mesh.faces.size(); ++f) {
         const Face& face = mesh.faces[f];
@@ -113,16 +121,20 @@ bool MakeFaceSplit(const Mesh& mesh, FaceSplit& split, const SplitPump& pump)
         const bool fans = back ? lastFans : FansExactly(mesh, face);
         lastFans = fans;
         if (!fans) {
-            if (back && split.LastIs(f - 1)) {
+            // Only the back the face before asked room for: the face after a back runs back along it too (a
+            // two-sided face copied), but its slabs' room was asked for by none.
+            if (back && lastPaysBack && split.LastIs(f - 1)) {
                 split.KeepMirrorOfLast(f, face.count);
+                lastPaysBack = false;
             } else {
                 // A face left out for want of room for its slabs is kept with no triangles, and so is its back.
                 const bool hasBack = f + 1 < mesh.faces.size() && RunsBack(mesh, face, mesh.faces[f + 1]);
                 SlabAsk ask{&pump, hasBack ? 2u : 1u};
-                const SlabRoom room{pump.slabsFit ? SlabAsk::Fits : nullptr, &ask};
+                const SlabRoom room{pump.slabsFit ? SlabAsk::Fits : nullptr, &ask, SlabAsk::Made};
                 if (!Tessellate(mesh, face, triangles, room))
                     split.NoteLeftOut();
                 split.Keep(f, face.count, triangles);
+                lastPaysBack = hasBack;
                 // The tessellator's sweep, and the check of its answer, which tries every pair of edges.
                 work += triangles.corners.size() / 3 + triangles.added.size() + work * work / 32;
             }
@@ -143,8 +155,8 @@ std::shared_ptr<const FaceSplit> SplitOf(Mesh& mesh)
     if (HasSplit(mesh))
         return mesh.split;
     auto split = std::make_shared<FaceSplit>();
-    // A look at a flag, after every face.
-    const SplitPump pump{[](void*, std::uint64_t) { return !win32::StopSignalCame(); }, nullptr};
+    // A look at the stop note (a stop signal, the run's deadline) between every few hundred corners' work.
+    const SplitPump pump{[](void*, std::uint64_t) { return !win32::StopOrDeadlineCame(); }, nullptr};
     if (MakeFaceSplit(mesh, *split, pump))
         mesh.split = split;
     return split;
@@ -175,9 +187,10 @@ bool SplitTree(RkClump* clump, const SplitPump& pump)
 } // namespace rk
 
 bool rkSplitClumpFaces(RkClump* clump, bool (*goesOn)(void* context, std::uint64_t work), void* context,
-                       bool (*slabsFit)(void* context, std::uint64_t vertices, std::uint64_t triangles))
+                       int (*slabsFit)(void* context, std::uint64_t vertices, std::uint64_t triangles),
+                       bool (*slabsMade)(void* context, std::uint64_t vertices, std::uint64_t triangles, bool taken))
 {
     if (!rk::Check(clump, rk::Kind::Clump))
         return false;
-    return rk::SplitTree(clump, rk::SplitPump{goesOn, context, slabsFit});
+    return rk::SplitTree(clump, rk::SplitPump{goesOn, context, slabsFit, slabsMade});
 }

@@ -77,11 +77,14 @@ private:
 // What splitting faces asks after every face, told the work done since (about the cost of building a vertex
 // each): whether it goes on. And, before the slabs cover a face, whether there is room for what they add at
 // most beyond what its builder counted (both sides of a two-sided face together); without room the face is
-// not covered (without `slabsFit`, there always is).
+// not covered (without `slabsFit`, there always is); its answers are those of rkSplitClumpFaces. Once they are
+// made, `slabsMade` (when given) is told what they truly add and whether the most was taken, and answers
+// whether they are kept.
 struct SplitPump {
     bool (*goesOn)(void* context, std::uint64_t work) = nullptr;
     void* context = nullptr;
-    bool (*slabsFit)(void* context, std::uint64_t vertices, std::uint64_t triangles) = nullptr;
+    int (*slabsFit)(void* context, std::uint64_t vertices, std::uint64_t triangles) = nullptr;
+    bool (*slabsMade)(void* context, std::uint64_t vertices, std::uint64_t triangles, bool taken) = nullptr;
 };
 
 // Splits the faces of the mesh that do not fan into `split`. False when the pump stopped it: `split` then

@@ -244,8 +244,9 @@ void SetLights(const RkScene* scene)
 bool StacksFrames(const Raster& image) { return image.height > image.width && image.height % image.width == 0; }
 
 // Hands GL one level of `width` x `rows` texels and has it derive the smaller levels. A large one goes in
-// bands, a stop signal looked for between them: GL's hand-over of a few hundred megabytes takes seconds on a
-// busy machine. The smaller levels are derived once, from the whole image. False when a signal cut it short.
+// bands, the stop note (a stop signal, the run's deadline) looked at between them: GL's hand-over of a few
+// hundred megabytes takes seconds on a busy machine. The smaller levels are derived once, from the whole image.
+// False when the stop note cut it short.
 bool HandOver(GLenum internalFormat, int width, int rows, const std::uint32_t* texels)
 {
     constexpr std::size_t kBandTexels = std::size_t{1} << 22;
@@ -262,12 +263,12 @@ bool HandOver(GLenum internalFormat, int width, int rows, const std::uint32_t* t
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, rows, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     for (int y = 0; y < rows - 1; y += band) {
-        if (win32::StopSignalCame())
+        if (win32::StopOrDeadlineCame())
             return false;
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, std::min(band, rows - 1 - y), GL_BGRA, GL_UNSIGNED_BYTE,
                         texels + static_cast<std::size_t>(y) * width);
     }
-    if (win32::StopSignalCame())
+    if (win32::StopOrDeadlineCame())
         return false;
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows - 1, width, 1, GL_BGRA, GL_UNSIGNED_BYTE,
@@ -301,7 +302,7 @@ bool ReadBack(Raster& image)
 }
 
 // Hands the texture's current frame to GL: its texels as they are, or with the mask's texels made transparent.
-// False when a stop signal cut it short.
+// False when a stop signal or the run's deadline cut it short.
 bool HandOverTexels(const RkTexture* texture)
 {
     const Raster& image = texture->image;
@@ -318,7 +319,7 @@ bool HandOverTexels(const RkTexture* texture)
     std::vector<std::uint32_t> texels;
     texels.reserve(count);
     for (std::size_t from = 0; from < count; from += kPiece) {
-        if (from % (std::size_t{1} << 20) == 0 && win32::StopSignalCame())
+        if (from % (std::size_t{1} << 20) == 0 && win32::StopOrDeadlineCame())
             return false;
         const std::size_t to = std::min(count, from + kPiece);
         texels.resize(to);
@@ -352,8 +353,9 @@ bool UploadTexture(RkTexture* texture)
     if (!texture->glName)
         glGenTextures(1, &texture->glName);
     glBindTexture(GL_TEXTURE_2D, texture->glName);
-    // A large texture takes a while to hand over: once a stop signal came it is not, and the program can end.
-    if (!texture->glDirty || win32::StopSignalCame())
+    // A large texture takes a while to hand over: once a stop signal came or the run's time is up it is not,
+    // and the program can end.
+    if (!texture->glDirty || win32::StopOrDeadlineCame())
         return true;
     errorBeforeUpload = glGetError() != GL_NO_ERROR || errorBeforeUpload;
     Raster& image = texture->image;

@@ -399,10 +399,18 @@ RkClump* rkFinishClump(RkClump* clump);
 // false stops the making, and a mesh left unfinished has its faces made at its first draw. True when every
 // face was done. `slabsFit(context, vertices, triangles)`, when given, is asked before a face the tessellator
 // fails on is covered by slabs, told what they add at most beyond the tessellator's most (SplitCostOf, which
-// the builder counted), both sides of a two-sided face together: answering false leaves the face (and its
-// back) out, drawn by no triangles.
+// the builder counted), both sides of a two-sided face together; it answers one of the kRkSlabs below. Once
+// they are made, `slabsMade(context, vertices, triangles, taken)` is told what they truly add beyond that
+// count (at most what was asked), and whether the most was taken: it answers whether they are kept. A face
+// whose slabs are not made or not kept is left out (and its back), drawn by no triangles.
+inline constexpr int kRkSlabsLeftOut = 0; // no room: the slabs are not made
+inline constexpr int kRkSlabsTaken = 1;   // room for their most, which is taken: made, and kept
+inline constexpr int kRkSlabsTried = 2;   // no room for their most, but they may be made, and kept if what they
+                                          // truly add has room (slabsMade answers)
 bool rkSplitClumpFaces(RkClump* clump, bool (*goesOn)(void* context, std::uint64_t work), void* context,
-                       bool (*slabsFit)(void* context, std::uint64_t vertices, std::uint64_t triangles) = nullptr);
+                       int (*slabsFit)(void* context, std::uint64_t vertices, std::uint64_t triangles) = nullptr,
+                       bool (*slabsMade)(void* context, std::uint64_t vertices, std::uint64_t triangles,
+                                         bool taken) = nullptr);
 
 // The box of the clump's own vertices in world coordinates (through its local-to-world matrix); false and
 // a zero box for a clump without vertices.

@@ -190,7 +190,7 @@ RkRaster* rkReadMaskRaster(const char* fileName) { return rkReadRaster(fileName,
 RkTexture* rkReadTexture(const char* fileName)
 {
     rk::Raster image;
-    if (!rk::ReadImage(fileName, image) || win32::StopSignalCame())
+    if (!rk::ReadImage(fileName, image) || win32::StopOrDeadlineCame())
         return nullptr;
     return rk::NewTexture(std::move(image), fileName);
 }

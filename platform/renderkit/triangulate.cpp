@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -494,8 +495,10 @@ constexpr double kAreaSlack = 1e-7;
 // a point of the face, none but a flat sliver is wound against the face, and together they cover as much as
 // lies inside the outline. `points` are the face's corners (the first `count`), then its added points, on the
 // face's plane in units of its size, wound counter-clockwise on the whole. Straight runs and repeated corners
-// may add triangles without area, so their number says nothing.
-bool CoversOutline(const std::vector<Point2>& points, int count, std::span<const int> corners)
+// may add triangles without area, so their number says nothing. `rounding` is how far an added point may lie
+// from where it was made (rounded to float, as the draw buffers hold it): each one moves a triangle's twice
+// area by up to that times the side across from it, which both the sliver's height and the area allow.
+bool CoversOutline(const std::vector<Point2>& points, int count, std::span<const int> corners, double rounding = 0)
 {
     if (corners.size() % 3 != 0)
         return false;
@@ -504,17 +507,22 @@ bool CoversOutline(const std::vector<Point2>& points, int count, std::span<const
         return false;
     auto length = [](const Point2& a, const Point2& b) { return std::hypot(b[0] - a[0], b[1] - a[1]); };
     double covered = 0;
+    double slack = 2 * kAreaSlack;
     for (std::size_t i = 0; i < corners.size(); i += 3) {
         const Point2& a = points[corners[i]];
         const Point2& b = points[corners[i + 1]];
         const Point2& c = points[corners[i + 2]];
         const double area = TwiceArea(a, b, c);
-        if (area < 0 && -area > kFlat * std::max({length(a, b), length(b, c), length(c, a)}))
+        const double moved = rounding * ((corners[i] >= count ? length(b, c) : 0) +
+                                         (corners[i + 1] >= count ? length(c, a) : 0) +
+                                         (corners[i + 2] >= count ? length(a, b) : 0));
+        if (area < 0 && -area > kFlat * std::max({length(a, b), length(b, c), length(c, a)}) + moved)
             return false;
         covered += area;
+        slack += moved;
     }
     const double inside = TwiceOddArea(std::vector<Point2>(points.begin(), points.begin() + count));
-    return inside < 0 || std::fabs(covered - inside) <= 2 * kAreaSlack;
+    return inside < 0 || std::fabs(covered - inside) <= slack;
 }
 
 // The corners of the outline (positions among `flat`'s first `count`) without those where it turns straight
@@ -849,27 +857,34 @@ bool Place(const Mesh& mesh, const Face& face, std::vector<Vector>& positions, P
 
 namespace {
 
-// Whether `room` has room for the slabs over a face of `corners` corners whose edges cross `crossings` times,
-// beyond the tessellator's most, which its builder counted.
-bool SlabsFit(const SlabRoom& room, std::size_t corners, std::size_t crossings)
-{
-    if (!room.fits)
-        return true;
-    const SplitCost slabs = SlabCostOf(corners, crossings);
-    const SplitCost counted = SplitCostOf(crossings);
-    const auto beyond = [](std::size_t most, std::size_t less) { return most > less ? most - less : 0; };
-    return room.fits(room.context, {beyond(slabs.addedPoints, counted.addedPoints),
-                                    beyond(slabs.addedTriangles, counted.addedTriangles)});
-}
+std::size_t Beyond(std::size_t most, std::size_t less) { return most > less ? most - less : 0; }
 
-// Covers the face by slabs when `room` has room for what they add at most; false, nothing made, when it has not.
+// Covers the face by slabs when `room` has room for what they add at most beyond the tessellator's most, which
+// its builder counted, or lets them be tried; false, nothing kept, when it has not, or when what slabs tried
+// truly add has no room. Once made, the room is told what they truly add.
 bool CoverBySlabsWithin(const SlabRoom& room, const Plane& plane, const std::vector<Vector>& positions,
                         std::size_t crossings, FaceTriangles& out)
 {
-    if (!SlabsFit(room, positions.size(), crossings))
+    const std::size_t corners = positions.size();
+    const SplitCost slabs = SlabCostOf(corners, crossings);
+    const SplitCost counted = SplitCostOf(crossings);
+    const SplitCost asked{Beyond(slabs.addedPoints, counted.addedPoints),
+                          Beyond(slabs.addedTriangles, counted.addedTriangles)};
+    const int answer = room.fits ? room.fits(room.context, asked) : kRkSlabsTaken;
+    if (answer != kRkSlabsTaken && answer != kRkSlabsTried)
         return false;
     SlabCover(Flatten(Frame(plane, 0), positions), positions, out).Make();
-    return true;
+    if (!room.fits || !room.made)
+        return true;
+    // As the face split counts them: the added points, and the triangles beyond a fan's.
+    const std::size_t fan = corners > 2 ? corners - 2 : 0;
+    const SplitCost added{Beyond(out.added.size(), counted.addedPoints),
+                          Beyond(Beyond(out.corners.size() / 3, fan), counted.addedTriangles)};
+    if (room.made(room.context, added, answer == kRkSlabsTaken))
+        return true;
+    out.corners.clear();
+    out.added.clear();
+    return false;
 }
 
 // The face's corners as the tessellator and CountCrossings see them.
@@ -953,9 +968,17 @@ bool CoversFace(const Mesh& mesh, const Face& face, const FaceTriangles& triangl
     std::vector<Point2> points;
     for (int i = 0; i < face.count; ++i)
         points.push_back(frame.Flat(PositionOf(mesh, face, i)));
-    for (const AddedPoint& added : triangles.added)
+    // The added points were made in double and are held in float: each coordinate is off by up to half a
+    // float's step at its size, the point by less than a whole step of its largest coordinate, and no more on
+    // the face's plane, in the frame's units.
+    double largest = 0;
+    for (const AddedPoint& added : triangles.added) {
         points.push_back(frame.Flat({added.position.x, added.position.y, added.position.z}));
-    return CoversOutline(points, face.count, triangles.corners);
+        largest = std::max({largest, std::fabs(double{added.position.x}), std::fabs(double{added.position.y}),
+                            std::fabs(double{added.position.z})});
+    }
+    const double rounding = largest * std::numeric_limits<float>::epsilon() * frame.scale;
+    return CoversOutline(points, face.count, triangles.corners, rounding);
 }
 
 } // namespace rk

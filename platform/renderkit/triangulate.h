@@ -35,10 +35,15 @@ bool FansExactly(const Mesh& mesh, const Face& face);
 struct SplitCost;
 
 // Asked before the slabs cover a face: whether there is room for what they add at most (SlabCostOf) beyond
-// what the face's builder counted for it (SplitCostOf). Without `fits`, there always is.
+// what the face's builder counted for it (SplitCostOf), one of kRkSlabsLeftOut, kRkSlabsTaken (room, and the
+// most is taken) or kRkSlabsTried (no room for the most, which is far more than slabs mostly add, but they may
+// be made). Without `fits`, there always is. Once they are made, `made` (when given) is told what they truly
+// add beyond the count and whether the most was taken (the room gives back the rest), and answers whether they
+// are kept: slabs tried are kept only when what they truly add has room.
 struct SlabRoom {
-    bool (*fits)(void* context, const SplitCost& beyond) = nullptr;
+    int (*fits)(void* context, const SplitCost& beyond) = nullptr;
     void* context = nullptr;
+    bool (*made)(void* context, const SplitCost& added, bool taken) = nullptr;
 };
 
 // The triangles of a face that does not fan exactly, in place of what `out` held. They cover what lies inside

@@ -48,8 +48,8 @@ Catching& State()
     return *state;
 }
 
-// The run's deadline on the window layer's clock, 0 for none; only the thread of the message loop touches it.
-std::uint64_t runDeadline = 0;
+// The run's deadline on the window layer's clock, 0 for none.
+std::atomic<std::uint64_t> runDeadline{0};
 
 // The signal the process is to end as killed by, 0 for none.
 std::atomic<int> endingSignal{0};
@@ -179,9 +179,15 @@ void ReleaseStopSignals()
 
 bool StopSignalCame() { return came.load(std::memory_order_relaxed) != 0; }
 
-void SetRunDeadline(std::uint64_t clockMs) { runDeadline = clockMs; }
+void SetRunDeadline(std::uint64_t clockMs) { runDeadline.store(clockMs, std::memory_order_relaxed); }
 
-bool StopOrDeadlineCame() { return StopSignalCame() || (runDeadline != 0 && CurrentClock().NowMs() >= runDeadline); }
+bool StopOrDeadlineCame()
+{
+    if (StopSignalCame())
+        return true;
+    const std::uint64_t deadline = runDeadline.load(std::memory_order_relaxed);
+    return deadline != 0 && CurrentClock().NowMs() >= deadline;
+}
 
 void EndAsKilledAtExit(int signal)
 {

@@ -3,8 +3,12 @@
 // does only what a handler may: it notes the signal and wakes a wait for messages through a pipe. The next
 // look at the queue (PeekMessage, GetMessage, GetQueueStatus, any message loop or pump, however deeply nested)
 // posts the message to the window that asked for it, so that the program ends from its own code, where it can
-// clean up. A long call that looks at no queue (an image's decode, a picture's write) asks StopSignalCame now
-// and then and gives up when it answers true.
+// clean up.
+//
+// A long call that looks at no queue (a draw, a shape's build, an image's decode, a walk over a world's objects)
+// cannot let the run's time-out tick either: it asks one question now and then, StopOrDeadlineCame (a stop
+// signal came, or the run's time is up), and gives up when it answers true. The one call that asks
+// StopSignalCame alone is the write of the picture a run ends with: the time-out is what it is written for.
 
 #include "platform/win32/wintypes.h"
 
@@ -25,29 +29,30 @@ bool CatchStopSignals(HWND target, UINT message);
 // is given back too: raised again for the handler there was before, or, where the default was to end the
 // process, as EndAsKilledAtExit.
 void ReleaseStopSignals();
-// Whether a stop signal came since CatchStopSignals (and was not given back): cheap enough for a long call to
-// ask every few rows of an image.
+// Whether a stop signal came since CatchStopSignals (and was not given back). Long calls ask
+// StopOrDeadlineCame instead; this alone is for the picture's write, and for what tells a stop from a time-out.
 bool StopSignalCame();
-// The time on the window layer's clock at which the run is cut short (its time-out), 0 for none. A draw asks
-// StopOrDeadlineCame between pieces and gives up once it passed, as for a stop signal: the run's end then comes
-// in time. Only draws look at it: the picture the time-out saves is still written.
+// The time on the window layer's clock at which the run is cut short (its time-out), 0 for none. Every long
+// call gives up once it passed, as for a stop signal (StopOrDeadlineCame): the time-out's timer cannot tick
+// inside such a call, and the run's end then comes in time. The picture the time-out saves is still written.
 void SetRunDeadline(std::uint64_t clockMs);
-// Whether a stop signal came or the run's deadline passed: cheap enough for a draw to ask every few hundred
-// objects.
+// The one question of every long call: whether a stop signal came or the run's deadline passed. Cheap enough
+// to ask every few rows of an image or every few hundred objects (a look at a flag and at the clock).
 bool StopOrDeadlineCame();
-// StopSignalCame asked at every 64th row of a long loop over an image's rows (and at row 0): a look often
-// enough to end within moments, seldom enough to cost nothing.
+// StopSignalCame asked at every 64th row of the picture a run ends with (and at row 0), which the time-out does
+// not cut short: a look often enough to end within moments, seldom enough to cost nothing.
 inline bool StopSignalCameAtRow(long long row) { return row % 64 == 0 && StopSignalCame(); }
-// StopOrDeadlineCame asked at every `every`th step of a walk over a world's objects (and at step 0): a walk over
-// a million of them (a box's measure, a show, an open) gives up within moments of a stop or the run's end.
-// What such a walk leaves undone no longer matters: the run ends at its next look at the queue.
+// StopOrDeadlineCame asked at every `every`th step of a long loop (and at step 0): every 64th row of an image,
+// every 1,024th object of a walk over a world's objects (a box's measure, a show, an open), so that a loop over
+// a million of them gives up within moments of a stop or the run's end. What such a loop leaves undone no
+// longer matters: the run ends at its next look at the queue.
 inline bool StopOrDeadlineCameAtStep(std::size_t step, std::size_t every = 1024)
 {
     return step % every == 0 && StopOrDeadlineCame();
 }
-// Gives `v` `size` zeroed elements a piece at a time, asking StopSignalCame between pieces: clearing the
-// hundreds of megabytes of a large image takes a while on a busy machine. False once a signal came (`v` then
-// holds what was cleared so far).
+// Gives `v` `size` zeroed elements a piece at a time, asking StopOrDeadlineCame between pieces: clearing the
+// hundreds of megabytes of a large image takes a while on a busy machine. False once a stop signal came or the
+// run's time is up (`v` then holds what was cleared so far).
 template <class T> bool ClearedUnlessStopped(std::vector<T>& v, std::size_t size)
 {
     constexpr std::size_t kPieceBytes = 16 << 20;
@@ -55,7 +60,7 @@ template <class T> bool ClearedUnlessStopped(std::vector<T>& v, std::size_t size
     v.clear();
     v.reserve(size);
     for (std::size_t cleared = 0; cleared < size; cleared = v.size()) {
-        if (StopSignalCame())
+        if (StopOrDeadlineCame())
             return false;
         v.resize(std::min(size, cleared + piece));
     }

@@ -36,6 +36,7 @@ bool Surface::SavePng(const std::string& nativePath) const
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
         // A large picture takes a while: a stop signal ends the write, and the caller removes what was written.
+        // The run's time-out does not: this is the picture it saves.
         if (StopSignalCameAtRow(y)) {
             png_destroy_write_struct(&png, &info);
             return false;

@@ -10,6 +10,8 @@
 #include "browserhost/urls.h"
 #include "platform/win32/windows.h"
 #include "vrml/qverror.h"
+#include "vrml/qvrequestqueue.h"
+#include "vrml/qvurlrecord.h"
 
 #include <gtest/gtest.h>
 
@@ -596,6 +598,70 @@ TEST_F(HostTest, ALoadThatRanPastItsTimeIsToldAsTimedOutOnceAtRest)
     EXPECT_EQ(host->RunToPng(png, 10), browserhost::RunResult::TimedOut);
     EXPECT_TRUE(fs::exists(png));
     EXPECT_TRUE(host->CutShort()) << "a run cut short by its time would end with the teardown of its world";
+}
+
+// The time-out that comes while a world that came whole is being built (its build lets the messages through,
+// where the time-out's timer ticks) ends the run telling the world not finished, never missing.
+TEST_F(HostTest, TheTimeOutDuringTheWorldsBuildTellsItNotFinished)
+{
+    TempFolder folder;
+    const std::string errors = folder.path + "/errors.txt";
+    host.reset();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!std::freopen(errors.c_str(), "w", stderr))
+            _exit(10);
+        win32::ScopedManualClock clock;
+        browserhost::HostOptions options{320, 200, false};
+        options.endProcessOnTimeOut = true;
+        browserhost::Host timed(recording::Entries(), options);
+        std::string error;
+        if (!timed.Start(&error) || !timed.Open(kOwnCones))
+            _exit(11);
+        Plugin().onDestroyStream = [&](NPP, NPStream*) {
+            // The world's build, past the time, pumps: the time-out ends the run from inside it.
+            if (!timed.Missing().empty() || !timed.StillBuilding())
+                _exit(14); // it came whole: it is being built, not missing
+            clock.Advance(11000);
+            MSG msg;
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessage(&msg);
+            _exit(12);
+        };
+        timed.RunToPng(folder.path + "/out.png", 10);
+        _exit(13);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << "3: the time-out ended the run";
+    const std::string told = ReadFile(errors);
+    EXPECT_NE(told.find("tazel: not finished after 10 s"), std::string::npos) << told;
+    EXPECT_EQ(told.find("missing after"), std::string::npos) << told;
+}
+
+// What is missing is named once each, in the order first met, however often it repeats: the fetches under way
+// (two of one inline here), then the requests the plug-in queued behind them.
+TEST_F(HostTest, WhatIsMissingIsNamedOnceEachInTheOrderFirstMet)
+{
+    const LoopbackServer silent(LoopbackServer::Silent{});
+    ASSERT_TRUE(silent.Running());
+    NPP instance = OpenAndSettle(kOwnCones);
+    ASSERT_NE(instance, nullptr);
+    const std::string a = silent.Url("a.wrl"), b = silent.Url("b.wrl"), c = silent.Url("c.wrl");
+    ASSERT_EQ(recording::GetUrl(instance, a.c_str(), nullptr), NPERR_NO_ERROR);
+    ASSERT_EQ(recording::GetUrl(instance, a.c_str(), nullptr), NPERR_NO_ERROR);
+    const bool made = !QvRequestQueue;
+    QvMakeRequestQueue();
+    std::vector<QvUrlRecord*> queued;
+    for (const std::string& url : {b, a, c, b, c, a, b, c})
+        queued.push_back(QvQueueRequest(nullptr, url, nullptr, nullptr, false));
+    EXPECT_EQ(host->Missing(), (std::vector<std::string>{a, b, c}));
+    if (made)
+        QvDeleteRequestQueue();
+    else
+        for (QvUrlRecord* request : queued)
+            delete request;
 }
 
 TEST(HostResolver, ResolvesBaseAndRelativeWithCommasInTheBase)

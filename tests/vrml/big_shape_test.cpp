@@ -231,41 +231,61 @@ TEST_F(BigShape, CrossingAndOversizedFacesAreCountedOrToldAndTheRestShows)
     EXPECT_EQ(VerticesOfShapes(view).back(), 6) << "the shape's other face is built";
 }
 
-// A face the tessellator fails on (its outline runs back along itself through one corner three times) is
-// covered by slabs only when what they add at most fits what is left of the budget of one shape and of the
-// world's: else it is left out, both its sides, and told at its shape's line, and the rest of the shape shows.
+// A face the tessellator fails on is covered by slabs only when what they truly add fits what is left of the
+// budget of one shape and of the world's: else it is left out, both its sides, and told at its shape's line,
+// and the rest of the shape shows. Slabs whose most has no room are made all the same while that most is
+// within the budget of one shape, and kept when what they truly add fits.
 TEST_F(BigShape, AFaceWhoseSlabsWouldPassTheLimitIsLeftOutAndTold)
 {
-    // At a height of its own, so that it shares the geometry of no shape built before at another.
+    // At a height of its own, so that it shares the geometry of no shape built before at another. Its outline
+    // runs back along itself through one corner three times: it covers nothing, and its slabs add nothing past
+    // the 10 crossings counted for it, though their most is 119 vertices and 71 triangles a side.
     const auto shape = [](int z) {
         const std::string h = " " + std::to_string(z) + ",";
         return "Coordinate3 { point [ 2 3" + h + " 4 0" + h + " 3 2.5" + h + " 4 2" + h + " 0 0" + h + " 1 0" + h +
                " 0 1" + h + " ] }\nIndexedFaceSet { coordIndex [ 0, 1, 0, 2, 3, 0, 1, -1, 4, 5, 6, -1 ] }\n";
     };
+    // 39 corners on an 8 x 8 grid whose edges cross 227 times: its slabs' most is some 20,000 vertices past the
+    // count for both sides; what they truly add needs a room of 722.
+    const auto gridShape = [](int z) {
+        const int grid[39][2] = {{0, 4}, {6, 3}, {0, 6}, {5, 7}, {5, 1}, {7, 5}, {2, 2}, {4, 7}, {3, 6}, {7, 0},
+                                 {4, 0}, {5, 0}, {2, 4}, {3, 4}, {5, 6}, {1, 4}, {5, 3}, {4, 2}, {3, 5}, {7, 2},
+                                 {4, 3}, {3, 5}, {3, 5}, {5, 0}, {4, 1}, {3, 5}, {3, 3}, {4, 4}, {2, 6}, {6, 3},
+                                 {7, 3}, {7, 6}, {0, 1}, {5, 7}, {2, 7}, {6, 7}, {0, 1}, {6, 2}, {2, 3}};
+        std::string points, indices;
+        for (int i = 0; i < 39; ++i) {
+            points += " " + std::to_string(grid[i][0]) + " " + std::to_string(grid[i][1]) + " " + std::to_string(z) + ",";
+            indices += " " + std::to_string(i) + ",";
+        }
+        return "Coordinate3 { point [" + points + " ] }\nIndexedFaceSet { coordIndex [" + indices + " -1 ] }\n";
+    };
     using Messages = std::vector<std::pair<std::string, int>>;
-    const Messages leftOut = {{"IndexedFaceSet: 1 of its faces not shown, their cover would pass the limit", 4}};
     const struct Case {
         const char* name;
+        bool grid;
         int z; // the shape's height: cases of one height share its geometry
         bool shapeLimit; // else the world's
         std::uint64_t room; // vertices and polygons past what the shape takes counted before its faces are split
         bool told;
     } cases[] = {
-        {"one shape's limit, too little room", 0, true, 100, true},
-        {"one shape's limit, room", 1, true, 1000, false},
-        {"the world's limit, too little room", 2, false, 100, true},
-        {"the world's limit, room", 3, false, 1000, false},
+        {"one shape's limit, too little room for the most", false, 0, true, 100, true},
+        {"one shape's limit, room", false, 1, true, 1000, false},
+        {"the world's limit, too little room for the most, none needed", false, 2, false, 100, false},
+        {"the world's limit, room", false, 3, false, 1000, false},
         // Its geometry, shared with the first, is held with the face left out: asked for again, and told.
-        {"the first shape again, too little room", 0, true, 100, true},
+        {"the first shape again, too little room", false, 0, true, 100, true},
+        {"39 corners, the world's limit, too little room", true, 4, false, 721, true},
+        {"39 corners, the world's limit, room for what they add", true, 5, false, 722, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Told().clear();
         Ovex3DSetShapeBudget(OVEX3D_SHAPE_BUDGET);
         Ovex3DSetWorldBudget(OVEX3D_WORLD_BUDGET);
-        // Both sides of 7 vertices and two faces, the first of whose 10 crossings count 10 vertices and 20
-        // polygons a side; its slabs would add 119 vertices and 71 triangles more a side.
-        const Ovex3dShapeBudget taken{2 * (7 + 10), 2 * (2 + 20)};
+        // Both sides of its vertices and faces, and what the crossings count: 10 vertices and 20 polygons a
+        // side for the first, 227 and 454 for the 39 corners.
+        const Ovex3dShapeBudget taken =
+            c.grid ? Ovex3dShapeBudget{2 * (39 + 227), 2 * (1 + 454)} : Ovex3dShapeBudget{2 * (7 + 10), 2 * (2 + 20)};
         if (c.shapeLimit) {
             Ovex3DSetShapeBudget({taken.vertices + c.room, taken.polygons + c.room});
         } else {
@@ -274,9 +294,10 @@ TEST_F(BigShape, AFaceWhoseSlabsWouldPassTheLimitIsLeftOutAndTold)
             Ovex3DSetWorldBudget({world.vertices - left.vertices + taken.vertices + c.room,
                                   world.polygons - left.polygons + taken.polygons + c.room});
         }
-        Read("Separator {\n" + shape(c.z) + "}\n");
+        Read("Separator {\n" + (c.grid ? gridShape(c.z) : shape(c.z)) + "}\n");
+        const Messages leftOut = {{"IndexedFaceSet: 1 of its faces not shown, their cover would pass the limit", 4}};
         EXPECT_EQ(Told(), c.told ? leftOut : Messages{});
-        EXPECT_EQ(VerticesOfShapes(view).back(), 14) << "the shape is built";
+        EXPECT_EQ(VerticesOfShapes(view).back(), c.grid ? 78 : 14) << "the shape is built";
     }
 }
 

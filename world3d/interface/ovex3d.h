@@ -275,15 +275,23 @@ public:
 
 private:
     friend bool Ovex3DShapeFits(std::uint64_t vertices, std::uint64_t polygons);
-    friend bool Ovex3DSlabsFit(std::uint64_t vertices, std::uint64_t triangles);
+    friend int Ovex3DSlabsFit(std::uint64_t vertices, std::uint64_t triangles);
+    friend bool Ovex3DSlabsMade(std::uint64_t vertices, std::uint64_t triangles, bool taken);
     friend bool Ovex3DBuildGoesOn(std::uint64_t items);
     static Ovex3dShapeBuild*& Current(); // the innermost open build, or null
     // Counts what the shape is about to add against this build and against the world's budget.
     void Take(std::uint64_t vertices, std::uint64_t polygons);
+    // Whether slabs adding this much fit with what the innermost build took, within the budget of one shape
+    // and what is left of the world's; taken for that build when they do.
+    static bool TakeForSlabs(std::uint64_t vertices, std::uint64_t triangles);
+    // Gives back all it took, or part of it (what a face's slabs were let through and did not add).
     void GiveBack();
+    void GiveBack(std::uint64_t vertices, std::uint64_t polygons);
 
     Ovex3dShapeBuild* outer = nullptr;
     Ovex3dShapeBudget taken;
+    // The most of the slabs being made over a face, taken for them until they are made.
+    Ovex3dShapeBudget slabsMost;
     // Let through to share geometry already held: its size, and what was left of the world's budget.
     bool mustShare = false;
     Ovex3dShapeBudget claimed;
@@ -305,12 +313,19 @@ void Ovex3DLargeFacesLeftOut(std::uint64_t count);
 void Ovex3DAddSplitCost(std::uint64_t vertices, std::uint64_t triangles);
 // For builders: makes the triangles of the finished shape's faces that do not fan (faces whose edges cross),
 // the pump running between faces; false when the build was abandoned meanwhile. A face the tessellator fails
-// on is covered by slabs only when what they add at most fits (Ovex3DSlabsFit); else it is left out.
+// on is covered by slabs when what they truly add fits (Ovex3DSlabsFit, Ovex3DSlabsMade); else it is left out.
 bool Ovex3DSplitFaces(RkClump* shape);
 // Whether the slabs over a face of the shape being built, adding at most this much beyond what was counted
-// for it, fit with what its build took within the budget of one shape and what is left of the world's. What
-// fits is taken for the build; the watch is told of a face left out.
-bool Ovex3DSlabsFit(std::uint64_t vertices, std::uint64_t triangles);
+// for it, fit with what its build took within the budget of one shape and what is left of the world's: then
+// that most is taken for the build (kRkSlabsTaken). A most that does not fit but is within the budget of one
+// shape lets the slabs be made and what they truly add asked (kRkSlabsTried); past it, the face is left out
+// (kRkSlabsLeftOut) and the watch told.
+int Ovex3DSlabsFit(std::uint64_t vertices, std::uint64_t triangles);
+// The slabs are made and truly add this much beyond what was counted. Where their most was taken, what they
+// did not add of it is given back (what they add stays taken until the shape is finished); slabs tried are
+// kept when what they add fits, taken then, and left out otherwise, the watch told. Answers whether they are
+// kept: a face is left out only when what it truly adds does not fit.
+bool Ovex3DSlabsMade(std::uint64_t vertices, std::uint64_t triangles, bool taken);
 // For builders: counts `items` vertices or polygons built and runs the pump when their turn came; false
 // when the build is abandoned (the builder then returns at once).
 bool Ovex3DBuildGoesOn(std::uint64_t items);

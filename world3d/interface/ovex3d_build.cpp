@@ -204,11 +204,16 @@ void Ovex3dShapeBuild::Take(std::uint64_t vertices, std::uint64_t polygons)
     Taken().polygons += polygons;
 }
 
-void Ovex3dShapeBuild::GiveBack()
+void Ovex3dShapeBuild::GiveBack() { GiveBack(taken.vertices, taken.polygons); }
+
+void Ovex3dShapeBuild::GiveBack(std::uint64_t vertices, std::uint64_t polygons)
 {
-    Taken().vertices -= std::min(Taken().vertices, taken.vertices);
-    Taken().polygons -= std::min(Taken().polygons, taken.polygons);
-    taken = {};
+    vertices = std::min(vertices, taken.vertices);
+    polygons = std::min(polygons, taken.polygons);
+    taken.vertices -= vertices;
+    taken.polygons -= polygons;
+    Taken().vertices -= std::min(Taken().vertices, vertices);
+    Taken().polygons -= std::min(Taken().polygons, polygons);
 }
 
 bool Ovex3dShapeBuild::Finished(RkClump* shape)
@@ -267,24 +272,67 @@ bool Ovex3DSplitFaces(RkClump* shape)
     const auto slabsFit = [](void*, std::uint64_t vertices, std::uint64_t triangles) {
         return Ovex3DSlabsFit(vertices, triangles);
     };
-    return !shape || rkSplitClumpFaces(shape, goesOn, nullptr, slabsFit);
+    const auto slabsMade = [](void*, std::uint64_t vertices, std::uint64_t triangles, bool taken) {
+        return Ovex3DSlabsMade(vertices, triangles, taken);
+    };
+    return !shape || rkSplitClumpFaces(shape, goesOn, nullptr, slabsFit, slabsMade);
 }
 
-bool Ovex3DSlabsFit(std::uint64_t vertices, std::uint64_t triangles)
+bool Ovex3dShapeBuild::TakeForSlabs(std::uint64_t vertices, std::uint64_t triangles)
 {
-    Ovex3dShapeBuild* build = Ovex3dShapeBuild::Current();
+    Ovex3dShapeBuild* build = Current();
     const Ovex3dShapeBudget taken = build ? build->taken : Ovex3dShapeBudget{};
     const Ovex3dShapeBudget left = Ovex3DWorldBudgetLeft();
     if (vertices > Budget().vertices - std::min(Budget().vertices, taken.vertices)
         || triangles > Budget().polygons - std::min(Budget().polygons, taken.polygons) || vertices > left.vertices
-        || triangles > left.polygons) {
-        if (Ovex3dBuildWatch* watch = CurrentWatch())
-            ++watch->slabFaces;
+        || triangles > left.polygons)
         return false;
-    }
     if (build)
         build->Take(vertices, triangles);
     return true;
+}
+
+namespace {
+
+void TellSlabFaceLeftOut()
+{
+    if (Ovex3dBuildWatch* watch = CurrentWatch())
+        ++watch->slabFaces;
+}
+
+} // namespace
+
+int Ovex3DSlabsFit(std::uint64_t vertices, std::uint64_t triangles)
+{
+    if (Ovex3dShapeBuild::TakeForSlabs(vertices, triangles)) {
+        if (Ovex3dShapeBuild* build = Ovex3dShapeBuild::Current())
+            build->slabsMost = {vertices, triangles};
+        return kRkSlabsTaken;
+    }
+    // Their most is far more than slabs mostly add: made all the same, and kept when what they truly add fits,
+    // as long as making them holds no more than one shape at its budget holds.
+    if (vertices <= Budget().vertices && triangles <= Budget().polygons)
+        return kRkSlabsTried;
+    TellSlabFaceLeftOut();
+    return kRkSlabsLeftOut;
+}
+
+bool Ovex3DSlabsMade(std::uint64_t vertices, std::uint64_t triangles, bool taken)
+{
+    Ovex3dShapeBuild* build = Ovex3dShapeBuild::Current();
+    if (taken) {
+        // What they add stays taken until the shape is finished; the rest of their most goes back.
+        if (build) {
+            const Ovex3dShapeBudget most = std::exchange(build->slabsMost, {});
+            build->GiveBack(most.vertices - std::min(most.vertices, vertices),
+                            most.polygons - std::min(most.polygons, triangles));
+        }
+        return true;
+    }
+    if (Ovex3dShapeBuild::TakeForSlabs(vertices, triangles))
+        return true;
+    TellSlabFaceLeftOut();
+    return false;
 }
 
 bool Ovex3DBuildGoesOn(std::uint64_t items)
@@ -473,7 +521,7 @@ RkClump* Ovex3DCreateShapeFromFile(char* name)
 namespace {
 
 // The limits of a shape file's build: those of the shapes the interface builds, the textures' budget, and
-// the build watch's pump; a stop signal ends the build whether a watch pumps or not.
+// the build watch's pump; a stop signal or the run's deadline ends the build whether a watch pumps or not.
 MdlRefusal ShapeFileFits(std::uint64_t vertices, std::uint64_t polygons)
 {
     if (Ovex3DShapeFits(vertices, polygons))
@@ -482,7 +530,7 @@ MdlRefusal ShapeFileFits(std::uint64_t vertices, std::uint64_t polygons)
     return vertices > one.vertices || polygons > one.polygons ? MdlRefusal::ShapeBudget : MdlRefusal::WorldBudget;
 }
 
-bool ShapeFileGoesOn(std::uint64_t items) { return !win32::StopSignalCame() && Ovex3DBuildGoesOn(items); }
+bool ShapeFileGoesOn(std::uint64_t items) { return !win32::StopOrDeadlineCame() && Ovex3DBuildGoesOn(items); }
 
 bool ShapeFileTexturesFit(std::uint64_t texelBytes)
 {

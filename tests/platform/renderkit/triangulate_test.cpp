@@ -573,20 +573,27 @@ const Corners kSlabsFace = {{2, 3}, {4, 0}, {2, 3}, {3, 2.5}, {4, 2}, {2, 3}, {4
 const Corners kCrossedFace = {{11, 14}, {7, 5}, {8, 5}, {8, 7}, {14, 12}, {9, 14}, {11, 15},
                               {1, 7},   {9, 11}, {1, 11}, {2, 13}, {12, 14}, {2, 9}};
 
+// A face of 39 corners on an 8 x 8 grid whose edges cross 227 times, which the tessellator fails on: its slabs'
+// most is some 10,000 points and triangles beyond the split cost, of which they add about a hundred.
+const Corners kGridFace39 = {{0, 4}, {6, 3}, {0, 6}, {5, 7}, {5, 1}, {7, 5}, {2, 2}, {4, 7}, {3, 6}, {7, 0},
+                             {4, 0}, {5, 0}, {2, 4}, {3, 4}, {5, 6}, {1, 4}, {5, 3}, {4, 2}, {3, 5}, {7, 2},
+                             {4, 3}, {3, 5}, {3, 5}, {5, 0}, {4, 1}, {3, 5}, {3, 3}, {4, 4}, {2, 6}, {6, 3},
+                             {7, 3}, {7, 6}, {0, 1}, {5, 7}, {2, 7}, {6, 7}, {0, 1}, {6, 2}, {2, 3}};
+
 // A room for the slabs that answers as told and notes what it was asked for.
 struct NotedRoom {
     bool answer = true;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> asked;
 
-    static bool Fits(void* context, const rk::SplitCost& beyond)
+    static int Fits(void* context, const rk::SplitCost& beyond)
     {
         return PumpFits(context, beyond.addedPoints, beyond.addedTriangles);
     }
-    static bool PumpFits(void* context, std::uint64_t vertices, std::uint64_t triangles)
+    static int PumpFits(void* context, std::uint64_t vertices, std::uint64_t triangles)
     {
         auto* room = static_cast<NotedRoom*>(context);
         room->asked.emplace_back(vertices, triangles);
-        return room->answer;
+        return room->answer ? kRkSlabsTaken : kRkSlabsLeftOut;
     }
 };
 
@@ -628,6 +635,120 @@ TEST(Triangulate, SlabsAreMadeOnlyWhenWhatTheyAddAtMostHasRoom)
         EXPECT_EQ(room.asked, Asked{c.beyond});
         EXPECT_EQ(out.corners, c.room ? unasked.corners : std::vector<int>{});
         EXPECT_EQ(out.added.size(), c.room ? unasked.added.size() : 0u);
+    }
+}
+
+// Once the slabs are made, the room is told what they truly add beyond the split cost, as the face split counts
+// it (added points, and triangles beyond a fan's), for both sides of a two-sided face together: of a most it
+// took it keeps that and gives back the rest; slabs it let be tried are kept only when that has room. So a face
+// is left out only when what it truly adds does not fit.
+TEST(Triangulate, TheRoomKeepsWhatTheSlabsTrulyAdd)
+{
+    using Cost = std::pair<std::uint64_t, std::uint64_t>;
+    struct Room {
+        Cost left;
+        int withoutRoom; // the answer when the most does not fit
+        Cost most{};
+        static int Fits(void* context, std::uint64_t vertices, std::uint64_t triangles)
+        {
+            auto* room = static_cast<Room*>(context);
+            if (vertices > room->left.first || triangles > room->left.second)
+                return room->withoutRoom;
+            room->left = {room->left.first - vertices, room->left.second - triangles};
+            room->most = {vertices, triangles};
+            return kRkSlabsTaken;
+        }
+        static bool Made(void* context, std::uint64_t vertices, std::uint64_t triangles, bool taken)
+        {
+            auto* room = static_cast<Room*>(context);
+            if (taken) {
+                room->left = {room->left.first + room->most.first - vertices,
+                              room->left.second + room->most.second - triangles};
+                return true;
+            }
+            if (vertices > room->left.first || triangles > room->left.second)
+                return false;
+            room->left = {room->left.first - vertices, room->left.second - triangles};
+            return true;
+        }
+    };
+    const Corners back(kGridFace39.rbegin(), kGridFace39.rend());
+    rk::Mesh mesh = MeshOfCorners(kGridFace39);
+    AddFace(mesh, back);
+    const std::size_t crossings = rk::CountCrossings(PositionsOf(MeshOfCorners(kGridFace39)));
+    const rk::SplitCost counted = rk::SplitCostOf(crossings);
+    const rk::SplitCost most = rk::SlabCostOf(kGridFace39.size(), crossings);
+    rk::FaceSplit whole;
+    ASSERT_TRUE(rk::MakeFaceSplit(mesh, whole, {}));
+    // What both sides truly add beyond what was counted for them: far less than their most.
+    const auto beyond = [](std::uint64_t made, std::uint64_t count) { return made > count ? made - count : 0; };
+    const Cost adds{2 * beyond(whole.AddedPoints() / 2, counted.addedPoints),
+                    2 * beyond(whole.AddedTriangles() / 2, counted.addedTriangles)};
+    const Cost asked{2 * (most.addedPoints - counted.addedPoints), 2 * (most.addedTriangles - counted.addedTriangles)};
+    ASSERT_GT(adds.first, 0u);
+    ASSERT_LT(adds.first + adds.second, (asked.first + asked.second) / 50) << "a few percent of their most";
+    const struct Case {
+        const char* name;
+        Cost left;
+        int withoutRoom;
+        bool kept;
+    } cases[] = {
+        {"room for their most", asked, kRkSlabsLeftOut, true},
+        {"room for what they add, tried", adds, kRkSlabsTried, true},
+        {"room for less than they add, tried", {adds.first - 1, adds.second}, kRkSlabsTried, false},
+        {"room for what they add, not tried", adds, kRkSlabsLeftOut, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Room room{c.left, c.withoutRoom};
+        rk::FaceSplit split;
+        ASSERT_TRUE(rk::MakeFaceSplit(mesh, split, {nullptr, &room, Room::Fits, Room::Made}));
+        const Cost used{c.left.first - room.left.first, c.left.second - room.left.second};
+        EXPECT_EQ(used, c.kept ? adds : Cost{});
+        EXPECT_EQ(split.LeftOut(), c.kept ? 0u : 1u);
+        EXPECT_EQ(split.Find(0).corners.empty(), !c.kept);
+        EXPECT_EQ(split.Find(1).corners.empty(), !c.kept) << "the back goes with its face";
+        EXPECT_EQ(split.AddedPoints(), c.kept ? whole.AddedPoints() : 0u);
+    }
+}
+
+// The slabs' added points are held in float, as the draw buffers hold them: the check of a cover allows what
+// that rounding moves them by, near the origin and far from it.
+TEST(Triangulate, CoverCheckAllowsAddedPointsRoundedToFloat)
+{
+    const auto shifted = [](Corners corners, float by) {
+        for (auto& [x, y] : corners) {
+            x += by;
+            y += by;
+        }
+        return corners;
+    };
+    const std::pair<const char*, Corners> faces[] = {
+        {"clockwise triangle", {{5, 3}, {6, 0}, {4, 5}}},
+        {"clockwise triangle far out", shifted({{5, 3}, {6, 0}, {4, 5}}, 1000)},
+        {"crossed face", kCrossedFace},
+        {"crossed face far out", shifted(kCrossedFace, 4096.5f)},
+        {"39 corners crossing 227 times, far out", shifted(kGridFace39, 777)},
+    };
+    for (const auto& [name, corners] : faces) {
+        SCOPED_TRACE(name);
+        const rk::Mesh mesh = MeshOfCorners(corners);
+        rk::FaceTriangles slabs;
+        ASSERT_TRUE(rk::CoverBySlabs(mesh, mesh.faces[0], slabs));
+        ASSERT_FALSE(slabs.added.empty());
+        EXPECT_TRUE(rk::CoversFace(mesh, mesh.faces[0], slabs));
+    }
+    std::mt19937 random(11);
+    for (int i = 0; i < 300; ++i) {
+        Corners corners(13);
+        for (auto& [x, y] : corners) {
+            x = static_cast<float>(random() % 16) + 1000;
+            y = static_cast<float>(random() % 16) + 1000;
+        }
+        const rk::Mesh mesh = MeshOfCorners(corners);
+        rk::FaceTriangles slabs;
+        rk::CoverBySlabs(mesh, mesh.faces[0], slabs);
+        ASSERT_TRUE(rk::CoversFace(mesh, mesh.faces[0], slabs)) << "random face " << i;
     }
 }
 

@@ -159,6 +159,60 @@ TEST_F(IndexedTest, SolidHintBuildsOnceAndTwoSidedBuildsTwiceOverASecondCopy)
     EXPECT_EQ(1, f.inward);
 }
 
+// 300 copies of a face of 39 corners on an 8 x 8 grid whose edges cross 227 times, which the tessellator fails
+// on, two-sided: the most its slabs could add is some 20,000 vertices a face, about 3 M for the shape, past the
+// budget of one shape; what they truly add is a few percent of that. Every face shows. Under a budget of one
+// vertex less than the whole shape truly holds, one face is left out, and told; under that budget itself, none.
+// Alike for copies side by side and copies in one place (where each copy's front runs back along the back
+// before it).
+TEST_F(IndexedTest, EveryFaceWhoseSlabsTrulyFitShowsAndOnlyAFaceThatDoesNotIsLeftOut)
+{
+    const std::vector<std::pair<int, int>> grid = {
+        {0, 4}, {6, 3}, {0, 6}, {5, 7}, {5, 1}, {7, 5}, {2, 2}, {4, 7}, {3, 6}, {7, 0}, {4, 0}, {5, 0}, {2, 4},
+        {3, 4}, {5, 6}, {1, 4}, {5, 3}, {4, 2}, {3, 5}, {7, 2}, {4, 3}, {3, 5}, {3, 5}, {5, 0}, {4, 1}, {3, 5},
+        {3, 3}, {4, 4}, {2, 6}, {6, 3}, {7, 3}, {7, 6}, {0, 1}, {5, 7}, {2, 7}, {6, 7}, {0, 1}, {6, 2}, {2, 3}};
+    constexpr int kCopies = 300;
+    const int corners = static_cast<int>(grid.size());
+    _Ovex3dState twoSided;
+    twoSided.flags = OVEX3D_STATE_SHAPE_HINTS;
+    const Ovex3dShapeBudget budget = Ovex3DGetShapeBudget();
+    int z = 0; // each build at a height of its own, so that none shares the geometry of one before
+    for (bool sideBySide : {true, false}) {
+        SCOPED_TRACE(sideBySide ? "copies side by side" : "copies in one place");
+        const auto build = [&](std::uint64_t budgetVertices) {
+            std::vector<float> vertices;
+            std::vector<int> indices;
+            for (int copy = 0; copy < (sideBySide ? kCopies : 1); ++copy)
+                for (auto [x, y] : grid)
+                    vertices.insert(vertices.end(),
+                                    {static_cast<float>(x + 10 * copy), static_cast<float>(y), static_cast<float>(z)});
+            for (int copy = 0; copy < kCopies; ++copy) {
+                for (int i = 0; i < corners; ++i)
+                    indices.push_back((sideBySide ? copy * corners : 0) + i);
+                indices.push_back(-1);
+            }
+            ++z;
+            Ovex3DSetShapeBudget({budgetVertices, budget.polygons});
+            Ovex3dBuildWatch watch;
+            Ovex3dBuildWatch* previous = Ovex3DSetBuildWatch(&watch);
+            RkClump* clump = FaceSet(indices, twoSided, 0, vertices);
+            Ovex3DSetBuildWatch(previous);
+            Ovex3DSetShapeBudget(budget);
+            EXPECT_NE(clump, nullptr);
+            EXPECT_EQ(watch.refusal, Ovex3dRefusal::None);
+            return watch.slabFaces;
+        };
+        shape->DestroyShape();
+        const RkHeldGeometry before = rkHeldGeometry();
+        EXPECT_EQ(build(budget.vertices), 0u) << "faces left out for their cover";
+        const std::uint64_t holds = rkHeldGeometry().vertices - before.vertices;
+        shape->DestroyShape();
+        EXPECT_LT(holds, budget.vertices / 5);
+        EXPECT_EQ(build(holds - 1), 1u);
+        EXPECT_EQ(build(holds), 0u);
+    }
+}
+
 TEST_F(IndexedTest, ReversedOrderingTurnsFaces)
 {
     _Ovex3dState state = SolidState();
