@@ -204,7 +204,7 @@ TEST_F(HostTest, CurrentTargetLoadsTheResolvedWorldInANewInstance)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "tazel: opening " + folder.path + "/other.wrl\n");
     char title[512] = {};
     GetWindowText(host->TopWindow(), title, sizeof title);
-    EXPECT_EQ(std::string(title), "Tazel - " + browserhost::FileUrlFromPath(folder.path + "/other.wrl"));
+    EXPECT_EQ(std::string(title), "Tazel - " + folder.path + "/other.wrl");
     ASSERT_EQ(Plugin().instances.size(), 2u);
     EXPECT_EQ(host->InstanceCount(), 1u);
     EXPECT_EQ(host->WorldUrl(), browserhost::FileUrlFromPath(folder.path + "/other.wrl"));
