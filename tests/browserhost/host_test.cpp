@@ -188,6 +188,61 @@ TEST_F(HostTest, APluginThatRefusesBytesGetsANetworkErrorEnd)
     ASSERT_TRUE(host->WorldFailure().has_value());
 }
 
+TEST_F(HostTest, AFileUrlIsTakenAsAPersonTypesIt)
+{
+    TempFolder folder;
+    const std::string path = folder.path + "/my worlds #1 \xC3\xA9/w.wrl";
+    WriteFile(path, "#VRML V1.0 ascii\nCube {}\n");
+    std::string escaped = path;
+    for (std::size_t at = escaped.find(' '); at != std::string::npos; at = escaped.find(' ', at))
+        escaped.replace(at, 1, "%20");
+    for (const std::string& given : {"file://" + path, "file://" + escaped, "FILE://localhost" + path}) {
+        SCOPED_TRACE(given);
+        Plugin().streams.clear();
+        OpenAndSettle(given);
+        ASSERT_EQ(Plugin().streams.size(), 1u);
+        EXPECT_EQ(Plugin().streams[0].url, browserhost::FileUrlFromPath(path));
+        EXPECT_EQ(Plugin().streams[0].reason, NPRES_DONE);
+        EXPECT_FALSE(host->WorldFailure().has_value()) << *host->WorldFailure();
+    }
+}
+
+TEST_F(HostTest, TheTitleNamesALocalWorldByItsPathCutAtAWholeCharacter)
+{
+    TempFolder folder;
+    WriteFile(folder.path + "/first.wrl", "#VRML V1.0 ascii\n");
+    NPP first = OpenAndSettle(folder.path + "/first.wrl");
+    const auto titleAfterGoingTo = [&](const std::string& path) {
+        WriteFile(path, "#VRML V1.0 ascii\nCube {}\n");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(recording::GetUrl(first, browserhost::FileUrlFromPath(path).c_str(), "_current"), NPERR_NO_ERROR);
+        EXPECT_TRUE(host->RunUntilIdle(kWaitMs));
+        testing::internal::GetCapturedStderr();
+        first = Plugin().instances.back();
+        char title[1024] = {};
+        GetWindowText(host->TopWindow(), title, sizeof title);
+        return std::string(title);
+    };
+    // The window's text is in the system's code page: an accent is its byte there, a character the page lacks a
+    // '?'; a byte that is no UTF-8 is escaped.
+    EXPECT_EQ(titleAfterGoingTo(folder.path + "/T\xC3\xA9l\xC3\xA9" "chargements \xE6\x97\xA5 \xFF #1/w.wrl"),
+        "Tazel - " + folder.path + "/T\xE9l\xE9" "chargements ? \\xFF #1/w.wrl");
+    // Too long for the title: cut before an escape that would not fit whole.
+    const std::string prefix = "Tazel - " + folder.path + "/";
+    for (std::size_t shift = 0; shift < 4; ++shift) {
+        SCOPED_TRACE(shift);
+        const std::string name = std::string(shift, 'a') + std::string(70, '\xFF');
+        const std::string title = titleAfterGoingTo(folder.path + "/" + name + "/w.wrl");
+        ASSERT_LE(title.size(), 255u);
+        ASSERT_GT(title.size(), prefix.size() + shift + 3);
+        EXPECT_TRUE(title.ends_with("...")) << title;
+        const std::string escapes = title.substr(prefix.size() + shift, title.size() - 3 - prefix.size() - shift);
+        EXPECT_EQ(escapes.size() % 4, 0u) << title;
+        for (std::size_t at = 0; at + 4 <= escapes.size(); at += 4)
+            EXPECT_EQ(escapes.substr(at, 4), "\\xFF") << title;
+    }
+}
+
 TEST_F(HostTest, CurrentTargetLoadsTheResolvedWorldInANewInstance)
 {
     TempFolder folder;
