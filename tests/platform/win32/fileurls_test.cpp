@@ -2,10 +2,12 @@
 // world writes it against a folder as it is on disk.
 
 #include "platform/win32/fileurls.h"
+#include "platform/win32/paths.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +107,10 @@ TEST(FileUrls, EveryByteOfAFoldersNameIsFoundEscapedOrAsItIs)
         EXPECT_EQ(joined->path, dir + "/my wall.bmp") << escaped;
         EXPECT_EQ(joined->drive, 'C') << escaped;
         EXPECT_EQ(joined->rest, "") << escaped;
+        // And the kit's path of it, its '/' made '\\' (so that a '\\' of the name is one more), is that file.
+        std::string kitPath = "C:" + joined->path;
+        std::replace(kitPath.begin(), kitPath.end(), '/', '\\');
+        EXPECT_EQ(win32::NativePath(kitPath), dir + "/my wall.bmp") << escaped;
     }
 }
 
