@@ -389,6 +389,25 @@ TEST_F(HostTest, ThePluginsOwnMessageBoxIsToldOnStandardErrorAndTheHostsBoxesOnl
     EXPECT_EQ(boxes[1].text, folder.path + "/world.wrl: cannot fetch " + folder.path + "/gone.png: no such file");
 }
 
+TEST_F(HostTest, AMissingFileIsNamedAsOnDiskOnStandardErrorAndInTheBoxInTheWindowsText)
+{
+    TempFolder folder;
+    const std::string dir = folder.path + "/my w\xC3\xB6rlds (1996) #1 \xE6\x97\xA5";
+    WriteFile(dir + "/world.wrl", "#VRML V1.0 ascii\n");
+    NPP instance = OpenAndSettle(dir + "/world.wrl");
+    win32::ResetMessageBoxes();
+    testing::internal::CaptureStderr();
+    recording::GetUrl(instance, "gone%20t%C3%ABx.png", nullptr);
+    ASSERT_TRUE(host->RunUntilIdle(kWaitMs));
+    EXPECT_EQ(host->RunInWindow(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "tazel: " + dir + "/world.wrl: cannot fetch " + dir +
+        "/gone t\xC3\xABx.png: no such file\n");
+    const auto boxes = win32::TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string shown = folder.path + "/my w\xF6rlds (1996) #1 ?";
+    EXPECT_EQ(boxes[0].text, shown + "/world.wrl: cannot fetch " + shown + "/gone t\xEBx.png: no such file");
+}
+
 // A program that notes each call's arguments, one line each, in `log`, and ends with `exitCode`.
 std::string RecordingOpener(const std::string& folder, const std::string& log, int exitCode)
 {
