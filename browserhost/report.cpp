@@ -279,7 +279,8 @@ std::string WindowText(std::string_view text)
         }
         const char32_t ch = Utf8Decode(text.substr(i, length));
         const auto byte = ch <= 0xFFFF ? win32::UnicodeToCp1252(static_cast<char16_t>(ch)) : std::nullopt;
-        shown += byte && !(*byte >= 0x80 && *byte < 0xA0 && ch < 0xA0) ? static_cast<char>(*byte) : '?';
+        // Below U+00A0 a character of more than one byte is a control, which names never show raw.
+        shown += byte && ch >= 0xA0 ? static_cast<char>(*byte) : '?';
         i += length;
     }
     return shown;
@@ -586,7 +587,7 @@ void WorldReport::OnShapeFileRefused(const MdlRefusedFile& refused)
     case MdlRefusal::None: return;
     }
     const std::string line = refused.line > 0 ? " at line " + std::to_string(refused.line) : std::string();
-    self->Print(self->world + ": shape file " + refused.file + " refused" + line + ": " + why);
+    self->Print(self->world + ": shape file " + ReadableName(refused.file) + " refused" + line + ": " + why);
 }
 
 void WorldReport::OnMissingFile(const char* path, const char* reason)
@@ -615,12 +616,12 @@ std::string WorldReport::NothingShown()
 
 void WorldReport::Saved(const std::string& png, int width, int height)
 {
-    Print("saved " + png + " (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+    Print("saved " + ReadableName(png) + " (" + std::to_string(width) + "x" + std::to_string(height) + ")");
 }
 
 std::string WorldReport::CannotWrite(const std::string& png)
 {
-    return Print("cannot write " + png);
+    return Print("cannot write " + ReadableName(png));
 }
 
 void WorldReport::Missing(const std::vector<std::string>& urls, int seconds)
