@@ -87,18 +87,6 @@ bool EntryExists(const std::string& path)
 
 } // namespace
 
-std::optional<FileUrlPath> DecodeFileUrl(std::string_view url)
-{
-    const auto local = SplitLocal(url);
-    if (!local)
-        return std::nullopt;
-    const std::size_t end = std::min(local->text.find_first_of("?#"), local->text.size());
-    auto path = Decoded(local->text.substr(0, end));
-    if (!path)
-        return std::nullopt;
-    return FileUrlPath{std::move(*path), local->drive, std::string(local->text.substr(end))};
-}
-
 std::optional<FileUrlPath> FindFileOfUrl(std::string_view url)
 {
     const auto local = SplitLocal(url);

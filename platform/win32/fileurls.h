@@ -20,18 +20,15 @@ struct FileUrlPath {
     std::string rest;
 };
 
-// The path of a "file:" URL (the scheme in any case) as written: every %XX of two hex digits decoded, a '%'
-// not followed by two hex digits kept, the path ending at the first '?' or '#'. "file://", "file://localhost"
-// (in any case) and "file:" followed by the path name this machine; nothing for another host, another
-// scheme, or a path that decodes to a NUL byte (no file has one in its name, and the name would be cut there).
-std::optional<FileUrlPath> DecodeFileUrl(std::string_view url);
-
-// The file a "file:" URL names on this machine. A URL the kit makes of a path joins a folder as it is on disk
-// to a name as a world writes it: a folder "C# stuff", a name "tex #1.jpg" or "my%20wall.jpg". So, one part
-// of the path at a time, a part that is the name of an entry on disk exactly as written is that entry; any
-// other is decoded as `DecodeFileUrl` does, and a '?' or '#' in it ends the path when what comes before
-// names an entry. A part that names nothing either way is decoded whole (a '#' in it kept), so that a
-// missing file is named as it would be on disk. Nothing when `DecodeFileUrl` gives nothing.
+// The file a "file:" URL (the scheme in any case) names on this machine: "file://", "file://localhost" (in any
+// case) and "file:" followed by the path name this machine; nothing for another host or another scheme.
+// A URL the kit makes of a path joins a folder as it is on disk to a name as a world writes it: a folder
+// "C# stuff", a name "tex #1.jpg" or "my%20wall.jpg". So, one part of the path at a time, a part that is the
+// name of an entry on disk exactly as written is that entry; any other is decoded as the web decodes it (every
+// %XX of two hex digits made its byte, a '%' not followed by two hex digits kept), and a '?' or '#' in it ends
+// the path when what comes before names an entry. A part that names nothing either way is decoded whole (a '#'
+// in it kept), so that a missing file is named as it would be on disk. Nothing when a part decodes to a NUL
+// byte: no file has one in its name, and the name would be cut there.
 std::optional<FileUrlPath> FindFileOfUrl(std::string_view url);
 
 } // namespace win32

@@ -53,20 +53,21 @@ TEST(FileUrls, AUrlOfThisMachineIsTakenApartAndDecoded)
         {"file:///c", "/c", 0, ""},
         {"file:////server/share/a.wrl", "//server/share/a.wrl", 0, ""},
         // A '%' not followed by two hex digits stays.
-        {"file:///a/100%.jpg", "/a/100%.jpg", 0, ""},
-        {"file:///a/%4", "/a/%4", 0, ""},
-        {"file:///a/%G1%", "/a/%G1%", 0, ""},
-        {"file:///a/%%41", "/a/%A", 0, ""},
-        {"file:///a/%2541", "/a/%41", 0, ""},
-        {"file:///a/t%C3%ABx.jpg", "/a/t\xC3\xABx.jpg", 0, ""},
-        {"file:///a/%2f%23%3f", "/a//#?", 0, ""},
-        // The query and fragment end the path.
-        {"file:///a/w.wrl#Far", "/a/w.wrl", 0, "#Far"},
-        {"file:///a/w.wrl?x=1#Far", "/a/w.wrl", 0, "?x=1#Far"},
-        {"file:///a/tex #1.jpg", "/a/tex ", 0, "#1.jpg"},
+        {"file:///none/100%.jpg", "/none/100%.jpg", 0, ""},
+        {"file:///none/%4", "/none/%4", 0, ""},
+        {"file:///none/%G1%", "/none/%G1%", 0, ""},
+        {"file:///none/%%41", "/none/%A", 0, ""},
+        {"file:///none/%2541", "/none/%41", 0, ""},
+        {"file:///none/t%C3%ABx.jpg", "/none/t\xC3\xABx.jpg", 0, ""},
+        {"file:///none/%2f%23%3f", "/none//#?", 0, ""},
+        // The query and fragment end the path of a file on disk; a name on disk nowhere is kept whole.
+        {"file:///tmp#Far", "/tmp", 0, "#Far"},
+        {"file:///tmp?x=1#Far", "/tmp", 0, "?x=1#Far"},
+        {"file:///none/tex #1.jpg", "/none/tex #1.jpg", 0, ""},
     };
+    ASSERT_FALSE(fs::exists("/none"));
     for (const Case& c : cases) {
-        const auto decoded = win32::DecodeFileUrl(c.url);
+        const auto decoded = win32::FindFileOfUrl(c.url);
         ASSERT_TRUE(decoded) << c.url;
         EXPECT_EQ(decoded->path, c.path) << c.url;
         EXPECT_EQ(decoded->drive, c.drive) << c.url;
@@ -74,10 +75,8 @@ TEST(FileUrls, AUrlOfThisMachineIsTakenApartAndDecoded)
     }
     // Another scheme, another host, no scheme, and a NUL byte, which would cut the name short: no local file.
     for (const char* url : {"http://h/x.wrl", "file://server/x.wrl", "file://localhost.example/x", "/x.wrl", "",
-             "fil", "file:///a%00b", "file:///a/%00"}) {
-        EXPECT_FALSE(win32::DecodeFileUrl(url)) << url;
+             "fil", "file:///a%00b", "file:///a/%00"})
         EXPECT_FALSE(win32::FindFileOfUrl(url)) << url;
-    }
 }
 
 TEST(FileUrls, EveryByteOfAFoldersNameIsFoundEscapedOrAsItIs)
@@ -87,9 +86,9 @@ TEST(FileUrls, EveryByteOfAFoldersNameIsFoundEscapedOrAsItIs)
     for (int b = 1; b < 256; ++b) {
         const auto byte = static_cast<unsigned char>(b);
         const std::string escaped = Escaped(byte);
-        const auto decoded = win32::DecodeFileUrl("file:///d/" + escaped + "x");
+        const auto decoded = win32::FindFileOfUrl("file:///none/" + escaped + "x");
         ASSERT_TRUE(decoded) << escaped;
-        EXPECT_EQ(decoded->path, "/d/" + std::string(1, static_cast<char>(byte)) + "x") << escaped;
+        EXPECT_EQ(decoded->path, "/none/" + std::string(1, static_cast<char>(byte)) + "x") << escaped;
         if (byte == '/')
             continue;
         const std::string name = "n" + std::string(1, static_cast<char>(byte)) + "m";
