@@ -4,6 +4,7 @@
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/ovexcreators.h"
 #include "kit/core/ovexobjectregistry.h"
+#include "platform/win32/fileurls.h"
 #include "platform/win32/windows.h"
 #include "platform/win32/windowsurface.h"
 #include "vrml/qvrequestqueue.h"
@@ -42,6 +43,8 @@ constexpr UINT kRetryMs = 20;
 // plug-in's message pump did not dispatch delays the end by no more than this.
 constexpr UINT kDeadlineTickMs = 200;
 constexpr char kVrmlType[] = "x-world/x-vrml";
+// The window's title holds this many bytes: the X11 display takes no more of a window's text.
+constexpr std::size_t kTitleBytes = 255;
 
 // The host's services are plain functions of the plug-in interface: they reach the one host of the process.
 Host* theHost = nullptr;
@@ -79,9 +82,16 @@ void RegisterHostClasses(WNDPROC frameProc)
     (void)registered;
 }
 
+// The URL of a world as a person gives it: a path, or a URL. A "file:" URL is taken as a person types it (a
+// space as it is or as "%20", a folder's '#' as it is on disk) and written as the host writes a path's URL.
 std::string AsUrl(std::string_view worldOrUrl)
 {
-    return HasScheme(worldOrUrl) ? std::string(worldOrUrl) : FileUrlFromPath(worldOrUrl);
+    if (!HasScheme(worldOrUrl))
+        return FileUrlFromPath(worldOrUrl);
+    if (UrlScheme(worldOrUrl) == "file")
+        if (const auto found = win32::FindFileOfUrl(worldOrUrl))
+            return FileUrlFromPath(found->path.empty() ? "/" : found->path) + found->rest;
+    return std::string(worldOrUrl);
 }
 
 // Dispatches a message a loop of the host's took, counted in `dispatching` while it is handled (the stop
@@ -287,7 +297,7 @@ bool Host::Open(std::string_view worldOrUrl)
     if (!started)
         return false;
     const std::string url = AsUrl(worldOrUrl);
-    report.SetWorld(std::string(worldOrUrl), url);
+    report.SetWorld(ReadableName(worldOrUrl), url);
     Instance* instance = NewInstance(url);
     if (!instance)
         return false;
@@ -1063,8 +1073,9 @@ bool Host::IsOwnPage(const std::string& url) const
 
 void Host::NameWindow()
 {
+    // A local world by its path; cut to what the title's text holds at a whole character.
     if (IsWindow(top))
-        SetWindowText(top, ("Tazel - " + WorldUrl()).c_str());
+        SetWindowText(top, CutToFit("Tazel - " + WindowText(ShownName(WorldUrl())), kTitleBytes).c_str());
 }
 
 void Host::FocusView()
@@ -1093,7 +1104,7 @@ void Host::ShowNews()
     if (text.empty())
         return;
     const WorldReport::OwnBox own(report);
-    MessageBox(IsWindow(top) ? top : nullptr, text.c_str(), "Tazel", MB_OK | MB_ICONEXCLAMATION);
+    MessageBox(IsWindow(top) ? top : nullptr, WindowText(text).c_str(), "Tazel", MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool Host::SavePluginWindow(const std::string& pngPath, SIZE* saved)

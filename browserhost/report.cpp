@@ -4,6 +4,8 @@
 #include "kit/core/handlearray.h"
 #include "kit/core/kittext.h"
 #include "kit/core/ovexlocalfile.h"
+#include "platform/win32/codepage.h"
+#include "platform/win32/fileurls.h"
 #include "platform/win32/messageboxobserver.h"
 #include "vrml/qverror.h"
 #include "world3d/interface/ovex3d.h"
@@ -48,6 +50,51 @@ std::string Hex(std::string_view bytes)
 }
 
 using kittext::HexValue;
+
+// The length of the UTF-8 sequence `text` begins with: 1 for ASCII, 2 to 4 for a whole and shortest sequence
+// of a character (no surrogate, none past U+10FFFF); 0 when its first byte begins none.
+std::size_t Utf8Length(std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    const auto b0 = static_cast<unsigned char>(text[0]);
+    if (b0 < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        low = b0 == 0xE0 ? 0xA0 : 0x80;
+        high = b0 == 0xED ? 0x9F : 0xBF;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        low = b0 == 0xF0 ? 0x90 : 0x80;
+        high = b0 == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (text.size() < length)
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto b = static_cast<unsigned char>(text[k]);
+        if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF))
+            return 0;
+    }
+    return length;
+}
+
+// The character of a whole UTF-8 sequence (`Utf8Length` of it is its length).
+char32_t Utf8Decode(std::string_view sequence)
+{
+    static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t ch = static_cast<unsigned char>(sequence[0]) & kLeadBits[sequence.size()];
+    for (std::size_t k = 1; k < sequence.size(); ++k)
+        ch = (ch << 6) | (static_cast<unsigned char>(sequence[k]) & 0x3F);
+    return ch;
+}
 
 // What the start of a document is, in the words shown after "not a VRML 1.0 world": `it is empty`, `it is a PNG
 // picture`, `it starts with "#VRML V2.0 utf8"`...
@@ -174,35 +221,89 @@ std::optional<std::string> UnpackedStart(std::string_view bytes, std::size_t lim
 
 std::optional<std::string> PathOfFileUrl(std::string_view url)
 {
-    if (url.size() < 5 || !std::equal(url.begin(), url.begin() + 5, "file:",
-                              [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+    // The file the kit would open for it: every drive of the kit's form is the root.
+    const auto found = win32::FindFileOfUrl(url);
+    if (!found)
         return std::nullopt;
-    std::string_view rest = url.substr(5);
-    if (StartsWith(rest, "//")) {
-        rest.remove_prefix(2);
-        if (StartsWith(rest, "localhost"))
-            rest.remove_prefix(9);
-        if (!StartsWith(rest, "/"))
-            return std::nullopt;  // another host's file
-    }
-    std::string path;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 && HexValue(rest[i + 2]) >= 0) {
-            path += static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2]));
-            i += 2;
-        } else if (rest[i] == '?' || rest[i] == '#') {
-            break;
-        } else {
-            path += rest[i];
+    return found->path.empty() ? std::string("/") : found->path;
+}
+
+std::string ReadableName(std::string_view name)
+{
+    std::string text;
+    text.reserve(name.size());
+    const auto escape = [&text](unsigned char byte) {
+        static constexpr char kHexDigits[] = "0123456789ABCDEF";
+        text += "\\x";
+        text += kHexDigits[byte >> 4];
+        text += kHexDigits[byte & 15];
+    };
+    std::size_t i = 0;
+    while (i < name.size()) {
+        const std::size_t length = Utf8Length(name.substr(i));
+        const auto lead = static_cast<unsigned char>(name[i]);
+        // C1 controls (U+0080 to U+009F) are two bytes from 0xC2 0x80 to 0xC2 0x9F.
+        const bool control = length == 1
+            ? lead < 0x20 || lead == 0x7F
+            : length == 2 && lead == 0xC2 && static_cast<unsigned char>(name[i + 1]) < 0xA0;
+        if (length == 0 || control) {
+            for (std::size_t k = 0; k < std::max<std::size_t>(length, 1); ++k)
+                escape(static_cast<unsigned char>(name[i + k]));
+            i += std::max<std::size_t>(length, 1);
+            continue;
         }
+        text.append(name.substr(i, length));
+        i += length;
     }
-    return path;
+    return text;
 }
 
 std::string ShownName(std::string_view url)
 {
     const auto path = PathOfFileUrl(url);
-    return path ? *path : std::string(url);
+    return ReadableName(path ? *path : url);
+}
+
+std::string WindowText(std::string_view text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t length = Utf8Length(text.substr(i));
+        if (length <= 1) {
+            // ASCII, and bytes that are no UTF-8 (text in the system's own code page), as they are.
+            shown += text[i++];
+            continue;
+        }
+        const char32_t ch = Utf8Decode(text.substr(i, length));
+        const auto byte = ch <= 0xFFFF ? win32::UnicodeToCp1252(static_cast<char16_t>(ch)) : std::nullopt;
+        // Below U+00A0 a character of more than one byte is a control, which names never show raw.
+        shown += byte && ch >= 0xA0 ? static_cast<char>(*byte) : '?';
+        i += length;
+    }
+    return shown;
+}
+
+std::string CutToFit(std::string_view text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return std::string(text);
+    constexpr std::string_view kMore = "...";
+    const std::size_t room = maxBytes > kMore.size() ? maxBytes - kMore.size() : 0;
+    std::size_t end = 0;
+    for (;;) {
+        const std::string_view at = text.substr(end);
+        std::size_t unit = std::max<std::size_t>(Utf8Length(at), 1);
+        if (at.size() >= 4 && at[0] == '\\' && at[1] == 'x' && HexValue(at[2]) >= 0 && HexValue(at[3]) >= 0)
+            unit = 4;
+        else if (at.size() >= 3 && at[0] == '%' && HexValue(at[1]) >= 0 && HexValue(at[2]) >= 0)
+            unit = 3;
+        if (end + unit > room)
+            break;
+        end += unit;
+    }
+    return std::string(text.substr(0, end)) + std::string(kMore.substr(0, std::min(kMore.size(), maxBytes)));
 }
 
 WorldReport::WorldReport()
@@ -519,7 +620,7 @@ void WorldReport::OnShapeFileRefused(const MdlRefusedFile& refused)
     case MdlRefusal::None: return;
     }
     const std::string line = refused.line > 0 ? " at line " + std::to_string(refused.line) : std::string();
-    self->Print(self->world + ": shape file " + refused.file + " refused" + line + ": " + why);
+    self->Print(self->world + ": shape file " + ReadableName(refused.file) + " refused" + line + ": " + why);
 }
 
 void WorldReport::OnMissingFile(const char* path, const char* reason)
@@ -548,12 +649,12 @@ std::string WorldReport::NothingShown()
 
 void WorldReport::Saved(const std::string& png, int width, int height)
 {
-    Print("saved " + png + " (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+    Print("saved " + ReadableName(png) + " (" + std::to_string(width) + "x" + std::to_string(height) + ")");
 }
 
 std::string WorldReport::CannotWrite(const std::string& png)
 {
-    return Print("cannot write " + png);
+    return Print("cannot write " + ReadableName(png));
 }
 
 void WorldReport::Missing(const std::vector<std::string>& urls, int seconds)

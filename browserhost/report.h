@@ -34,11 +34,25 @@ std::optional<std::string> NotAVrml1World(std::string_view firstBytes);
 // gzip-compressed; nothing when they claim to be but cannot be unpacked.
 std::optional<std::string> UnpackedStart(std::string_view bytes, std::size_t limit);
 
-// The local path of a "file:" URL, else nothing.
+// The local file a "file:" URL of this machine names, as the kit finds it (`win32::FindFileOfUrl`: %-escapes
+// decoded, a name as written on disk taken as it is; every drive of the kit's form is the root), else nothing.
 std::optional<std::string> PathOfFileUrl(std::string_view url);
 
-// How a URL is named to a person: a "file:" URL as its path, any other as it is.
+// A name (a path, a URL) as it is written to a person: its UTF-8 characters as they are, and every byte that
+// is no part of a UTF-8 character, and every control character, as "\xNN", so that no name writes raw bytes
+// or terminal controls.
+std::string ReadableName(std::string_view name);
+
+// How a URL is named to a person: a "file:" URL as its path on disk, any other as it is; readable.
 std::string ShownName(std::string_view url);
+
+// UTF-8 text as the window's text (the system's 8-bit code page) shows it: each UTF-8 character as its byte of
+// the page, '?' for one the page lacks; other bytes as they are.
+std::string WindowText(std::string_view text);
+
+// `text` cut to at most `maxBytes` bytes with "..." at its end when it is longer, at the end of a whole
+// character: never inside a UTF-8 sequence, a "\xNN" or a "%XX".
+std::string CutToFit(std::string_view text, std::size_t maxBytes);
 
 class WorldReport {
 public:

@@ -1,5 +1,7 @@
 #include "browserhost/urls.h"
 
+#include "platform/win32/fileurls.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -96,22 +98,12 @@ std::string NativeFileUrl(std::string_view url)
     }
     if (UrlScheme(url) != "file")
         return std::string(url);
-    std::string_view rest = url.substr(std::string_view("file:").size());
-    if (rest.starts_with("//")) {
-        rest.remove_prefix(2);
-        const auto slash = std::min(rest.find('/'), rest.size());
-        const std::string_view host = rest.substr(0, slash);
-        constexpr std::string_view localhost = "localhost";
-        const auto sameLetter = [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; };
-        if (!host.empty() && !std::equal(host.begin(), host.end(), localhost.begin(), localhost.end(), sameLetter))
-            return std::string(url);
-        rest.remove_prefix(slash);
-    }
-    const bool drive = rest.size() >= 3 && rest[0] == '/' && std::isalpha(static_cast<unsigned char>(rest[1])) &&
-        (rest[2] == '|' || rest[2] == ':') && (rest.size() == 3 || rest[3] == '/');
-    if (!drive)
+    // The kit's drive form holds its folders as they are on disk (a '#', a '%' as it is): the file it names is
+    // found as the kit finds it, and written as the host writes a path's URL.
+    const auto found = win32::FindFileOfUrl(url);
+    if (!found || found->drive == 0)
         return std::string(url);
-    return "file:///" + std::string(rest.substr(std::min<std::size_t>(4, rest.size())));
+    return FileUrlFromPath(found->path.empty() ? "/" : found->path) + found->rest;
 }
 
 bool IsWebPage(std::string_view url)

@@ -202,7 +202,10 @@ public:
     // URL and for a result that does not fit, since a cut path would name another file.
     void ConvertURLtoLocalFile(const char* url, char* out, std::size_t capacity);
     void ConvertLocalFiletoURL(const char* path, char* out, std::size_t capacity);
-    // The same conversions whole, however long: empty for a URL that is no "file:" URL.
+    // The same conversions whole, however long: empty for a URL that is no "file:" URL of this machine. A URL
+    // becomes the file the stand-in finds for it (`win32::FindFileOfUrl`): a name as written that is on disk is
+    // that file, any other has its %-escapes decoded and loses its query and fragment. A path becomes a URL
+    // with its characters as they are.
     static std::string LocalFileOfUrl(std::string_view url);
     static std::string UrlOfLocalFile(std::string_view path);
 

@@ -7,6 +7,7 @@
 #include "kit/core/ovexobject.h"
 #include "kit/core/ovexresourcemgr.h"
 #include "kit/core/ovexstream.h"
+#include "platform/win32/fileurls.h"
 #include "platform/win32/windows.h"
 
 #include <array>
@@ -163,24 +164,16 @@ OvexStream* OvexResourceMgr::CloseFolderFile(OvexStream* stream)
 
 std::string OvexResourceMgr::LocalFileOfUrl(std::string_view text)
 {
-    constexpr std::string_view scheme = "file://";
-    if (!kittext::StartsWithNoCase(text, scheme))
+    // The file itself, as the stand-in finds it: %-escapes decoded where the name as written is no entry, and
+    // the query or fragment left off.
+    const auto found = win32::FindFileOfUrl(text);
+    if (!found)
         return {};
-    std::string_view rest = text.substr(scheme.size());
-    std::string path;
-    if (rest.starts_with("//")) {
-        path = rest;
-    } else {
-        if (kittext::StartsWithNoCase(rest, "localhost/"))
-            rest.remove_prefix(std::string_view("localhost/").size());
-        else if (rest.starts_with('/'))
-            rest.remove_prefix(1);
-        path = rest;
-        if (path.size() >= 2 && path[1] == '|')
-            path[1] = ':';
-        else
-            path = "C:/" + path;
-    }
+    std::string path = found->path;
+    if (found->drive != 0)
+        path.insert(0, std::string(1, found->drive) + ":");
+    else if (!path.starts_with("//"))
+        path = "C:/" + path.substr(path.starts_with('/') ? 1 : 0);
     return Slashes(std::move(path), '/', '\\');
 }
 

@@ -4,8 +4,12 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <bitset>
 #include <cctype>
+#include <climits>
+#include <optional>
+#include <utility>
 
 namespace win32 {
 
@@ -17,12 +21,15 @@ bool Exists(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The entry of `dir` whose name equals `name` without regard to case, or `name` itself when none does.
-std::string MatchComponent(const std::string& dir, const std::string& name)
+// The entry of `dir` whose name equals `name` without regard to case, or `name` itself when none does
+// (`*none` then set).
+std::string MatchComponent(const std::string& dir, const std::string& name, bool* none)
 {
+    *none = false;
     std::string candidate = dir.empty() ? name : (dir == "/" ? "/" + name : dir + "/" + name);
     if (name == "." || name == ".." || Exists(candidate))
         return name;
+    *none = true;
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d)
         return name;
@@ -30,11 +37,31 @@ std::string MatchComponent(const std::string& dir, const std::string& name)
     while (dirent* entry = ::readdir(d)) {
         if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
             found = entry->d_name;
+            *none = false;
             break;
         }
     }
     ::closedir(d);
     return found;
+}
+
+// A Linux name may hold a '\\' itself ("a\\b"), which the kit's paths take as a separator. Where the piece of
+// `rest` from `start` to `end` names no entry of `dir` and a '\\' ends it, the first run of the pieces after it,
+// joined to it by '\\', that names an entry (at most a name's length): that name and where it ends.
+std::optional<std::pair<std::string, std::size_t>> JoinedByBackslash(const std::string& dir, std::string_view rest,
+    std::size_t start, std::size_t end)
+{
+    if (end >= rest.size() || rest[end] != '\\' || !Exists(dir.empty() ? "." : dir))
+        return std::nullopt;
+    while (end < rest.size() && rest[end] == '\\') {
+        end = std::min(rest.find_first_of("\\/", end + 1), rest.size());
+        if (end - start > NAME_MAX)
+            break;
+        std::string name(rest.substr(start, end - start));
+        if (Exists(dir.empty() ? name : (dir == "/" ? "/" + name : dir + "/" + name)))
+            return std::pair{std::move(name), end};
+    }
+    return std::nullopt;
 }
 
 std::bitset<26>& AbsentDrives()
@@ -82,7 +109,13 @@ std::string NativePath(std::string_view path)
             end = rest.size();
         if (end > start) {
             std::string name(rest.substr(start, end - start));
-            std::string matched = MatchComponent(result, name);
+            bool none = false;
+            std::string matched = MatchComponent(result, name, &none);
+            if (none)
+                if (auto joined = JoinedByBackslash(result, rest, start, end)) {
+                    matched = std::move(joined->first);
+                    end = joined->second;
+                }
             if (!result.empty() && result.back() != '/')
                 result += '/';
             result += matched;

@@ -9,7 +9,9 @@
 namespace win32 {
 
 // The Linux path for a path of either form. A relative path stays relative (to the current directory).
-// Components that match no entry are kept as given, so a file about to be created gets the name asked for.
+// Components that match no entry are kept as given, so a file about to be created gets the name asked for. A
+// component that matches no entry and that a '\\' ends is joined to the pieces after it while that names an
+// entry: a Linux name may hold a '\\' itself.
 // A path on a drive letter made absent by SetDriveAbsent maps to "", which every file call refuses.
 std::string NativePath(std::string_view path);
 

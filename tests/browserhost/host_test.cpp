@@ -190,6 +190,61 @@ TEST_F(HostTest, APluginThatRefusesBytesGetsANetworkErrorEnd)
     ASSERT_TRUE(host->WorldFailure().has_value());
 }
 
+TEST_F(HostTest, AFileUrlIsTakenAsAPersonTypesIt)
+{
+    TempFolder folder;
+    const std::string path = folder.path + "/my worlds #1 \xC3\xA9/w.wrl";
+    WriteFile(path, "#VRML V1.0 ascii\nCube {}\n");
+    std::string escaped = path;
+    for (std::size_t at = escaped.find(' '); at != std::string::npos; at = escaped.find(' ', at))
+        escaped.replace(at, 1, "%20");
+    for (const std::string& given : {"file://" + path, "file://" + escaped, "FILE://localhost" + path}) {
+        SCOPED_TRACE(given);
+        Plugin().streams.clear();
+        OpenAndSettle(given);
+        ASSERT_EQ(Plugin().streams.size(), 1u);
+        EXPECT_EQ(Plugin().streams[0].url, browserhost::FileUrlFromPath(path));
+        EXPECT_EQ(Plugin().streams[0].reason, NPRES_DONE);
+        EXPECT_FALSE(host->WorldFailure().has_value()) << *host->WorldFailure();
+    }
+}
+
+TEST_F(HostTest, TheTitleNamesALocalWorldByItsPathCutAtAWholeCharacter)
+{
+    TempFolder folder;
+    WriteFile(folder.path + "/first.wrl", "#VRML V1.0 ascii\n");
+    NPP first = OpenAndSettle(folder.path + "/first.wrl");
+    const auto titleAfterGoingTo = [&](const std::string& path) {
+        WriteFile(path, "#VRML V1.0 ascii\nCube {}\n");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(recording::GetUrl(first, browserhost::FileUrlFromPath(path).c_str(), "_current"), NPERR_NO_ERROR);
+        EXPECT_TRUE(host->RunUntilIdle(kWaitMs));
+        testing::internal::GetCapturedStderr();
+        first = Plugin().instances.back();
+        char title[1024] = {};
+        GetWindowText(host->TopWindow(), title, sizeof title);
+        return std::string(title);
+    };
+    // The window's text is in the system's code page: an accent is its byte there, a character the page lacks a
+    // '?'; a byte that is no UTF-8 is escaped.
+    EXPECT_EQ(titleAfterGoingTo(folder.path + "/T\xC3\xA9l\xC3\xA9" "chargements \xE6\x97\xA5 \xFF #1/w.wrl"),
+        "Tazel - " + folder.path + "/T\xE9l\xE9" "chargements ? \\xFF #1/w.wrl");
+    // Too long for the title: cut before an escape that would not fit whole.
+    const std::string prefix = "Tazel - " + folder.path + "/";
+    for (std::size_t shift = 0; shift < 4; ++shift) {
+        SCOPED_TRACE(shift);
+        const std::string name = std::string(shift, 'a') + std::string(70, '\xFF');
+        const std::string title = titleAfterGoingTo(folder.path + "/" + name + "/w.wrl");
+        ASSERT_LE(title.size(), 255u);
+        ASSERT_GT(title.size(), prefix.size() + shift + 3);
+        EXPECT_TRUE(title.ends_with("...")) << title;
+        const std::string escapes = title.substr(prefix.size() + shift, title.size() - 3 - prefix.size() - shift);
+        EXPECT_EQ(escapes.size() % 4, 0u) << title;
+        for (std::size_t at = 0; at + 4 <= escapes.size(); at += 4)
+            EXPECT_EQ(escapes.substr(at, 4), "\\xFF") << title;
+    }
+}
+
 TEST_F(HostTest, CurrentTargetLoadsTheResolvedWorldInANewInstance)
 {
     TempFolder folder;
@@ -206,7 +261,7 @@ TEST_F(HostTest, CurrentTargetLoadsTheResolvedWorldInANewInstance)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "tazel: opening " + folder.path + "/other.wrl\n");
     char title[512] = {};
     GetWindowText(host->TopWindow(), title, sizeof title);
-    EXPECT_EQ(std::string(title), "Tazel - " + browserhost::FileUrlFromPath(folder.path + "/other.wrl"));
+    EXPECT_EQ(std::string(title), "Tazel - " + folder.path + "/other.wrl");
     ASSERT_EQ(Plugin().instances.size(), 2u);
     EXPECT_EQ(host->InstanceCount(), 1u);
     EXPECT_EQ(host->WorldUrl(), browserhost::FileUrlFromPath(folder.path + "/other.wrl"));
@@ -334,6 +389,25 @@ TEST_F(HostTest, ThePluginsOwnMessageBoxIsToldOnStandardErrorAndTheHostsBoxesOnl
     const auto boxes = win32::TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].text, folder.path + "/world.wrl: cannot fetch " + folder.path + "/gone.png: no such file");
+}
+
+TEST_F(HostTest, AMissingFileIsNamedAsOnDiskOnStandardErrorAndInTheBoxInTheWindowsText)
+{
+    TempFolder folder;
+    const std::string dir = folder.path + "/my w\xC3\xB6rlds (1996) #1 \xE6\x97\xA5";
+    WriteFile(dir + "/world.wrl", "#VRML V1.0 ascii\n");
+    NPP instance = OpenAndSettle(dir + "/world.wrl");
+    win32::ResetMessageBoxes();
+    testing::internal::CaptureStderr();
+    recording::GetUrl(instance, "gone%20t%C3%ABx.png", nullptr);
+    ASSERT_TRUE(host->RunUntilIdle(kWaitMs));
+    EXPECT_EQ(host->RunInWindow(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "tazel: " + dir + "/world.wrl: cannot fetch " + dir +
+        "/gone t\xC3\xABx.png: no such file\n");
+    const auto boxes = win32::TakeMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string shown = folder.path + "/my w\xF6rlds (1996) #1 ?";
+    EXPECT_EQ(boxes[0].text, shown + "/world.wrl: cannot fetch " + shown + "/gone t\xEBx.png: no such file");
 }
 
 // A program that notes each call's arguments, one line each, in `log`, and ends with `exitCode`.

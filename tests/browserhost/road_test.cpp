@@ -9,6 +9,7 @@
 #include "support/xvfb.h"
 #include "vrml/picture_compare.h"
 
+#include "browserhost/report.h"
 #include "browserhost/urls.h"
 
 #include <gtest/gtest.h>
@@ -256,7 +257,7 @@ TEST(Road, WithoutAPictureTheWorldShowsInAWindowUntilItIsClosed)
 
     Display* display = XOpenDisplay(xserver.name().c_str());
     ASSERT_NE(display, nullptr);
-    const std::string title = "Tazel - " + browserhost::FileUrlFromPath(world);
+    const std::string title = "Tazel - " + browserhost::ShownName(browserhost::FileUrlFromPath(world));
     Window window = 0;
     // Every wait below ends with what it waits for; its limit is only a safety net for a program that hangs.
     constexpr auto kSafetyNet = 180s;

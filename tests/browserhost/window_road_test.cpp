@@ -12,6 +12,7 @@
 #include "support/wait_for.h"
 #include "support/xvfb.h"
 
+#include "browserhost/report.h"
 #include "browserhost/urls.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,12 @@
 #include <sys/wait.h>
 
 namespace {
+
+// The window's title of a world from disk: the world by its path.
+std::string LocalTitle(const std::string& world)
+{
+    return "Tazel - " + browserhost::ShownName(browserhost::FileUrlFromPath(world));
+}
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -145,7 +152,7 @@ TEST_F(WindowRoad, TheRightClickMenusSubmenusOpenAndTheirEntriesTakeEffect)
     const std::string world = kOwnCones;
     WindowedTazel program(xserver, world, folder.path + "/stderr.txt");
     ASSERT_TRUE(program.Started());
-    const std::string title = "Tazel - " + browserhost::FileUrlFromPath(world);
+    const std::string title = LocalTitle(world);
     const Window window = ShownWindow(title, TitleMatch::Prefix);
     ASSERT_NE(window, 0u);
     // The page is drawn: the bar shows its buttons with Walk checked.
@@ -221,7 +228,7 @@ TEST_F(WindowRoad, AWorldThatCannotBeShownIsToldInAMessageBox)
         WindowedTazel program(xserver, world, errors);
         ASSERT_TRUE(program.Started());
         // The window is named after the world first; the box over it is "Tazel".
-        const std::string title = "Tazel - " + browserhost::FileUrlFromPath(world);
+        const std::string title = LocalTitle(world);
         ASSERT_NE(ShownWindow(title, TitleMatch::Prefix), 0u);
         const Window box = ShownWindow("Tazel");
         ASSERT_NE(box, 0u) << "no message box";
@@ -242,7 +249,7 @@ TEST_F(WindowRoad, ALocalInlineAndTextureThatAreMissingAreToldInAMessageBox)
     const std::string errors = folder.path + "/main.stderr";
     WindowedTazel program(xserver, world, errors);
     ASSERT_TRUE(program.Started());
-    const Window window = ShownWindow("Tazel - " + browserhost::FileUrlFromPath(world), TitleMatch::Prefix);
+    const Window window = ShownWindow(LocalTitle(world), TitleMatch::Prefix);
     ASSERT_NE(window, 0u);
     auto told = [&] {
         std::ifstream in(errors);
@@ -351,7 +358,7 @@ TEST_F(WindowRoad, AMessageBoxOfManyLinesFitsTheScreenAndItsOkButtonAnswersIt)
     const std::string errors = folder.path + "/lost.stderr";
     WindowedTazel program(xserver, world, errors);
     ASSERT_TRUE(program.Started());
-    const Window window = ShownWindow("Tazel - " + browserhost::FileUrlFromPath(world), TitleMatch::Prefix);
+    const Window window = ShownWindow(LocalTitle(world), TitleMatch::Prefix);
     ASSERT_NE(window, 0u);
     const auto toldLines = [&] {
         std::ifstream in(errors);
@@ -405,7 +412,7 @@ TEST_F(WindowRoad, AboutHandsItsPageToTheDesktopsBrowserWhereverTheWorldCameFrom
         const std::string errors = folder.path + "/stderr.txt";
         WindowedTazel program(xserver, world, errors, {}, {"TAZEL_PAGE_OPENER=" + opener});
         ASSERT_TRUE(program.Started());
-        const Window window = ShownWindow("Tazel - " + world, TitleMatch::Prefix);
+        const Window window = ShownWindow("Tazel - " + browserhost::ShownName(world), TitleMatch::Prefix);
         ASSERT_NE(window, 0u);
         ASSERT_TRUE(WaitFor([&] { return ButtonFaces(Grab(display, window, 640, 480)).size() == 5; }))
             << "the world never showed";
@@ -441,7 +448,7 @@ TEST_F(WindowRoad, TheAuthorNoticeIsToldOnStandardErrorAsWellAsInItsBox)
     const std::string errors = folder.path + "/stderr.txt";
     WindowedTazel program(xserver, world, errors);
     ASSERT_TRUE(program.Started());
-    const Window window = ShownWindow("Tazel - " + browserhost::FileUrlFromPath(world), TitleMatch::Prefix);
+    const Window window = ShownWindow(LocalTitle(world), TitleMatch::Prefix);
     ASSERT_NE(window, 0u);
     std::vector<int> faces;
     ASSERT_TRUE(WaitFor([&] { return (faces = ButtonFaces(Grab(display, window, 640, 480))).size() == 5; }))
@@ -574,7 +581,7 @@ TEST_F(WindowRoad, ClosingTheWindowWhileAWorldIsBuiltEndsTheProgramLeavingNothin
     const std::string world = folder.path + "/many.wrl";
     WindowedTazel program(xserver, world, folder.path + "/stderr.txt", tmp);
     ASSERT_TRUE(program.Started());
-    const std::string title = "Tazel - " + browserhost::FileUrlFromPath(world);
+    const std::string title = LocalTitle(world);
     const Window window = ShownWindow(title, TitleMatch::Prefix);
     ASSERT_NE(window, 0u);
     // The build gauge's first cell (blue, right of the 32 cells of the parse gauge) says the build is under way.

@@ -148,6 +148,12 @@ TEST_F(ResourceMgr, FileUrlsAndLocalFiles)
         {"file:///c", "C:\\c"},
         {"http://host/a.wrl", ""},
         {"", ""},
+        // A URL's escapes are decoded; its fragment is no part of a file that is on disk, and a name that names
+        // nothing on disk is kept whole. Another machine's file is none here.
+        {"file:///c|/my%20worlds/t%C3%ABx%23%251.wrl", "c:\\my worlds\\t\xC3\xABx#%1.wrl"},
+        {"file:///tmp/100%.wrl#Far", "C:\\tmp\\100%.wrl#Far"},
+        {"file:///tmp#Far", "C:\\tmp"},
+        {"file://server/share/a.wrl", ""},
     };
     char out[RESOURCE_PATH_SIZE];
     for (const Case& c : toFile) {

@@ -1,0 +1,133 @@
+#include "platform/win32/fileurls.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace win32 {
+
+namespace {
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool SameNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// `text` with every %XX of two hex digits made its byte; nothing when one is a NUL byte.
+std::optional<std::string> Decoded(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    if (out.find('\0') != std::string::npos)
+        return std::nullopt;
+    return out;
+}
+
+// A "file:" URL of this machine: its drive letter (0 without) and everything after the drive, as written.
+struct Local {
+    char drive = 0;
+    std::string_view text;
+};
+
+std::optional<Local> SplitLocal(std::string_view url)
+{
+    constexpr std::string_view scheme = "file:";
+    if (url.size() < scheme.size() || !SameNoCase(url.substr(0, scheme.size()), scheme))
+        return std::nullopt;
+    std::string_view rest = url.substr(scheme.size());
+    if (rest.starts_with("//")) {
+        rest.remove_prefix(2);
+        const std::size_t end = std::min(rest.find_first_of("/?#"), rest.size());
+        const std::string_view host = rest.substr(0, end);
+        if (!host.empty() && !SameNoCase(host, "localhost"))
+            return std::nullopt;
+        rest.remove_prefix(end);
+    }
+    Local local;
+    // The kit's drive form: "/C|/dir" or "/C:/dir".
+    const auto endsPart = [&rest](std::size_t at) {
+        return at == rest.size() || std::string_view("/?#").find(rest[at]) != std::string_view::npos;
+    };
+    if (rest.size() >= 3 && rest[0] == '/' && std::isalpha(static_cast<unsigned char>(rest[1])) &&
+        (rest[2] == '|' || rest[2] == ':') && endsPart(3)) {
+        local.drive = rest[1];
+        rest.remove_prefix(3);
+    }
+    local.text = rest;
+    return local;
+}
+
+bool EntryExists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.empty() ? "." : path.c_str(), &st) == 0;
+}
+
+} // namespace
+
+std::optional<FileUrlPath> FindFileOfUrl(std::string_view url)
+{
+    const auto local = SplitLocal(url);
+    if (!local)
+        return std::nullopt;
+    FileUrlPath found;
+    found.drive = local->drive;
+    const std::string_view text = local->text;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        if (text[start] == '/') {
+            found.path += '/';
+            ++start;
+            continue;
+        }
+        const std::size_t end = std::min(text.find('/', start), text.size());
+        const std::string_view part = text.substr(start, end - start);
+        if (part.find_first_of("%?#") == std::string_view::npos || EntryExists(found.path + std::string(part))) {
+            found.path += part;
+            start = end;
+            continue;
+        }
+        // Not an entry as written: the part is read as a URL's.
+        const std::size_t cut = part.find_first_of("?#");
+        if (cut != std::string_view::npos) {
+            const auto before = Decoded(part.substr(0, cut));
+            if (!before)
+                return std::nullopt;
+            if (EntryExists(found.path + *before)) {
+                found.path += *before;
+                found.rest = std::string(text.substr(start + cut));
+                return found;
+            }
+        }
+        const auto whole = Decoded(part);
+        if (!whole)
+            return std::nullopt;
+        found.path += *whole;
+        start = end;
+    }
+    return found;
+}
+
+} // namespace win32
