@@ -2,6 +2,8 @@
 // Small text helpers of the kit: bounded copies into a caller's buffer and comparisons without regard to
 // case (ASCII, as the kit's names and file names are).
 
+#include "platform/win32/hexdigit.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -14,17 +16,7 @@ namespace kittext {
 constexpr char ToUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 constexpr char ToLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// The value of one hexadecimal digit, or -1 for any other character.
-constexpr int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+using win32::HexValue;
 
 constexpr bool EqualsNoCase(std::string_view a, std::string_view b)
 {
