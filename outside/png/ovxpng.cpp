@@ -32,23 +32,28 @@ struct PngInput {
     bool cut = false;
 
     // Copies the next `length` bytes into `out`: false when the file ends before them.
-    bool Take(png_bytep out, std::size_t length)
+    bool Take(png_bytep out, std::size_t length) { return TakeUpTo(out, length) == length; }
+
+    // Copies up to the next `length` bytes into `out`, fewer where the file ends: how many.
+    std::size_t TakeUpTo(png_bytep out, std::size_t length)
     {
+        std::size_t taken = 0;
         while (length > 0) {
             if (at == held) {
                 held = file->ReadAt(offset, buffer);
                 offset += held;
                 at = 0;
                 if (held == 0)
-                    return false;
+                    return taken;
             }
             const std::size_t n = std::min(length, held - at);
             std::copy_n(buffer.data() + at, n, out);
             at += n;
             out += n;
             length -= n;
+            taken += n;
         }
-        return true;
+        return taken;
     }
 };
 
@@ -136,6 +141,18 @@ int SetUpRows(PngReader& reader, png_uint_32 width, bool& transparent, png_byte 
     return png_get_rowbytes(png, info) == std::size_t{4} * width ? passes : 0;
 }
 
+// Has libpng give the rows as the file holds them, for an 8-bit RGB image read without transformations: true when
+// the rows are of red, green and blue bytes. Kept free of objects with destructors.
+bool SetUpPlainRows(PngReader& reader, png_uint_32 width)
+{
+    png_structp png = reader.png;
+    png_infop info = reader.info;
+    if (setjmp(png_jmpbuf(png)))
+        return reader.Failed();
+    png_read_update_info(png, info);
+    return png_get_rowbytes(png, info) == std::size_t{3} * width;
+}
+
 // Reads the next row (of the next pass) into `row`. Kept free of objects with destructors.
 bool ReadRow(PngReader& reader, png_bytep row)
 {
@@ -162,14 +179,16 @@ int OpenPng(const char* pngPath, std::optional<win32::ImageInputFile>& file, std
     if (!pngPath || !file.emplace(win32::NativePath(pngPath)).Opened())
         return OUTSIDE_CONVERT_CANNOT_OPEN;
     PngReader& r = reader.emplace(*file);
-    // A file shorter than the signature that begins as one is a PNG cut short.
+    // The signature comes out of the first block read, as the header after it. A file that ends before its
+    // signature does but begins as one (or holds nothing at all) is a PNG cut short.
     unsigned char signature[PNG_SIGNATURE_BYTES];
-    const std::size_t got = file->ReadAt(0, signature);
-    if (got == 0 || png_sig_cmp(signature, 0, got) != 0)
-        return OUTSIDE_CONVERT_BAD_IMAGE;
+    const std::size_t expected = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof signature, file->Size()));
+    const std::size_t got = r.input.TakeUpTo(signature, sizeof signature);
     if (got < sizeof signature)
-        return win32::RefusedCutShort(), OUTSIDE_CONVERT_BAD_IMAGE;
-    r.input.offset = sizeof signature;
+        return (got == expected && got > 0 && png_sig_cmp(signature, 0, got) != 0) ? OUTSIDE_CONVERT_BAD_IMAGE
+                                                                                     : (win32::RefusedCutShort(), OUTSIDE_CONVERT_BAD_IMAGE);
+    if (png_sig_cmp(signature, 0, sizeof signature) != 0)
+        return OUTSIDE_CONVERT_BAD_IMAGE;
     if (!r.info || !ReadHeader(r, file->Size(), width, height))
         return OUTSIDE_CONVERT_BAD_IMAGE;
     return OUTSIDE_CONVERT_OK;
@@ -301,6 +320,10 @@ struct PngRowReader::Opened {
     bool transparent = false;
     bool interlaced = false;
     bool rowsSetUp = false;
+    // An 8-bit RGB image is read as it is stored, through this row, and made into pixels here: one pass over the
+    // row, where libpng's own reordering and filling take two.
+    bool plainRgb = false;
+    std::vector<png_byte> stored;
 };
 
 PngRowReader::PngRowReader(const char* pngPath) : opened_(std::make_unique<Opened>())
@@ -313,6 +336,8 @@ PngRowReader::PngRowReader(const char* pngPath) : opened_(std::make_unique<Opene
     opened_->transparent = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 ||
                            png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     opened_->interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    opened_->plainRgb = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB && png_get_bit_depth(png, info) == 8 &&
+                        !opened_->transparent;
 }
 
 PngRowReader::~PngRowReader() = default;
@@ -328,16 +353,27 @@ bool PngRowReader::ReadRow(std::uint32_t* row, int y)
         return false;
     if (!opened_->rowsSetUp) {
         bool transparent = false;
-        // Blue, green, red and a zero byte: the pixel 0x00RRGGBB in memory.
-        if (SetUpRows(*opened_->reader, opened_->width, transparent, 0) != 1)
-            return false;
+        if (opened_->plainRgb) {
+            if (!SetUpPlainRows(*opened_->reader, opened_->width))
+                return false;
+            opened_->stored.resize(std::size_t{3} * opened_->width);
+        } else if (SetUpRows(*opened_->reader, opened_->width, transparent, 0) != 1) {
+            return false; // else blue, green, red and a zero byte: the pixel 0x00RRGGBB in memory
+        }
         opened_->rowsSetUp = true;
     }
     // A large image takes a while: a stop signal or the run's end ends the decode, so that the program can end.
     if (win32::StopOrDeadlineCameAtStep(static_cast<std::size_t>(y), 64))
         return false;
-    if (!::ReadRow(*opened_->reader, reinterpret_cast<png_bytep>(row)))
+    if (opened_->plainRgb) {
+        if (!::ReadRow(*opened_->reader, opened_->stored.data()))
+            return false;
+        const png_byte* rgb = opened_->stored.data();
+        for (png_uint_32 x = 0; x < opened_->width; ++x, rgb += 3)
+            row[x] = std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2];
+    } else if (!::ReadRow(*opened_->reader, reinterpret_cast<png_bytep>(row))) {
         return false;
+    }
     return y + 1 < Height() || ReadEnd(*opened_->reader);
 }
 
