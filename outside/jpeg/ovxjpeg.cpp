@@ -9,6 +9,7 @@
 #include "platform/win32/stopsignals.h"
 
 #include <csetjmp>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -196,6 +197,38 @@ bool DecodeRows(Decompressor& d, imagecodecs::ImageOutputFile& out, std::vector<
     return !d.errors.cut || win32::RefusedCutShort();
 }
 
+// Starts the decode of the image whose header was read, its rows to come as blue, green, red and a fourth byte.
+// Kept free of objects with destructors: a fatal error jumps out of it.
+bool StartRows(Decompressor& d)
+{
+    jpeg_decompress_struct& info = d.info;
+    if (setjmp(d.errors.jump))
+        return d.errors.cut ? win32::RefusedCutShort() : false;
+    info.out_color_space = JCS_EXT_BGRX;
+    if (win32::StopOrDeadlineCame())
+        return false;
+    // A progressive image is read whole here, all its scans.
+    jpeg_start_decompress(&info);
+    if (d.errors.cut || (d.errors.endGiven && !ProgressiveScansWhole(info)))
+        return win32::RefusedCutShort();
+    return true;
+}
+
+// Decodes the next row into `row`, and after the last one reads to the image's end. Kept free of objects with
+// destructors.
+bool NextRow(Decompressor& d, JSAMPROW row)
+{
+    jpeg_decompress_struct& info = d.info;
+    if (setjmp(d.errors.jump))
+        return d.errors.cut ? win32::RefusedCutShort() : false;
+    // Data that were cut are padded by the decoder, which would go on over every row the header claims.
+    if (jpeg_read_scanlines(&info, &row, 1) != 1 || d.errors.cut)
+        return d.errors.cut ? win32::RefusedCutShort() : false;
+    if (info.output_scanline == info.output_height)
+        jpeg_finish_decompress(&info);
+    return !d.errors.cut || win32::RefusedCutShort();
+}
+
 // Opens the JPEG file and reads its header: OUTSIDE_CONVERT_OK, or a negative code.
 int OpenJpeg(const char* jpegPath, std::optional<win32::ImageInputFile>& file, Decompressor& decompressor)
 {
@@ -226,6 +259,38 @@ int nJpegUncompressFromFile(const char* jpegPath, const char* bmpPath, int)
     if (!out.Commit())
         return OUTSIDE_CONVERT_CANNOT_WRITE;
     return OUTSIDE_CONVERT_OK;
+}
+
+struct JpegRowReader::Opened {
+    std::optional<win32::ImageInputFile> file;
+    Decompressor decompressor;
+    bool started = false;
+};
+
+JpegRowReader::JpegRowReader(const char* jpegPath) : opened_(std::make_unique<Opened>())
+{
+    result_ = OpenJpeg(jpegPath, opened_->file, opened_->decompressor);
+}
+
+JpegRowReader::~JpegRowReader() = default;
+
+int JpegRowReader::Width() const { return static_cast<int>(opened_->decompressor.info.image_width); }
+int JpegRowReader::Height() const { return static_cast<int>(opened_->decompressor.info.image_height); }
+
+bool JpegRowReader::ReadRow(std::uint32_t* row, int y)
+{
+    Decompressor& d = opened_->decompressor;
+    if (result_ != OUTSIDE_CONVERT_OK || !row || (!opened_->started && !(opened_->started = StartRows(d))))
+        return false;
+    // A large image takes a while: a stop signal or the run's end ends the decode, so that the program can end.
+    if (y != static_cast<int>(d.info.output_scanline) ||
+        win32::StopOrDeadlineCameAtStep(static_cast<std::size_t>(y), 64) ||
+        !NextRow(d, reinterpret_cast<JSAMPROW>(row)))
+        return false;
+    // The decoder fills the fourth byte; a pixel is 0x00RRGGBB.
+    for (int x = 0; x < Width(); ++x)
+        row[x] &= 0x00FFFFFF;
+    return true;
 }
 
 int nJpegImageSize(const char* jpegPath, int* width, int* height)

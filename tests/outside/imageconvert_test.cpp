@@ -156,6 +156,19 @@ std::vector<std::size_t> ScanData(const Bytes& bytes)
     return starts;
 }
 
+// Every row of the JPEG at `path` read a row at a time, as 0x00RRGGBB; empty when a row could not be read.
+std::vector<std::uint32_t> JpegRows(const std::string& path)
+{
+    JpegRowReader rows(path.c_str());
+    if (rows.Result() != OUTSIDE_CONVERT_OK)
+        return {};
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(rows.Width()) * rows.Height());
+    for (int y = 0; y < rows.Height(); ++y)
+        if (!rows.ReadRow(pixels.data() + static_cast<std::size_t>(y) * rows.Width(), y))
+            return {};
+    return pixels;
+}
+
 } // namespace
 
 // A JPEG whose data are whole but whose end marker is missing is shown as the whole file is. One cut inside its
@@ -171,9 +184,18 @@ TEST_F(OutsideConversion, AJpegWithoutItsEndMarkerIsShownAndOneCutInItsDataIsRef
         ASSERT_EQ(whole[whole.size() - 1], 0xD9);
         ASSERT_EQ(nJpegUncompressFromFile(FixturePath(fixture).c_str(), bmp.c_str(), 1), OUTSIDE_CONVERT_OK);
         const Bytes expected = imagetest::ReadBytes(bmp);
+        const std::vector<std::uint32_t> expectedRows = JpegRows(FixturePath(fixture));
+        ASSERT_EQ(expectedRows.size(), 32u * 32u);
+        // The rows read straight are the converted file's pixels.
+        for (auto [x, y] : {std::pair{0, 0}, {31, 0}, {5, 17}, {31, 31}}) {
+            const auto rgb = BmpPixel(expected, x, y);
+            EXPECT_EQ(expectedRows[static_cast<std::size_t>(y) * 32 + x],
+                      static_cast<std::uint32_t>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]));
+        }
         imagetest::WriteBytes(input, Bytes(whole.begin(), whole.end() - 2));
         ASSERT_EQ(nJpegUncompressFromFile(input.c_str(), bmp.c_str(), 1), OUTSIDE_CONVERT_OK);
         EXPECT_EQ(imagetest::ReadBytes(bmp), expected);
+        EXPECT_EQ(JpegRows(input), expectedRows);
 
         const std::vector<std::size_t> scans = ScanData(whole);
         ASSERT_FALSE(scans.empty());
@@ -194,6 +216,9 @@ TEST_F(OutsideConversion, AJpegWithoutItsEndMarkerIsShownAndOneCutInItsDataIsRef
                 << "cut at " << length << " of " << whole.size();
             EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_HANDLE_EOF)) << "cut at " << length;
             EXPECT_FALSE(std::filesystem::exists(bmp));
+            SetLastError(ERROR_SUCCESS);
+            EXPECT_TRUE(JpegRows(input).empty()) << "cut at " << length;
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_HANDLE_EOF)) << "cut at " << length;
         }
     }
 }
@@ -264,7 +289,7 @@ TEST_F(OutsideConversion, APngReadARowAtATimeGivesTheConvertedPixels)
     EXPECT_TRUE(PngRowReader(FixturePath("quadrants_interlaced.png").c_str()).Interlaced());
 }
 
-// The run's end, as a stop signal does, ends a conversion and a PNG read a row at a time at their first look, and
+// The run's end, as a stop signal does, ends a conversion and an image read a row at a time at their first look, and
 // leaves no output: the time-out ends the run within moments. The same images convert once the run has no end.
 TEST_F(OutsideConversion, TheRunsEndEndsAConversionAndLeavesNoOutput)
 {
@@ -282,11 +307,11 @@ TEST_F(OutsideConversion, TheRunsEndEndsAConversionAndLeavesNoOutput)
             const PassedRunDeadline passed;
             EXPECT_LT(convert(), 0);
             EXPECT_FALSE(std::filesystem::exists(output));
-            if (!jpeg) {
-                PngRowReader rows(input.c_str());
-                std::vector<std::uint32_t> row(32);
-                EXPECT_FALSE(rows.ReadRow(row.data(), 0));
-            }
+            std::vector<std::uint32_t> row(32);
+            if (jpeg)
+                EXPECT_FALSE(JpegRowReader(input.c_str()).ReadRow(row.data(), 0));
+            else
+                EXPECT_FALSE(PngRowReader(input.c_str()).ReadRow(row.data(), 0));
         }
         EXPECT_EQ(convert(), OUTSIDE_CONVERT_OK);
     }

@@ -260,10 +260,19 @@ RkTexture* OvexTextureMgr::LoadByExtension(const char* file)
             return CreateBitmapAndMask(source.c_str(), 0, 0, 0, 0, 0, image.c_str(), mask.c_str(), hasMask) != 0;
         });
     case ImageKind::Raster: return Ovex3DReadTexture(file);
-    case ImageKind::Jpeg:
-        return LoadConverted(OVEX_TEXCONV_BMP, [source = ConverterSource(file)](const std::string& output) {
-            return nJpegUncompressFromFile(source.c_str(), output.c_str(), 1) == OUTSIDE_CONVERT_OK;
-        });
+    case ImageKind::Jpeg: {
+        // Decoded straight into the texture's texels, a row at a time: a large image is then held once on its way
+        // to GL, with no file in between.
+        const std::string source = ConverterSource(file);
+        JpegRowReader rows(source.c_str());
+        if (rows.Result() != OUTSIDE_CONVERT_OK)
+            return nullptr;
+        return Ovex3DTextureFromRows(source.c_str(), rows.Width(), rows.Height(),
+                                     [](void* reader, std::uint32_t* row, int y) {
+                                         return static_cast<JpegRowReader*>(reader)->ReadRow(row, y);
+                                     },
+                                     &rows);
+    }
     case ImageKind::Png: {
         const std::string source = ConverterSource(file);
         {

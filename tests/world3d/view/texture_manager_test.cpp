@@ -433,7 +433,8 @@ TEST_F(TextureMgrTest, AShapeTexturedWithoutACacheNameGivesItsTextureBackByFileN
 
 TEST_F(TextureMgrTest, TheConversionFolderGoesWithTheManager)
 {
-    ASSERT_NE(nullptr, textures->pGetTexture(Fixture("quadrants.jpg").c_str(), "q", 0, 0));
+    // A GIF is converted through a file (a JPEG, like an opaque PNG, is decoded straight into its texture).
+    ASSERT_NE(nullptr, textures->pGetTexture(Fixture("gif8.gif").c_str(), "q", 0, 0));
     const std::filesystem::path folder = textures->ConversionFolder().Folder();
     ASSERT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(std::filesystem::perms::owner_all,
