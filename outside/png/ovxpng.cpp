@@ -10,6 +10,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -356,7 +357,7 @@ bool PngRowReader::ReadRow(std::uint32_t* row, int y)
         if (opened_->plainRgb) {
             if (!SetUpPlainRows(*opened_->reader, opened_->width))
                 return false;
-            opened_->stored.resize(std::size_t{3} * opened_->width);
+            opened_->stored.resize(std::size_t{3} * opened_->width + 1); // a byte past the last pixel's
         } else if (SetUpRows(*opened_->reader, opened_->width, transparent, 0) != 1) {
             return false; // else blue, green, red and a zero byte: the pixel 0x00RRGGBB in memory
         }
@@ -368,9 +369,13 @@ bool PngRowReader::ReadRow(std::uint32_t* row, int y)
     if (opened_->plainRgb) {
         if (!::ReadRow(*opened_->reader, opened_->stored.data()))
             return false;
+        // Each pixel's three bytes and the next one, read as one word: swapped end for end, red comes out on top.
         const png_byte* rgb = opened_->stored.data();
-        for (png_uint_32 x = 0; x < opened_->width; ++x, rgb += 3)
-            row[x] = std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2];
+        for (png_uint_32 x = 0; x < opened_->width; ++x, rgb += 3) {
+            std::uint32_t word;
+            std::memcpy(&word, rgb, sizeof word);
+            row[x] = __builtin_bswap32(word) >> 8;
+        }
     } else if (!::ReadRow(*opened_->reader, reinterpret_cast<png_bytep>(row))) {
         return false;
     }
