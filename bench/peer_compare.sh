@@ -4,7 +4,8 @@
 # started), on the generated worlds of bench_world_load and on any worlds named after them. The two
 # programs take turns, ROUNDS times per world; the median of each is printed in milliseconds of processor
 # time, with their ratio. Both draw with Mesa's software renderer, 640 x 480.
-# PEER_SKIP_GENERATED=1 leaves the generated worlds out (only the worlds named).
+# PEER_SKIP_GENERATED=1 leaves the generated worlds out (only the worlds named). PEER_BEFORE=BUILD_DIR times
+# a second build's tazel (an earlier tree's) in the same turns, for figures before and after a change.
 #   bench/peer_compare.sh BUILD_DIR [ROUNDS] [WORLD.wrl ...]
 set -euo pipefail
 build=${1:?usage: peer_compare.sh BUILD_DIR [ROUNDS] [WORLD ...]}
@@ -40,15 +41,25 @@ timed() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-printf '%-28s %10s %12s %7s\n' world tazel_ms view3dscene_ms ratio
+before=${PEER_BEFORE:-}
+if [ -n "$before" ]; then
+    printf '%-28s %10s %10s %12s %7s %7s\n' world before_ms tazel_ms view3dscene_ms ratio vs_before
+fi
+[ -z "$before" ] && printf '%-28s %10s %12s %7s\n' world tazel_ms view3dscene_ms ratio
 for world in "${worlds[@]}"; do
-    : >"$work/t"; : >"$work/p"
+    : >"$work/t"; : >"$work/p"; : >"$work/b"
     for _ in $(seq "$rounds"); do
+        [ -n "$before" ] && timed "$before/bin/tazel" --timeout 600 --png "$work/before.png" "$world" >>"$work/b"
         timed "$build/bin/tazel" --timeout 600 --png "$work/tazel.png" "$world" >>"$work/t"
         [ -n "$peer" ] && timed "$peer" "$world" --geometry 640x480 --screenshot 0 "$work/peer.png" >>"$work/p"
     done
     t=$(median <"$work/t")
-    if [ -n "$peer" ]; then
+    if [ -n "$before" ]; then
+        b=$(median <"$work/b")
+        p=$( [ -n "$peer" ] && median <"$work/p" || echo 0)
+        printf '%-28s %10d %10d %12d %7.2f %7.2f\n' "$(basename "$world")" "$b" "$t" "$p" \
+            "$( [ "$p" -gt 0 ] && echo "$t / $p" | bc -l || echo 0)" "$(echo "$t / $b" | bc -l)"
+    elif [ -n "$peer" ]; then
         p=$(median <"$work/p")
         printf '%-28s %10d %12d %7.2f\n' "$(basename "$world")" "$t" "$p" "$(echo "$t / $p" | bc -l)"
     else

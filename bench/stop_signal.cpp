@@ -1,12 +1,12 @@
 // The time from a stop signal to the program's end while `tazel --png` (beside this program, or the one given)
-// loads one large texture: an 8192 x 8192 JPEG, decoded, written and read back as a BMP, made a texture and
-// handed to GL. The signal (SIGTERM) is sent a given time after the texture's conversion has begun (its output
+// loads one large texture: an 8192 x 8192 PNG with transparency, decoded, written and read back as a Sun raster
+// with its mask, made a texture and handed to GL. The signal (SIGTERM) is sent a given time after the texture's conversion has begun (its output
 // file is made before the decode): 0, 1.5, 3, ... seconds, through every stage of the load; each run tells how
 // it ended, the seconds from the signal to the end, and whether a picture was left.
 // usage: bench_stop_signal [TAZEL [RUNS]]   (the environment is passed on: LD_LIBRARY_PATH picks another build's
 // libraries for an older program)
 
-#include "tests/support/uniform_jpeg.h"
+#include "tests/support/uniform_png.h"
 #include "timed_run.h"
 #include "world3d/view/ovexprivatefolder.h"
 
@@ -74,10 +74,10 @@ int main(int argc, char** argv)
     const std::string tazel = argc > 1 && *argv[1] ? argv[1] : bench::TazelBeside();
     const int runs = argc > 2 ? std::atoi(argv[2]) : 6;
     bench::Folder folder("stop-signal");
-    std::ofstream(folder.path / "big.jpg", std::ios::binary) << UniformGreyJpeg(8192, 8192);
+    std::ofstream(folder.path / "big.png", std::ios::binary) << UniformGreyAlphaPng(8192, 8192);
     std::ofstream(folder.path / "big.wrl")
-        << "#VRML V1.0 ascii\nSeparator { Texture2 { filename \"big.jpg\" } Cube {} }\n";
-    std::printf("SIGTERM during the load of an 8192 x 8192 JPEG texture (%s)\n", tazel.c_str());
+        << "#VRML V1.0 ascii\nSeparator { Texture2 { filename \"big.png\" } Cube {} }\n";
+    std::printf("SIGTERM during the load of an 8192 x 8192 PNG texture (%s)\n", tazel.c_str());
     double longest = 0;
     for (int run = 1; run <= runs; ++run)
         longest = std::max(longest, OneRun(tazel, folder, run, 1.5 * (run - 1)));

@@ -64,8 +64,8 @@ bool OvexBmpImage::ReadBmp(OvexStream& stream)
     std::size_t remaining = static_cast<std::size_t>(ulGetStride()) * static_cast<std::size_t>(layout.height);
     while (remaining > 0) {
         const std::size_t piece = std::min<std::size_t>(remaining, FILE_PIECE_BYTES);
-        // A large image takes a while: a stop signal ends the read, so that the program can end.
-        if (win32::StopSignalCame() || !ReadExact(stream, bitsOut, piece))
+        // A large image takes a while: a stop signal or the run's end ends the read, so that the program can end.
+        if (win32::StopOrDeadlineCame() || !ReadExact(stream, bitsOut, piece))
             return false;
         bitsOut += piece;
         remaining -= piece;

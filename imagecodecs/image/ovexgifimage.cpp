@@ -240,9 +240,9 @@ bool OvexGifImage::DecodeLZW(OvexStream* stream, unsigned char* pixels)
     };
     resetTable();
     // Stop as soon as the image is full: what follows cannot change it. A large image takes a while: a stop
-    // signal ends the decode, so that the program can end.
+    // signal or the run's end ends the decode, so that the program can end.
     for (unsigned codes = 0; row < height; ++codes) {
-        if (codes % 65536 == 0 && win32::StopSignalCame())
+        if (win32::StopOrDeadlineCameAtStep(codes, 65536))
             return false;
         unsigned code = 0;
         const CodeRead read = ReadCode(*stream, code);

@@ -5,6 +5,7 @@
 #include "imagecodecs/outputfile.h"
 #include "interfaces/imageformats/sunraster.h"
 #include "imagecodecs/rgb/sgiimage.h"
+#include "platform/win32/stopsignals.h"
 
 #include <algorithm>
 #include <array>
@@ -113,9 +114,10 @@ int ConvertRGBToRAS(const char* sgiPath, const char* rasterPath)
         return CONVERT_FAILED;
     ChannelReader reader(*image);
     std::vector<unsigned char> row(imagecodecs::SunRasterRowBytes(width));
-    // The raster's first row is the image's top one; SGI rows count from the bottom.
+    // The raster's first row is the image's top one; SGI rows count from the bottom. A large image takes a
+    // while: a stop signal or the run's end ends the conversion, so that the program can end.
     for (unsigned y = height; y-- > 0;)
-        if (!reader.ReadBgr(y, row.data()) || !out.Write(row))
+        if (win32::StopOrDeadlineCameAtStep(height - 1 - y, 64) || !reader.ReadBgr(y, row.data()) || !out.Write(row))
             return CONVERT_FAILED;
     return out.Commit() ? CONVERT_OK : CONVERT_FAILED;
 }
@@ -134,9 +136,9 @@ int ConvertRGBToBMP(const char* sgiPath, const char* bmpPath)
         return CONVERT_FAILED;
     ChannelReader reader(*image);
     std::vector<unsigned char> row(imagecodecs::DibStride(24, width));
-    // Both formats keep the bottom row first.
+    // Both formats keep the bottom row first. A stop signal or the run's end ends the conversion.
     for (unsigned y = 0; y < height; ++y)
-        if (!reader.ReadBgr(y, row.data()) || !out.Write(row))
+        if (win32::StopOrDeadlineCameAtStep(y, 64) || !reader.ReadBgr(y, row.data()) || !out.Write(row))
             return CONVERT_FAILED;
     return out.Commit() ? CONVERT_OK : CONVERT_FAILED;
 }

@@ -9,6 +9,7 @@
 #include "platform/win32/stopsignals.h"
 
 #include <csetjmp>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,28 +22,41 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr base{};
     std::jmp_buf jump{};
-    // The data ended before the image did.
-    bool truncated = false;
+    // The file ended, and the source gave the decoder an end marker in its stead.
+    bool endGiven = false;
+    // The decoder needed data past the end of the file: the image's data were cut.
+    bool cut = false;
 };
+
+ErrorManager& Errors(j_common_ptr info) { return *reinterpret_cast<ErrorManager*>(info->err); }
 
 [[noreturn]] void OnFatalError(j_common_ptr info)
 {
-    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+    ErrorManager& errors = Errors(info);
+    // Any error once the file ended is the end's: the decoder asked past the end marker it was given.
+    errors.cut = errors.cut || errors.endGiven;
+    std::longjmp(errors.jump, 1);
 }
 
-// Warnings are not printed; the one that matters, data that ended, is noted by the source.
-void OnMessage(j_common_ptr, int) {}
+// Nothing is printed. The one warning that matters is the decoder's note that it met a marker while its data
+// still had bits to give: after the file ended, that marker is the one the source gave, and the image's data
+// were cut.
+void OnMessage(j_common_ptr info, int level)
+{
+    ErrorManager& errors = Errors(info);
+    if (level < 0 && info->err->msg_code == JWRN_HIT_MARKER && errors.endGiven)
+        errors.cut = true;
+}
 
 // The decoder's source: the file read in blocks into a buffer of its own. At the end of the file it gives the
-// decoder an end-of-image marker once, so that an image whose data ends just before its marker is still read
-// whole; asked for more after that, it ends the decode. A file that ends inside its header is so known at its
-// end: libjpeg's stdio source would hand out a made-up marker of two bytes for every call, and a marker
-// whose length runs past the end would be skipped two bytes at a time, tens of thousands of calls.
+// decoder an end-of-image marker once, so that an image whose data are whole but whose own end marker is
+// missing is read whole; asked for more after that, it ends the decode. A file that ends inside its header is
+// so known at its end: libjpeg's stdio source would hand out a made-up marker of two bytes for every call, and
+// a marker whose length runs past the end would be skipped two bytes at a time, tens of thousands of calls.
 struct FileSource {
     jpeg_source_mgr base{};
     win32::ImageInputFile* file = nullptr;
     std::uint64_t offset = 0;
-    bool endGiven = false;
     std::vector<JOCTET> buffer = std::vector<JOCTET>(64 * 1024);
 };
 
@@ -59,10 +73,10 @@ boolean FillInput(j_decompress_ptr info)
         source->base.bytes_in_buffer = got;
         return TRUE;
     }
-    reinterpret_cast<ErrorManager*>(info->err)->truncated = true;
-    if (source->endGiven)
+    ErrorManager& errors = Errors(reinterpret_cast<j_common_ptr>(info));
+    if (errors.endGiven)
         ERREXIT(info, JERR_INPUT_EOF);
-    source->endGiven = true;
+    errors.endGiven = true;
     static const JOCTET kEnd[] = {0xFF, JPEG_EOI};
     source->base.next_input_byte = kEnd;
     source->base.bytes_in_buffer = sizeof kEnd;
@@ -81,6 +95,19 @@ void SkipInput(j_decompress_ptr info, long count)
         source.next_input_byte += count;
         source.bytes_in_buffer -= static_cast<std::size_t>(count);
     }
+}
+
+// Whether a progressive image whose file ended without its end marker got every scan its coefficients need:
+// a file cut between two scans leaves some coefficients never sent or not yet refined to their last bit.
+bool ProgressiveScansWhole(const jpeg_decompress_struct& info)
+{
+    if (!info.progressive_mode || !info.coef_bits)
+        return true;
+    for (int c = 0; c < info.num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (info.coef_bits[c][k] != 0)
+                return false;
+    return true;
 }
 
 class Decompressor {
@@ -121,11 +148,11 @@ bool ReadHeader(Decompressor& d, std::uint64_t fileBytes)
 {
     jpeg_decompress_struct& info = d.info;
     if (setjmp(d.errors.jump))
-        return d.errors.truncated ? win32::RefusedCutShort() : false;
+        return d.errors.cut ? win32::RefusedCutShort() : false;
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
         return false;
     // A header whose file ended within it was given the end marker in its stead.
-    if (d.errors.truncated)
+    if (d.errors.endGiven)
         return win32::RefusedCutShort();
     if (!imagecodecs::ImageSizeAllowed(info.image_width, info.image_height) ||
         !imagecodecs::DeclaredSizeFitsData(std::uint64_t{info.image_width} * info.image_height, fileBytes,
@@ -141,31 +168,65 @@ bool DecodeRows(Decompressor& d, imagecodecs::ImageOutputFile& out, std::vector<
 {
     jpeg_decompress_struct& info = d.info;
     if (setjmp(d.errors.jump))
-        return d.errors.truncated ? win32::RefusedCutShort() : false;
+        return d.errors.cut ? win32::RefusedCutShort() : false;
     info.out_color_space = JCS_EXT_BGR;
-    if (win32::StopSignalCame())
+    if (win32::StopOrDeadlineCame())
         return false;
+    // A progressive image is read whole here, all its scans.
     jpeg_start_decompress(&info);
+    if (d.errors.cut || (d.errors.endGiven && !ProgressiveScansWhole(info)))
+        return win32::RefusedCutShort();
     const JDIMENSION height = info.output_height;
     const std::size_t stride = imagecodecs::DibStride(24, info.output_width);
     // The padding at the end of each row stays zero: the decoder writes only the pixels.
     row.assign(stride, 0);
     JSAMPROW at = row.data();
     while (info.output_scanline < height) {
-        // A large image takes a while: a stop signal ends the decode, so that the program can end.
+        // A large image takes a while: a stop signal or the run's end ends the decode, so that the program can
+        // end.
         const JDIMENSION y = info.output_scanline;
-        if (win32::StopSignalCameAtRow(y))
+        if (win32::StopOrDeadlineCameAtStep(y, 64))
             return false;
-        // Data that ended is padded by the decoder, which would go on over every row the header claims.
-        if (jpeg_read_scanlines(&info, &at, 1) != 1 || d.errors.truncated)
-            return d.errors.truncated ? win32::RefusedCutShort() : false;
+        // Data that were cut are padded by the decoder, which would go on over every row the header claims.
+        if (jpeg_read_scanlines(&info, &at, 1) != 1 || d.errors.cut)
+            return d.errors.cut ? win32::RefusedCutShort() : false;
         if (!out.WriteAt(imagecodecs::BMP_HEADERS_BYTES + std::uint64_t{height - 1 - y} * stride, row))
             return false;
     }
-    if (d.errors.truncated)
-        return win32::RefusedCutShort();
     jpeg_finish_decompress(&info);
+    return !d.errors.cut || win32::RefusedCutShort();
+}
+
+// Starts the decode of the image whose header was read, its rows to come as blue, green, red and a fourth byte.
+// Kept free of objects with destructors: a fatal error jumps out of it.
+bool StartRows(Decompressor& d)
+{
+    jpeg_decompress_struct& info = d.info;
+    if (setjmp(d.errors.jump))
+        return d.errors.cut ? win32::RefusedCutShort() : false;
+    info.out_color_space = JCS_EXT_BGRX;
+    if (win32::StopOrDeadlineCame())
+        return false;
+    // A progressive image is read whole here, all its scans.
+    jpeg_start_decompress(&info);
+    if (d.errors.cut || (d.errors.endGiven && !ProgressiveScansWhole(info)))
+        return win32::RefusedCutShort();
     return true;
+}
+
+// Decodes the next row into `row`, and after the last one reads to the image's end. Kept free of objects with
+// destructors.
+bool NextRow(Decompressor& d, JSAMPROW row)
+{
+    jpeg_decompress_struct& info = d.info;
+    if (setjmp(d.errors.jump))
+        return d.errors.cut ? win32::RefusedCutShort() : false;
+    // Data that were cut are padded by the decoder, which would go on over every row the header claims.
+    if (jpeg_read_scanlines(&info, &row, 1) != 1 || d.errors.cut)
+        return d.errors.cut ? win32::RefusedCutShort() : false;
+    if (info.output_scanline == info.output_height)
+        jpeg_finish_decompress(&info);
+    return !d.errors.cut || win32::RefusedCutShort();
 }
 
 // Opens the JPEG file and reads its header: OUTSIDE_CONVERT_OK, or a negative code.
@@ -198,6 +259,38 @@ int nJpegUncompressFromFile(const char* jpegPath, const char* bmpPath, int)
     if (!out.Commit())
         return OUTSIDE_CONVERT_CANNOT_WRITE;
     return OUTSIDE_CONVERT_OK;
+}
+
+struct JpegRowReader::Opened {
+    std::optional<win32::ImageInputFile> file;
+    Decompressor decompressor;
+    bool started = false;
+};
+
+JpegRowReader::JpegRowReader(const char* jpegPath) : opened_(std::make_unique<Opened>())
+{
+    result_ = OpenJpeg(jpegPath, opened_->file, opened_->decompressor);
+}
+
+JpegRowReader::~JpegRowReader() = default;
+
+int JpegRowReader::Width() const { return static_cast<int>(opened_->decompressor.info.image_width); }
+int JpegRowReader::Height() const { return static_cast<int>(opened_->decompressor.info.image_height); }
+
+bool JpegRowReader::ReadRow(std::uint32_t* row, int y)
+{
+    Decompressor& d = opened_->decompressor;
+    if (result_ != OUTSIDE_CONVERT_OK || !row || (!opened_->started && !(opened_->started = StartRows(d))))
+        return false;
+    // A large image takes a while: a stop signal or the run's end ends the decode, so that the program can end.
+    if (y != static_cast<int>(d.info.output_scanline) ||
+        win32::StopOrDeadlineCameAtStep(static_cast<std::size_t>(y), 64) ||
+        !NextRow(d, reinterpret_cast<JSAMPROW>(row)))
+        return false;
+    // The decoder fills the fourth byte; a pixel is 0x00RRGGBB.
+    for (int x = 0; x < Width(); ++x)
+        row[x] &= 0x00FFFFFF;
+    return true;
 }
 
 int nJpegImageSize(const char* jpegPath, int* width, int* height)

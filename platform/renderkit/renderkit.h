@@ -456,6 +456,11 @@ RkTexture* rkReadTexture(const char* fileName);
 // 0 when it is not a raster the kit reads (or claims more than the limits or its bytes allow).
 int rkReadRasterSize(const char* fileName, int* width, int* height);
 RkTexture* rkCreateTexture(RkRaster* raster);   // takes a copy of the raster
+// A texture named `name` made of rows handed over one at a time, top row first, straight into its own texels:
+// `fill(context, row, y)` writes the `width` pixels 0x00RRGGBB of row y and answers false to give up. Null
+// (nothing kept) when the size is past the limits or a row was not given.
+using RkRowFillFunc = bool (*)(void* context, std::uint32_t* row, int y);
+RkTexture* rkCreateTextureFromRows(const char* name, int width, int height, RkRowFillFunc fill, void* context);
 RkTexture* rkAddTextureReference(RkTexture* texture);
 int rkDestroyTexture(RkTexture* texture);       // drops one reference
 // Bytes of texels (four a texel) of all live textures together, wherever they are held.

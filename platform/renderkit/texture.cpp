@@ -211,6 +211,27 @@ RkTexture* rkCreateTexture(RkRaster* raster)
     return rk::NewTexture(*raster, "");
 }
 
+RkTexture* rkCreateTextureFromRows(const char* name, int width, int height, RkRowFillFunc fill, void* context)
+{
+    if (!fill)
+        return rk::Fail(RkError::NullArgument);
+    if (!rk::RasterSizeAllowed(width, height))
+        return rk::Fail(RkError::BadValue);
+    rk::Raster image;
+    image.width = width;
+    image.height = height;
+    // Each row is cleared just before it is given (while it is in the cache), never the whole image in a pass
+    // of its own.
+    image.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const std::size_t at = image.pixels.size();
+        image.pixels.resize(at + static_cast<std::size_t>(width));
+        if (!fill(context, image.pixels.data() + at, y))
+            return rk::Fail(RkError::ReadFailed);
+    }
+    return rk::NewTexture(std::move(image), name ? name : "");
+}
+
 RkTexture* rkAddTextureReference(RkTexture* texture)
 {
     if (!rk::Check(texture, rk::Kind::Texture))

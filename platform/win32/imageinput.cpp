@@ -1,8 +1,6 @@
 #include "platform/win32/imageinput.h"
 
 #include "platform/win32/observerhook.h"
-#include "platform/win32/imagerefusal.h"
-#include "platform/win32/stopsignals.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -53,24 +51,6 @@ std::size_t ImageInputFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t>
         if (errno != EINTR)
             return 0;
     }
-}
-
-bool ImageInputFile::ReadAll(std::unique_ptr<std::uint8_t[]>& bytes)
-{
-    // Pieces large enough that the calls cost nothing beside the copy, small enough that a stop signal is
-    // seen within moments on a large file.
-    constexpr std::size_t kPiece = 8 << 20;
-    bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(size_));
-    for (std::uint64_t at = 0; at < size_;) {
-        if (StopSignalCame())
-            return false;
-        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, size_ - at));
-        const std::size_t got = ReadAt(at, {bytes.get() + at, piece});
-        if (got == 0)
-            return RefusedCutShort();
-        at += got;
-    }
-    return true;
 }
 
 } // namespace win32

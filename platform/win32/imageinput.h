@@ -1,11 +1,11 @@
 #pragma once
 // The file an image reader reads: opened once, its size taken then, and read in blocks with pread, never
-// past that size. A file that shrinks while it is read gives fewer bytes than its size promised (the reader
+// past that size. Readers decode each block as it comes through one small buffer of their own, reused: the
+// whole file is never held. A file that shrinks while it is read gives fewer bytes than its size promised (the reader
 // refuses the image as cut short); nothing is mapped, so no read can end the process by a signal.
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 
@@ -25,10 +25,6 @@ public:
     // Reads what lies at `offset`, at most `into.size()` bytes and never past Size(): the bytes read, 0 at the
     // end of the file, at Size() or where the file ends sooner, and on a read error.
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into);
-    // Reads all Size() bytes into `bytes` (an empty file gives nothing) in pieces, asking StopSignalCame
-    // before each: false when a stop signal came, or (the last error telling so) when the file gave fewer bytes
-    // than its size.
-    bool ReadAll(std::unique_ptr<std::uint8_t[]>& bytes);
 
 private:
     int fd_ = -1;

@@ -7,7 +7,7 @@
 #include "loopback_server.h"
 #include "program_run.h"
 #include "support/temp_folder.h"
-#include "support/uniform_jpeg.h"
+#include "support/uniform_png.h"
 #include "support/wait_for.h"
 #include "world3d/view/ovexprivatefolder.h"
 
@@ -185,15 +185,16 @@ TEST_F(SignalRoad, AStopInTheMiddleOfALargeDecodeOrThePicturesWriteLeavesNoPictu
 {
     const std::string big = files.path + "/big.wrl";
     {
-        std::ofstream(files.path + "/big.jpg", std::ios::binary) << UniformGreyJpeg(8192, 8192);
-        std::ofstream(big) << "#VRML V1.0 ascii\nSeparator { Texture2 { filename \"big.jpg\" } Cube {} }\n";
+        // A transparent PNG: converted through a file, whose making tells that the decode began.
+        std::ofstream(files.path + "/big.png", std::ios::binary) << UniformGreyAlphaPng(8192, 8192);
+        std::ofstream(big) << "#VRML V1.0 ascii\nSeparator { Texture2 { filename \"big.png\" } Cube {} }\n";
     }
     const std::string noisy = files.path + "/noisy.wrl";
     std::ofstream(noisy) << NoisyWorld();
     const std::string png = files.path + "/out.png";
     const std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + runtime.path, "ASAN_OPTIONS=detect_leaks=0"};
     {
-        SCOPED_TRACE("the decode of an 8192 x 8192 JPEG");
+        SCOPED_TRACE("the decode of an 8192 x 8192 PNG");
         RunningTazel tazel({"--png", png, "--timeout", "600", big}, env, files.path + "/stderr.txt");
         ASSERT_TRUE(tazel.Started());
         ASSERT_TRUE(

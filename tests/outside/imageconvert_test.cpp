@@ -1,12 +1,16 @@
 #include "outside/jpeg/ovxjpeg.h"
 #include "outside/png/ovxpng.h"
 #include "imagecodecs/imagetestutil.h"
+#include "platform/win32/errors.h"
+#include "support/passed_run_deadline.h"
 #include "support/stop_signal_taken.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -137,5 +141,178 @@ TEST_F(OutsideConversion, AStopSignalEndsAConversionAndLeavesNoOutput)
         }
         EXPECT_EQ(convert(), OUTSIDE_CONVERT_OK);
         EXPECT_TRUE(std::filesystem::exists(output));
+    }
+}
+
+namespace {
+
+// Where in the JPEG `bytes` each of its scans' data begins (past its start-of-scan marker and header).
+std::vector<std::size_t> ScanData(const Bytes& bytes)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i + 4 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA)
+            starts.push_back(i + 2 + (bytes[i + 2] << 8 | bytes[i + 3]));
+    return starts;
+}
+
+// Every row of the JPEG at `path` read a row at a time, as 0x00RRGGBB; empty when a row could not be read.
+std::vector<std::uint32_t> JpegRows(const std::string& path)
+{
+    JpegRowReader rows(path.c_str());
+    if (rows.Result() != OUTSIDE_CONVERT_OK)
+        return {};
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(rows.Width()) * rows.Height());
+    for (int y = 0; y < rows.Height(); ++y)
+        if (!rows.ReadRow(pixels.data() + static_cast<std::size_t>(y) * rows.Width(), y))
+            return {};
+    return pixels;
+}
+
+} // namespace
+
+// A JPEG whose data are whole but whose end marker is missing is shown as the whole file is. One cut inside its
+// data (anywhere from its first scan's to its last byte of data), or a progressive one cut between two scans, is
+// refused as ending before its image does.
+TEST_F(OutsideConversion, AJpegWithoutItsEndMarkerIsShownAndOneCutInItsDataIsRefusedAsCut)
+{
+    const std::string input = dir.File("in.jpg");
+    for (const char* fixture : {"quadrants.jpg", "quadrants_progressive.jpg", "quadrants_grey.jpg"}) {
+        SCOPED_TRACE(fixture);
+        const Bytes whole = imagetest::ReadBytes(FixturePath(fixture));
+        ASSERT_EQ(whole[whole.size() - 2], 0xFF);
+        ASSERT_EQ(whole[whole.size() - 1], 0xD9);
+        ASSERT_EQ(nJpegUncompressFromFile(FixturePath(fixture).c_str(), bmp.c_str(), 1), OUTSIDE_CONVERT_OK);
+        const Bytes expected = imagetest::ReadBytes(bmp);
+        const std::vector<std::uint32_t> expectedRows = JpegRows(FixturePath(fixture));
+        ASSERT_EQ(expectedRows.size(), 32u * 32u);
+        // The rows read straight are the converted file's pixels.
+        for (auto [x, y] : {std::pair{0, 0}, {31, 0}, {5, 17}, {31, 31}}) {
+            const auto rgb = BmpPixel(expected, x, y);
+            EXPECT_EQ(expectedRows[static_cast<std::size_t>(y) * 32 + x],
+                      static_cast<std::uint32_t>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]));
+        }
+        imagetest::WriteBytes(input, Bytes(whole.begin(), whole.end() - 2));
+        ASSERT_EQ(nJpegUncompressFromFile(input.c_str(), bmp.c_str(), 1), OUTSIDE_CONVERT_OK);
+        EXPECT_EQ(imagetest::ReadBytes(bmp), expected);
+        EXPECT_EQ(JpegRows(input), expectedRows);
+
+        const std::vector<std::size_t> scans = ScanData(whole);
+        ASSERT_FALSE(scans.empty());
+        std::vector<std::size_t> cuts;
+        for (std::size_t length = scans.front(); length + 2 < whole.size(); ++length)
+            cuts.push_back(length);
+        // Between two scans: each later scan's marker cut off with what follows.
+        for (std::size_t s = 1; s < scans.size(); ++s)
+            for (std::size_t i = scans[s]; i-- > 0;)
+                if (whole[i] == 0xFF && whole[i + 1] == 0xDA) {
+                    cuts.push_back(i);
+                    break;
+                }
+        for (const std::size_t length : cuts) {
+            imagetest::WriteBytes(input, Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)));
+            SetLastError(ERROR_SUCCESS);
+            ASSERT_EQ(nJpegUncompressFromFile(input.c_str(), bmp.c_str(), 1), OUTSIDE_CONVERT_BAD_IMAGE)
+                << "cut at " << length << " of " << whole.size();
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_HANDLE_EOF)) << "cut at " << length;
+            EXPECT_FALSE(std::filesystem::exists(bmp));
+            SetLastError(ERROR_SUCCESS);
+            EXPECT_TRUE(JpegRows(input).empty()) << "cut at " << length;
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_HANDLE_EOF)) << "cut at " << length;
+        }
+    }
+}
+
+// A PNG cut short, anywhere from its signature to its end chunk, is refused as ending before its image does,
+// by the conversion and by the row reader alike; a damaged one is refused too. libpng prints nothing of its own.
+TEST_F(OutsideConversion, ACutPngIsRefusedAsCutAndLibpngPrintsNothing)
+{
+    const std::string input = dir.File("in.png");
+    const std::string mask = dir.File("mask.ras");
+    for (const char* fixture : {"quadrants_rgb.png", "quadrants_interlaced.png", "quadrants_rgba.png"}) {
+        SCOPED_TRACE(fixture);
+        const Bytes whole = imagetest::ReadBytes(FixturePath(fixture));
+        for (std::size_t length = 1; length < whole.size(); length += 3) {
+            imagetest::WriteBytes(input, Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)));
+            testing::internal::CaptureStderr();
+            SetLastError(ERROR_SUCCESS);
+            char hasMask = 0;
+            EXPECT_EQ(ConvertPngToRasAndMask(input.c_str(), ras.c_str(), mask.c_str(), &hasMask),
+                      OUTSIDE_CONVERT_BAD_IMAGE) << "cut at " << length;
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_HANDLE_EOF)) << "cut at " << length;
+            SetLastError(ERROR_SUCCESS);
+            PngRowReader rows(input.c_str());
+            bool read = rows.Result() == OUTSIDE_CONVERT_OK;
+            if (read && !rows.Transparent() && !rows.Interlaced()) {
+                std::vector<std::uint32_t> row(static_cast<std::size_t>(rows.Width()));
+                for (int y = 0; read && y < rows.Height(); ++y)
+                    read = rows.ReadRow(row.data(), y);
+                EXPECT_FALSE(read) << "cut at " << length;
+                EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_HANDLE_EOF)) << "cut at " << length;
+            }
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "cut at " << length;
+            EXPECT_FALSE(std::filesystem::exists(ras));
+        }
+        // A byte of the image data changed: its chunk's sum no longer holds.
+        Bytes damaged = whole;
+        const auto idat = std::search(damaged.begin(), damaged.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+        ASSERT_LT(idat + 24, damaged.end());
+        idat[20] ^= 0x55;
+        imagetest::WriteBytes(input, damaged);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ConvertPngToRas(input.c_str(), ras.c_str()), OUTSIDE_CONVERT_BAD_IMAGE);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+}
+
+// An opaque PNG read a row at a time gives the pixels its conversion gives, as 0x00RRGGBB.
+TEST_F(OutsideConversion, APngReadARowAtATimeGivesTheConvertedPixels)
+{
+    const imagetest::Rgb source = imagetest::ReadPpm("quadrants.ppm");
+    for (const char* name : {"quadrants_rgb.png", "quadrants_palette.png", "quadrants_rgb16.png"}) {
+        SCOPED_TRACE(name);
+        PngRowReader rows(FixturePath(name).c_str());
+        ASSERT_EQ(rows.Result(), OUTSIDE_CONVERT_OK);
+        ASSERT_FALSE(rows.Transparent() || rows.Interlaced());
+        ASSERT_EQ(rows.Width(), 32);
+        ASSERT_EQ(rows.Height(), 32);
+        std::vector<std::uint32_t> row(32);
+        for (int y = 0; y < 32; ++y) {
+            ASSERT_TRUE(rows.ReadRow(row.data(), y));
+            for (int x = 0; x < 32; ++x) {
+                const auto want = source.At(x, y);
+                ASSERT_EQ(row[x], static_cast<std::uint32_t>(want[0] << 16 | want[1] << 8 | want[2])) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_TRUE(PngRowReader(FixturePath("quadrants_rgba.png").c_str()).Transparent());
+    EXPECT_TRUE(PngRowReader(FixturePath("quadrants_interlaced.png").c_str()).Interlaced());
+}
+
+// The run's end, as a stop signal does, ends a conversion and an image read a row at a time at their first look, and
+// leaves no output: the time-out ends the run within moments. The same images convert once the run has no end.
+TEST_F(OutsideConversion, TheRunsEndEndsAConversionAndLeavesNoOutput)
+{
+    for (const char* fixture :
+         {"quadrants.jpg", "quadrants_progressive.jpg", "quadrants_rgb.png", "quadrants_interlaced.png"}) {
+        SCOPED_TRACE(fixture);
+        const bool jpeg = std::string(fixture).ends_with(".jpg");
+        const std::string& output = jpeg ? bmp : ras;
+        const std::string input = FixturePath(fixture);
+        auto convert = [&] {
+            return jpeg ? nJpegUncompressFromFile(input.c_str(), output.c_str(), 1)
+                        : ConvertPngToRas(input.c_str(), output.c_str());
+        };
+        {
+            const PassedRunDeadline passed;
+            EXPECT_LT(convert(), 0);
+            EXPECT_FALSE(std::filesystem::exists(output));
+            std::vector<std::uint32_t> row(32);
+            if (jpeg)
+                EXPECT_FALSE(JpegRowReader(input.c_str()).ReadRow(row.data(), 0));
+            else
+                EXPECT_FALSE(PngRowReader(input.c_str()).ReadRow(row.data(), 0));
+        }
+        EXPECT_EQ(convert(), OUTSIDE_CONVERT_OK);
     }
 }

@@ -12,6 +12,11 @@ RkTexture* Ovex3DReadTexture(const char* fileName)
     return fileName && *fileName ? rkReadTexture(fileName) : nullptr;
 }
 
+RkTexture* Ovex3DTextureFromRows(const char* name, int width, int height, Ovex3dRowFillFunc fill, void* context)
+{
+    return rkCreateTextureFromRows(name, width, height, fill, context);
+}
+
 int Ovex3DReadTextureSize(const char* fileName, int* width, int* height)
 {
     return fileName && *fileName ? rkReadRasterSize(fileName, width, height) : 0;

@@ -318,15 +318,40 @@ RkTexture* OvexTextureMgr::LoadByKind(const char* file, ImageKind kind)
             return CreateBitmapAndMask(source.c_str(), 0, 0, 0, 0, 0, image.c_str(), mask.c_str(), hasMask) != 0;
         });
     case ImageKind::Raster: return Ovex3DReadTexture(file);
-    case ImageKind::Jpeg:
-        return LoadConverted(OVEX_TEXCONV_BMP, [source = ConverterSource(file)](const std::string& output) {
-            return nJpegUncompressFromFile(source.c_str(), output.c_str(), 1) == OUTSIDE_CONVERT_OK;
-        });
-    case ImageKind::Png:
-        return LoadMasked(OVEX_TEXCONV_PNG, [source = ConverterSource(file)](const std::string& image,
-                                                                           const std::string& mask, char* hasMask) {
+    case ImageKind::Jpeg: {
+        // Decoded straight into the texture's texels, a row at a time: a large image is then held once on its way
+        // to GL, with no file in between.
+        const std::string source = ConverterSource(file);
+        JpegRowReader rows(source.c_str());
+        if (rows.Result() != OUTSIDE_CONVERT_OK)
+            return nullptr;
+        return Ovex3DTextureFromRows(source.c_str(), rows.Width(), rows.Height(),
+                                     [](void* reader, std::uint32_t* row, int y) {
+                                         return static_cast<JpegRowReader*>(reader)->ReadRow(row, y);
+                                     },
+                                     &rows);
+    }
+    case ImageKind::Png: {
+        const std::string source = ConverterSource(file);
+        {
+            // An image with neither transparency nor interlacing is decoded straight into the texture's texels,
+            // a row at a time: a large one is then held once on its way to GL, with no file in between.
+            PngRowReader rows(source.c_str());
+            if (rows.Result() != OUTSIDE_CONVERT_OK)
+                return nullptr;
+            if (!rows.Transparent() && !rows.Interlaced())
+                return Ovex3DTextureFromRows(
+                    source.c_str(), rows.Width(), rows.Height(),
+                    [](void* reader, std::uint32_t* row, int y) {
+                        return static_cast<PngRowReader*>(reader)->ReadRow(row, y);
+                    },
+                    &rows);
+        }
+        return LoadMasked(OVEX_TEXCONV_PNG, [&source](const std::string& image, const std::string& mask,
+                                                      char* hasMask) {
             return ConvertPngToRasAndMask(source.c_str(), image.c_str(), mask.c_str(), hasMask) == OUTSIDE_CONVERT_OK;
         });
+    }
     case ImageKind::Sgi:
         return LoadConverted(OVEX_TEXCONV_RGB, [source = ConverterSource(file)](const std::string& output) {
             return ConvertRGBToRAS(source.c_str(), output.c_str()) == 0;

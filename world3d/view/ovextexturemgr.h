@@ -1,8 +1,9 @@
 #pragma once
 // The session's texture cache: image files loaded as kit textures and shared by name, so that a texture
 // many shapes use is read once and destroyed when the last of them lets it go. BMP and Sun raster files are
-// read directly; GIF (with its transparency mask), JPEG, PNG and SGI images are first converted into
-// temporary files. All textures held (of every session) stay within one budget of texels
+// read directly; JPEG images, and PNG images with neither transparency nor interlacing, are decoded a row at a
+// time straight into their texels; GIF (with its transparency mask), other PNG and SGI images are first
+// converted into temporary files. All textures held (of every session) stay within one budget of texels
 // (OVEX3D_TEXTURE_BUDGET). The 3D extension manager makes and deletes the one of a session.
 
 #include "kit/core/ovexsession.h"
@@ -48,9 +49,9 @@ std::optional<OvexImageKind> OvexImageKindOf(std::string_view file);
 std::optional<OvexImageKind> OvexImageKindOfBytes(std::string_view start);
 
 // Names of the conversion outputs.
-inline constexpr const char* OVEX_TEXCONV_BMP = "texconv.bmp";   // GIF and JPEG image
+inline constexpr const char* OVEX_TEXCONV_BMP = "texconv.bmp";   // GIF image
 inline constexpr const char* OVEX_TEXCONV_MASK = "texconvm.bmp"; // GIF and PNG transparency mask
-inline constexpr const char* OVEX_TEXCONV_PNG = "turkey.ras";    // PNG image
+inline constexpr const char* OVEX_TEXCONV_PNG = "turkey.ras";    // PNG image with transparency or interlacing
 inline constexpr const char* OVEX_TEXCONV_RGB = "texconv.ras";   // SGI image
 
 class OvexTextureMgr : public OvexSession {

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "kitfixture.h"
+#include "platform/win32/errors.h"
+#include "platform/win32/imageinput.h"
 #include "support/bmp_bytes.h"
+#include "support/passed_run_deadline.h"
 
 namespace {
 
@@ -160,3 +163,137 @@ TEST_F(RasterTest, TallTexturesHoldFramesThatAdvanceAndWrap)
 }
 
 } // namespace
+
+namespace {
+
+// The pixel (x, y) of the large rasters below, as 0xRRGGBB: no two neighbouring rows or columns alike.
+std::uint32_t Painted(int x, int y)
+{
+    return static_cast<std::uint32_t>((x * 7) & 0xFF) << 16 | static_cast<std::uint32_t>((y * 3) & 0xFF) << 8 |
+        static_cast<std::uint32_t>((x + 5 * y) & 0xFF);
+}
+
+constexpr int kLargeWidth = 700;
+constexpr int kLargeHeight = 500; // a megabyte of rows: several blocks of them
+
+// The same image as a bottom-up BMP, a top-down BMP, and a 24-bit Sun raster stored plain and run-length.
+std::vector<std::pair<const char*, Bytes>> LargeRasters()
+{
+    const std::string bottomUp = PaintedBmp24(kLargeWidth, kLargeHeight, Painted);
+    const std::size_t stride = (3 * kLargeWidth + 3) / 4 * 4;
+    const std::size_t headers = bottomUp.size() - stride * kLargeHeight;
+    Bytes topDown(bottomUp.begin(), bottomUp.begin() + static_cast<std::ptrdiff_t>(headers));
+    const std::uint32_t negative = static_cast<std::uint32_t>(-kLargeHeight);
+    for (int i = 0; i < 4; ++i)
+        topDown[22 + i] = static_cast<std::uint8_t>(negative >> (8 * i));
+    for (int y = kLargeHeight - 1; y >= 0; --y) {
+        const auto row = bottomUp.begin() + static_cast<std::ptrdiff_t>(headers + stride * y);
+        topDown.insert(topDown.end(), row, row + static_cast<std::ptrdiff_t>(stride));
+    }
+    auto sun = [](std::uint32_t type) {
+        Bytes b;
+        for (std::uint32_t v : {0x59A66A95u, std::uint32_t{kLargeWidth}, std::uint32_t{kLargeHeight}, 24u, 0u, type,
+                                0u, 0u})
+            Be(b, v);
+        Bytes rows;
+        for (int y = 0; y < kLargeHeight; ++y) {
+            for (int x = 0; x < kLargeWidth; ++x)
+                for (int shift : {0, 8, 16})
+                    rows.push_back(static_cast<std::uint8_t>(Painted(x, y) >> shift));
+            if (rows.size() % 2)
+                rows.push_back(0);
+        }
+        if (type != 2) {
+            b.insert(b.end(), rows.begin(), rows.end());
+            return b;
+        }
+        // Run-length: every byte as it is (0x80 escaped), but for runs of three or more, which may go on into the
+        // next row.
+        for (std::size_t i = 0; i < rows.size();) {
+            std::size_t run = 1;
+            while (i + run < rows.size() && rows[i + run] == rows[i] && run < 256)
+                ++run;
+            if (run >= 3) {
+                b.insert(b.end(), {0x80, static_cast<std::uint8_t>(run - 1), rows[i]});
+            } else {
+                for (std::size_t k = 0; k < run; ++k) {
+                    b.push_back(rows[i]);
+                    if (rows[i] == 0x80)
+                        b.push_back(0);
+                }
+            }
+            i += run;
+        }
+        return b;
+    };
+    return {{"large-up.bmp", Bytes(bottomUp.begin(), bottomUp.end())},
+            {"large-down.bmp", topDown},
+            {"large.ras", sun(1)},
+            {"large-rle.ras", sun(2)}};
+}
+
+// The file to cut, and at which block asked of it (counted from 1) it shrinks to its first 64 bytes.
+std::string shrinking;
+int blocksAsked = 0;
+int shrinkAtBlock = 0;
+void ShrinkAtBlock(const std::string& path, std::uint64_t, std::size_t)
+{
+    if (path == shrinking && ++blocksAsked == shrinkAtBlock)
+        std::filesystem::resize_file(path, 64);
+}
+
+} // namespace
+
+// A large raster's rows are read a block at a time and decoded as they come, whichever order its file holds them
+// in. A file that shrinks once its rows are being read is refused as ending before its image does, wherever
+// the cut comes, and never ends the process.
+TEST_F(RasterTest, LargeRastersAreReadABlockAtATimeAndOneThatShrinksUnderItsReaderIsRefusedAsCut)
+{
+    for (const auto& [name, bytes] : LargeRasters()) {
+        SCOPED_TRACE(name);
+        const std::string path = Write(name, bytes);
+        RkRaster* whole = rkReadRaster(path.c_str(), 0);
+        ASSERT_NE(nullptr, whole);
+        ASSERT_EQ(kLargeWidth, rkGetRasterWidth(whole));
+        ASSERT_EQ(kLargeHeight, rkGetRasterHeight(whole));
+        int wrong = 0;
+        for (int y = 0; y < kLargeHeight; ++y)
+            for (int x = 0; x < kLargeWidth; ++x)
+                wrong += rkGetRasterPixel(whole, x, y) != Painted(x, y);
+        EXPECT_EQ(0, wrong);
+        rkDestroyRaster(whole);
+        // The magic, the header, the first block of rows, then the second: cut as each is asked.
+        for (const int block : {3, 4}) {
+            Write(name, bytes);
+            shrinking = path;
+            blocksAsked = 0;
+            shrinkAtBlock = block;
+            const win32::ImageReadObserver before = win32::SetImageReadObserver(&ShrinkAtBlock);
+            SetLastError(ERROR_SUCCESS);
+            rkClearError();
+            EXPECT_EQ(nullptr, rkReadRaster(path.c_str(), 0)) << "cut at block " << block;
+            EXPECT_EQ(static_cast<int>(RkError::ReadFailed), rkGetError()) << "cut at block " << block;
+            EXPECT_EQ(static_cast<DWORD>(ERROR_HANDLE_EOF), GetLastError()) << "cut at block " << block;
+            win32::SetImageReadObserver(before);
+            shrinking.clear();
+        }
+    }
+}
+
+// The run's end, as a stop signal does, ends the read of a large raster at its first look: the time-out ends
+// the run within moments. The same file reads once the run has no end.
+TEST_F(RasterTest, TheRunsEndEndsTheReadOfALargeRaster)
+{
+    for (const auto& [name, bytes] : LargeRasters()) {
+        SCOPED_TRACE(name);
+        const std::string path = Write(name, bytes);
+        {
+            const PassedRunDeadline passed;
+            EXPECT_EQ(nullptr, rkReadRaster(path.c_str(), 0));
+            EXPECT_EQ(nullptr, rkReadTexture(path.c_str()));
+        }
+        RkRaster* raster = rkReadRaster(path.c_str(), 0);
+        EXPECT_NE(nullptr, raster);
+        rkDestroyRaster(raster);
+    }
+}

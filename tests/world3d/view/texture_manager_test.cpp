@@ -342,6 +342,10 @@ TEST_F(TextureMgrTest, AFileThatEndsBeforeItsImageIsReadOnceAndRefusedAsCutShort
     // Its image data starts 14 bytes after its start-of-scan marker; 16 bytes of it are kept.
     const std::size_t scan = jpeg.find("\xFF\xDA");
     ASSERT_LT(scan + 40, jpeg.size());
+    std::ifstream pngIn(Fixture("quadrants_rgb.png"), std::ios::binary);
+    const std::string png{std::istreambuf_iterator<char>(pngIn), {}};
+    const std::size_t idat = png.find("IDAT");
+    ASSERT_LT(idat + 40, png.size());
     const std::vector<unsigned char> pixels = Gradient(64, 64);
     ASSERT_EQ(0, Texture2Bmp(File("large.bmp").c_str(), 64, 64, 3, pixels.data()));
     struct Case {
@@ -357,6 +361,10 @@ TEST_F(TextureMgrTest, AFileThatEndsBeforeItsImageIsReadOnceAndRefusedAsCutShort
         {"shrinks.jpg", jpeg, true},
         // Larger than a page: a mapping of it would end the process by a signal once it shrank.
         {"large.bmp", "", true},
+        // Cut in the middle of its image data, and without its end chunk.
+        {"cut.png", png.substr(0, idat + 30), false},
+        {"noend.png", png.substr(0, png.size() - 12), false},
+        {"shrinks.png", png, true},
     };
     const RefusalWatch watch;
     const win32::ImageReadObserver observer = win32::SetImageReadObserver(&CountAndCut);
@@ -474,7 +482,8 @@ TEST_F(TextureMgrTest, AShapeTexturedWithoutACacheNameGivesItsTextureBackByFileN
 
 TEST_F(TextureMgrTest, TheConversionFolderGoesWithTheManager)
 {
-    ASSERT_NE(nullptr, textures->pGetTexture(Fixture("quadrants.jpg").c_str(), "q", 0, 0));
+    // A GIF is converted through a file (a JPEG, like an opaque PNG, is decoded straight into its texture).
+    ASSERT_NE(nullptr, textures->pGetTexture(Fixture("gif8.gif").c_str(), "q", 0, 0));
     const std::filesystem::path folder = textures->ConversionFolder().Folder();
     ASSERT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(std::filesystem::perms::owner_all,
