@@ -9,6 +9,7 @@
 #include "platform/win32/imageinput.h"
 #include "support/bmp_bytes.h"
 #include "support/passed_run_deadline.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -50,12 +51,16 @@ Bytes SunRle()
 
 class RasterTest : public KitTest {
 protected:
+    // Files go in a folder of the test's own: tests of this program run side by side in other processes and
+    // write files of the same names.
     std::string Write(const char* name, const Bytes& bytes)
     {
-        std::filesystem::path path = std::filesystem::path(testing::TempDir()) / name;
+        std::filesystem::path path = std::filesystem::path(folder.path) / name;
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         return path.string();
     }
+
+    TempFolder folder;
 };
 
 TEST_F(RasterTest, ReadsBmpAndSunRasterFiles)
@@ -103,7 +108,7 @@ TEST_F(RasterTest, MalformedFilesFailCleanly)
 TEST_F(RasterTest, FilesAreFoundThroughTheModellingModulesPath)
 {
     static std::string dir;
-    dir = testing::TempDir();
+    dir = folder.path;
     Write("onpath.bmp", Checker());
     RkModuleHooks hooks;
     hooks.findFile = [](const char* name) -> const char* {
