@@ -5,6 +5,8 @@
 // 8192 x 8192 BMP, or a 4096 x 4096 PNG with alpha. Every image differs, so that no reader can skip work.
 // usage: bench_large_textures --write-worlds FOLDER
 
+#include "jpeg_writer.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 #include <png.h>
 
 namespace {
@@ -43,31 +44,10 @@ Pixel Pattern(int side, int n)
 
 void WriteJpeg(const fs::path& path, int side, const Pixel& pixel)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return;
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file);
-    info.image_width = static_cast<JDIMENSION>(side);
-    info.image_height = static_cast<JDIMENSION>(side);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 85, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(static_cast<std::size_t>(side) * 3);
-    JSAMPROW rows[1] = {row.data()};
-    while (info.next_scanline < info.image_height) {
+    ::WriteJpeg(path, side, 85, [side, &pixel](int y, unsigned char* row) {
         for (int x = 0; x < side; ++x)
-            pixel(x, static_cast<int>(info.next_scanline), &row[3 * x]);
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::fclose(file);
+            pixel(x, y, &row[3 * x]);
+    });
 }
 
 // A 24-bit bottom-up BMP.

@@ -8,6 +8,7 @@
 // usage: bench_many_textures [TAZEL [TAZEL...]]   (several programs: each runs the same worlds, one after the
 // other, for figures side by side)
 
+#include "jpeg_writer.h"
 #include "timed_run.h"
 
 #include <cstdio>
@@ -17,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 
 namespace {
 
@@ -26,33 +26,13 @@ namespace fs = std::filesystem;
 // A one-colour JPEG of `side` x `side` pixels.
 void WriteJpeg(const fs::path& path, int side, unsigned char r, unsigned char g, unsigned char b)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return;
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file);
-    info.image_width = static_cast<JDIMENSION>(side);
-    info.image_height = static_cast<JDIMENSION>(side);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(static_cast<std::size_t>(side) * 3);
-    for (int x = 0; x < side; ++x) {
-        row[3 * x] = r;
-        row[3 * x + 1] = g;
-        row[3 * x + 2] = b;
-    }
-    JSAMPROW rows[1] = {row.data()};
-    while (info.next_scanline < info.image_height)
-        jpeg_write_scanlines(&info, rows, 1);
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::fclose(file);
+    ::WriteJpeg(path, side, 90, [side, r, g, b](int, unsigned char* row) {
+        for (int x = 0; x < side; ++x) {
+            row[3 * x] = r;
+            row[3 * x + 1] = g;
+            row[3 * x + 2] = b;
+        }
+    });
 }
 
 // `count` cubes in a row, each with the texture `tex<i>.jpg` of `side` pixels a side; or (`cut`) with a JPEG cut

@@ -26,9 +26,10 @@ int Load(const Bytes& bytes)
     return image.LoadFromStream(stream.get());
 }
 
-} // namespace
-
-TEST(StopSignal, EndsTheDecodeOfAnImage)
+// Each image fails to decode while `Ending` is in force (a stop signal taken, the run's deadline passed), and
+// decodes once it is gone.
+template <typename Ending>
+void ExpectEachDecodeEndsUnder()
 {
     struct Case {
         const char* fixture;
@@ -44,12 +45,16 @@ TEST(StopSignal, EndsTheDecodeOfAnImage)
         SCOPED_TRACE(c.fixture);
         const Bytes bytes = imagetest::ReadBytes(imagetest::FixturePath(c.fixture));
         {
-            const StopSignalTaken stop;
+            const Ending ending;
             EXPECT_EQ(c.load(bytes), 0);
         }
         EXPECT_EQ(c.load(bytes), 1);
     }
 }
+
+} // namespace
+
+TEST(StopSignal, EndsTheDecodeOfAnImage) { ExpectEachDecodeEndsUnder<StopSignalTaken>(); }
 
 // A stop signal that came ends the write of a converter's output, which a large image takes a while to finish,
 // and what was written is not kept.
@@ -74,25 +79,7 @@ TEST(StopSignal, EndsTheWriteOfAConvertersOutput)
 // the time-out ends the run within moments. The same images decode once the run has no end.
 TEST(StopSignal, TheRunsEndEndsTheDecodeOfAnImage)
 {
-    struct Case {
-        const char* fixture;
-        std::function<int(const Bytes&)> load;
-    };
-    const Case cases[] = {
-        {"gif8.gif", Load<ovximage::OvexGifImage>},
-        {"interlaced.gif", Load<ovximage::OvexGifImage>},
-        {"rgb24.bmp", Load<ovximage::OvexBmpImage>},
-        {"indexed.bmp", Load<ovximage::OvexBmpImage>},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.fixture);
-        const Bytes bytes = imagetest::ReadBytes(imagetest::FixturePath(c.fixture));
-        {
-            const PassedRunDeadline passed;
-            EXPECT_EQ(c.load(bytes), 0);
-        }
-        EXPECT_EQ(c.load(bytes), 1);
-    }
+    ExpectEachDecodeEndsUnder<PassedRunDeadline>();
     imagetest::ScratchDir dir;
     for (const char* fixture : {"rgb_rle.rgb", "grey_verbatim.rgb"}) {
         SCOPED_TRACE(fixture);
