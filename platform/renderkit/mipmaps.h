@@ -1,8 +1,8 @@
 #pragma once
 // The smaller levels of a texture, made by the kit as a software GL makes them: each texel of a level the rounded
 // mean, byte by byte, of the rounded means of two pairs of texels of the level above (a pair side by side on one
-// row, then the two rows). Made here, a level takes one pass over memory; GL makes it by drawing the level with a
-// shader of its own, which for a large texture takes several times as long as reading the image did.
+// row, then the two rows). Made here, a level takes one pass over rows still in the cache; a software GL makes
+// it by drawing the level with a shader, which took a third of the whole load of an 8192 x 8192 texture.
 
 #include <cstdint>
 
