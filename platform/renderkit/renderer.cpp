@@ -16,6 +16,7 @@
 
 #include "platform/renderkit/facesplit.h"
 #include "platform/renderkit/glcontext.h"
+#include "platform/renderkit/mipmaps.h"
 #include "platform/renderkit/rkobjects.h"
 #include "platform/renderkit/triangulate.h"
 #include "platform/win32/stopsignals.h"
@@ -243,36 +244,116 @@ void SetLights(const RkScene* scene)
 // again once GL holds them: the kit's copy is let go, so that its pixels are held once.
 bool StacksFrames(const Raster& image) { return image.height > image.width && image.height % image.width == 0; }
 
-// Hands GL one level of `width` x `rows` texels and has it derive the smaller levels. A large one goes in
-// bands, the stop note (a stop signal, the run's deadline) looked at between them: GL's hand-over of a few
-// hundred megabytes takes seconds on a busy machine. The smaller levels are derived once, from the whole image.
-// False when the stop note cut it short.
-bool HandOver(GLenum internalFormat, int width, int rows, const std::uint32_t* texels)
+// How GL is asked to hold a texture: in the layout of the texels handed over (blue, green, red and alpha bytes, the
+// kit's pixels as they lie in memory), so that it copies them as they are where another layout would have it
+// convert every texel.
+constexpr GLenum kTexelLayout = GL_RGBA;
+
+// One level of a texture on its way to GL, its rows handed over as they are made from the level above.
+struct LevelRows {
+    int width = 0;
+    int height = 0;
+    int handed = 0; // rows handed to GL so far
+    // A row of an odd batch, kept to be halved with the first row of the next batch (and room for that one).
+    std::vector<std::uint32_t> pair;
+    bool waiting = false;
+    std::vector<std::uint32_t> below; // the rows of the level below made from a batch of this one
+};
+
+// Hands GL `n` more rows of level `l` and makes from them what they give of the levels below that are made here.
+void HandRows(std::vector<LevelRows>& levels, std::size_t l, const std::uint32_t* rows, int n)
 {
-    constexpr std::size_t kBandTexels = std::size_t{1} << 22;
-    const int band = static_cast<int>(std::max<std::size_t>(1, kBandTexels / static_cast<std::size_t>(width)));
-    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
-    if (rows <= band) {
-        glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, rows, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels);
-        return true;
+    LevelRows& level = levels[l];
+    glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), 0, level.handed, level.width, n, GL_BGRA,
+                    GL_UNSIGNED_BYTE, rows);
+    level.handed += n;
+    if (l + 1 == levels.size())
+        return;
+    const auto w = static_cast<std::size_t>(level.width);
+    const auto next = static_cast<std::size_t>(levels[l + 1].width);
+    if (level.height == 1) {
+        level.below.resize(next);
+        HalveTexels(rows, level.width, 1, level.below.data());
+        HandRows(levels, l + 1, level.below.data(), 1);
+        return;
     }
-    // Each band handed over would derive the smaller levels anew: they are derived once the last row comes.
-    // A filter that reads them has GL hold room for them from the start (without, it would hold the image
+    level.below.resize((static_cast<std::size_t>(n) / 2 + 1) * next);
+    int made = 0;
+    if (level.waiting) {
+        level.pair.resize(2 * w);
+        std::copy_n(rows, w, level.pair.data() + w);
+        HalveTexels(level.pair.data(), level.width, 2, level.below.data());
+        level.waiting = false;
+        made = 1;
+        rows += w;
+        --n;
+    }
+    if (const int pairs = n / 2; pairs > 0) {
+        HalveTexels(rows, level.width, 2 * pairs, level.below.data() + static_cast<std::size_t>(made) * next);
+        made += pairs;
+    }
+    if (n % 2 != 0) {
+        level.pair.resize(2 * w);
+        std::copy_n(rows + static_cast<std::size_t>(n - 1) * w, w, level.pair.data());
+        level.waiting = true;
+    }
+    if (made > 0)
+        HandRows(levels, l + 1, level.below.data(), made);
+}
+
+// Hands GL a texture of `width` x `rows` texels and the smaller levels of it. The texels go over a band of rows at
+// a time through a small buffer, each made on the way: the pixel with its alpha (drawn, or masked where `mask`
+// has a 0). While halving is exact, each band gives the rows it makes of the levels below, as GL would make them
+// (mipmaps.h), while it is in the cache; GL makes the levels below the last one made here from that one. No level
+// is held whole outside GL. Between bands the stop note (a stop signal, the run's deadline) is looked at: GL's
+// hand-over of a few hundred megabytes takes seconds on a busy machine. False when the stop note cut it short.
+bool HandOver(GLenum internalFormat, int width, int rows, const std::uint32_t* pixels, const std::uint8_t* mask)
+{
+    // Room for every level is held from the start, by a filter that reads them (without, GL would hold the image
     // twice for a moment when they come); the material's own filter is set when the texture is used.
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, rows, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    for (int y = 0; y < rows - 1; y += band) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    std::vector<LevelRows> levels(1);
+    levels[0].width = width;
+    levels[0].height = rows;
+    for (;;) {
+        const LevelRows& last = levels.back();
+        if ((last.width == 1 && last.height == 1) || !HalvesExactly(last.width, last.height))
+            break;
+        LevelRows below;
+        below.width = std::max(1, last.width / 2);
+        below.height = std::max(1, last.height / 2);
+        levels.push_back(std::move(below));
+    }
+    for (std::size_t l = 0; l < levels.size(); ++l)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), internalFormat, levels[l].width, levels[l].height, 0,
+                     GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    const auto w = static_cast<std::size_t>(width);
+    // An even number of rows of about a megabyte.
+    constexpr std::size_t kBandTexels = std::size_t{1} << 18;
+    const int band = static_cast<int>(std::max<std::size_t>(2, kBandTexels / w & ~std::size_t{1}));
+    const auto staged =
+        std::make_unique_for_overwrite<std::uint32_t[]>(w * static_cast<std::size_t>(std::min(band, rows)));
+    for (int y = 0; y < rows; y += band) {
         if (win32::StopOrDeadlineCame())
             return false;
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, std::min(band, rows - 1 - y), GL_BGRA, GL_UNSIGNED_BYTE,
-                        texels + static_cast<std::size_t>(y) * width);
+        const int n = std::min(band, rows - y);
+        const std::size_t from = static_cast<std::size_t>(y) * w, count = static_cast<std::size_t>(n) * w;
+        if (mask) {
+            for (std::size_t i = 0; i < count; ++i)
+                staged[i] = (pixels[from + i] & 0xFFFFFF) | (mask[from + i] ? 0xFF000000u : 0);
+        } else {
+            for (std::size_t i = 0; i < count; ++i)
+                staged[i] = pixels[from + i] | 0xFF000000u;
+        }
+        HandRows(levels, 0, staged.get(), n);
     }
-    if (win32::StopOrDeadlineCame())
-        return false;
-    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows - 1, width, 1, GL_BGRA, GL_UNSIGNED_BYTE,
-                    texels + static_cast<std::size_t>(rows - 1) * width);
+    if (const LevelRows& last = levels.back(); last.width > 1 || last.height > 1) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, static_cast<GLint>(levels.size() - 1));
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    }
     return true;
 }
 
@@ -309,26 +390,8 @@ bool HandOverTexels(const RkTexture* texture)
     const int rows = texture->frames > 1 ? image.width : image.height;
     const std::size_t start = static_cast<std::size_t>(texture->frame) * rows * image.width;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (texture->mask.empty()) {
-        // Every texel drawn: GL takes the pixels as they are and ignores their unused top byte.
-        return HandOver(refuseUploads ? GL_NONE : GL_RGB8, image.width, rows, image.pixels.data() + start);
-    }
-    // Made a piece at a time, each piece cleared just before it is written, while it is in the cache.
-    constexpr std::size_t kPiece = std::size_t{1} << 16;
-    const std::size_t count = static_cast<std::size_t>(rows) * image.width;
-    std::vector<std::uint32_t> texels;
-    texels.reserve(count);
-    for (std::size_t from = 0; from < count; from += kPiece) {
-        if (from % (std::size_t{1} << 20) == 0 && win32::StopOrDeadlineCame())
-            return false;
-        const std::size_t to = std::min(count, from + kPiece);
-        texels.resize(to);
-        for (std::size_t i = from; i < to; ++i) {
-            const bool drawn = texture->mask[start + i];
-            texels[i] = (image.pixels[start + i] & 0xFFFFFF) | (drawn ? 0xFF000000u : 0);
-        }
-    }
-    return HandOver(refuseUploads ? GL_NONE : GL_RGBA8, image.width, rows, texels.data());
+    return HandOver(refuseUploads ? GL_NONE : kTexelLayout, image.width, rows, image.pixels.data() + start,
+                    texture->mask.empty() ? nullptr : texture->mask.data() + start);
 }
 
 // GL could not take the texture: it is drawn no more (the shapes that use it are drawn plain) and its texels go;

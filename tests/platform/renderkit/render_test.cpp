@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@
 #include "platform/win32/bitmaps.h"
 #include "platform/win32/dc.h"
 #include "platform/win32/surface.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
 
 namespace {
 
@@ -418,6 +423,83 @@ TEST_F(RenderTest, ATextureHandedOverInBandsShowsEveryBandInItsPlaceAtEverySize)
         EXPECT_NEAR(c.b, static_cast<int>(expected & 255), 8);
     }
     rkDestroyTexture(texture);
+}
+
+// The levels a texture is drawn from far away are those GL makes of it, wherever they are made: the kit makes
+// them while halving is exact and GL makes the rest from the last one made. Textures of even, odd and thin sides,
+// opaque and masked, small and handed over in many bands, of random texels, each on a quad of its own: every
+// level GL holds is compared byte for byte with the levels GL makes of the same texels itself.
+TEST_F(RenderTest, TheSmallerLevelsOfATextureAreThoseGLMakes)
+{
+    struct Case {
+        int width, height;
+        bool masked;
+    };
+    const Case cases[] = {{64, 64, false}, {640, 480, false}, {100, 75, false}, {96, 40, false}, {256, 4, false},
+                          {16, 2, false},  {4, 6, false},     {8, 1, false},    {48, 12, true},  {30, 18, true},
+                          {2000, 1000, false}};
+    std::mt19937 random(1996);
+    std::vector<RkTexture*> textures;
+    std::vector<std::vector<std::uint32_t>> handed; // what GL is handed: the texels with their alpha
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        std::vector<std::uint32_t> texels(static_cast<std::size_t>(c.width) * c.height), mask(texels.size());
+        for (std::size_t t = 0; t < texels.size(); ++t) {
+            texels[t] = random() & 0xFFFFFF;
+            mask[t] = random() % 3 ? 0xFFFFFF : 0;
+        }
+        RkRaster* raster = rkCreateRasterFromPixels(c.width, c.height, texels.data(), 0);
+        RkTexture* texture = rkCreateTexture(raster);
+        rkDestroyRaster(raster);
+        for (std::size_t t = 0; t < texels.size(); ++t)
+            texels[t] |= !c.masked || mask[t] ? 0xFF000000u : 0;
+        if (c.masked) {
+            RkRaster* maskRaster = rkCreateRasterFromPixels(c.width, c.height, mask.data(), 0);
+            ASSERT_NE(nullptr, rkSetTextureMask(texture, maskRaster));
+            rkDestroyRaster(maskRaster);
+        }
+        RkMaterial* material = rkGetCurrentMaterialForChange();
+        rkSetMaterialTexture(material, texture);
+        rkSetMaterialTextureModes(material, kRkTextureFilter);
+        const float x0 = -2.2f + 0.44f * static_cast<float>(i);
+        Quad(x0, -0.2f, x0 + 0.4f, 0.2f);
+        textures.push_back(texture);
+        handed.push_back(std::move(texels));
+    }
+    Render();
+    const auto levels = [](int width, int height) {
+        std::vector<std::vector<std::uint32_t>> all;
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        for (int level = 0;; ++level) {
+            const int w = std::max(1, width >> level), h = std::max(1, height >> level);
+            all.emplace_back(static_cast<std::size_t>(w) * h);
+            glGetTexImage(GL_TEXTURE_2D, level, GL_BGRA, GL_UNSIGNED_BYTE, all.back().data());
+            if (w == 1 && h == 1)
+                return all;
+        }
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + (c.masked ? ", masked" : ""));
+        ASSERT_NE(0u, textures[i]->glName);
+        glBindTexture(GL_TEXTURE_2D, textures[i]->glName);
+        const auto held = levels(c.width, c.height);
+        GLuint reference = 0;
+        glGenTextures(1, &reference);
+        glBindTexture(GL_TEXTURE_2D, reference);
+        glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, c.masked ? GL_RGBA8 : GL_RGB8, c.width, c.height, 0, GL_BGRA,
+                     GL_UNSIGNED_BYTE, handed[i].data());
+        const auto made = levels(c.width, c.height);
+        glDeleteTextures(1, &reference);
+        EXPECT_EQ(GLenum{GL_NO_ERROR}, glGetError());
+        ASSERT_EQ(made.size(), held.size());
+        for (std::size_t level = 0; level < made.size(); ++level)
+            EXPECT_TRUE(made[level] == held[level]) << "level " << level;
+    }
+    for (RkTexture* texture : textures)
+        rkDestroyTexture(texture);
 }
 
 // One texture on four quads whose coordinates run from 0 to 2, each material with its own wrapping: a
