@@ -161,21 +161,34 @@ bool ReadHeader(Decompressor& d, std::uint64_t fileBytes)
     return true;
 }
 
-// Decodes the image whose header was read into the BMP file's rows, each written where it lies in the file
-// as it comes (the file holds its rows bottom-up): no copy of the whole image is held on the way. Kept free
-// of objects with destructors: a fatal error jumps out of it.
-bool DecodeRows(Decompressor& d, imagecodecs::ImageOutputFile& out, std::vector<unsigned char>& row)
+// Starts the decode of the image whose header was read, its rows to come in `space`. Kept free of objects with
+// destructors: a fatal error jumps out of it.
+bool StartRows(Decompressor& d, J_COLOR_SPACE space)
 {
     jpeg_decompress_struct& info = d.info;
     if (setjmp(d.errors.jump))
         return d.errors.cut ? win32::RefusedCutShort() : false;
-    info.out_color_space = JCS_EXT_BGR;
+    info.out_color_space = space;
     if (win32::StopOrDeadlineCame())
         return false;
     // A progressive image is read whole here, all its scans.
     jpeg_start_decompress(&info);
     if (d.errors.cut || (d.errors.endGiven && !ProgressiveScansWhole(info)))
         return win32::RefusedCutShort();
+    return true;
+}
+
+// Decodes the image whose header was read into the BMP file's rows, each written where it lies in the file
+// as it comes (the file holds its rows bottom-up): no copy of the whole image is held on the way. Kept free
+// of objects with destructors: a fatal error jumps out of it.
+bool DecodeRows(Decompressor& d, imagecodecs::ImageOutputFile& out, std::vector<unsigned char>& row)
+{
+    if (!StartRows(d, JCS_EXT_BGR))
+        return false;
+    // The jump is set again in this frame: the one StartRows set ended with it.
+    jpeg_decompress_struct& info = d.info;
+    if (setjmp(d.errors.jump))
+        return d.errors.cut ? win32::RefusedCutShort() : false;
     const JDIMENSION height = info.output_height;
     const std::size_t stride = imagecodecs::DibStride(24, info.output_width);
     // The padding at the end of each row stays zero: the decoder writes only the pixels.
@@ -197,22 +210,6 @@ bool DecodeRows(Decompressor& d, imagecodecs::ImageOutputFile& out, std::vector<
     return !d.errors.cut || win32::RefusedCutShort();
 }
 
-// Starts the decode of the image whose header was read, its rows to come as blue, green, red and a fourth byte.
-// Kept free of objects with destructors: a fatal error jumps out of it.
-bool StartRows(Decompressor& d)
-{
-    jpeg_decompress_struct& info = d.info;
-    if (setjmp(d.errors.jump))
-        return d.errors.cut ? win32::RefusedCutShort() : false;
-    info.out_color_space = JCS_EXT_BGRX;
-    if (win32::StopOrDeadlineCame())
-        return false;
-    // A progressive image is read whole here, all its scans.
-    jpeg_start_decompress(&info);
-    if (d.errors.cut || (d.errors.endGiven && !ProgressiveScansWhole(info)))
-        return win32::RefusedCutShort();
-    return true;
-}
 
 // Decodes the next row into `row`, and after the last one reads to the image's end. Kept free of objects with
 // destructors.
@@ -280,7 +277,7 @@ int JpegRowReader::Height() const { return static_cast<int>(opened_->decompresso
 bool JpegRowReader::ReadRow(std::uint32_t* row, int y)
 {
     Decompressor& d = opened_->decompressor;
-    if (result_ != OUTSIDE_CONVERT_OK || !row || (!opened_->started && !(opened_->started = StartRows(d))))
+    if (result_ != OUTSIDE_CONVERT_OK || !row || (!opened_->started && !(opened_->started = StartRows(d, JCS_EXT_BGRX))))
         return false;
     // A large image takes a while: a stop signal or the run's end ends the decode, so that the program can end.
     if (y != static_cast<int>(d.info.output_scanline) ||

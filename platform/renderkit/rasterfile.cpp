@@ -283,7 +283,10 @@ std::uint32_t* NextRow(Raster& raster)
 
 // One stored row of `bits` bits a pixel (1, 4 and 8 through the palette; 16 as 5-5-5; 24 and 32 blue first) as
 // the raster's pixels. The bit depth is chosen once a row, not once a pixel.
-void BmpRow(int bits, const std::uint8_t* row, std::uint32_t* out, int width, const std::vector<std::uint32_t>& palette)
+// One stored row of 1, 4 or 8 bits a pixel, each an index into the palette, as the raster's pixels (BMP and Sun
+// rasters store them alike, the first pixel in a byte's high bits).
+void PaletteRow(int bits, const std::uint8_t* row, std::uint32_t* out, int width,
+                const std::vector<std::uint32_t>& palette)
 {
     switch (bits) {
     case 1:
@@ -297,6 +300,17 @@ void BmpRow(int bits, const std::uint8_t* row, std::uint32_t* out, int width, co
     case 8:
         for (int x = 0; x < width; ++x)
             out[x] = FromPalette(palette, row[x]);
+        break;
+    }
+}
+
+void BmpRow(int bits, const std::uint8_t* row, std::uint32_t* out, int width, const std::vector<std::uint32_t>& palette)
+{
+    switch (bits) {
+    case 1:
+    case 4:
+    case 8:
+        PaletteRow(bits, row, out, width, palette);
         break;
     case 16:
         for (int x = 0; x < width; ++x) {
@@ -394,12 +408,8 @@ void SunRow(std::uint32_t depth, bool rgbOrder, const std::uint8_t* row, std::ui
 {
     switch (depth) {
     case 1:
-        for (int x = 0; x < width; ++x)
-            out[x] = FromPalette(palette, (row[x / 8] >> (7 - x % 8)) & 1);
-        break;
     case 8:
-        for (int x = 0; x < width; ++x)
-            out[x] = FromPalette(palette, row[x]);
+        PaletteRow(static_cast<int>(depth), row, out, width, palette);
         break;
     case 24:
     case 32: {

@@ -145,6 +145,16 @@ std::optional<ImageKind> KindToRead(const char* file, std::optional<OvexTextureR
     return kind;
 }
 
+// The texture of a row reader's image (a JPEG's, an opaque PNG's), its rows read straight into the texels.
+template <typename RowReader> RkTexture* TextureFromRows(const std::string& source, RowReader& rows)
+{
+    return Ovex3DTextureFromRows(source.c_str(), rows.Width(), rows.Height(),
+                                 [](void* reader, std::uint32_t* row, int y) {
+                                     return static_cast<RowReader*>(reader)->ReadRow(row, y);
+                                 },
+                                 &rows);
+}
+
 ObserverHook<OvexImageRefusedObserver> imageRefused;
 
 // The managers alive, so that a texture GL could not take is named as its manager holds it.
@@ -325,11 +335,7 @@ RkTexture* OvexTextureMgr::LoadByKind(const char* file, ImageKind kind)
         JpegRowReader rows(source.c_str());
         if (rows.Result() != OUTSIDE_CONVERT_OK)
             return nullptr;
-        return Ovex3DTextureFromRows(source.c_str(), rows.Width(), rows.Height(),
-                                     [](void* reader, std::uint32_t* row, int y) {
-                                         return static_cast<JpegRowReader*>(reader)->ReadRow(row, y);
-                                     },
-                                     &rows);
+        return TextureFromRows(source, rows);
     }
     case ImageKind::Png: {
         const std::string source = ConverterSource(file);
@@ -340,12 +346,7 @@ RkTexture* OvexTextureMgr::LoadByKind(const char* file, ImageKind kind)
             if (rows.Result() != OUTSIDE_CONVERT_OK)
                 return nullptr;
             if (!rows.Transparent() && !rows.Interlaced())
-                return Ovex3DTextureFromRows(
-                    source.c_str(), rows.Width(), rows.Height(),
-                    [](void* reader, std::uint32_t* row, int y) {
-                        return static_cast<PngRowReader*>(reader)->ReadRow(row, y);
-                    },
-                    &rows);
+                return TextureFromRows(source, rows);
         }
         return LoadMasked(OVEX_TEXCONV_PNG, [&source](const std::string& image, const std::string& mask,
                                                       char* hasMask) {
