@@ -157,7 +157,8 @@ inline BmpVerdict ReadBmpInfo(const unsigned char* head, std::size_t headBytes, 
     const std::size_t held = std::min({headBytes, BMP_HEAD_BYTES, fieldsEnd});
     std::copy_n(head, held, b.data());
     const unsigned char* info = b.data() + BMP_FILE_HEADER_BYTES;
-    const bool os2 = h.headerSize == BMP_OS2_HEADER_BYTES || (h.headerSize >= 16 && h.headerSize < BMP_INFO_HEADER_BYTES);
+    const bool os2 =
+        h.headerSize == BMP_OS2_HEADER_BYTES || (h.headerSize >= 16 && h.headerSize < BMP_INFO_HEADER_BYTES);
     if (h.headerSize == BMP_CORE_HEADER_BYTES) {
         h.width = LoadLE16(info + 4);
         h.height = static_cast<std::int16_t>(LoadLE16(info + 6));
@@ -208,7 +209,8 @@ inline BmpVerdict ReadBmpInfo(const unsigned char* head, std::size_t headBytes, 
         masks = {LoadLE32(b.data() + BMP_MASKS_AT), LoadLE32(b.data() + BMP_MASKS_AT + 4),
                  LoadLE32(b.data() + BMP_MASKS_AT + 8)};
         break;
-    case BMP_JPEG: return notRead(os2 ? "a BMP compressed as OS/2 run lengths of 24 bits" : "a BMP holding a JPEG image");
+    case BMP_JPEG:
+        return notRead(os2 ? "a BMP compressed as OS/2 run lengths of 24 bits" : "a BMP holding a JPEG image");
     case BMP_PNG: return notRead("a BMP holding a PNG image");
     case 11:
     case 12:

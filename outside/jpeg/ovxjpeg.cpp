@@ -215,8 +215,8 @@ void PixelsOfRow(const jpeg_decompress_struct& info, std::uint32_t* row, JDIMENS
     }
 }
 
-// Starts the decode of the image whose header was read, its rows to come as four bytes a pixel. Kept free of objects with
-// destructors: a fatal error jumps out of it.
+// Starts the decode of the image whose header was read, its rows to come as four bytes a pixel. Kept free of
+// objects with destructors: a fatal error jumps out of it.
 bool StartRows(Decompressor& d)
 {
     jpeg_decompress_struct& info = d.info;

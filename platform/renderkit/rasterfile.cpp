@@ -28,8 +28,6 @@ namespace {
 constexpr std::uintmax_t kMaxFileSize = 512ull * 1024 * 1024;
 
 // Fields of a file already checked to hold them.
-std::uint32_t Le16(std::span<const std::uint8_t> b, std::size_t at) { return imagecodecs::LoadLE16(b.data() + at); }
-std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at) { return imagecodecs::LoadLE32(b.data() + at); }
 std::uint32_t Be32(std::span<const std::uint8_t> b, std::size_t at) { return imagecodecs::LoadBE32(b.data() + at); }
 
 std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return (r << 16) | (g << 8) | b; }
