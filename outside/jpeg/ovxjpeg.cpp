@@ -196,8 +196,9 @@ bool ReadHeader(Decompressor& d, std::uint64_t fileBytes)
 
 // A row of four bytes a pixel as the decoder gave it, made 0x00RRGGBB in place. Inks become colours as
 // printers' proofs show them on screen: each of cyan, magenta and yellow takes its share of red, green and blue,
-// and black of all three. Adobe's files (those with its marker, YCCK ones always) store the inks inverted, 255
-// for none; others store the amount of ink.
+// and black of all three. The inks are stored inverted, 255 for none, as Adobe's files store them (those with its
+// marker, YCCK ones always); a CMYK file without the marker is read the same way, as the image tools and other
+// browsers read it, since the tools that write CMYK follow Adobe's convention.
 void PixelsOfRow(const jpeg_decompress_struct& info, std::uint32_t* row, JDIMENSION width)
 {
     if (info.out_color_space != JCS_CMYK) {
@@ -206,11 +207,10 @@ void PixelsOfRow(const jpeg_decompress_struct& info, std::uint32_t* row, JDIMENS
             row[x] &= 0x00FFFFFF;
         return;
     }
-    const std::uint32_t flip = info.saw_Adobe_marker ? 0 : 255;
     const auto part = [](std::uint32_t light, std::uint32_t black) { return (light * black + 127) / 255; };
     auto* bytes = reinterpret_cast<const unsigned char*>(row);
     for (JDIMENSION x = 0; x < width; ++x, bytes += 4) {
-        const std::uint32_t c = bytes[0] ^ flip, m = bytes[1] ^ flip, y = bytes[2] ^ flip, k = bytes[3] ^ flip;
+        const std::uint32_t c = bytes[0], m = bytes[1], y = bytes[2], k = bytes[3];
         row[x] = part(c, k) << 16 | part(m, k) << 8 | part(y, k);
     }
 }

@@ -7,7 +7,7 @@
 #include <memory>
 
 // Decodes the JPEG file (baseline, progressive or arithmetic-coded; grey, colour, or CMYK and YCCK inks, which
-// become colours, Adobe's stored inverted) and writes it as a 24-bit bottom-up BMP file; grey images give grey
+// become colours, stored inverted as Adobe's are) and writes it as a 24-bit bottom-up BMP file; grey images give grey
 // pixels. A kind the decoder does not take (12-bit, lossless, hierarchical) is refused by kind
 // (win32::RefusedKind), never as damaged. The paths may have the kit's form ("C:\DIR\FILE.JPG") or be Linux
 // paths. `format` names the output format; a 24-bit BMP is the only one, written for any value.

@@ -1,6 +1,6 @@
 // Every kind of JPEG that photo and print tools write, made here through libjpeg's own compressor and read back
 // a row at a time and through the conversion to BMP: RGB (baseline, progressive, arithmetic-coded), grey, CMYK
-// (Adobe's inverted inks, and plain amounts of ink) and YCCK. Kinds the decoder does not take are named by kind.
+// (with Adobe's marker or without) and YCCK. Kinds the decoder does not take are named by kind.
 
 #include "outside/jpeg/ovxjpeg.h"
 #include "imagecodecs/imagetestutil.h"
@@ -35,7 +35,7 @@ const Quadrant kQuadrants[4] = {
 };
 int QuadrantAt(int x, int y) { return (y >= kSide / 2 ? 2 : 0) + (x >= kSide / 2 ? 1 : 0); }
 
-// Fills a row of the quadrants in the kind's input space; Adobe's CMYK stores its inks inverted.
+// Fills a row of the quadrants in the kind's input space; CMYK inks are stored inverted, as Adobe's are.
 JpegRowFiller Filler(const JpegKind& kind)
 {
     return [kind](int y, unsigned char* row) {
@@ -46,7 +46,7 @@ JpegRowFiller Filler(const JpegKind& kind)
                 p[0] = static_cast<unsigned char>(q.rgb >> 8 & 0xFF);
             } else if (kind.input == JCS_CMYK) {
                 for (int c = 0; c < 4; ++c)
-                    p[c] = static_cast<unsigned char>(kind.adobeMarker ? 255 - q.inks[c] : q.inks[c]);
+                    p[c] = static_cast<unsigned char>(255 - q.inks[c]);
             } else {
                 p[0] = static_cast<unsigned char>(q.rgb >> 16);
                 p[1] = static_cast<unsigned char>(q.rgb >> 8);
@@ -111,7 +111,7 @@ TEST(JpegKinds, EveryKindIsReadToItsColoursARowAtATimeAndThroughTheConversion)
         {"grey", Grey()},
         {"Adobe CMYK, inks inverted", Cmyk(JCS_CMYK, true)},
         {"Adobe YCCK", Cmyk(JCS_YCCK, true)},
-        {"CMYK without Adobe's marker, amounts of ink", Cmyk(JCS_CMYK, false)},
+        {"CMYK without Adobe's marker, read as the tools that write CMYK store it", Cmyk(JCS_CMYK, false)},
     };
     imagetest::ScratchDir dir;
     for (const Case& c : cases) {

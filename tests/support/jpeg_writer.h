@@ -20,8 +20,8 @@ struct JpegKind {
     J_COLOR_SPACE stored = JCS_UNKNOWN;
     bool progressive = false;
     bool arithmetic = false;
-    // For CMYK input: Adobe's marker, which libjpeg writes for CMYK and YCCK (their inks then stored inverted, 255
-    // for none); without it the inks are read as amounts of ink.
+    // For CMYK input: Adobe's marker, which libjpeg writes for CMYK and YCCK (their inks stored inverted, 255 for
+    // none).
     bool adobeMarker = true;
     int quality = 90;
 };
