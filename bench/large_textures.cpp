@@ -5,7 +5,7 @@
 // 8192 x 8192 BMP, or a 4096 x 4096 PNG with alpha. Every image differs, so that no reader can skip work.
 // usage: bench_large_textures --write-worlds FOLDER
 
-#include "jpeg_writer.h"
+#include "tests/support/jpeg_writer.h"
 
 #include <cstdint>
 #include <cstdio>

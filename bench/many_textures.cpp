@@ -8,7 +8,7 @@
 // usage: bench_many_textures [TAZEL [TAZEL...]]   (several programs: each runs the same worlds, one after the
 // other, for figures side by side)
 
-#include "jpeg_writer.h"
+#include "tests/support/jpeg_writer.h"
 #include "timed_run.h"
 
 #include <cstdio>

@@ -578,6 +578,7 @@ std::string RefusalWords(OvexTextureRefusal why, std::string_view name, std::str
                 ".ras, .gif, .jpg or .png all in lower case or all in upper case";
         return "a texture's name must hold .bmp, .ras, .gif, .jpg or .png, all in lower case or all in upper case";
     case OvexTextureRefusal::NotAnImage: return "it is not an image (" + WhatTextureIs(start) + ")";
+    case OvexTextureRefusal::NotRead: return "it is " + std::string(start) + ", which is not read";
     case OvexTextureRefusal::Damaged: return "its image cannot be read: the file is damaged";
     case OvexTextureRefusal::NotTaken: return "the graphics library could not take it";
     case OvexTextureRefusal::CutShort: return "its file ends before its image does";

@@ -11,6 +11,8 @@
 #include <csetjmp>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -26,6 +28,9 @@ struct ErrorManager {
     bool endGiven = false;
     // The decoder needed data past the end of the file: the image's data were cut.
     bool cut = false;
+    // The fatal error's message code and first number, to tell a kind of JPEG not read from a damaged one.
+    int code = 0;
+    int number = 0;
 };
 
 ErrorManager& Errors(j_common_ptr info) { return *reinterpret_cast<ErrorManager*>(info->err); }
@@ -35,6 +40,8 @@ ErrorManager& Errors(j_common_ptr info) { return *reinterpret_cast<ErrorManager*
     ErrorManager& errors = Errors(info);
     // Any error once the file ended is the end's: the decoder asked past the end marker it was given.
     errors.cut = errors.cut || errors.endGiven;
+    errors.code = info->err->msg_code;
+    errors.number = info->err->msg_parm.i[0];
     std::longjmp(errors.jump, 1);
 }
 
@@ -110,6 +117,22 @@ bool ProgressiveScansWhole(const jpeg_decompress_struct& info)
     return true;
 }
 
+// The words naming a kind of JPEG the decoder does not take, from its fatal error; empty for any other error.
+std::string KindNotRead(const ErrorManager& errors, const jpeg_decompress_struct& info)
+{
+    switch (errors.code) {
+    case JERR_BAD_PRECISION: return "a JPEG of " + std::to_string(errors.number) + " bits a sample";
+    case JERR_SOF_UNSUPPORTED:
+        switch (errors.number) {
+        case 0xC3: case 0xC7: case 0xCB: case 0xCF: return "a lossless JPEG";
+        case 0xC5: case 0xC6: case 0xCD: case 0xCE: return "a hierarchical JPEG";
+        default: return "a JPEG of an unknown process";
+        }
+    case JERR_CONVERSION_NOTIMPL: return "a JPEG of " + std::to_string(info.num_components) + " colour components";
+    default: return {};
+    }
+}
+
 class Decompressor {
 public:
     Decompressor()
@@ -140,6 +163,16 @@ public:
     FileSource source;
 };
 
+// Why the decode gave up, as the last error tells: its data were cut, it is of a kind not read, or (false
+// alone) it is damaged.
+bool Failed(const Decompressor& d)
+{
+    if (d.errors.cut)
+        return win32::RefusedCutShort();
+    std::string kind = KindNotRead(d.errors, d.info);
+    return kind.empty() ? false : win32::RefusedKind(std::move(kind));
+}
+
 // Reads the header up to the image's size and checks that size against the image limits and the file's bytes:
 // every 8 x 8 block of the image costs its data at least a bit, so a header that claims more pixels than the
 // file can hold is refused before any row is made. Kept free of objects with destructors: a fatal error jumps
@@ -148,7 +181,7 @@ bool ReadHeader(Decompressor& d, std::uint64_t fileBytes)
 {
     jpeg_decompress_struct& info = d.info;
     if (setjmp(d.errors.jump))
-        return d.errors.cut ? win32::RefusedCutShort() : false;
+        return Failed(d);
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
         return false;
     // A header whose file ended within it was given the end marker in its stead.
@@ -161,14 +194,38 @@ bool ReadHeader(Decompressor& d, std::uint64_t fileBytes)
     return true;
 }
 
-// Starts the decode of the image whose header was read, its rows to come in `space`. Kept free of objects with
-// destructors: a fatal error jumps out of it.
-bool StartRows(Decompressor& d, J_COLOR_SPACE space)
+// A row of four bytes a pixel as the decoder gave it, made 0x00RRGGBB in place. Inks become colours as
+// printers' proofs show them on screen: each of cyan, magenta and yellow takes its share of red, green and blue,
+// and black of all three. The inks are stored inverted, 255 for none, as Adobe's files store them (those with its
+// marker, YCCK ones always); a CMYK file without the marker is read the same way, as the image tools and other
+// browsers read it, since the tools that write CMYK follow Adobe's convention.
+void PixelsOfRow(const jpeg_decompress_struct& info, std::uint32_t* row, JDIMENSION width)
+{
+    if (info.out_color_space != JCS_CMYK) {
+        // The decoder fills the fourth byte.
+        for (JDIMENSION x = 0; x < width; ++x)
+            row[x] &= 0x00FFFFFF;
+        return;
+    }
+    const auto part = [](std::uint32_t light, std::uint32_t black) { return (light * black + 127) / 255; };
+    auto* bytes = reinterpret_cast<const unsigned char*>(row);
+    for (JDIMENSION x = 0; x < width; ++x, bytes += 4) {
+        const std::uint32_t c = bytes[0], m = bytes[1], y = bytes[2], k = bytes[3];
+        row[x] = part(c, k) << 16 | part(m, k) << 8 | part(y, k);
+    }
+}
+
+// Starts the decode of the image whose header was read, its rows to come as four bytes a pixel. Kept free of
+// objects with destructors: a fatal error jumps out of it.
+bool StartRows(Decompressor& d)
 {
     jpeg_decompress_struct& info = d.info;
     if (setjmp(d.errors.jump))
-        return d.errors.cut ? win32::RefusedCutShort() : false;
-    info.out_color_space = space;
+        return Failed(d);
+    // A CMYK or YCCK image gives its inks (the decoder turns YCCK into CMYK), from which the decoder makes no
+    // other space; every other image gives blue, green, red and a fourth byte.
+    const bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = inks ? JCS_CMYK : JCS_EXT_BGRX;
     if (win32::StopOrDeadlineCame())
         return false;
     // A progressive image is read whole here, all its scans.
@@ -178,52 +235,47 @@ bool StartRows(Decompressor& d, J_COLOR_SPACE space)
     return true;
 }
 
-// Decodes the image whose header was read into the BMP file's rows, each written where it lies in the file
-// as it comes (the file holds its rows bottom-up): no copy of the whole image is held on the way. Kept free
-// of objects with destructors: a fatal error jumps out of it.
-bool DecodeRows(Decompressor& d, imagecodecs::ImageOutputFile& out, std::vector<unsigned char>& row)
-{
-    if (!StartRows(d, JCS_EXT_BGR))
-        return false;
-    // The jump is set again in this frame: the one StartRows set ended with it.
-    jpeg_decompress_struct& info = d.info;
-    if (setjmp(d.errors.jump))
-        return d.errors.cut ? win32::RefusedCutShort() : false;
-    const JDIMENSION height = info.output_height;
-    const std::size_t stride = imagecodecs::DibStride(24, info.output_width);
-    // The padding at the end of each row stays zero: the decoder writes only the pixels.
-    row.assign(stride, 0);
-    JSAMPROW at = row.data();
-    while (info.output_scanline < height) {
-        // A large image takes a while: a stop signal or the run's end ends the decode, so that the program can
-        // end.
-        const JDIMENSION y = info.output_scanline;
-        if (win32::StopOrDeadlineCameAtStep(y, 64))
-            return false;
-        // Data that were cut are padded by the decoder, which would go on over every row the header claims.
-        if (jpeg_read_scanlines(&info, &at, 1) != 1 || d.errors.cut)
-            return d.errors.cut ? win32::RefusedCutShort() : false;
-        if (!out.WriteAt(imagecodecs::BMP_HEADERS_BYTES + std::uint64_t{height - 1 - y} * stride, row))
-            return false;
-    }
-    jpeg_finish_decompress(&info);
-    return !d.errors.cut || win32::RefusedCutShort();
-}
-
-
 // Decodes the next row into `row`, and after the last one reads to the image's end. Kept free of objects with
 // destructors.
 bool NextRow(Decompressor& d, JSAMPROW row)
 {
     jpeg_decompress_struct& info = d.info;
     if (setjmp(d.errors.jump))
-        return d.errors.cut ? win32::RefusedCutShort() : false;
+        return Failed(d);
     // Data that were cut are padded by the decoder, which would go on over every row the header claims.
     if (jpeg_read_scanlines(&info, &row, 1) != 1 || d.errors.cut)
-        return d.errors.cut ? win32::RefusedCutShort() : false;
+        return Failed(d);
     if (info.output_scanline == info.output_height)
         jpeg_finish_decompress(&info);
     return !d.errors.cut || win32::RefusedCutShort();
+}
+
+// Decodes the image whose header was read into the BMP file's rows, each written where it lies in the file
+// as it comes (the file holds its rows bottom-up): no copy of the whole image is held on the way.
+bool DecodeRows(Decompressor& d, imagecodecs::ImageOutputFile& out)
+{
+    if (!StartRows(d))
+        return false;
+    const JDIMENSION width = d.info.output_width;
+    const JDIMENSION height = d.info.output_height;
+    // The padding at the end of each row stays zero.
+    std::vector<unsigned char> row(imagecodecs::DibStride(24, width), 0);
+    std::vector<std::uint32_t> pixels(width);
+    for (JDIMENSION y = 0; y < height; ++y) {
+        // A large image takes a while: a stop signal or the run's end ends the decode, so that the program can
+        // end.
+        if (win32::StopOrDeadlineCameAtStep(y, 64) || !NextRow(d, reinterpret_cast<JSAMPROW>(pixels.data())))
+            return false;
+        PixelsOfRow(d.info, pixels.data(), width);
+        for (JDIMENSION x = 0; x < width; ++x) {
+            row[3 * x] = static_cast<unsigned char>(pixels[x]);
+            row[3 * x + 1] = static_cast<unsigned char>(pixels[x] >> 8);
+            row[3 * x + 2] = static_cast<unsigned char>(pixels[x] >> 16);
+        }
+        if (!out.WriteAt(imagecodecs::BMP_HEADERS_BYTES + std::uint64_t{height - 1 - y} * row.size(), row))
+            return false;
+    }
+    return true;
 }
 
 // Opens the JPEG file and reads its header: OUTSIDE_CONVERT_OK, or a negative code.
@@ -250,8 +302,7 @@ int nJpegUncompressFromFile(const char* jpegPath, const char* bmpPath, int)
     const JDIMENSION height = decompressor.info.image_height;
     if (!out.Write(imagecodecs::BmpHeaders(width, height, 24, 0)))
         return OUTSIDE_CONVERT_CANNOT_WRITE;
-    std::vector<unsigned char> row;
-    if (!DecodeRows(decompressor, out, row))
+    if (!DecodeRows(decompressor, out))
         return OUTSIDE_CONVERT_BAD_IMAGE;
     if (!out.Commit())
         return OUTSIDE_CONVERT_CANNOT_WRITE;
@@ -277,16 +328,14 @@ int JpegRowReader::Height() const { return static_cast<int>(opened_->decompresso
 bool JpegRowReader::ReadRow(std::uint32_t* row, int y)
 {
     Decompressor& d = opened_->decompressor;
-    if (result_ != OUTSIDE_CONVERT_OK || !row || (!opened_->started && !(opened_->started = StartRows(d, JCS_EXT_BGRX))))
+    if (result_ != OUTSIDE_CONVERT_OK || !row || (!opened_->started && !(opened_->started = StartRows(d))))
         return false;
     // A large image takes a while: a stop signal or the run's end ends the decode, so that the program can end.
     if (y != static_cast<int>(d.info.output_scanline) ||
         win32::StopOrDeadlineCameAtStep(static_cast<std::size_t>(y), 64) ||
         !NextRow(d, reinterpret_cast<JSAMPROW>(row)))
         return false;
-    // The decoder fills the fourth byte; a pixel is 0x00RRGGBB.
-    for (int x = 0; x < Width(); ++x)
-        row[x] &= 0x00FFFFFF;
+    PixelsOfRow(d.info, row, d.info.output_width);
     return true;
 }
 

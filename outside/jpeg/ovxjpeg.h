@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <memory>
 
-// Decodes the JPEG file and writes it as a 24-bit bottom-up BMP file; grey images give grey pixels. The
-// paths may have the kit's form ("C:\DIR\FILE.JPG") or be Linux paths. `format` names the output format;
-// a 24-bit BMP is the only one, written for any value. OUTSIDE_CONVERT_OK, or a negative code; after a
-// failure no file is left at the BMP path.
+// Decodes the JPEG file (baseline, progressive or arithmetic-coded; grey, colour, or CMYK and YCCK inks, which
+// become colours, stored inverted as Adobe's are) and writes it as a 24-bit bottom-up BMP file; grey images give grey
+// pixels. A kind the decoder does not take (12-bit, lossless, hierarchical) is refused by kind
+// (win32::RefusedKind), never as damaged. The paths may have the kit's form ("C:\DIR\FILE.JPG") or be Linux
+// paths. `format` names the output format; a 24-bit BMP is the only one, written for any value.
+// OUTSIDE_CONVERT_OK, or a negative code; after a failure no file is left at the BMP path.
 int nJpegUncompressFromFile(const char* jpegPath, const char* bmpPath, int format);
 
 // The size the JPEG file's header declares, read without decoding the image, checked as the conversion checks

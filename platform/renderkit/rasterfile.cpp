@@ -1,8 +1,10 @@
-// BMP (uncompressed 1, 4, 8, 16, 24 and 32 bits, top-down or bottom-up) and Sun raster (1, 8, 24 and 32
-// bits, plain, run-length or RGB ordered) files. Every size and offset is checked against the data.
+// BMP (every header form; uncompressed 1, 4, 8, 16, 24 and 32 bits or bit fields of 16 and 32, top-down or
+// bottom-up; run lengths of 8 and 4 bits) and Sun raster (1, 8, 24 and 32 bits, plain, run-length or RGB
+// ordered) files. Every size and offset is checked against the data.
 
 #include "platform/renderkit/rasterfile.h"
 
+#include "interfaces/imageformats/bmpformat.h"
 #include "interfaces/imageformats/byteorder.h"
 #include "interfaces/imageformats/imagelimits.h"
 #include "interfaces/imageformats/sunraster.h"
@@ -15,6 +17,8 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 
@@ -24,8 +28,6 @@ namespace {
 constexpr std::uintmax_t kMaxFileSize = 512ull * 1024 * 1024;
 
 // Fields of a file already checked to hold them.
-std::uint32_t Le16(std::span<const std::uint8_t> b, std::size_t at) { return imagecodecs::LoadLE16(b.data() + at); }
-std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at) { return imagecodecs::LoadLE32(b.data() + at); }
 std::uint32_t Be32(std::span<const std::uint8_t> b, std::size_t at) { return imagecodecs::LoadBE32(b.data() + at); }
 
 std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return (r << 16) | (g << 8) | b; }
@@ -36,57 +38,19 @@ std::uint32_t FromPalette(const std::vector<std::uint32_t>& palette, std::uint32
     return index < palette.size() ? palette[index] : 0;
 }
 
-// What a BMP file's headers say, once checked.
-struct BmpHeader {
-    std::uint32_t dataOffset = 0;
-    std::uint32_t headerSize = 0;
-    std::int64_t width = 0;
-    std::int64_t height = 0;
-    int bits = 0;
-    std::uint32_t colours = 0;
-    std::size_t paletteEntry = 0;
-    bool topDown = false;
-    std::size_t stride = 0;
-};
-
-// Reads the headers at the start of `head`, of a file of `fileBytes`: false for what this reader does not
-// take, and (with the last error telling so) for an image past the limits or whose rows the file cannot hold.
-bool ReadBmpHeader(std::span<const std::uint8_t> b, std::uint64_t fileBytes, BmpHeader& h)
+// Reads the headers at the start of `head`, of a file of `fileBytes`: false, with the last error telling why,
+// for what this reader does not take (a kind named in words), an image past the limits or whose rows the file
+// cannot hold; false alone for headers that are damaged.
+bool ReadBmpHeader(std::span<const std::uint8_t> head, std::uint64_t fileBytes, imagecodecs::BmpInfo& h)
 {
-    if (b.size() < 26)
-        return false;
-    h.dataOffset = Le32(b, 10);
-    h.headerSize = Le32(b, 14);
-    std::uint32_t compression = 0;
-    if (h.headerSize == 12) { // the old core header
-        h.width = Le16(b, 18);
-        h.height = static_cast<std::int16_t>(Le16(b, 20));
-        h.bits = static_cast<int>(Le16(b, 24));
-        h.paletteEntry = 3;
-    } else if (h.headerSize >= 40 && b.size() >= 14 + 40) {
-        h.width = static_cast<std::int32_t>(Le32(b, 18));
-        h.height = static_cast<std::int32_t>(Le32(b, 22));
-        h.bits = static_cast<int>(Le16(b, 28));
-        compression = Le32(b, 30);
-        h.colours = Le32(b, 46);
-        h.paletteEntry = 4;
-    } else {
-        return false;
+    std::string kind;
+    switch (imagecodecs::ReadBmpInfo(head.data(), head.size(), fileBytes, h, kind)) {
+    case imagecodecs::BmpVerdict::Taken: return true;
+    case imagecodecs::BmpVerdict::NotRead: return win32::RefusedKind(std::move(kind));
+    case imagecodecs::BmpVerdict::PastLimits: return win32::RefusedPastLimits();
+    case imagecodecs::BmpVerdict::Damaged: break;
     }
-    h.topDown = h.height < 0;
-    if (h.topDown)
-        h.height = -h.height;
-    if (!RasterSizeAllowed(h.width, h.height))
-        return win32::RefusedPastLimits();
-    // Plain pixels, or bit fields of the standard layouts for 16 and 32 bits.
-    if (!(compression == 0 || (compression == 3 && (h.bits == 16 || h.bits == 32))))
-        return false;
-    if (h.bits != 1 && h.bits != 4 && h.bits != 8 && h.bits != 16 && h.bits != 24 && h.bits != 32)
-        return false;
-    h.stride = (static_cast<std::size_t>(h.width) * h.bits + 31) / 32 * 4;
-    if (h.dataOffset > fileBytes || h.stride * h.height > fileBytes - h.dataOffset)
-        return win32::RefusedPastLimits();
-    return true;
+    return false;
 }
 
 // Where a raster's bytes come from: its file, read a block at a time and never past the size it had when it was
@@ -263,6 +227,103 @@ private:
     std::uint8_t runValue_ = 0;
 };
 
+// The rows of a BMP's run lengths (8 or 4 bits a pixel), unpacked one at a time from the bottom row up, as palette
+// indices of a byte each. Pixels the data leave out (by a delta, the end of a row or the end of the bitmap) are
+// index 0, as Windows leaves them; a run or an absolute stretch past the row's end is cut at it.
+class BmpRleRows {
+public:
+    BmpRleRows(RasterBytes& bytes, std::uint64_t offset, std::int64_t width, bool fourBits)
+        : stream_(bytes, offset), row_(static_cast<std::size_t>(width)), fourBits_(fourBits)
+    {
+    }
+
+    // The next row up; null when the data end before it does (the last error tells so) or a stop signal or the
+    // run's end came.
+    const std::uint8_t* Next()
+    {
+        std::fill(row_.begin(), row_.end(), std::uint8_t{0});
+        if (ended_)
+            return row_.data();
+        if (skipRows_ > 0) {
+            --skipRows_;
+            return row_.data();
+        }
+        x_ = std::exchange(startX_, 0);
+        for (;;) {
+            // Escapes that write nothing could go on for the whole file within one row.
+            if (win32::StopOrDeadlineCameAtStep(++escapes_, 1u << 16))
+                return nullptr;
+            const int count = stream_.Next();
+            const int value = count < 0 ? -1 : stream_.Next();
+            if (value < 0)
+                return Ended();
+            if (count > 0) {
+                for (int i = 0; i < count; ++i)
+                    Put(fourBits_ ? (i % 2 ? value & 15 : value >> 4) : value);
+                continue;
+            }
+            switch (value) {
+            case 0: // the end of the row
+                return row_.data();
+            case 1: // the end of the bitmap
+                ended_ = true;
+                return row_.data();
+            case 2: { // a delta: so many pixels right, so many rows up
+                const int dx = stream_.Next();
+                const int dy = dx < 0 ? -1 : stream_.Next();
+                if (dy < 0)
+                    return Ended();
+                x_ = std::min(x_ + static_cast<std::size_t>(dx), row_.size());
+                if (dy == 0)
+                    continue;
+                skipRows_ = dy - 1;
+                startX_ = x_;
+                return row_.data();
+            }
+            default: { // `value` pixels stored as they are, padded to an even count of bytes
+                const int stored = fourBits_ ? (value + 1) / 2 : value;
+                for (int i = 0; i < stored; ++i) {
+                    const int byte = stream_.Next();
+                    if (byte < 0)
+                        return Ended();
+                    if (!fourBits_) {
+                        Put(byte);
+                    } else {
+                        Put(byte >> 4);
+                        if (2 * i + 1 < value)
+                            Put(byte & 15);
+                    }
+                }
+                if (stored % 2 != 0 && stream_.Next() < 0)
+                    return Ended();
+            }
+            }
+        }
+    }
+
+private:
+    void Put(int index)
+    {
+        if (x_ < row_.size())
+            row_[x_++] = static_cast<std::uint8_t>(index);
+    }
+
+    const std::uint8_t* Ended()
+    {
+        win32::RefusedCutShort();
+        return nullptr;
+    }
+
+    ByteStream stream_;
+    std::vector<std::uint8_t> row_;
+    bool fourBits_;
+    bool ended_ = false;
+    int skipRows_ = 0;
+    std::size_t x_ = 0;
+    std::size_t startX_ = 0;
+    std::size_t escapes_ = 0;
+};
+
 // Makes room for the raster's pixels without writing them: each row is cleared only as it is about to be
 // written (while it is in the cache), never the whole image in a pass of its own.
 void RoomForRows(Raster& raster, std::int64_t width, std::int64_t height)
@@ -281,8 +342,6 @@ std::uint32_t* NextRow(Raster& raster)
     return raster.pixels.data() + at;
 }
 
-// One stored row of `bits` bits a pixel (1, 4 and 8 through the palette; 16 as 5-5-5; 24 and 32 blue first) as
-// the raster's pixels. The bit depth is chosen once a row, not once a pixel.
 // One stored row of 1, 4 or 8 bits a pixel, each an index into the palette, as the raster's pixels (BMP and Sun
 // rasters store them alike, the first pixel in a byte's high bits).
 void PaletteRow(int bits, const std::uint8_t* row, std::uint32_t* out, int width,
@@ -304,18 +363,22 @@ void PaletteRow(int bits, const std::uint8_t* row, std::uint32_t* out, int width
     }
 }
 
-void BmpRow(int bits, const std::uint8_t* row, std::uint32_t* out, int width, const std::vector<std::uint32_t>& palette)
+// One stored row of a BMP (1, 4 and 8 bits through the palette; 16 and 32 by the channels' bit fields; 24 blue
+// first) as the raster's pixels. The form is chosen once a row, not once a pixel.
+void BmpRow(const imagecodecs::BmpInfo& h, const std::uint8_t* row, std::uint32_t* out, int width,
+            const std::vector<std::uint32_t>& palette)
 {
-    switch (bits) {
+    const auto& [red, green, blue] = h.channels;
+    switch (h.bits) {
     case 1:
     case 4:
     case 8:
-        PaletteRow(bits, row, out, width, palette);
+        PaletteRow(h.bits, row, out, width, palette);
         break;
     case 16:
         for (int x = 0; x < width; ++x) {
-            const std::uint32_t v = row[2 * x] | (row[2 * x + 1] << 8); // 5-5-5
-            out[x] = Rgb(((v >> 10) & 31) * 255 / 31, ((v >> 5) & 31) * 255 / 31, (v & 31) * 255 / 31);
+            const std::uint32_t v = imagecodecs::LoadLE16(row + 2 * x);
+            out[x] = Rgb(red.Of(v), green.Of(v), blue.Of(v));
         }
         break;
     case 24:
@@ -323,41 +386,63 @@ void BmpRow(int bits, const std::uint8_t* row, std::uint32_t* out, int width, co
             out[x] = Rgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
         break;
     case 32:
-        for (int x = 0; x < width; ++x)
-            out[x] = Rgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+        if (red.mask == 0xFF0000 && green.mask == 0xFF00 && blue.mask == 0xFF) {
+            for (int x = 0; x < width; ++x)
+                out[x] = Rgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
+            break;
+        }
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t v = imagecodecs::LoadLE32(row + 4 * x);
+            out[x] = Rgb(red.Of(v), green.Of(v), blue.Of(v));
+        }
         break;
     }
 }
 
 bool DecodeBmp(RasterBytes& bytes, Raster& raster)
 {
-    std::array<std::uint8_t, 64> headBytes{};
+    std::array<std::uint8_t, imagecodecs::BMP_HEAD_BYTES> headBytes{};
     const std::span<const std::uint8_t> head = bytes.ReadUpTo(0, headBytes);
-    BmpHeader h;
+    imagecodecs::BmpInfo h;
     if (!ReadBmpHeader(head, bytes.Size(), h))
         return false;
-    const int bits = h.bits;
     std::vector<std::uint32_t> palette;
-    if (bits <= 8) {
-        const std::size_t count = h.colours ? std::min<std::uint32_t>(h.colours, 256) : (1u << bits);
+    if (h.bits <= 8) {
+        const std::size_t count = h.clrUsed ? std::min<std::uint32_t>(h.clrUsed, 256) : (1u << h.bits);
         std::array<std::uint8_t, 256 * 4> tableBytes{};
         const std::span<const std::uint8_t> table =
-            bytes.ReadUpTo(14 + std::uint64_t{h.headerSize}, std::span(tableBytes).first(count * h.paletteEntry));
+            bytes.ReadUpTo(h.paletteOffset, std::span(tableBytes).first(count * h.paletteEntry));
         if (bytes.Cut())
             return false;
         for (std::size_t at = 0; at + h.paletteEntry <= table.size(); at += h.paletteEntry)
             palette.push_back(Rgb(table[at + 2], table[at + 1], table[at]));
     }
     RoomForRows(raster, h.width, h.height);
+    if (h.RunLengths()) {
+        // Run lengths come from the bottom row up, as a stream: each row is unpacked as it comes into its place
+        // from the raster's end back.
+        raster.pixels.resize(static_cast<std::size_t>(h.width * h.height));
+        BmpRleRows rows(bytes, h.dataOffset, h.width, h.compression == imagecodecs::BMP_RLE4);
+        for (int y = raster.height - 1; y >= 0; --y) {
+            if (win32::StopOrDeadlineCameAtStep(static_cast<std::size_t>(y), 64))
+                return false;
+            const std::uint8_t* row = rows.Next();
+            if (!row)
+                return false;
+            PaletteRow(8, row, raster.pixels.data() + static_cast<std::size_t>(y) * raster.width, raster.width,
+                       palette);
+        }
+        return true;
+    }
     // A bottom-up file holds the top row last: its rows are read from the end of the file back.
-    RowBlocks rows(bytes, h.dataOffset, h.stride, h.height, !h.topDown);
+    RowBlocks rows(bytes, h.dataOffset, static_cast<std::size_t>(h.stride), h.height, !h.topDown);
     for (int y = 0; y < raster.height; ++y) {
         if (win32::StopOrDeadlineCameAtStep(static_cast<std::size_t>(y), 64))
             return false;
         const std::uint8_t* row = rows.Row(h.topDown ? y : raster.height - 1 - y);
         if (!row)
             return false;
-        BmpRow(bits, row, NextRow(raster), raster.width, palette);
+        BmpRow(h, row, NextRow(raster), raster.width, palette);
     }
     return true;
 }
@@ -522,7 +607,7 @@ bool ReadRasterFileSize(const std::string& nativePath, int& width, int& height)
     if (!in)
         return Fail(RkError::FileNotFound, false);
     const std::streamoff size = in.tellg();
-    std::array<std::uint8_t, 64> head{};
+    std::array<std::uint8_t, imagecodecs::BMP_HEAD_BYTES> head{};
     in.seekg(0);
     in.read(reinterpret_cast<char*>(head.data()), head.size());
     if (size < 0 || in.bad())
@@ -530,7 +615,7 @@ bool ReadRasterFileSize(const std::string& nativePath, int& width, int& height)
     const std::span<const std::uint8_t> bytes(head.data(), static_cast<std::size_t>(in.gcount()));
     const auto fileBytes = static_cast<std::uint64_t>(size);
     if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
-        BmpHeader h;
+        imagecodecs::BmpInfo h;
         if (ReadBmpHeader(bytes, fileBytes, h)) {
             width = static_cast<int>(h.width);
             height = static_cast<int>(h.height);

@@ -4,6 +4,9 @@
 
 #include "platform/win32/errors.h"
 
+#include <string>
+#include <utility>
+
 namespace win32 {
 
 // The image claims more pixels than the image limits allow or than its bytes can hold.
@@ -24,6 +27,22 @@ inline bool RefusedCutShort()
 inline bool RefusedNoMemory()
 {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+}
+
+// The words naming the kind of the image last refused as one no reader here takes, on this thread.
+inline std::string& RefusedKindWords()
+{
+    thread_local std::string words;
+    return words;
+}
+
+// The file is an image of a kind no reader here takes, which `kind` names ("a BMP holding a PNG image"): a
+// whole file, never called damaged.
+inline bool RefusedKind(std::string kind)
+{
+    RefusedKindWords() = std::move(kind);
+    SetLastError(ERROR_NOT_SUPPORTED);
     return false;
 }
 

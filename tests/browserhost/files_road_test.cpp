@@ -6,6 +6,7 @@
 
 #include "loopback_server.h"
 #include "program_run.h"
+#include "support/bmp_forms.h"
 #include "support/gzip_bytes.h"
 #include "support/png_region.h"
 #include "support/temp_folder.h"
@@ -212,11 +213,17 @@ TEST(FilesRoad, ATexturesBytesDecideHowItIsReadAndNeverReplaceTheWorld)
         {"Brick.Bmp", RedGif(),
             "its name holds .Bmp in mixed case, which is not taken: a texture's name must hold .bmp, .ras, .gif, .jpg "
             "or .png all in lower case or all in upper case"},
+        {"wide.bmp", BmpFile({40, 64, 3}, 4, 4, {}, std::string(128, '\0')),
+            "it is a BMP compressed as bit fields of 64 bits, which is not read"},
+        // A paint tool's run-length BMP, blue: drawn on a cube of its own below.
+        {"paint.bmp",
+            BmpFile({40, 8, 1}, 4, 4, {0, 0x0000FF}, std::string("\4\1\0\0\4\1\0\0\4\1\0\0\4\1\0\1", 16)), ""},
     };
     // The red texture on a cube at the left; the others on cubes at the right, on a white background.
     std::string world = "#VRML V1.0 ascii\nDEF BackgroundColor Info { string \"1 1 1\" }\nSeparator {\n"
                         "Separator { Translation { translation -2 0 0 } Texture2 { filename \"red.jpg\" } Cube { } }\n";
-    for (std::size_t i = 1; i < textures.size(); ++i)
+    world += "Separator { Translation { translation 0 -2.5 0 } Texture2 { filename \"paint.bmp\" } Cube { } }\n";
+    for (std::size_t i = 1; i + 1 < textures.size(); ++i)
         world += "Separator { Translation { translation 2 0 0 } Texture2 { filename \"" + std::string(textures[i].name) +
             "\" } Cube { } }\n";
     world += "}\n";
@@ -240,12 +247,14 @@ TEST(FilesRoad, ATexturesBytesDecideHowItIsReadAndNeverReplaceTheWorld)
             }
         }
         EXPECT_FALSE(Holds(run.errors, "red.jpg")) << run.errors;
+        EXPECT_FALSE(Holds(run.errors, "paint.bmp")) << run.errors;
         const pngregion::Image picture = pngregion::Load(png);
         ASSERT_FALSE(picture.pixels.empty());
         // The GIF named .jpg is drawn red; the world that came as a texture shows nowhere (no green), and the
         // world's own background stays.
         EXPECT_GT(pngregion::Count(picture, {0, 0, 160, 240}, 0xFF0000, 100), 100) << "the red texture is not drawn";
         EXPECT_EQ(0, pngregion::Count(picture, {0, 0, 320, 240}, 0x00FF00, 100));
+        EXPECT_GT(pngregion::Count(picture, {0, 120, 320, 240}, 0x0000FF, 100), 100) << "the RLE texture is not drawn";
         EXPECT_GT(pngregion::Share(picture, {0, 0, 320, 20}, 0xFFFFFF, 8), 0.9);
     }
 }

@@ -9,6 +9,7 @@
 #include "kit/core/ovexlocalfile.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/stopsignals.h"
+#include "platform/win32/imagerefusal.h"
 #include "platform/win32/observerhook.h"
 #include "outside/jpeg/ovxjpeg.h"
 #include "outside/png/ovxpng.h"
@@ -180,6 +181,7 @@ std::optional<OvexTextureRefusal> RefusalOfLastError()
     case ERROR_FILE_TOO_LARGE: return OvexTextureRefusal::PastLimits;
     case ERROR_NOT_ENOUGH_MEMORY: return OvexTextureRefusal::NoMemory;
     case ERROR_HANDLE_EOF: return OvexTextureRefusal::CutShort;
+    case ERROR_NOT_SUPPORTED: return OvexTextureRefusal::NotRead;
     default: return std::nullopt;
     }
 }
@@ -227,7 +229,7 @@ RkTexture* OvexTextureMgr::pGetTexture(const char* file, const char* cacheName, 
     if (kind && HeaderPassesBudget(file, *kind))
         why = OvexTextureRefusal::PastBudget; // told from its header: its image is never decoded
     else if (kind)
-        texture = LoadTexture(file, *kind, why);
+        texture = LoadTexture(file, *kind, why, start);
     if (texture && Ovex3DTexelBytes() > Ovex3DGetTextureBudget()) {
         // An image whose header said less than it held: it is let go at once, and the textures held before it
         // stay.
@@ -298,16 +300,19 @@ int OvexTextureMgr::FreeSlot() const
     return free == textures.end() ? -1 : static_cast<int>(free - textures.begin());
 }
 
-RkTexture* OvexTextureMgr::LoadTexture(const char* file, ImageKind kind, std::optional<OvexTextureRefusal>& why)
+RkTexture* OvexTextureMgr::LoadTexture(const char* file, ImageKind kind, std::optional<OvexTextureRefusal>& why,
+                                       std::string& words)
 {
     // The readers and converters leave their last error behind when they refuse an image.
     SetLastError(ERROR_SUCCESS);
     try {
         RkTexture* texture = LoadByKind(file, kind);
         // An image its reader gave up on for no reason of its own is damaged; one given up on for a stop or the
-        // run's end is not told.
+        // run's end is not told. One of a kind no reader takes is named in the reader's words.
         if (!texture && !win32::StopOrDeadlineCame())
             why = RefusalOfLastError().value_or(OvexTextureRefusal::Damaged);
+        if (why == OvexTextureRefusal::NotRead)
+            words = win32::RefusedKindWords();
         return texture;
     } catch (const std::bad_alloc&) {
         // What was made on the way is gone with the stack; the converters' files go with the folder's files

@@ -28,10 +28,12 @@ enum class OvexTextureRefusal {
     NotTaken,   // the graphics library could not take it when it was drawn
     CutShort,   // its file ends before its image does (cut when written, or shrinking while it was read)
     NotAnImage, // its bytes are no image of a kind taken (a world, text, gzip data, nothing at all)
-    Damaged,    // its bytes begin as an image, which its reader could not read
+    NotRead,    // a whole image of a kind no reader here takes (a BMP holding a PNG image), named in words
+    Damaged,    // its bytes begin as an image, which its reader found damaged
 };
 // Told the name of every texture refused and why; for one that is not an image, `start` holds the first bytes
-// of its file (up to OVEX_TEXTURE_START_BYTES), to tell what it is. Setting one returns the previous one; null
+// of its file (up to OVEX_TEXTURE_START_BYTES), to tell what it is; for one not read, its reader's words naming
+// its kind ("a BMP compressed as bit fields of 64 bits"). Setting one returns the previous one; null
 // tells nobody.
 using OvexImageRefusedObserver = void (*)(const char* name, OvexTextureRefusal why, std::string_view start);
 OvexImageRefusedObserver OvexSetImageRefusedObserver(OvexImageRefusedObserver observer);
@@ -82,8 +84,9 @@ private:
     int FindSlot(const char* cacheName) const;
     int FreeSlot() const;
     // The file's texture, read as the kind `kind` its bytes are; null for failed conversions, with `why` set
-    // when the texture was refused.
-    RkTexture* LoadTexture(const char* file, OvexImageKind kind, std::optional<OvexTextureRefusal>& why);
+    // when the texture was refused (and `words` naming the kind of an image not read).
+    RkTexture* LoadTexture(const char* file, OvexImageKind kind, std::optional<OvexTextureRefusal>& why,
+                           std::string& words);
     RkTexture* LoadByKind(const char* file, OvexImageKind kind);
     // Converts into the temporary image file `output` and the mask file with `convert(image, mask, &hasMask)`
     // and reads both: the texture's texels where the mask is black are not drawn. Both files are gone

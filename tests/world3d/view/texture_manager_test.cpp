@@ -11,7 +11,11 @@
 #include "world3d/view/ovex3dsettings.h"
 #include "world3d/view/ovex3dshape.h"
 #include "world3d/view/ovextexturemgr.h"
+#include "support/bmp_forms.h"
+#include "support/jpeg_writer.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -260,6 +264,42 @@ TEST_F(TextureMgrTest, ATexturesBytesDecideHowItIsReadAndBytesThatAreNoImageAreR
         }
     }
     EXPECT_EQ(0, LeftOver());
+}
+
+TEST_F(TextureMgrTest, RunLengthBmpsAndCmykJpegsGiveTheirTexturesAndKindsNotReadAreNamed)
+{
+    // A paint tool's RLE8 BMP of 4 x 2: the bottom row a run of four of index 1; the top row two of index 2 and
+    // the end of the bitmap, which leaves the rest at index 0.
+    const std::string rle("\x04\x01\x00\x00\x02\x02\x00\x01", 8);
+    data.Write("paint.bmp", BmpFile({40, 8, 1}, 4, 2, {0x102030, 0xFF0000, 0x0000FF}, rle));
+    RkTexture* texture = textures->pGetTexture(File("paint.bmp").c_str(), "paint", 0, 0);
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ((std::vector<std::uint32_t>{0x0000FF, 0x0000FF, 0x102030, 0x102030, //
+                                          0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000}),
+              texture->image.pixels);
+
+    // A print tool's CMYK JPEG, its inks inverted as Adobe's are: cyan ink alone shows cyan.
+    JpegKind cmyk;
+    cmyk.input = JCS_CMYK;
+    cmyk.components = 4;
+    WriteJpegOf(File("print.jpg"), cmyk, 8, 8, [](int, unsigned char* row) {
+        for (int x = 0; x < 8; ++x)
+            std::copy_n("\x00\xFF\xFF\xFF", 4, row + 4 * x);
+    });
+    texture = textures->pGetTexture(File("print.jpg").c_str(), "print", 0, 0);
+    ASSERT_NE(nullptr, texture);
+    for (const std::uint32_t pixel : texture->image.pixels)
+        EXPECT_TRUE((pixel >> 16) < 6 && (pixel >> 8 & 0xFF) > 249 && (pixel & 0xFF) > 249) << std::hex << pixel;
+
+    // A kind no reader takes is named in its reader's words; a BMP whose header contradicts itself is damaged.
+    const RefusalWatch watch;
+    data.Write("wide.bmp", BmpFile({40, 64, 3}, 4, 4, {}, std::string(128, '\0')));
+    EXPECT_EQ(nullptr, textures->pGetTexture(File("wide.bmp").c_str(), "wide", 0, 0));
+    EXPECT_EQ(OvexTextureRefusal::NotRead, lastRefusal);
+    EXPECT_EQ("a BMP compressed as bit fields of 64 bits", lastStart);
+    data.Write("odd.bmp", BmpFile({40, 4, 1}, 4, 4, {0, 0}, rle));
+    EXPECT_EQ(nullptr, textures->pGetTexture(File("odd.bmp").c_str(), "odd", 0, 0));
+    EXPECT_EQ(OvexTextureRefusal::Damaged, lastRefusal);
 }
 
 TEST_F(TextureMgrTest, TexturesPastWhatIsLeftOfTheBudgetAreRefusedOnceEachAndTheirBytesComeBack)
