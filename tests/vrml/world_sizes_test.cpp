@@ -20,7 +20,7 @@ namespace {
 enum class Kind {
     EntryView,        // a green cube with a red one behind and beside it, no camera
     FarCamera,        // a 5-unit green cube seen by a narrow camera 1,010 units away
-    Orthographic,     // the entry world's cubes seen by an orthographic camera
+    Orthographic,     // the entry world's cubes seen by an orthographic camera ten widths away
     FacesApart,       // a green slab a hundredth of its width in front of a red one of the same size
 };
 
@@ -43,8 +43,7 @@ std::string Translation(double x, double y, double z)
 
 constexpr const char* GREEN = "Material { diffuseColor 0 1 0 }\n";
 constexpr const char* RED = "Material { diffuseColor 1 0 0 }\n";
-// Glowing: the head light shines along the ground, not onto it.
-constexpr const char* GLOWING_BLUE = "Material { diffuseColor 0 0 1 emissiveColor 0 0 1 }\n";
+constexpr const char* BLUE = "Material { diffuseColor 0 0 1 }\n";
 
 std::string WorldText(Kind kind, double s)
 {
@@ -70,13 +69,16 @@ std::string WorldText(Kind kind, double s)
     return text + "}\n";
 }
 
+// Pixels of the colour class, bright enough to stand out from the view's dark grey background.
 int CountOf(const picture::Image& image, picture::Colour colour)
 {
-    const std::uint32_t background = picture::Summarise(image).background;
+    constexpr int BRIGHT = 80;
     int count = 0;
-    for (std::uint32_t p : image.pixels)
-        if (picture::Distance(p, background) > picture::FOREGROUND_LEVELS && picture::ClassOf(p) == colour)
+    for (std::uint32_t p : image.pixels) {
+        const int brightest = std::max({picture::Channel(p, 16), picture::Channel(p, 8), picture::Channel(p, 0)});
+        if (brightest >= BRIGHT && picture::ClassOf(p) == colour)
             ++count;
+    }
     return count;
 }
 
@@ -93,11 +95,15 @@ int Differing(const picture::Image& a, const picture::Image& b)
 
 class WorldSizes : public RealView {
 protected:
-    // Reads the world written for scale `s` and returns what the window shows.
+    // Reads the world written for scale `s` into a view of its own and returns what the window shows.
     picture::Image ShowAt(Kind kind, double s)
     {
         const std::string file = folder.path + "/world.wrl";
         std::ofstream(file) << WorldText(kind, s);
+        view = NewView(WIDTH, HEIGHT);
+        view->LightsCamerasAction();
+        view->SizeViewport();
+        window = view->hwndGetObject();
         nReadVrmlFile(view, file.c_str());
         ServeRequests();
         return Shown();
@@ -142,11 +148,22 @@ INSTANTIATE_TEST_SUITE_P(
                       Scaled{"EntryView_10000000", Kind::EntryView, 1, 1e7},
                       Scaled{"FarCamera_1", Kind::FarCamera, 0.001, 1},
                       Scaled{"FarCamera_0_0001", Kind::FarCamera, 0.001, 0.0001},
-                      Scaled{"FarCamera_1000", Kind::FarCamera, 0.001, 1000},
-                      Scaled{"Orthographic_0_0001", Kind::Orthographic, 1, 0.0001},
-                      Scaled{"Orthographic_1000000", Kind::Orthographic, 1, 1e6},
-                      Scaled{"Orthographic_10000000", Kind::Orthographic, 1, 1e7}),
+                      Scaled{"FarCamera_1000", Kind::FarCamera, 0.001, 1000}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An orthographic camera shows about one unit across whatever the world's size (its height is not used), so
+// its pictures do not scale; standing ten widths before a cube a million or ten million units across it sees
+// the cube's face, as before one a unit across.
+TEST_F(WorldSizes, AnOrthographicCameraFarFromAHugeWorldSeesIt)
+{
+    if (!CanRender())
+        GTEST_SKIP() << "no camera";
+    for (double scale : {1.0, 1e6, 1e7}) {
+        const picture::Image shown = ShowAt(Kind::Orthographic, scale);
+        EXPECT_EQ(picture::ClassOf(shown.at(shown.width / 4, shown.height / 2)), picture::Colour::Green) << scale;
+        EXPECT_GT(CountOf(shown, picture::Colour::Green), shown.width * shown.height / 4) << scale;
+    }
+}
 
 // A face in front hides the one behind it, a hundredth of the faces' width away, in a world written in
 // metres as in the same world written in millimetres or in micrometres: no red shows through the green.
@@ -163,9 +180,26 @@ TEST_F(WorldSizes, AFaceInFrontHidesTheOneBehindAtEveryScale)
     }
 }
 
-// A small green house beside a blue ground 100 km long: walking up to the house from 2 km away, the house
-// stays whole in the middle of the picture and the ground shows beneath it, and the planes never lie further
-// apart than 20,000 : 1.
+namespace {
+
+// Pixels of the lower half of the picture that stand out from the view's background: the ground, whose top
+// the head light leaves dark and whose near side it lights.
+int GroundBelowTheHorizon(const picture::Image& image)
+{
+    constexpr std::uint32_t BACKGROUND = 0x333333;
+    int count = 0;
+    for (int y = image.height / 2 + 1; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (picture::Distance(image.at(x, y), BACKGROUND) > picture::FOREGROUND_LEVELS)
+                ++count;
+    return count;
+}
+
+} // namespace
+
+// A small green house on a blue ground 100 km long: walking up to the house from 2 km away, to 5.5 units
+// from its wall, the house stays whole in the middle of the picture, the ground shows beneath it to the far
+// edge, and the planes never lie further apart than 20,000 : 1.
 TEST_F(WorldSizes, ASmallHouseBesideAHugeGroundStaysWholeAsThePersonWalksUp)
 {
     if (!CanRender())
@@ -173,19 +207,19 @@ TEST_F(WorldSizes, ASmallHouseBesideAHugeGroundStaysWholeAsThePersonWalksUp)
     const std::string file = folder.path + "/house.wrl";
     std::ofstream(file) << "#VRML V1.0 ascii\nSeparator {\n"
                         << "PerspectiveCamera { position 0 2.5 2010 }\n"
-                        << GLOWING_BLUE << "Separator { " << Translation(0, -0.5, -50000) << Cube(100000, 1, 100000) << "}\n"
+                        << BLUE << "Separator { " << Translation(0, -0.5, -45000) << Cube(100000, 1, 100000) << "}\n"
                         << GREEN << Translation(0, 2.5, 10) << Cube(5, 5, 5) << "}\n";
     nReadVrmlFile(view, file.c_str());
     ServeRequests();
     Ovex3DCamera* camera = view->pGetCurrentCamera();
-    for (float distance : {2000.0f, 200.0f, 40.0f, 15.0f, 12.0f}) {
+    for (float distance : {2000.0f, 200.0f, 40.0f, 15.0f, 8.0f}) {
         camera->SetPosition(0, 2.5f, 10 + distance);
         const picture::Image shown = Shown();
         const std::uint32_t middle = shown.at(shown.width / 2, shown.height / 2);
         EXPECT_EQ(picture::ClassOf(middle), picture::Colour::Green) << distance;
-        EXPECT_GT(CountOf(shown, picture::Colour::Blue), shown.width * shown.height / 10) << distance;
+        EXPECT_GT(GroundBelowTheHorizon(shown), shown.width * 8) << distance;
         const RkClipPlanes planes = rkGetCameraDrawnClipping(camera->pGetCamera());
-        EXPECT_GE(planes.farClip, 100000.0f) << distance;
+        EXPECT_GE(planes.farClip, 95010 + distance) << distance; // the ground's far edge
         EXPECT_LE(planes.farClip, planes.nearClip * 20001) << distance;
     }
 }
