@@ -121,7 +121,7 @@ RkScene* rkPickScene(RkScene* scene, int x, int y, const RkCamera* camera, RkPic
         return scene;
     // Only what the camera shows: between the near and far clipping planes along the look-at vector.
     float along = rk::Dot(ray.direction, camera->look);
-    float tMin = camera->nearClip / along, tMax = camera->farClip / along;
+    float tMin = camera->drawnNear / along, tMax = camera->drawnFar / along;
     if (camera->projection == RkProjection::Parallel)
         tMin = 0;
     rk::Hit best;

@@ -193,7 +193,7 @@ void LoadProjection(const RkCamera* camera)
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     double w = camera->windowWidth, h = camera->windowHeight;
-    double n = camera->nearClip, f = std::max(camera->farClip, camera->nearClip * 1.001f);
+    double n = camera->drawnNear, f = std::max(camera->drawnFar, camera->drawnNear * 1.001f);
     if (camera->projection == RkProjection::Parallel)
         glOrtho(-w, w, -h, h, n, f);
     else
@@ -962,16 +962,16 @@ EyeBox EyeCorners(const Mesh& mesh, const RkMatrix& modelView)
 }
 
 // Whether none of the clump's own geometry can reach the camera's viewport: every corner of its box lies
-// beyond one and the same side of the view volume. The volume is taken a little larger than the camera's,
-// so that nothing GL would still draw at an edge is left out.
-bool OutsideView(const EyeBox& box, const RkCamera* camera)
+// beyond one and the same side of the view volume between the planes `nearClip` and `farClip`. The volume is
+// taken a little larger than the camera's, so that nothing GL would still draw at an edge is left out.
+bool OutsideView(const EyeBox& box, const RkCamera* camera, float nearClip, float farClip)
 {
     constexpr float kLoose = 1.01f;
     const bool perspective = camera->projection != RkProjection::Parallel;
     const float w = camera->windowWidth * kLoose;
     const float h = camera->windowHeight * kLoose;
-    const float n = camera->nearClip / kLoose;
-    const float f = std::max(camera->farClip, camera->nearClip * 1.001f) * kLoose;
+    const float n = nearClip / kLoose;
+    const float f = std::max(farClip, nearClip * 1.001f) * kLoose;
     int outside[6] = {}; // corners beyond the near, far, left, right, bottom and top sides
     for (const RkV3d& eye : box) {
         const float depth = -eye.z;
@@ -1003,7 +1003,7 @@ bool CoversNoPixelCentre(const RkClump* clump, const EyeBox& box, const RkCamera
     float lowX = kBig, lowY = kBig, highX = -kBig, highY = -kBig;
     for (const RkV3d& eye : box) {
         const float depth = -eye.z;
-        if (perspective && !(depth >= camera->nearClip))
+        if (perspective && !(depth >= camera->drawnNear))
             return false; // cut by the near plane (or behind the eye): its outline is not the corners'
         const float toPlane = perspective ? 1.0f / depth : 1.0f;
         const float x = eye.x * toPlane / camera->windowWidth;
@@ -1061,11 +1061,39 @@ bool DrawTree(RkClump* clump, const RkCamera* camera, const RkMatrix& view, std:
         RkMatrix ltm = LocalToWorld(clump, camera);
         RkMatrix modelView = Multiply(ltm, view);
         const EyeBox box = EyeCorners(DerivedMesh(clump), modelView);
-        if (!OutsideView(box, camera) && !CoversNoPixelCentre(clump, box, camera))
+        if (!OutsideView(box, camera, camera->drawnNear, camera->drawnFar) && !CoversNoPixelCentre(clump, box, camera))
             DrawBatches(clump, ltm, modelView, later);
     }
     for (RkClump* child = clump->firstChild; child; child = child->next)
         if (!DrawTree(child, camera, view, later))
+            return false;
+    return true;
+}
+
+// The depths along the look-at vector that the geometry of the clump and its children spans, of the clumps
+// whose boxes the camera's view volume holds across (at any depth in front of the eye); false once a stop
+// came.
+struct DepthSpan {
+    float nearest = std::numeric_limits<float>::max();
+    float farthest = 0;
+};
+
+bool SpanDepths(const RkClump* clump, const RkCamera* camera, const RkMatrix& view, DepthSpan& span, std::size_t& step)
+{
+    if (win32::StopOrDeadlineCameAtStep(step++))
+        return false;
+    if (PolygonCount(clump) > 0) {
+        const EyeBox box = EyeCorners(DerivedMesh(clump), Multiply(LocalToWorld(clump, camera), view));
+        if (!OutsideView(box, camera, 0, std::numeric_limits<float>::max())) {
+            for (const RkV3d& eye : box) {
+                const float depth = -eye.z;
+                span.nearest = std::min(span.nearest, std::max(depth, 0.0f));
+                span.farthest = std::max(span.farthest, depth);
+            }
+        }
+    }
+    for (const RkClump* child = clump->firstChild; child; child = child->next)
+        if (!SpanDepths(child, camera, view, span, step))
             return false;
     return true;
 }
@@ -1191,6 +1219,29 @@ int RenderClumps(const std::vector<RkClump*>& roots, const RkScene* scene) { ret
 } // namespace rk
 
 RkTextureRefusedFunc rkSetTextureRefusedHook(RkTextureRefusedFunc hook) { return std::exchange(rk::textureRefusedHook, hook); }
+
+RkCamera* rkFitCameraClipping(RkCamera* camera, RkScene* const* scenes, int count, float ratio)
+{
+    if (!rk::Check(camera, rk::Kind::Camera))
+        return nullptr;
+    if (count < 0 || (count > 0 && !scenes))
+        return rk::Fail(RkError::BadValue);
+    const RkMatrix view = rk::ViewMatrix(camera);
+    rk::DepthSpan span;
+    std::size_t step = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!rk::Check(scenes[i], rk::Kind::Scene))
+            return nullptr;
+        for (const RkClump* root : rk::SceneRoots(scenes[i]))
+            if (!rk::SpanDepths(root, camera, view, span, step))
+                return camera; // a stop came: the frame will not be shown
+    }
+    const RkClipPlanes fitted =
+        rkFitClipPlanes({camera->nearClip, camera->farClip}, span.nearest, span.farthest, ratio);
+    camera->drawnNear = fitted.nearClip;
+    camera->drawnFar = fitted.farClip;
+    return camera;
+}
 
 RkCamera* rkBeginCameraUpdate(RkCamera* camera, void* deviceArgument)
 {

@@ -528,6 +528,21 @@ RkCamera* rkSetCameraNearClipping(RkCamera* camera, float distance);
 RkCamera* rkSetCameraFarClipping(RkCamera* camera, float distance);
 float rkGetCameraNearClipping(const RkCamera* camera);
 float rkGetCameraFarClipping(const RkCamera* camera);
+// Clipping planes: near and far distances along the look-at vector.
+struct RkClipPlanes {
+    float nearClip = 0;
+    float farClip = 0;
+};
+// The planes to draw with when what is to be seen lies `nearest` to `farthest` along the look-at vector (0
+// or more: the eye stands within it). The asked planes stand while they cut nothing of it but what lies
+// within reach of the eye; otherwise far reaches past the farthest point, near comes in to the nearest, and
+// far is then at most `ratio` times near (near moves out again where the depth cannot be spanned so).
+RkClipPlanes rkFitClipPlanes(RkClipPlanes asked, float nearest, float farthest, float ratio);
+// Fits the planes the camera draws and picks with to the geometry of the scenes that its view volume holds
+// across (rkFitClipPlanes, from the camera's own planes), until the planes are next set or fitted.
+RkCamera* rkFitCameraClipping(RkCamera* camera, RkScene* const* scenes, int count, float ratio);
+// The planes the camera draws and picks with.
+RkClipPlanes rkGetCameraDrawnClipping(const RkCamera* camera);
 RkCamera* rkSetCameraBackColor(RkCamera* camera, float r, float g, float b);
 RkColor rkGetCameraBackColor(const RkCamera* camera);
 // The backdrop is drawn behind the scene when the viewport is cleared; the camera holds a reference of

@@ -318,6 +318,10 @@ struct RkCamera {
     RkRect viewport;
     float nearClip = 0.05f;
     float farClip = 1000;
+    // The planes frames are drawn and picked with: the two above, or those rkFitCameraClipping widened them
+    // to; setting either plane takes both back to the camera's own.
+    float drawnNear = 0.05f;
+    float drawnFar = 1000;
     RkColor back;
     std::unique_ptr<RkRaster> backdrop;
     int backdropX = 0;

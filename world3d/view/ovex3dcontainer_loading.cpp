@@ -27,6 +27,7 @@
 #include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dboxfigures.h"
 #include "world3d/view/ovex3dcamera.h"
+#include "world3d/view/ovex3dclipping.h"
 #include "world3d/view/ovex3dlight.h"
 #include "world3d/view/ovex3dobject.h"
 #include "world3d/view/ovex3dreader.h"
@@ -62,14 +63,8 @@ constexpr int kDefaultFontIndex = 4;
 constexpr int kForwardKeysToView = 99;
 constexpr int kForwardKeysBrowserType = 2;
 
-// The world's size unit is a third of the box's summed extents over this; a box wider than the threshold
-// on any axis gets the far clipping range.
+// The world's size unit is a third of the box's summed extents over this.
 constexpr float kStepUnitDivisor = 40;
-constexpr float kLargeWorldExtent = 10;
-constexpr float kNearLarge = 1.0f;
-constexpr float kFarLarge = 20000;
-constexpr float kNearSmall = 0.05f;
-constexpr float kFarSmall = 1000;
 
 constexpr char kGridFile[] = "grid.rwx";
 constexpr _Ovex3dPoint kGridCameraPosition{0, 10, 0};

@@ -15,6 +15,7 @@
 #include "platform/win32/windows.h"
 #include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dcamera.h"
+#include "world3d/view/ovex3dclipping.h"
 #include "world3d/view/ovex3dextensionmgr.h"
 #include "world3d/view/ovex3dlight.h"
 #include "world3d/view/ovex3dscene.h"
@@ -30,6 +31,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -210,16 +212,26 @@ void DrawFrame(Ovex3DContainer& view, Ovex3DCamera& camera, HWND paintWindow, co
         camera.SetBackdropOffset(static_cast<int>(offset.x), static_cast<int>(offset.y));
     }
     camera.ClearViewport();
+    // The current scene, then the other shown ones.
     Ovex3DScene* current = view.pGetCurrentSceneObject();
-    view.RenderScene(current);
+    std::vector<Ovex3DScene*> drawn{current};
     OvexContainer* scenes = view.pGetScenesContainer();
     if (scenes->nGetTotalObjects() > 1) {
         for (OvexObject* child = scenes->pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
             auto* scene = dynamic_cast<Ovex3DScene*>(child);
             if (scene != nullptr && scene != current && (child->nGetState() & OBJECT_STATE_3D_HIDDEN) == 0)
-                view.RenderScene(scene);
+                drawn.push_back(scene);
         }
     }
+    // One pair of planes for all of them, fitted to what they hold, so that their depths agree.
+    std::vector<RkScene*> kitScenes;
+    for (Ovex3DScene* scene : drawn)
+        if (RkScene* kitScene = scene != nullptr ? scene->pGetScene() : nullptr)
+            kitScenes.push_back(kitScene);
+    if (RkCamera* kitCamera = camera.pGetCamera())
+        rkFitCameraClipping(kitCamera, kitScenes.data(), static_cast<int>(kitScenes.size()), kClipDepthRatio);
+    for (Ovex3DScene* scene : drawn)
+        view.RenderScene(scene);
     camera.EndUpdate();
 }
 

@@ -34,7 +34,8 @@ constexpr float NEAR_DEEP_WORLD = 1.0f;
 constexpr int SHALLOW_WORLD = 11;
 // The default viewpoint looks this many box widths beyond the box's far face.
 constexpr float DEFAULT_LOOK_BEYOND = 20.0f;
-// A look-at point this close to the origin means an empty world, which gets the fall-back viewpoint.
+// A look-at point this close to the origin, in a world with no width or height, means an empty world, which
+// gets the fall-back viewpoint. A world of some width is framed however small it is.
 constexpr float EMPTY_LOOK_AT = 0.05f;
 constexpr _Ovex3dPoint FALLBACK_POSITION{0, 0, 2};
 constexpr _Ovex3dPoint FALLBACK_LOOK_AT{0, 0, -3};
@@ -120,7 +121,7 @@ int Ovex3DContainer::ComputeDefaultViewPoint(Ovex3DViewPoint* viewpoint)
     const float dy = box.max.y - box.min.y;
     _Ovex3dPoint position{c.x, c.y, box.max.z + dx + dy};
     _Ovex3dPoint target{c.x, c.y, box.min.z - DEFAULT_LOOK_BEYOND * dx};
-    if (std::fabs(target.x) + std::fabs(target.y) + std::fabs(target.z) < EMPTY_LOOK_AT) {
+    if (std::fabs(target.x) + std::fabs(target.y) + std::fabs(target.z) < EMPTY_LOOK_AT && !(dx + dy > 0)) {
         position = FALLBACK_POSITION;
         target = FALLBACK_LOOK_AT;
     }

@@ -89,3 +89,68 @@ TEST_F(CameraTest, ClumpViewportRectCoversItsBox)
 }
 
 } // namespace
+
+// The planes a frame is drawn with, from the camera's own and the depths of what it sees.
+TEST(ClipPlanes, StandWhereTheyCutNothingAndWidenNoFurtherThanTheRatioWhereTheyWould)
+{
+    constexpr float RATIO = 20000;
+    struct Case {
+        const char* what;
+        RkClipPlanes asked;
+        float nearest, farthest;
+        RkClipPlanes fitted;
+    } const cases[] = {
+        {"within both planes", {1, 20000}, 5, 19000, {1, 20000}},
+        {"the eye among the geometry", {1, 20000}, 0, 500, {1, 20000}},
+        {"near cuts a sliver only", {1, 20000}, 0.5f, 30, {1, 20000}},
+        {"the view's own planes, wider than the ratio", {0.051f, 20000}, 3, 10, {0.051f, 20000}},
+        {"far cuts: far reaches past it", {10, 20000}, 10, 60000, {10, 60600}},
+        {"far cuts: near gives way to the ratio", {1, 20000}, 10000, 3e7f, {1515, 3.03e7f}},
+        {"a tiny world before the eye", {0.051f, 20000}, 0.0002f, 0.0003f, {0.000198f, 3.96f}},
+        {"a tiny world around the eye", {0.05f, 1000}, 0, 0.001f, {0.00101f / RATIO, 0.00101f}},
+        {"near comes in, and far to the ratio", {0.05f, 1000}, 0.001f, 0.3f, {0.00099f, 19.8f}},
+        {"deeper than the ratio from near", {0.05f, 1000}, 1e-6f, 0.3f, {0.303f / RATIO, 0.303f}},
+        {"nothing in front", {1, 20000}, 0, 0, {1, 20000}},
+        {"not a number", {1, 20000}, 0, NAN, {1, 20000}},
+        {"an endless depth", {1, 20000}, 0, INFINITY, {1, 20000}},
+    };
+    for (const Case& c : cases) {
+        const RkClipPlanes fitted = rkFitClipPlanes(c.asked, c.nearest, c.farthest, RATIO);
+        EXPECT_NEAR(fitted.nearClip, c.fitted.nearClip, c.fitted.nearClip * 1e-4f) << c.what;
+        EXPECT_NEAR(fitted.farClip, c.fitted.farClip, c.fitted.farClip * 1e-4f) << c.what;
+        if (fitted.nearClip != c.asked.nearClip || fitted.farClip != c.asked.farClip) {
+            EXPECT_LE(fitted.farClip, fitted.nearClip * RATIO * 1.0001f) << c.what;
+            if (c.farthest * 1.0001f < fitted.nearClip * RATIO) {
+                EXPECT_GE(fitted.farClip, c.farthest) << c.what;
+            }
+        }
+    }
+}
+
+// A camera fitted to a scene draws and picks with the planes fitted; setting a plane takes it back to its own.
+TEST_F(CameraTest, FittedPlanesHoldUntilThePlanesAreSet)
+{
+    RkCamera* camera = rkCreateCamera(64, 48, nullptr);
+    rkSetCameraPosition(camera, 0, 0, 60000);
+    rkSetCameraNearClipping(camera, 1);
+    rkSetCameraFarClipping(camera, 20000);
+    RkScene* scene = rkCreateScene();
+    RkClump* clump = rkCreateClump(4, 1);
+    for (float x : {-1.f, 1.f})
+        for (float y : {-1.f, 1.f})
+            rkAddVertex(clump, x * 1000, y * 1000, 0);
+    const int corners[] = {1, 2, 4, 3};
+    rkAddPolygon(clump, 4, corners);
+    rkAddClumpToScene(scene, clump);
+    EXPECT_EQ(camera, rkFitCameraClipping(camera, &scene, 1, 20000));
+    RkClipPlanes drawn = rkGetCameraDrawnClipping(camera);
+    EXPECT_GE(drawn.farClip, 60000);
+    EXPECT_NEAR(drawn.nearClip, drawn.farClip / 20000, 1e-3f);
+    EXPECT_FLOAT_EQ(20000, rkGetCameraFarClipping(camera)); // its own stay
+    rkSetCameraNearClipping(camera, 2);
+    drawn = rkGetCameraDrawnClipping(camera);
+    EXPECT_FLOAT_EQ(2, drawn.nearClip);
+    EXPECT_FLOAT_EQ(20000, drawn.farClip);
+    rkDestroyScene(scene);
+    rkDestroyCamera(camera);
+}
