@@ -190,7 +190,7 @@ TEST(BadInput, APictureThatCannotBeWrittenFailsAndFailedInlinesAndTexturesAreLis
     for (const auto& [road, why] : cases) {
         SCOPED_TRACE(road.what);
         const std::string png = folder.path + "/main-" + road.what + ".png";
-        const ProgramRun run = RunProgram(kTazel, {"--png", png, road.name("main.wrl")}, folder.path);
+        const ProgramRun run = RunInProcess({"--png", png, road.name("main.wrl")});
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_TRUE(fs::exists(png));
         for (const char* gone : {"gone.wrl", "gone.png"})

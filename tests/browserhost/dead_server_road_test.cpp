@@ -6,7 +6,7 @@
 
 #include "loopback_server.h"
 #include "support/png_region.h"
-#include "program_run.h"
+#include "in_process_run.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -196,16 +196,18 @@ TEST(DeadServerRoad, ARunItsTimeOutEndsNamesEveryRequestItHasNotGot)
         world << "WWWInline { name \"" << server.Url("part" + std::to_string(i) + ".wrl") << "\" }\n";
     world << "Cube {}\n}\n";
     world.close();
-    const ProgramRun run = Tazel({"--png", folder.path + "/many.png", "--size", "160x120", "--timeout", "20",
+    // The world is read and built within its first seconds; the time-out leaves a machine at several times its
+    // cores' load many times that.
+    const std::string missing = "tazel: missing after 60 s: ";
+    const ProgramRun run = Tazel({"--png", folder.path + "/many.png", "--size", "160x120", "--timeout", "60",
                                      folder.path + "/many.wrl"},
         folder.path, {"TAZEL_STALL_SECONDS=3600", "ASAN_OPTIONS=detect_leaks=0"});
     EXPECT_EQ(run.exitCode, 3) << run.errors;
     // The first 20 in the order they were asked for, then how many more.
     for (int i = 0; i < kInlines; ++i)
-        EXPECT_EQ(Count(run.errors, "tazel: missing after 20 s: " + server.Url("part" + std::to_string(i) + ".wrl") + "\n"),
-            i < 20 ? 1 : 0)
+        EXPECT_EQ(Count(run.errors, missing + server.Url("part" + std::to_string(i) + ".wrl") + "\n"), i < 20 ? 1 : 0)
             << run.errors;
-    EXPECT_EQ(Count(run.errors, "tazel: missing after 20 s: and 5 more, not yet asked for\n"), 1) << run.errors;
+    EXPECT_EQ(Count(run.errors, missing + "and 5 more, not yet asked for\n"), 1) << run.errors;
     EXPECT_EQ(Count(run.errors, "missing after"), 21) << run.errors;
 }
 
@@ -217,11 +219,17 @@ TEST(DeadServerRoad, AStallTimeThatCannotBeUsedIsToldOnceAndTheRuleKeepsItsOwn)
         const char* value;
         bool used;
     };
-    for (const Case c : {Case{"0", false}, Case{"3601", false}, Case{"-1", false}, Case{"5s", false},
-             Case{"abc", false}, Case{"", false}, Case{"1", true}, Case{"3600", true}}) {
+    const std::vector<Case> cases = {Case{"0", false}, Case{"3601", false}, Case{"-1", false}, Case{"5s", false},
+        Case{"abc", false}, Case{"", false}, Case{"1", true}, Case{"3600", true}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::string("TAZEL_STALL_SECONDS=\"") + c.value + "\"");
-        const ProgramRun run = Tazel({"--png", folder.path + "/cube.png", "--size", "64x48", folder.path + "/cube.wrl"},
-            folder.path, {std::string("TAZEL_STALL_SECONDS=") + c.value, "ASAN_OPTIONS=detect_leaks=0"});
+        // The stall time is read once per process: each value is run in a process of its own, the first by the
+        // program itself, the others by its code in a child of the test's.
+        const std::vector<std::string> args = {
+            "--png", folder.path + "/cube.png", "--size", "64x48", folder.path + "/cube.wrl"};
+        const ProgramRun run = &c == &cases.front()
+            ? Tazel(args, folder.path, {std::string("TAZEL_STALL_SECONDS=") + c.value, "ASAN_OPTIONS=detect_leaks=0"})
+            : RunInChild(args, {{"TAZEL_STALL_SECONDS", c.value}});
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_EQ(Count(run.errors, std::string("tazel: TAZEL_STALL_SECONDS=\"") + c.value +
                       "\" is not used (it takes a whole number of seconds from 1 to 3600): the stall time is 30 s\n"),
