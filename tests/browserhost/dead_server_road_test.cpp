@@ -6,7 +6,7 @@
 
 #include "loopback_server.h"
 #include "support/png_region.h"
-#include "in_process_run.h"
+#include "program_run.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -219,17 +219,12 @@ TEST(DeadServerRoad, AStallTimeThatCannotBeUsedIsToldOnceAndTheRuleKeepsItsOwn)
         const char* value;
         bool used;
     };
-    const std::vector<Case> cases = {Case{"0", false}, Case{"3601", false}, Case{"-1", false}, Case{"5s", false},
-        Case{"abc", false}, Case{"", false}, Case{"1", true}, Case{"3600", true}};
-    for (const Case& c : cases) {
+    for (const Case c : {Case{"0", false}, Case{"3601", false}, Case{"-1", false}, Case{"5s", false},
+             Case{"abc", false}, Case{"", false}, Case{"1", true}, Case{"3600", true}}) {
         SCOPED_TRACE(std::string("TAZEL_STALL_SECONDS=\"") + c.value + "\"");
-        // The stall time is read once per process: each value is run in a process of its own, the first by the
-        // program itself, the others by its code in a child of the test's.
-        const std::vector<std::string> args = {
-            "--png", folder.path + "/cube.png", "--size", "64x48", folder.path + "/cube.wrl"};
-        const ProgramRun run = &c == &cases.front()
-            ? Tazel(args, folder.path, {std::string("TAZEL_STALL_SECONDS=") + c.value, "ASAN_OPTIONS=detect_leaks=0"})
-            : RunInChild(args, {{"TAZEL_STALL_SECONDS", c.value}});
+        // The stall time is read once per process: each value is run by the program.
+        const ProgramRun run = Tazel({"--png", folder.path + "/cube.png", "--size", "64x48", folder.path + "/cube.wrl"},
+            folder.path, {std::string("TAZEL_STALL_SECONDS=") + c.value, "ASAN_OPTIONS=detect_leaks=0"});
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_EQ(Count(run.errors, std::string("tazel: TAZEL_STALL_SECONDS=\"") + c.value +
                       "\" is not used (it takes a whole number of seconds from 1 to 3600): the stall time is 30 s\n"),

@@ -14,11 +14,9 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 // What `run` writes on the descriptor `fd` while it runs.
@@ -53,33 +51,3 @@ inline ProgramRun RunInProcess(const std::vector<std::string>& args, const std::
     return run;
 }
 
-// Runs the program's code with `args` as RunInProcess does, in a child process of the test's with the variables
-// of `set` (name and value) in its environment: for what the program reads of its environment once per process.
-// The child ends without the leak checker's look at its exit.
-inline ProgramRun RunInChild(
-    const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& set)
-{
-    TempFolder folder;
-    const std::string errors = folder.path + "/stderr.txt";
-    const std::string plugin = std::string(TAZEL_BIN_DIR) + "/npovx.so";
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        for (const auto& [name, value] : set)
-            setenv(name.c_str(), value.c_str(), 1);
-        const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (file < 0)
-            _exit(125);
-        dup2(file, 2);
-        close(file);
-        const int code = browserhost::RunHost(args, plugin);
-        std::fflush(nullptr);
-        _exit(code);
-    }
-    ProgramRun run;
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child)
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.errors = ReadFile(errors);
-    return run;
-}
