@@ -2,7 +2,9 @@
 // The program's own code run in the test's process: what `tazel` does after it found its plug-in
 // (browserhost::RunHost), with the real plug-in beside the tests. A test of many cases runs them so rather than
 // starting the program once for each (the program's start and end are the same for every case, and cost more than
-// most cases); a real run of the program beside them shows the road end to end.
+// most cases); a real run of the program beside them shows the road end to end. What the program keeps for a
+// whole process (the stall time it reads from its environment, the servers it found dead) is the test process's:
+// a case that needs its own runs the program.
 
 #include "program_run.h"
 #include "support/file_bytes.h"
