@@ -29,20 +29,6 @@ std::unordered_map<std::string, Holding>& Holders()
 // How many records have joined the queue: the next one's place in its order.
 unsigned long long joined = 0;
 
-// The test's watcher of the requests the look-ups weigh, and what it was given with it.
-QvQueueLookWatcher lookWatcher = nullptr;
-void* lookContext = nullptr;
-
-// Whether the queued `request` holds `lowerUrl` (lower case): the one way a look-up weighs a request, so that a
-// watcher sees every request looked at, however the look-up searches.
-bool Holds(const QvUrlRecord& request, std::string_view lowerUrl)
-{
-    if (lookWatcher)
-        lookWatcher(request, lookContext);
-    const char* url = request.GetURL();
-    return url && kittext::EqualsNoCase(url, lowerUrl);
-}
-
 void Hold(const std::optional<std::string>& url, long step)
 {
     if (!url)
@@ -164,12 +150,5 @@ QvUrlRecord* QvFirstQueuedRecord(std::string_view url)
     const auto entry = holders.find(key);
     if (entry == holders.end() || entry->second.queued.empty())
         return nullptr;
-    QvUrlRecord* first = entry->second.queued.begin()->second;
-    return Holds(*first, key) ? first : nullptr;
-}
-
-void QvWatchQueueLooks(QvQueueLookWatcher watcher, void* context)
-{
-    lookWatcher = watcher;
-    lookContext = context;
+    return entry->second.queued.begin()->second;
 }

@@ -69,9 +69,3 @@ bool QvUrlRecordsHold(std::string_view url);
 // The first of the request queue's requests for `url` (any case), in queue order, found without a walk of the
 // queue: serving the thousands of requests of a few URLs costs as many look-ups. Null when none is queued.
 QvUrlRecord* QvFirstQueuedRecord(std::string_view url);
-
-// Tests watch the work of serving the queue: while a watcher is set, every queued request a look-up weighs (does
-// it hold the URL asked for?) is handed to it, with `context`, before it is weighed. The test that sets a
-// watcher clears it (null).
-using QvQueueLookWatcher = void (*)(const QvUrlRecord& request, void* context);
-void QvWatchQueueLooks(QvQueueLookWatcher watcher, void* context);

@@ -2,12 +2,13 @@
 // a failure exit for anything that is not a VRML 1.0 world (or unpacks past the limit), each parse error once
 // with its line (and a shape too large to build, and a node of an unknown type, at its line), failed inlines and
 // textures listed (and inlines that are no VRML 1.0 world, and textures by names worlds do not take), and where
-// the picture went.
+// the picture went. The cases run the program's own code in this process; runs of the program beside them show
+// the road whole.
 
 #include "support/gzip_bytes.h"
 #include "loopback_server.h"
 #include "support/png_region.h"
-#include "program_run.h"
+#include "in_process_run.h"
 #include "support/corpus.h"
 #include "support/temp_folder.h"
 
@@ -58,10 +59,10 @@ std::vector<Road> Roads(const TempFolder& folder, const LoopbackServer& server)
         {"http", [&server](const std::string& f) { return server.Url(f); }}};
 }
 
-// Runs the program on `world`, saving a picture of 320 x 200 as `png`.
-ProgramRun SavePicture(const std::string& world, const std::string& png, const std::string& folder)
+// Shows `world` by the program's own code, saving a picture of 320 x 200 as `png`.
+ProgramRun SavePicture(const std::string& world, const std::string& png)
 {
-    return RunProgram(kTazel, {"--png", png, "--size", "320x200", world}, folder);
+    return RunInProcess({"--png", png, "--size", "320x200", world});
 }
 
 TEST(BadInput, EachGetsOneClearFirstLineAndItsExitCode)
@@ -152,7 +153,7 @@ TEST(BadInput, EachGetsOneClearFirstLineAndItsExitCode)
             SCOPED_TRACE(world);
             const std::string png = folder.path + "/out.png";
             fs::remove(png);
-            const ProgramRun run = SavePicture(world, png, folder.path);
+            const ProgramRun run = SavePicture(world, png);
             EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
             const std::string expected =
                 Replace(Replace(Replace(c.firstLine, "W", world), "OUT", png), "{wall.jpeg}", road.name("wall.jpeg"));
@@ -189,7 +190,7 @@ TEST(BadInput, APictureThatCannotBeWrittenFailsAndFailedInlinesAndTexturesAreLis
     for (const auto& [road, why] : cases) {
         SCOPED_TRACE(road.what);
         const std::string png = folder.path + "/main-" + road.what + ".png";
-        const ProgramRun run = RunProgram(kTazel, {"--png", png, road.name("main.wrl")}, folder.path);
+        const ProgramRun run = RunInProcess({"--png", png, road.name("main.wrl")});
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_TRUE(fs::exists(png));
         for (const char* gone : {"gone.wrl", "gone.png"})
@@ -221,7 +222,7 @@ TEST(BadInput, AWorldInlineOrTextureThatIsNotThereIsToldTheSameWayWithItsNameAsG
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.world);
-        const ProgramRun run = SavePicture(c.world, folder.path + "/out.png", folder.path);
+        const ProgramRun run = SavePicture(c.world, folder.path + "/out.png");
         EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
         for (const std::string& line : c.told)
             EXPECT_NE(run.errors.find(line + "\n"), std::string::npos) << run.errors;
@@ -287,7 +288,7 @@ TEST(BadInput, AnInlineThatIsNoVrml1WorldIsToldUnderTheWorldThatNamesItAndKeepsI
     for (const Road& road : Roads(folder, server)) {
         SCOPED_TRACE(road.what);
         const std::string png = folder.path + "/main.png";
-        const ProgramRun run = SavePicture(road.name("main.wrl"), png, folder.path);
+        const ProgramRun run = SavePicture(road.name("main.wrl"), png);
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         auto told = [&](const std::string& world, const std::string& inlined, const std::string& why) {
             const std::string line = "tazel: " + world + ": cannot show " + inlined + ": not a VRML 1.0 world (" + why + ")\n";
@@ -300,7 +301,7 @@ TEST(BadInput, AnInlineThatIsNoVrml1WorldIsToldUnderTheWorldThatNamesItAndKeepsI
         told(road.name("holder.wrl"), road.name("sub/two.wrl"), cases[0].told);
 
         const std::string gonePng = folder.path + "/gone.png";
-        const ProgramRun goneRun = SavePicture(road.name("gone.wrl"), gonePng, folder.path);
+        const ProgramRun goneRun = SavePicture(road.name("gone.wrl"), gonePng);
         EXPECT_EQ(goneRun.exitCode, 0) << goneRun.errors;
         const pngregion::Image shown = pngregion::Load(png);
         ASSERT_EQ(shown.width, 320);
@@ -343,7 +344,7 @@ TEST(BadInput, EachParseErrorOfAnInlineNamesTheInlineAndItsLine)
         SCOPED_TRACE(road.what);
         const auto& name = road.name;
         const std::string png = folder.path + "/main.png";
-        const ProgramRun run = SavePicture(name("main.wrl"), png, folder.path);
+        const ProgramRun run = SavePicture(name("main.wrl"), png);
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_EQ(run.FirstLine(), name("main.wrl") + ":" + worldError) << run.errors;
         for (const Inlined& c : cases) {
@@ -355,7 +356,7 @@ TEST(BadInput, EachParseErrorOfAnInlineNamesTheInlineAndItsLine)
             ": not a VRML 1.0 world (it is gzip-compressed but cannot be unpacked)\n";
         EXPECT_NE(run.errors.find(refused), std::string::npos) << refused << run.errors;
 
-        const ProgramRun lots = SavePicture(name("lots.wrl"), png, folder.path);
+        const ProgramRun lots = SavePicture(name("lots.wrl"), png);
         EXPECT_EQ(lots.exitCode, 0) << lots.errors;
         EXPECT_EQ(lots.FirstLine(), name("many.wrl") + ":2: Unknown field \"colour\"") << lots.errors;
         EXPECT_NE(lots.errors.find(name("many.wrl") + ":21: Unknown field \"colour\"\n"), std::string::npos)
@@ -404,18 +405,18 @@ TEST(BadInput, EachCutOfAWorldIsToldOnceWithTheWorldAndTheInline)
             EXPECT_NE(at, std::string::npos) << line << run.errors;
             EXPECT_EQ(run.errors.find(line, at + 1), std::string::npos) << "told twice: " << line;
         };
-        const ProgramRun chain = SavePicture(name("chain.wrl"), png, folder.path);
+        const ProgramRun chain = SavePicture(name("chain.wrl"), png);
         EXPECT_EQ(chain.exitCode, 0) << chain.errors;
         toldOnce(chain, "tazel: " + name("chain.wrl") + ": inline " + name("c9.wrl") + " (named by " + name("c8.wrl") +
             ") is not shown: inlines nest more than 8 deep\n");
 
-        const ProgramRun self = SavePicture(name("self.wrl"), png, folder.path);
+        const ProgramRun self = SavePicture(name("self.wrl"), png);
         EXPECT_EQ(self.exitCode, 0) << self.errors;
         toldOnce(self, "tazel: " + name("self.wrl") +
             ": the world inlines itself: it is shown 8 levels deep and no deeper\n");
 
         const std::string notShown = ": IndexedFaceSet: 1 of its faces not shown, each of more than 256 corners\n";
-        const ProgramRun many = SavePicture(name("shapes.wrl"), png, folder.path);
+        const ProgramRun many = SavePicture(name("shapes.wrl"), png);
         EXPECT_EQ(many.exitCode, 0) << many.errors;
         EXPECT_EQ(many.FirstLine() + "\n", name("shapes.wrl") + ":3" + notShown) << many.errors;
         EXPECT_NE(many.errors.find(name("shapes.wrl") + ":22" + notShown), std::string::npos) << many.errors;
@@ -423,7 +424,7 @@ TEST(BadInput, EachCutOfAWorldIsToldOnceWithTheWorldAndTheInline)
         toldOnce(many, "tazel: " + name("shapes.wrl") + ": 5 more messages about shapes not shown\n");
         EXPECT_EQ(many.errors.find("parse error"), std::string::npos) << many.errors;
 
-        const ProgramRun holder = SavePicture(name("holder.wrl"), png, folder.path);
+        const ProgramRun holder = SavePicture(name("holder.wrl"), png);
         EXPECT_EQ(holder.exitCode, 0) << holder.errors;
         EXPECT_EQ(holder.FirstLine() + "\n", name("face.wrl") + ":4" + notShown) << holder.errors;
     }

@@ -1,5 +1,6 @@
 #include "support/corpus.h"
 #include "support/file_bytes.h"
+#include "in_process_run.h"
 #include "loopback_server.h"
 #include "recording_plugin.h"
 #include "support/temp_folder.h"
@@ -826,23 +827,6 @@ TEST(HostCommandLine, ParsesItsOptions)
     }
     // Without --png the world needs a display, which --headless switches off.
     EXPECT_EQ(browserhost::RunHost({"--headless", "w.wrl"}, "/nonexistent/npovx.so"), 2);
-}
-
-// What `run` writes on the descriptor `fd` while it runs.
-std::string WrittenOn(int fd, const std::function<void()>& run)
-{
-    TempFolder folder;
-    const std::string path = folder.path + "/out.txt";
-    std::fflush(nullptr);
-    const int saved = dup(fd);
-    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(file, fd);
-    close(file);
-    run();
-    std::fflush(nullptr);
-    dup2(saved, fd);
-    close(saved);
-    return ReadFile(path);
 }
 
 TEST(HostCommandLine, HelpPrintsTheUsageAndAnUnknownOptionPointsToIt)

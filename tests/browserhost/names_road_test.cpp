@@ -1,10 +1,11 @@
 // Worlds where people keep them: a world in a folder whose name holds a space, an accent, a '#' or any other
 // byte Linux allows shows as it does from a plain folder, by relative and absolute name, as a "file:" URL typed
 // or escaped, plain or gzip; the names a world writes as URLs are decoded as the web decodes them; and every
-// line names a local file as it is on disk.
+// line names a local file as it is on disk. The cases run the program's own code in this process; a run of the
+// program beside them shows each road whole.
 
 #include "browserhost/urls.h"
-#include "program_run.h"
+#include "in_process_run.h"
 #include "support/bmp_bytes.h"
 #include "support/corpus.h"
 #include "support/gzip_bytes.h"
@@ -24,14 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A red cube, an inlined cube with a blue texture, and the three cones of our own inlined packed.
 std::string World(const std::string& red, const std::string& inlined, const std::string& cones)
@@ -64,18 +57,25 @@ struct Shown {
     pngregion::Image picture;
 };
 
-// `tazel` run in `start` on `world`, its picture saved in `folder`.
-Shown Show(const std::string& world, const std::string& folder, const std::string& start)
+// `world` shown from the folder `start`, its picture saved in `folder`: by the program's own code in this process,
+// or by a run of the program (`program`).
+Shown Show(const std::string& world, const std::string& folder, const std::string& start, bool program = false)
 {
     const std::string png = folder + "/shown.png";
-    const std::string errors = folder + "/stderr.txt";
     fs::remove(png);
-    SpawnedProgram program({kTazel, "--png", png, "--size", "320x240", world},
-        SpawnOptions().Errors(errors).In(start));
+    const std::vector<std::string> args = {"--png", png, "--size", "320x240", world};
     Shown shown;
-    if (const auto end = program.Wait())
-        shown.run.exitCode = end->exitCode;
-    shown.run.errors = ReadFile(errors);
+    if (program) {
+        const std::string errors = folder + "/stderr.txt";
+        std::vector<std::string> words = {kTazel};
+        words.insert(words.end(), args.begin(), args.end());
+        SpawnedProgram spawned(words, SpawnOptions().Errors(errors).In(start));
+        if (const auto end = spawned.Wait())
+            shown.run.exitCode = end->exitCode;
+        shown.run.errors = ReadFile(errors);
+    } else {
+        shown.run = RunInProcess(args, start);
+    }
     shown.picture = pngregion::Load(png);
     return shown;
 }
@@ -99,7 +99,7 @@ TEST(Names, AWorldInAFolderOfAnyNameShowsAsFromAPlainOne)
     TempFolder folder;
     ASSERT_FALSE(folder.path.empty());
     const std::string plain = WriteWorld(folder.path + "/plain");
-    const Shown reference = Show(plain, folder.path, folder.path);
+    const Shown reference = Show(plain, folder.path, folder.path, true);
     ASSERT_EQ(reference.run.exitCode, 0) << reference.run.errors;
     ASSERT_EQ(reference.run.errors.find("cannot"), std::string::npos) << reference.run.errors;
     // Each part shows in the picture: without any one of them it is another.
@@ -130,7 +130,7 @@ TEST(Names, AWorldInAFolderOfAnyNameShowsAsFromAPlainOne)
     }
     // Typed with "%20" for its spaces and everything else as it is, from the folder's own folder.
     const std::string spaced = folder.path + "/My%20Worlds%20(1996)%20#1%20\xC3\xA9/main.wrl";
-    const Shown typed = Show("file://localhost" + spaced, folder.path, folder.path + "/" + kFolderNames[0]);
+    const Shown typed = Show("file://localhost" + spaced, folder.path, folder.path + "/" + kFolderNames[0], true);
     EXPECT_EQ(typed.run.exitCode, 0) << typed.run.errors;
     EXPECT_EQ(typed.picture.pixels, reference.picture.pixels);
 }
@@ -169,7 +169,7 @@ TEST(Names, NamesWrittenAsUrlsAreDecodedAndANameOnDiskAsWrittenIsThatFile)
     const std::string both = folder.path + "/both";
     WriteWorld(both, "my%20wall.bmp", "in.wrl", "cones.wrl.gz", "my%20wall.bmp");
     WriteFile(both + "/my wall.bmp", UniformBmp24(8, 8, 0x1030D0));
-    EXPECT_EQ(Show(both + "/main.wrl", folder.path, folder.path).picture.pixels, reference.picture.pixels);
+    EXPECT_EQ(Show(both + "/main.wrl", folder.path, folder.path, true).picture.pixels, reference.picture.pixels);
 }
 
 TEST(Names, ALocalFileIsToldAsItIsOnDiskAndABrokenNameEscaped)
@@ -178,7 +178,7 @@ TEST(Names, ALocalFileIsToldAsItIsOnDiskAndABrokenNameEscaped)
     const std::string name = "My Worlds (1996) #1 \xC3\xA9 caf\xE9\x1B[31m";
     const std::string told = "My Worlds (1996) #1 \xC3\xA9 caf\\xE9\\x1B[31m";
     WriteWorld(folder.path + "/" + name, "gone%20away.bmp", "gone #2.wrl");
-    const Shown shown = Show(name + "/main.wrl", folder.path, folder.path);
+    const Shown shown = Show(name + "/main.wrl", folder.path, folder.path, true);
     EXPECT_EQ(shown.run.exitCode, 0) << shown.run.errors;
     const std::string world = told + "/main.wrl";
     for (const std::string& line :

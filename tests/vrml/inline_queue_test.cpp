@@ -338,26 +338,29 @@ TEST_F(InlineQueue, RemoteImagesGoToFilesOfTheirOwnAndLocalOnesAreUsedWhereTheyL
     EXPECT_FALSE(fs::exists(two));
 }
 
-// Counts the queued requests the look-ups weigh while it lives.
-class QueueLooks {
+// A request of the test's own kind that counts the reads of its URL in `reads`, which outlives it (a served
+// request is deleted): what serving the queue costs, seen from outside. A look-up that walks the queue reads the
+// URL of every request it passes.
+class CountedRequest : public QvUrlRecord {
 public:
-    QueueLooks() { QvWatchQueueLooks(&Count, this); }
-    ~QueueLooks() { QvWatchQueueLooks(nullptr, nullptr); }
-    QueueLooks(const QueueLooks&) = delete;
-    QueueLooks& operator=(const QueueLooks&) = delete;
-
-    long long weighed = 0;
+    CountedRequest(QvListNode* queue, long& reads) : QvUrlRecord(queue), reads(reads) {}
+    const char* GetURL() const override
+    {
+        ++reads;
+        return QvUrlRecord::GetURL();
+    }
 
 private:
-    static void Count(const QvUrlRecord&, void* self) { ++static_cast<QueueLooks*>(self)->weighed; }
+    long& reads;
 };
 
 // Many shapes over a few textures: each delivery serves every shape of its URL in the order they asked, and
-// finding them weighs each request once, not a walk of the queue for each (which grows as the square of the
-// shapes).
+// finding them reads each request a few times, however long the queue, not once for each request served before
+// it (a walk of the queue for each, which grows as the square of the shapes).
 TEST_F(InlineQueue, ServingManyShapesOverFewTexturesLooksAtEachRequestOnce)
 {
     constexpr int kTextures = 7;
+    const auto url = [](int t) { return "http://host/a/t" + std::to_string(t) + ".gif"; };
     for (int shapes : {210, 840}) {
         SCOPED_TRACE(shapes);
         std::string world;
@@ -366,22 +369,41 @@ TEST_F(InlineQueue, ServingManyShapesOverFewTexturesLooksAtEachRequestOnce)
         Read(world);
         ASSERT_EQ(QueuedUrls().size(), static_cast<std::size_t>(shapes));
         Log().clear();
-        QueueLooks looks;
         for (int t = kTextures - 1; t >= 0; --t) {
-            const std::string url = "http://host/a/t" + std::to_string(t) + ".gif";
-            Deliver(url, "GIF89a");
+            Deliver(url(t), "GIF89a");
             // The shapes of the URL get it, in the order they were read (their objects were made in that order).
             std::vector<int> textured;
             for (const std::string& line : Matching(".TextureMe("))
-                if (line.find("," + url + ")") != std::string::npos)
+                if (line.find("," + url(t) + ")") != std::string::npos)
                     textured.push_back(std::stoi(line.substr(3, line.find('.') - 3)));
             ASSERT_EQ(textured.size(), static_cast<std::size_t>((shapes - t + kTextures - 1) / kTextures));
             EXPECT_TRUE(std::is_sorted(textured.begin(), textured.end()));
             Log().clear();
         }
         EXPECT_TRUE(QueuedUrls().empty());
-        EXPECT_EQ(looks.weighed, shapes);
     }
+    // The same over requests that count the reads of their URLs: each is read as often in a queue four times as
+    // long, and a few times at most.
+    std::vector<long> mostReads;
+    for (int requests : {210, 840}) {
+        SCOPED_TRACE(requests);
+        std::vector<long> reads(requests, 0);
+        for (int i = 0; i < requests; ++i) {
+            auto* request = new CountedRequest(QvRequestQueue, reads[i]);
+            request->SetURL(url(i % kTextures).c_str());
+            request->SetTarget(view.get());
+            request->SetInner(view->pGetOwn3DObject());
+            request->sent = 1; // asked for already: the delivery is its answer
+        }
+        for (int t = kTextures - 1; t >= 0; --t)
+            Deliver(url(t), "GIF89a");
+        EXPECT_EQ(Matching("view.TextureMe(").size(), static_cast<std::size_t>(requests));
+        EXPECT_TRUE(QueuedUrls().empty());
+        mostReads.push_back(*std::max_element(reads.begin(), reads.end()));
+        EXPECT_LE(mostReads.back(), 4);
+        Log().clear();
+    }
+    EXPECT_EQ(mostReads[0], mostReads[1]);
 }
 
 TEST_F(InlineQueue, SpritesAndBackgroundImagesGoToTheirPlaceholderAndCamera)

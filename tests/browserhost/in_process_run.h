@@ -1,0 +1,55 @@
+#pragma once
+// The program's own code run in the test's process: what `tazel` does after it found its plug-in
+// (browserhost::RunHost), with the real plug-in beside the tests. A test of many cases runs them so rather than
+// starting the program once for each (the program's start and end are the same for every case, and cost more than
+// most cases); a real run of the program beside them shows the road end to end. What the program keeps for a
+// whole process (the stall time it reads from its environment, the servers it found dead) is the test process's:
+// a case that needs its own runs the program.
+
+#include "program_run.h"
+#include "support/file_bytes.h"
+#include "support/temp_folder.h"
+
+#include "browserhost/options.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+// What `run` writes on the descriptor `fd` while it runs.
+inline std::string WrittenOn(int fd, const std::function<void()>& run)
+{
+    TempFolder folder;
+    const std::string path = folder.path + "/out.txt";
+    std::fflush(nullptr);
+    const int saved = dup(fd);
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, fd);
+    close(file);
+    run();
+    std::fflush(nullptr);
+    dup2(saved, fd);
+    close(saved);
+    return ReadFile(path);
+}
+
+// Runs the program's code with `args` as its command line, from the folder `start` (the test's own when empty):
+// its exit code and what it said on standard error. Only for runs that end by themselves: a time-out or a stop
+// signal ends the process, as it ends the program's.
+inline ProgramRun RunInProcess(const std::vector<std::string>& args, const std::string& start = {})
+{
+    const std::filesystem::path before = std::filesystem::current_path();
+    if (!start.empty())
+        std::filesystem::current_path(start);
+    ProgramRun run;
+    const std::string plugin = std::string(TAZEL_BIN_DIR) + "/npovx.so";
+    run.errors = WrittenOn(2, [&] { run.exitCode = browserhost::RunHost(args, plugin); });
+    std::filesystem::current_path(before);
+    return run;
+}
+
