@@ -317,7 +317,7 @@ Host::Instance* Host::NewInstance(const std::string& worldUrl)
     instance->hwnd = CreateWindowEx(0, kPluginClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
         0, 0, client.right - client.left, client.bottom - client.top, top, nullptr, nullptr, nullptr);
     if (!instance->hwnd) {
-        std::fprintf(stderr, "tazel: no window could be made for %s\n", worldUrl.c_str());
+        std::fprintf(stderr, "tazel: no window could be made for %s\n", ShownName(worldUrl).c_str());
         return nullptr;
     }
     instances.push_back(std::move(owned));
@@ -328,7 +328,8 @@ Host::Instance* Host::NewInstance(const std::string& worldUrl)
         result = pluginFuncs.newp(type, &instance->npp, instance->mode, 0, nullptr, nullptr, nullptr);
     }
     if (result != NPERR_NO_ERROR) {
-        std::fprintf(stderr, "tazel: the plug-in refused an instance for %s (error %d)\n", worldUrl.c_str(), result);
+        std::fprintf(stderr, "tazel: the plug-in refused an instance for %s (error %d)\n", ShownName(worldUrl).c_str(),
+            result);
         DestroyWindow(instance->hwnd);
         instances.pop_back();
         return nullptr;

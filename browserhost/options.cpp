@@ -99,7 +99,7 @@ int RunHost(const std::vector<std::string>& args, const std::string& pluginPath)
     std::string error;
     const auto line = ParseCommandLine(args, &error);
     if (!line) {
-        std::fprintf(stderr, "tazel: %s\nTry 'tazel --help' for more information.\n", error.c_str());
+        std::fprintf(stderr, "tazel: %s\nTry 'tazel --help' for more information.\n", ReadableName(error).c_str());
         return 2;
     }
     if (line->help) {
@@ -116,7 +116,7 @@ int RunHost(const std::vector<std::string>& args, const std::string& pluginPath)
     }
     const auto plugin = LoadPluginLibrary(pluginPath, &error);
     if (!plugin) {
-        std::fprintf(stderr, "tazel: cannot load the plug-in: %s\n", error.c_str());
+        std::fprintf(stderr, "tazel: cannot load the plug-in: %s\n", ReadableName(error).c_str());
         return 1;
     }
     // The host's automation object serves browsers that fetch outside the plug-in.
@@ -134,11 +134,11 @@ int RunHost(const std::vector<std::string>& args, const std::string& pluginPath)
         (std::filesystem::path(pluginPath).parent_path() / "data" / VIEW3D_ABOUT_PAGE).lexically_normal().string();
     Host host(*plugin, hostOptions);
     if (!host.Start(&error)) {
-        std::fprintf(stderr, "tazel: %s\n", error.c_str());
+        std::fprintf(stderr, "tazel: %s\n", ReadableName(error).c_str());
         return 1;
     }
     if (!host.Open(line->world)) {
-        std::fprintf(stderr, "tazel: %s: the plug-in cannot show it\n", line->world.c_str());
+        std::fprintf(stderr, "tazel: %s: the plug-in cannot show it\n", ReadableName(line->world).c_str());
         return 1;
     }
     const int code =

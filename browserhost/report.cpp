@@ -7,6 +7,7 @@
 #include "platform/win32/codepage.h"
 #include "platform/win32/fileurls.h"
 #include "platform/win32/messageboxobserver.h"
+#include "platform/win32/utf8.h"
 #include "vrml/qverror.h"
 #include "world3d/interface/ovex3d.h"
 #include "world3d/modelling/modelling.h"
@@ -51,50 +52,8 @@ std::string Hex(std::string_view bytes)
 
 using kittext::HexValue;
 
-// The length of the UTF-8 sequence `text` begins with: 1 for ASCII, 2 to 4 for a whole and shortest sequence
-// of a character (no surrogate, none past U+10FFFF); 0 when its first byte begins none.
-std::size_t Utf8Length(std::string_view text)
-{
-    if (text.empty())
-        return 0;
-    const auto b0 = static_cast<unsigned char>(text[0]);
-    if (b0 < 0x80)
-        return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3;
-        low = b0 == 0xE0 ? 0xA0 : 0x80;
-        high = b0 == 0xED ? 0x9F : 0xBF;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        low = b0 == 0xF0 ? 0x90 : 0x80;
-        high = b0 == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (text.size() < length)
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto b = static_cast<unsigned char>(text[k]);
-        if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF))
-            return 0;
-    }
-    return length;
-}
-
-// The character of a whole UTF-8 sequence (`Utf8Length` of it is its length).
-char32_t Utf8Decode(std::string_view sequence)
-{
-    static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    char32_t ch = static_cast<unsigned char>(sequence[0]) & kLeadBits[sequence.size()];
-    for (std::size_t k = 1; k < sequence.size(); ++k)
-        ch = (ch << 6) | (static_cast<unsigned char>(sequence[k]) & 0x3F);
-    return ch;
-}
+using win32::Utf8Decode;
+using win32::Utf8Length;
 
 // What the start of a document is, in the words shown after "not a VRML 1.0 world": `it is empty`, `it is a PNG
 // picture`, `it starts with "#VRML V2.0 utf8"`...
@@ -228,35 +187,7 @@ std::optional<std::string> PathOfFileUrl(std::string_view url)
     return found->path.empty() ? std::string("/") : found->path;
 }
 
-std::string ReadableName(std::string_view name)
-{
-    std::string text;
-    text.reserve(name.size());
-    const auto escape = [&text](unsigned char byte) {
-        static constexpr char kHexDigits[] = "0123456789ABCDEF";
-        text += "\\x";
-        text += kHexDigits[byte >> 4];
-        text += kHexDigits[byte & 15];
-    };
-    std::size_t i = 0;
-    while (i < name.size()) {
-        const std::size_t length = Utf8Length(name.substr(i));
-        const auto lead = static_cast<unsigned char>(name[i]);
-        // C1 controls (U+0080 to U+009F) are two bytes from 0xC2 0x80 to 0xC2 0x9F.
-        const bool control = length == 1
-            ? lead < 0x20 || lead == 0x7F
-            : length == 2 && lead == 0xC2 && static_cast<unsigned char>(name[i + 1]) < 0xA0;
-        if (length == 0 || control) {
-            for (std::size_t k = 0; k < std::max<std::size_t>(length, 1); ++k)
-                escape(static_cast<unsigned char>(name[i + k]));
-            i += std::max<std::size_t>(length, 1);
-            continue;
-        }
-        text.append(name.substr(i, length));
-        i += length;
-    }
-    return text;
-}
+std::string ReadableName(std::string_view name) { return win32::ReadableText(name); }
 
 std::string ShownName(std::string_view url)
 {
@@ -340,8 +271,11 @@ bool WorldReport::NotToldYet(const std::string& text)
     return true;
 }
 
-std::string WorldReport::Print(std::string text, bool named, Boxed boxed)
+std::string WorldReport::Print(std::string rawText, bool named, Boxed boxed)
 {
+    // Names and texts from worlds, files and servers are written readable where each line is made; this is the
+    // last guard, so that no line writes a terminal control or a line of its own.
+    std::string text = ReadableName(rawText);
     std::fprintf(stderr, "%s%s\n", named ? "tazel: " : "", text.c_str());
     std::fflush(stderr);
     lines.push_back(text);
@@ -720,7 +654,7 @@ void WorldReport::LinkedWorld(std::string name, std::string url)
 
 void WorldReport::NoViewPoint(const std::string& url, const std::string& fragment)
 {
-    Print(ShownName(url) + ": no viewpoint named \"" + fragment + "\": it is shown from where it starts");
+    Print(ShownName(url) + ": no viewpoint named \"" + ReadableName(fragment) + "\": it is shown from where it starts");
 }
 
 void WorldReport::OnMessageBox(const char* text, const char* caption)

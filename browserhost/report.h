@@ -38,9 +38,9 @@ std::optional<std::string> UnpackedStart(std::string_view bytes, std::size_t lim
 // decoded, a name as written on disk taken as it is; every drive of the kit's form is the root), else nothing.
 std::optional<std::string> PathOfFileUrl(std::string_view url);
 
-// A name (a path, a URL) as it is written to a person: its UTF-8 characters as they are, and every byte that
-// is no part of a UTF-8 character, and every control character, as "\xNN", so that no name writes raw bytes
-// or terminal controls.
+// A name (a path, a URL) or a text from outside as it is written to a person (win32::ReadableText): its UTF-8
+// characters as they are, and every byte that is no part of a UTF-8 character, and every control character, as
+// "\xNN", so that no name writes raw bytes or terminal controls. Every line the report prints passes through it.
 std::string ReadableName(std::string_view name);
 
 // How a URL is named to a person: a "file:" URL as its path on disk, any other as it is; readable.

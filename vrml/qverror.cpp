@@ -1,6 +1,7 @@
 #include "vrml/qverror.h"
 
 #include "platform/win32/observerhook.h"
+#include "platform/win32/utf8.h"
 #include "vrml/qvinput.h"
 
 #include <cstdarg>
@@ -22,7 +23,8 @@ void PostError(int line, const char* format, std::va_list args)
         return;
     char message[512];
     std::vsnprintf(message, sizeof message, format, args);
-    readError.Post(message, line);
+    // Names and words quoted from the world are written readable: no message holds a control or a raw byte.
+    readError.Post(win32::ReadableText(message), line);
 }
 
 } // namespace
@@ -76,7 +78,7 @@ void QvPostBuildError(std::string_view url, int line, const char* format, ...)
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
-    buildError.Post(url, line, message);
+    buildError.Post(url, line, win32::ReadableText(message));
 }
 
 QvBuildErrorObserver QvSetBuildErrorObserver(QvBuildErrorObserver observer) { return buildError.Set(observer); }

@@ -2,8 +2,9 @@
 // The reader's error hooks. Every parse error is handed to QvPostReadError, every node the build refuses to
 // QvPostBuildError, every part of a world the build leaves out at one of its limits to QvPostBuildCut and
 // every consistency message of the node-name registry to QvPostDebugError; none shows anything. An observer,
-// when one is set, receives each message formatted (tests and debugging tools use it); without one nothing is
-// formatted.
+// when one is set, receives each message formatted, in the readable form of win32::ReadableText (a name or word
+// quoted from the world keeps its UTF-8 characters and writes control characters and other bytes as "\xNN"), so
+// that a message is one line that writes no terminal control; without an observer nothing is formatted.
 
 #include "outside/gzip/ovxgzip.h"
 

@@ -1,6 +1,7 @@
 #include "platform/win32/codepage.h"
 
 #include "platform/win32/errors.h"
+#include "platform/win32/utf8.h"
 
 #include <array>
 #include <cstring>
@@ -24,6 +25,13 @@ std::optional<unsigned char> UnicodeToCp1252(char16_t ch) {
   for (std::size_t i = 0; i < kHigh.size(); ++i)
     if (kHigh[i] == ch) return static_cast<unsigned char>(0x80 + i);
   return std::nullopt;
+}
+
+std::string Cp1252ToUtf8(std::string_view text) {
+  std::string utf8;
+  utf8.reserve(text.size());
+  for (const char byte : text) AppendUtf8(utf8, Cp1252ToUnicode(static_cast<unsigned char>(byte)));
+  return utf8;
 }
 
 }  // namespace win32

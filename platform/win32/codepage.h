@@ -6,6 +6,8 @@
 #include "platform/win32/wintypes.h"
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 inline constexpr UINT CP_ACP = 0;
 inline constexpr UINT CP_WINDOWS1252 = 1252;
@@ -16,6 +18,8 @@ namespace win32 {
 char16_t Cp1252ToUnicode(unsigned char byte);
 // The byte of a Unicode character, when the code page has one.
 std::optional<unsigned char> UnicodeToCp1252(char16_t ch);
+// Text of the code page as UTF-8: each byte as its character (0x92 as U+2019, 0x80 as U+20AC).
+std::string Cp1252ToUtf8(std::string_view text);
 
 }  // namespace win32
 

@@ -15,50 +15,69 @@ namespace win32 {
 
 namespace {
 
-bool Exists(const std::string& path)
+// The disk's answers.
+class DiskLookups final : public PathLookups {
+public:
+    bool Exists(const std::string& path) const override
+    {
+        struct stat st;
+        return ::lstat(path.c_str(), &st) == 0;
+    }
+
+    std::optional<std::string> EntryLike(const std::string& dir, const std::string& name) const override
+    {
+        DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+        if (!d)
+            return std::nullopt;
+        std::optional<std::string> found;
+        while (dirent* entry = ::readdir(d)) {
+            if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
+                found = entry->d_name;
+                break;
+            }
+        }
+        ::closedir(d);
+        return found;
+    }
+};
+
+// `name` in the folder `dir` ("" the current one).
+std::string InFolder(const std::string& dir, std::string_view name)
 {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
+    std::string path = dir;
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    path += name;
+    return path;
 }
 
-// The entry of `dir` whose name equals `name` without regard to case, or `name` itself when none does
-// (`*none` then set).
-std::string MatchComponent(const std::string& dir, const std::string& name, bool* none)
+// The entry of `dir` whose name equals `name`, exactly or else without regard to case, or `name` itself when
+// none does (`*none` then set).
+std::string MatchComponent(const PathLookups& lookups, const std::string& dir, const std::string& name, bool* none)
 {
     *none = false;
-    std::string candidate = dir.empty() ? name : (dir == "/" ? "/" + name : dir + "/" + name);
-    if (name == "." || name == ".." || Exists(candidate))
+    if (name == "." || name == ".." || lookups.Exists(InFolder(dir, name)))
         return name;
+    if (std::optional<std::string> entry = lookups.EntryLike(dir, name))
+        return std::move(*entry);
     *none = true;
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d)
-        return name;
-    std::string found = name;
-    while (dirent* entry = ::readdir(d)) {
-        if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
-            found = entry->d_name;
-            *none = false;
-            break;
-        }
-    }
-    ::closedir(d);
-    return found;
+    return name;
 }
 
 // A Linux name may hold a '\\' itself ("a\\b"), which the kit's paths take as a separator. Where the piece of
 // `rest` from `start` to `end` names no entry of `dir` and a '\\' ends it, the first run of the pieces after it,
 // joined to it by '\\', that names an entry (at most a name's length): that name and where it ends.
-std::optional<std::pair<std::string, std::size_t>> JoinedByBackslash(const std::string& dir, std::string_view rest,
-    std::size_t start, std::size_t end)
+std::optional<std::pair<std::string, std::size_t>> JoinedByBackslash(const PathLookups& lookups,
+    const std::string& dir, std::string_view rest, std::size_t start, std::size_t end)
 {
-    if (end >= rest.size() || rest[end] != '\\' || !Exists(dir.empty() ? "." : dir))
+    if (end >= rest.size() || rest[end] != '\\' || !lookups.Exists(dir.empty() ? "." : dir))
         return std::nullopt;
     while (end < rest.size() && rest[end] == '\\') {
         end = std::min(rest.find_first_of("\\/", end + 1), rest.size());
         if (end - start > NAME_MAX)
             break;
         std::string name(rest.substr(start, end - start));
-        if (Exists(dir.empty() ? name : (dir == "/" ? "/" + name : dir + "/" + name)))
+        if (lookups.Exists(InFolder(dir, name)))
             return std::pair{std::move(name), end};
     }
     return std::nullopt;
@@ -92,6 +111,12 @@ bool IsDriveAbsent(char letter)
 
 std::string NativePath(std::string_view path)
 {
+    static const DiskLookups disk;
+    return NativePath(path, disk);
+}
+
+std::string NativePath(std::string_view path, const PathLookups& lookups)
+{
     std::string_view rest = path;
     std::string result;
     if (rest.size() >= 2 && std::isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':') {
@@ -102,20 +127,30 @@ std::string NativePath(std::string_view path)
     } else if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) {
         result = "/";
     }
+    result.reserve(result.size() + rest.size() + 1);
+    // The file system is asked only while what is found so far names an entry and the system takes a path of
+    // that length: past that, every component is kept as given, and a long name costs no more than its bytes.
+    bool looking = true;
     std::size_t start = 0;
     while (start <= rest.size()) {
         std::size_t end = rest.find_first_of("\\/", start);
         if (end == std::string_view::npos)
             end = rest.size();
         if (end > start) {
-            std::string name(rest.substr(start, end - start));
-            bool none = false;
-            std::string matched = MatchComponent(result, name, &none);
-            if (none)
-                if (auto joined = JoinedByBackslash(result, rest, start, end)) {
-                    matched = std::move(joined->first);
-                    end = joined->second;
+            std::string matched(rest.substr(start, end - start));
+            looking = looking && result.size() + 1 + matched.size() < PATH_MAX;
+            if (looking) {
+                bool none = false;
+                matched = MatchComponent(lookups, result, matched, &none);
+                if (none) {
+                    if (auto joined = JoinedByBackslash(lookups, result, rest, start, end)) {
+                        matched = std::move(joined->first);
+                        end = joined->second;
+                    } else {
+                        looking = false;
+                    }
                 }
+            }
             if (!result.empty() && result.back() != '/')
                 result += '/';
             result += matched;

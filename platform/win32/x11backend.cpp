@@ -5,6 +5,7 @@
 
 #include "platform/win32/x11backend.h"
 
+#include "platform/win32/codepage.h"
 #include "platform/win32/input.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/rects.h"
@@ -240,18 +241,10 @@ void X11Backend::SetTitle(XWindow& w, const std::string& title)
     if (title == w.title)
         return;
     w.title = title;
-    XStoreName(display_, w.id, title.c_str());  // the system's text is Latin-1 but for 0x80-0x9F
-    std::string utf8;
-    for (const unsigned char c : title) {
-        if (c < 0x80) {
-            utf8 += static_cast<char>(c);
-        } else {
-            utf8 += static_cast<char>(0xC0 | (c >> 6));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    const X11Title shown = X11TitleOf(title);
+    XStoreName(display_, w.id, shown.wmName.c_str());
     XChangeProperty(display_, w.id, netWmName_, utf8String_, 8, PropModeReplace,
-        reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
+        reinterpret_cast<const unsigned char*>(shown.netWmName.data()), static_cast<int>(shown.netWmName.size()));
 }
 
 void X11Backend::Sync(HWND hwnd)
@@ -597,6 +590,15 @@ std::unique_ptr<DisplayBackend> OpenX11Display(const char*, std::string* error)
 }
 
 #endif
+
+X11Title X11TitleOf(std::string_view windowText)
+{
+    X11Title title{Cp1252ToUtf8(windowText), std::string(windowText)};
+    for (char& byte : title.wmName)
+        if (const auto b = static_cast<unsigned char>(byte); b >= 0x80 && b < 0xA0)
+            byte = '?';
+    return title;
+}
 
 bool SelectDisplay(DisplayChoice choice, std::string* message)
 {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace win32 {
 
@@ -22,5 +23,15 @@ bool SelectDisplay(DisplayChoice choice, std::string* message);
 // An X11 display on `name` (null: $DISPLAY); null, with the reason in `error`, when it cannot be opened or
 // offers no 24-bit true-colour visual, or when this build has no X11 support.
 std::unique_ptr<DisplayBackend> OpenX11Display(const char* name, std::string* error);
+
+// What an X window's title holds for a window text (code page 1252): `netWmName` (_NET_WM_NAME, UTF-8, what
+// window managers show) every character of the text, 1252's 0x80-0x9F as the letters and marks they are (’ – €);
+// `wmName` (the legacy WM_NAME, a STRING, which is Latin-1) the text with '?' for each character Latin-1 lacks,
+// which are those same bytes: Latin-1 has only C1 controls there.
+struct X11Title {
+    std::string netWmName;
+    std::string wmName;
+};
+X11Title X11TitleOf(std::string_view windowText);
 
 } // namespace win32

@@ -3,6 +3,7 @@
 #include "world3d/view/ovextextletters.h"
 
 #include "platform/win32/codepage.h"
+#include "platform/win32/utf8.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -100,59 +101,6 @@ Form FormOf(char32_t c)
     return {Drawn::Left, {}};
 }
 
-// The UTF-8 sequence at `at` in `text` when it is a valid one of more than one byte (shortest form, no
-// surrogate, at most U+10FFFF): its character and length.
-std::optional<std::pair<char32_t, std::size_t>> Utf8Sequence(std::string_view text, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length;
-    char32_t c;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        c = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        c = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        c = lead & 0x07u;
-    } else {
-        return std::nullopt;
-    }
-    if (text.size() - at < length)
-        return std::nullopt;
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char next = byte(at + i);
-        if ((next & 0xC0u) != 0x80u)
-            return std::nullopt;
-        c = (c << 6) | (next & 0x3Fu);
-    }
-    const char32_t least = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0x80;
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return std::nullopt;
-    return std::pair{c, length};
-}
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // A character as a message shows it: control characters, and those that would turn or break a terminal's
 // line (C1 controls, direction marks and overrides, line and paragraph separators), escaped.
 void AppendShown(std::string& out, char32_t c)
@@ -162,7 +110,7 @@ void AppendShown(std::string& out, char32_t c)
     if (!control) {
         if (c == '\\' || c == '"')
             out += '\\';
-        AppendUtf8(out, c);
+        win32::AppendUtf8(out, c);
         return;
     }
     char escaped[12];
@@ -198,14 +146,11 @@ void Take(OvexTextLetters& letters, char32_t c)
 
 void TakeLine(OvexTextLetters& letters, std::string_view line)
 {
-    if (OvexIsUtf8Text(line)) {
+    if (win32::IsUtf8Text(line)) {
         for (std::size_t at = 0; at < line.size();) {
-            if (const auto sequence = Utf8Sequence(line, at)) {
-                Take(letters, sequence->first);
-                at += sequence->second;
-            } else {
-                Take(letters, static_cast<unsigned char>(line[at++]));
-            }
+            const std::size_t length = win32::Utf8Length(line.substr(at));
+            Take(letters, win32::Utf8Decode(line.substr(at, length)));
+            at += length;
         }
         return;
     }
@@ -214,23 +159,6 @@ void TakeLine(OvexTextLetters& letters, std::string_view line)
 }
 
 } // namespace
-
-bool OvexIsUtf8Text(std::string_view line)
-{
-    bool multiByte = false;
-    for (std::size_t at = 0; at < line.size();) {
-        if (static_cast<unsigned char>(line[at]) < 0x80) {
-            ++at;
-            continue;
-        }
-        const auto sequence = Utf8Sequence(line, at);
-        if (!sequence)
-            return false;
-        multiByte = true;
-        at += sequence->second;
-    }
-    return multiByte;
-}
 
 OvexTextLetters OvexReadTextLetters(std::string_view text)
 {

@@ -23,6 +23,3 @@ struct OvexTextLetters {
 };
 
 OvexTextLetters OvexReadTextLetters(std::string_view text);
-
-// Whether `line` is valid UTF-8 holding at least one multi-byte sequence: such a line is read as UTF-8.
-bool OvexIsUtf8Text(std::string_view line);

@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -32,6 +33,28 @@ namespace {
 
 using namespace std::chrono_literals;
 using win32test::Log;
+
+// The title an X window is given for its window text: UTF-8 with every character for window managers, and
+// Latin-1 for the legacy name, which lacks code page 1252's letters and marks at 0x80-0x9F.
+TEST(X11Title, TheCodePagesLettersAndMarksAreTheirOwnCharacters)
+{
+    struct Case {
+        std::string_view windowText;
+        std::string_view netWmName;
+        std::string_view wmName;
+    };
+    const Case cases[] = {
+        {"Tazel - plain", "Tazel - plain", "Tazel - plain"},
+        {"it\x92s \x96 \x80 \x85", "it\xE2\x80\x99s \xE2\x80\x93 \xE2\x82\xAC \xE2\x80\xA6", "it?s ? ? ?"},
+        {"\x8A\x9F\x81", "\xC5\xA0\xC5\xB8\xC2\x81", "???"},
+        {"Caf\xE9 \xA0\xFF", "Caf\xC3\xA9 \xC2\xA0\xC3\xBF", "Caf\xE9 \xA0\xFF"},  // Latin-1 as it is
+    };
+    for (const Case& c : cases) {
+        const win32::X11Title title = win32::X11TitleOf(c.windowText);
+        EXPECT_EQ(title.netWmName, c.netWmName) << c.windowText;
+        EXPECT_EQ(title.wmName, c.wmName) << c.windowText;
+    }
+}
 
 #if TAZEL_HAVE_X11
 
@@ -57,6 +80,23 @@ bool LoggedMessage(UINT message)
         if (m.msg == message)
             return true;
     return false;
+}
+
+// The window's _NET_WM_NAME, the title window managers show.
+std::string NetWmName(Display* display, Window window)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string name;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
+            XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success &&
+        data && format == 8)
+        name.assign(reinterpret_cast<const char*>(data), count);
+    if (data)
+        XFree(data);
+    return name;
 }
 
 class X11Display : public win32test::Win32Test {
@@ -152,6 +192,13 @@ TEST_F(X11Display, TopLevelWindowsAppearWithTheirPlaceSizeTitleAndPixels)
 
     // The layer's moves, sizes, titles and hiding reach the X window.
     MoveWindow(window, 10, 20, 300, 150, TRUE);
+    SetWindowText(window, "Renamed");
+    EXPECT_TRUE(PumpUntil([&] { return FindWindowTitled(probe, "Renamed") == xwindow; }));
+    // Code page 1252's marks reach the title as themselves, not as Latin-1's C1 controls.
+    SetWindowText(window, "Renamed it\x92s \x96 \x80");
+    EXPECT_TRUE(PumpUntil([&] { return NetWmName(probe, xwindow) == "Renamed it\xE2\x80\x99s \xE2\x80\x93 \xE2\x82\xAC"; }))
+        << NetWmName(probe, xwindow);
+    EXPECT_EQ(FindWindowTitled(probe, "Renamed it?s ? ?"), xwindow);
     SetWindowText(window, "Renamed");
     EXPECT_TRUE(PumpUntil([&] { return FindWindowTitled(probe, "Renamed") == xwindow; }));
     EXPECT_TRUE(PumpUntil([&] {

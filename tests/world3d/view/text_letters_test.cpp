@@ -82,16 +82,4 @@ TEST(TextLetters, TheTextIsShownInUtf8WithControlsEscaped)
     EXPECT_EQ(OvexReadTextLetters("one\r\ntwo").shown, "one\\ntwo");
 }
 
-TEST(TextLetters, OnlyValidUtf8WithAMultiByteSequenceIsUtf8)
-{
-    EXPECT_TRUE(OvexIsUtf8Text("\xC3\xA9"));
-    EXPECT_TRUE(OvexIsUtf8Text("a\xF4\x8F\xBF\xBF"));
-    EXPECT_FALSE(OvexIsUtf8Text("plain"));
-    EXPECT_FALSE(OvexIsUtf8Text("\xE9t\xE9"));
-    EXPECT_FALSE(OvexIsUtf8Text("\xC3"));                 // cut short
-    EXPECT_FALSE(OvexIsUtf8Text("\xE0\x80\xAF"));         // overlong
-    EXPECT_FALSE(OvexIsUtf8Text("\xF4\x90\x80\x80"));     // past U+10FFFF
-    EXPECT_FALSE(OvexIsUtf8Text("\xC3\xA9\xE9"));         // one byte is not
-}
-
 } // namespace

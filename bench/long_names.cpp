@@ -1,0 +1,41 @@
+// The path model on long names: the Linux path of a texture's name of kilobytes to megabytes, the name of
+// pieces split by '\' (each of which may be part of a folder's name holding one) or by '/', in a folder on disk
+// where the name is missing. Its time grows with the name's length, not with its square: a 2 MB name is a
+// matter of milliseconds.
+
+#include "platform/win32/paths.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::string Repeated(const std::string& piece, std::size_t size)
+{
+    std::string name;
+    name.reserve(size + piece.size());
+    while (name.size() < size)
+        name += piece;
+    return name;
+}
+
+void NameOfPieces(benchmark::State& state, const std::string& piece)
+{
+    std::string folder = "C:" + std::filesystem::temp_directory_path().string() + "\\";
+    const std::string path = folder + Repeated(piece, static_cast<std::size_t>(state.range(0))) + "wall.bmp";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(win32::NativePath(path));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(path.size()));
+}
+
+void BackslashPieces(benchmark::State& state) { NameOfPieces(state, "a\\"); }
+void SlashPieces(benchmark::State& state) { NameOfPieces(state, "a/"); }
+
+BENCHMARK(BackslashPieces)->RangeMultiplier(4)->Range(8 << 10, 2 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(SlashPieces)->RangeMultiplier(4)->Range(8 << 10, 2 << 20)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
