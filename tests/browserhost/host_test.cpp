@@ -25,6 +25,7 @@
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -269,6 +270,67 @@ TEST_F(HostTest, CurrentTargetLoadsTheResolvedWorldInANewInstance)
     EXPECT_EQ(s.instance, Plugin().instances.back());
     EXPECT_EQ(s.bytes, "#VRML V1.0 ascii\nCube {}\n");
     EXPECT_EQ(s.reason, NPRES_DONE);
+}
+
+// A link is told "opening" only once its world opens; one that cannot be followed is told once, in the words of the
+// refusal itself. A link to a named pipe is refused without the pipe ever being opened: a program waiting to
+// write to it stays waiting (it would be let go, and die of SIGPIPE, if the pipe were opened and closed).
+TEST_F(HostTest, ALinkIsToldOpeningOnlyWhenItsWorldOpensAndAPipeItNamesIsNeverOpened)
+{
+    TempFolder folder;
+    WriteFile(folder.path + "/a/world.wrl", "#VRML V1.0 ascii\n");
+    WriteFile(folder.path + "/room #2.wrl", "#VRML V1.0 ascii\nCube {}\n");
+    WriteFile(folder.path + "/my%20room.wrl", "#VRML V1.0 ascii\nSphere {}\n");
+    const std::string fifo = folder.path + "/pipe.wrl";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // The writer writes one byte once its open returns, that is once a reader opened the pipe.
+    const pid_t writer = fork();
+    if (writer == 0) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        _exit(fd >= 0 && ::write(fd, "x", 1) == 1 ? 0 : 1);
+    }
+    ASSERT_GT(writer, 0);
+    NPP first = OpenAndSettle(folder.path + "/a/world.wrl");
+    ASSERT_NE(first, nullptr);
+    const auto linesAfterFollowing = [&](const char* link) {
+        const std::size_t before = host->Report().Lines().size();
+        recording::GetUrl(Plugin().instances.back(), link, "_current");
+        EXPECT_TRUE(host->RunUntilIdle(kWaitMs));
+        const auto& lines = host->Report().Lines();
+        return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
+    };
+    EXPECT_EQ(linesAfterFollowing("../gone.wrl"),
+        std::vector<std::string>{"cannot open " + folder.path + "/gone.wrl: no such file"});
+    EXPECT_EQ(linesAfterFollowing("../pipe.wrl"),
+        std::vector<std::string>{"cannot open " + fifo + ": it is a named pipe, not a file"});
+    EXPECT_EQ(linesAfterFollowing("file://otherhost/w.wrl"),
+        std::vector<std::string>{"cannot open file://otherhost/w.wrl: it names a file of another machine"});
+    EXPECT_EQ(linesAfterFollowing("../a%00b.wrl"),
+        std::vector<std::string>{"cannot open " + folder.path + "/a\\x00b.wrl: its name holds a NUL byte (%00), "
+            "which no file's name can"});
+    EXPECT_EQ(Plugin().instances.size(), 1u) << "the world shown stays";
+    // A name with a '#' or a "%20" of its own, followed by a viewpoint's name, opens that file.
+    // (Each relative to the world shown: the first from a/world.wrl, the second from the first.)
+    for (const std::string link : {"../room #2.wrl#Far", "my%20room.wrl#Far"}) {
+        SCOPED_TRACE(link);
+        const std::vector<std::string> lines = linesAfterFollowing(link.c_str());
+        const std::size_t start = link.starts_with("../") ? 3 : 0;
+        const std::string file = link.substr(start, link.rfind('#') - start);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], "opening " + folder.path + "/" + file);
+        EXPECT_EQ(host->WorldUrl(), browserhost::FileUrlFromPath(folder.path + "/" + file));
+    }
+    EXPECT_EQ(Plugin().streams.back().bytes, "#VRML V1.0 ascii\nSphere {}\n");
+    // Now this test opens the pipe: the writer, still waiting, writes its byte to this reader alone.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    int status = -1;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer was let go before: status " << status;
+    char byte = 0;
+    EXPECT_EQ(::read(reader, &byte, 1), 1);
+    EXPECT_EQ(byte, 'x');
+    ::close(reader);
 }
 
 TEST_F(HostTest, APluginThatDispatchesMessagesInsideAStreamEndStillGetsEveryStream)
