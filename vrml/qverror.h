@@ -65,7 +65,8 @@ using QvReadEndObserver = void (*)(int nodes);
 QvReadEndObserver QvSetReadEndObserver(QvReadEndObserver observer);
 
 // The end of the build of a world a view was asked to read (its own build, not its inlines'), which came to its
-// end: how many shapes and inline placeholders it made (0: nothing of the world is drawn).
+// end: how many shapes with faces and placeholders of inlines and sprites it made (0: nothing of the world is
+// drawn).
 void QvPostBuildEnd(int shapes);
 using QvBuildEndObserver = void (*)(int shapes);
 // Sets the observer of build ends and returns the previous one; null: nothing is told.

@@ -118,7 +118,7 @@ public:
     {
         QvBuildWorld(&state, root, input.nodeCount);
         if (state.container)
-            QvPostBuildEnd(static_cast<int>(std::min<unsigned>(state.shapeCount, INT_MAX)));
+            QvPostBuildEnd(static_cast<int>(std::min<unsigned>(state.drawnCount, INT_MAX)));
     }
 
     QvState state;

@@ -141,10 +141,10 @@ void BuildShape(QvNode* node, QvState* state, int kind, _Ovex3dState& record, Sh
     if (const QvUrlRecord* anchor = QvCurrentAnchor(state))
         QvSetParamsAndTitle(object, anchor->GetAnchorUrl(), anchor->GetAnchorDescription());
     object->Show(5, 1);
-    // A shape that holds no face (its indices name no coordinates there are) draws nothing: it is not counted.
-    Ovex3DShape* built = object->pGetShape();
-    if (built && Ovex3DGetShapeNumPolygons(built->pGetClump()) > 0)
-        QvRedrawCadence(state);
+    // A shape that holds no face (its indices name no coordinates there are) draws nothing.
+    if (Ovex3DShape* built = object->pGetShape(); built && Ovex3DGetShapeNumPolygons(built->pGetClump()) > 0)
+        ++state->drawnCount;
+    QvRedrawCadence(state);
 }
 
 bool Begin(QvNode* node, QvState* state)

@@ -29,7 +29,8 @@ struct OvexLocalFile {
 // Opens the local file `path` (a native path) for reading, and for writing too when `update`. A regular file is
 // opened as it is, blocking as files do; a pipe (a named one, or one the program was given as /dev/fd/N) only
 // when `pipes` is true, and then left non-blocking for its bytes to be taken as they come. Anything else is
-// refused at once with its reason. The name is opened once: what it is is judged on the descriptor.
+// refused at once with its reason. The name is looked at before it is opened, so that a pipe or device that is
+// not taken is never opened, and opened once: what is read is judged again on that descriptor.
 OvexLocalFile OvexOpenLocalFile(const std::string& path, bool pipes, bool update = false);
 
 // The words for a failed open of `path` with `error` (an errno value).

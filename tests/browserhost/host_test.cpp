@@ -4,6 +4,7 @@
 #include "recording_plugin.h"
 #include "support/temp_folder.h"
 #include "support/wait_for.h"
+#include "waiting_pipe_writer.h"
 
 #include "browserhost/host.h"
 #include "browserhost/options.h"
@@ -25,7 +26,6 @@
 #include <cstdlib>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -282,14 +282,8 @@ TEST_F(HostTest, ALinkIsToldOpeningOnlyWhenItsWorldOpensAndAPipeItNamesIsNeverOp
     WriteFile(folder.path + "/room #2.wrl", "#VRML V1.0 ascii\nCube {}\n");
     WriteFile(folder.path + "/my%20room.wrl", "#VRML V1.0 ascii\nSphere {}\n");
     const std::string fifo = folder.path + "/pipe.wrl";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    // The writer writes one byte once its open returns, that is once a reader opened the pipe.
-    const pid_t writer = fork();
-    if (writer == 0) {
-        const int fd = ::open(fifo.c_str(), O_WRONLY);
-        _exit(fd >= 0 && ::write(fd, "x", 1) == 1 ? 0 : 1);
-    }
-    ASSERT_GT(writer, 0);
+    WaitingPipeWriter writer(fifo);
+    ASSERT_TRUE(writer.Made());
     NPP first = OpenAndSettle(folder.path + "/a/world.wrl");
     ASSERT_NE(first, nullptr);
     const auto linesAfterFollowing = [&](const char* link) {
@@ -321,16 +315,7 @@ TEST_F(HostTest, ALinkIsToldOpeningOnlyWhenItsWorldOpensAndAPipeItNamesIsNeverOp
         EXPECT_EQ(host->WorldUrl(), browserhost::FileUrlFromPath(folder.path + "/" + file));
     }
     EXPECT_EQ(Plugin().streams.back().bytes, "#VRML V1.0 ascii\nSphere {}\n");
-    // Now this test opens the pipe: the writer, still waiting, writes its byte to this reader alone.
-    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    int status = -1;
-    ASSERT_EQ(waitpid(writer, &status, 0), writer);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer was let go before: status " << status;
-    char byte = 0;
-    EXPECT_EQ(::read(reader, &byte, 1), 1);
-    EXPECT_EQ(byte, 'x');
-    ::close(reader);
+    EXPECT_TRUE(writer.StillWaiting()) << "the pipe was opened, and its writer let go";
 }
 
 TEST_F(HostTest, APluginThatDispatchesMessagesInsideAStreamEndStillGetsEveryStream)

@@ -7,6 +7,7 @@
 #include "program_run.h"
 #include "support/png_region.h"
 #include "support/temp_folder.h"
+#include "waiting_pipe_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,7 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -66,12 +65,11 @@ TEST(LinesRoad, InlinesCutShortOrNamingNoFileAreToldOnceInTheirOwnWordsAndAPipeI
         world += std::string("WWWInline { name \"") + cut.name + "\" }\n";
     }
     WriteFile(dir + "/room #2.wrl", "#VRML V1.0 ascii\nCube { }\n");
-    ASSERT_EQ(::mkfifo((dir + "/pipe.wrl").c_str(), 0600), 0);
+    WaitingPipeWriter writer(dir + "/pipe.wrl");
+    ASSERT_TRUE(writer.Made());
     world += "WWWInline { name \"room #2.wrl#Far\" }\nWWWInline { name \"a%00b.wrl\" }\n"
              "WWWInline { name \"file://otherhost/w.wrl\" }\nWWWInline { name \"pipe.wrl\" }\n";
     WriteFile(dir + "/main.wrl", world);
-    // The writer's open returns only once a reader opens the pipe.
-    SpawnedProgram writer({"/bin/sh", "-c", "exec echo x > '" + dir + "/pipe.wrl'"}, dir + "/writer.txt");
 
     const ProgramRun run = Tazel({"--png", dir + "/out.png", dir + "/main.wrl"}, dir);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
@@ -93,16 +91,7 @@ TEST(LinesRoad, InlinesCutShortOrNamingNoFileAreToldOnceInTheirOwnWordsAndAPipeI
         EXPECT_TRUE(Has(lines, line)) << line << "\n" << run.errors;
     EXPECT_EQ(lines.size(), std::size(cuts) + expected.size()) << run.errors;
 
-    // Now the test opens the pipe: the writer, still waiting, writes to this reader alone.
-    const int reader = ::open((dir + "/pipe.wrl").c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    const auto end = writer.Wait();
-    ASSERT_TRUE(end);
-    EXPECT_EQ(end->exitCode, 0) << "the writer was let go before";
-    char byte = 0;
-    EXPECT_EQ(::read(reader, &byte, 1), 1);
-    EXPECT_EQ(byte, 'x');
-    ::close(reader);
+    EXPECT_TRUE(writer.StillWaiting()) << "the pipe was opened, and its writer let go";
 }
 
 // A world of which parse errors leave nothing to draw (its only node unknown) is told, and nothing is saved; a
