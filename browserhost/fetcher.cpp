@@ -385,7 +385,7 @@ bool Fetcher::StartLocal(Transfer& t, bool pipes)
     };
     const auto path = PathOfFileUrl(t.url);
     if (!path)
-        return refuse("it names a file of another machine");
+        return refuse(OvexWhyNoFileOfUrl(t.url));
     OvexLocalFile file = OvexOpenLocalFile(*path, pipes);
     if (file.fd < 0)
         return refuse(std::move(file.why));
@@ -400,7 +400,7 @@ bool Fetcher::StartLocal(Transfer& t, bool pipes)
     }
     if (file.size > kMaxFetchBytes) {
         Release(t);
-        return refuse("larger than 256 MiB");
+        return refuse(TooLargeWords());
     }
     // What the file holds as it is opened is what is read: a file that shrinks meanwhile is told cut short.
     t.announced = file.size;
@@ -465,7 +465,7 @@ void Fetcher::ReadLocal(Transfer& t)
         t.received += static_cast<std::uint64_t>(got);
         if (t.received > kMaxFetchBytes) {
             t.waiting.clear();
-            fail("larger than 256 MiB");
+            fail(TooLargeWords());
             break;
         }
         // What a pipe gave is handed over before it is read on, when it is watched afresh.

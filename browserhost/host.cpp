@@ -3,6 +3,7 @@
 #include "browserhost/urls.h"
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/ovexcreators.h"
+#include "kit/core/ovexlocalfile.h"
 #include "kit/core/ovexobjectregistry.h"
 #include "platform/win32/fileurls.h"
 #include "platform/win32/windows.h"
@@ -395,9 +396,11 @@ NPError Host::GetUrl(NPP npp, const char* url, const char* target)
         return NPERR_INVALID_URL;
     const auto absolute = ResolveUrl(instance->worldUrl, NativeFileUrl(url));
     if (!absolute) {
-        // A link is never dropped in silence.
-        if (target)
-            report.LinkFailed(url, "it is no URL that can be read");
+        // A link is never dropped in silence; a "file:" URL of another machine is told as such.
+        if (target) {
+            const std::string noFile = OvexWhyNoFileOfUrl(url);
+            report.LinkFailed(url, noFile.empty() ? "it is no URL that can be read" : noFile);
+        }
         return NPERR_INVALID_URL;
     }
     // A remote world may not reach into local files; a local one may.
@@ -419,8 +422,7 @@ NPError Host::GetUrl(NPP npp, const char* url, const char* target)
     return NPERR_NO_ERROR;
 }
 
-void Host::StartStream(Instance* instance, const std::string& url, const std::string& schemes, bool world,
-    bool pipes)
+Host::Stream* Host::NewStream(Instance* instance, const std::string& url, bool world)
 {
     auto owned = std::make_unique<Stream>();
     Stream* s = owned.get();
@@ -430,8 +432,15 @@ void Host::StartStream(Instance* instance, const std::string& url, const std::st
     s->world = world;
     s->np.ndata = s;
     s->np.url = s->url.c_str();
+    streams.emplace(s->id, std::move(owned));
+    return s;
+}
+
+void Host::StartStream(Instance* instance, const std::string& url, const std::string& schemes, bool world,
+    bool pipes)
+{
+    Stream* s = NewStream(instance, url, world);
     const auto id = s->id;
-    streams.emplace(id, std::move(owned));
     FetchSink sink;
     sink.data = [this, id](std::string& bytes, std::uint64_t announced) {
         auto it = streams.find(id);
@@ -645,12 +654,10 @@ void Host::StartLink(const std::string& url)
 {
     auto owned = std::make_unique<Link>();
     owned->serial = nextLink++;
-    const auto hash = url.find('#');
-    owned->url = url.substr(0, hash);
-    if (hash != std::string::npos)
-        owned->fragment = url.substr(hash + 1);
+    auto [withoutFragment, fragment] = SplitFragment(url);
+    owned->url = std::move(withoutFragment);
+    owned->fragment = std::move(fragment);
     link = std::move(owned);
-    report.Opening(link->url);
     const auto serial = link->serial;
     FetchSink sink;
     sink.data = [this, serial](std::string& bytes, std::uint64_t) {
@@ -680,28 +687,22 @@ bool Host::ReplaceWorld(Link& arrived)
     Instance* old = instances.back().get();
     if (old->busy || pumping)
         return false;
+    // Told only now, for a world that opens: a link that cannot be followed is told as such alone.
+    report.Opening(arrived.url);
     report.LinkedWorld(ShownName(arrived.url), arrived.url);
     worldByLink = true;
     DestroyInstance(old);
     if (Instance* instance = NewInstance(arrived.url)) {
         // The stream of a world that has come whole: its bytes are handed over as the plug-in takes them.
-        auto owned = std::make_unique<Stream>();
-        Stream* s = owned.get();
-        s->id = nextStream++;
-        s->instance = instance;
-        s->url = arrived.url;
-        s->world = true;
+        Stream* s = NewStream(instance, arrived.url, true);
         s->linked = true;
         s->fragment = arrived.fragment;
-        s->np.ndata = s;
-        s->np.url = s->url.c_str();
         if (arrived.bytes.size() <= std::numeric_limits<std::uint32_t>::max())
             s->np.end = static_cast<std::uint32_t>(arrived.bytes.size());
         report.WorldBytes(arrived.bytes);
         s->pending = std::move(arrived.bytes);
         s->ended = true;
         s->complete = true;
-        streams.emplace(s->id, std::move(owned));
         PostPump();
     }
     NameWindow();
@@ -950,10 +951,46 @@ RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
     }
 }
 
+void Host::ShowEmptyViewOfWorldNotCome()
+{
+    // The world the person gave, of which not one byte came (a pipe that gave nothing): its stream has not begun.
+    const auto waiting = std::find_if(streams.begin(), streams.end(), [](const auto& entry) {
+        const Stream& s = *entry.second;
+        return s.world && !s.linked && !s.started && !s.ended && s.pending.empty();
+    });
+    if (waiting == streams.end() || InsidePluginCall())
+        return;
+    Stream* s = waiting->second.get();
+    const auto id = s->id;
+    report.NothingCame(s->url, runTimeoutSeconds);
+    // The plug-in is handed an empty world, which it shows as the window shows any world before its shapes: the
+    // view and its bars, not a blank window. Its reader's complaints about the empty document are not told.
+    fetcher.Cancel(s->fetch);
+    s->fetch = 0;
+    std::uint16_t type = NP_NORMAL;
+    char mime[sizeof kVrmlType];
+    std::copy(std::begin(kVrmlType), std::end(kVrmlType), mime);
+    NPP npp = &s->instance->npp;
+    NPError result = NPERR_NO_ERROR;
+    {
+        const PluginCall call(*this, *s);
+        result = pluginFuncs.newstream(npp, mime, &s->np, 0, &type);
+    }
+    if (streams.count(id) != 0 && result == NPERR_NO_ERROR) {
+        s->started = true;
+        s->busy = true;
+        const WorldReport::Reading reading(report, true);
+        report.MuteReading();
+        pluginFuncs.destroystream(npp, &s->np, NPRES_DONE);
+    }
+    streams.erase(id);
+}
+
 bool Host::ReportTimeOut()
 {
     const std::vector<std::string> missing = Missing();
     report.Missing(missing, runTimeoutSeconds);
+    ShowEmptyViewOfWorldNotCome();
     // A world, or an inline, that came whole but is still being read or built is not finished, not missing.
     if (missing.empty() || StillBuilding())
         report.Unfinished(runTimeoutSeconds);

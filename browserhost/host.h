@@ -125,6 +125,8 @@ private:
     Instance* NewInstance(const std::string& worldUrl);
     void DestroyInstance(Instance* instance);
     Instance* FindInstance(NPP npp) const;
+    // A stream of `instance` for the document at `url`, registered, with nothing yet to hand over.
+    Stream* NewStream(Instance* instance, const std::string& url, bool world);
     // `pipes`: the world the person gave may be a pipe (<(zcat w.wrz)), read as it comes.
     void StartStream(Instance* instance, const std::string& url, const std::string& schemes, bool world,
         bool pipes = false);
@@ -161,6 +163,8 @@ private:
     void FocusView();
     // Whether all of a stream's document came: what is left is the plug-in's reading or building of it.
     static bool CameWhole(const Stream& s);
+    // At the time-out, the world of which nothing came is shown as an empty world is (its view and bars), and told.
+    void ShowEmptyViewOfWorldNotCome();
     // Names what is missing and saves the picture as far as it came; false when it cannot be written.
     bool ReportTimeOut();
     [[noreturn]] void EndTimedOutRun();

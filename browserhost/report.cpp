@@ -19,7 +19,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include <unistd.h>
 #include <zlib.h>
 
 namespace browserhost {
@@ -116,27 +115,6 @@ std::optional<std::string> WhyNotAWorld(std::string_view url, std::string_view s
     return refused ? WhatItIs(*unpacked) : NotAVrml1World(*unpacked);
 }
 
-// Why the local file a "file:" URL names cannot be read, in the words told of a missing or unreadable world,
-// inline or texture alike ("no such file", "permission denied", "it is a named pipe, not a file"...), with
-// whether it is a folder; nothing for other URLs and files that can be read. A pipe is taken: only the world
-// given as one is ever read from one, and a failure of its reading is told in the fetch's words.
-struct LocalFailure {
-    std::string why;
-    bool folder = false;
-};
-std::optional<LocalFailure> LocalFileFailure(std::string_view url)
-{
-    const auto path = PathOfFileUrl(url);
-    if (!path)
-        return std::nullopt;
-    OvexLocalFile file = OvexOpenLocalFile(*path, true);
-    if (file.fd >= 0) {
-        ::close(file.fd);
-        return std::nullopt;
-    }
-    return LocalFailure{std::move(file.why), file.folder};
-}
-
 std::string NotAWorld(const std::string& why)
 {
     return "not a VRML 1.0 world (" + why + ")";
@@ -191,7 +169,8 @@ std::string ReadableName(std::string_view name) { return win32::ReadableText(nam
 
 std::string ShownName(std::string_view url)
 {
-    const auto path = PathOfFileUrl(url);
+    // A path with a NUL byte is shown with it (escaped), as the name the URL stands for.
+    const auto path = win32::ShownPathOfFileUrl(url);
     return ReadableName(path ? *path : url);
 }
 
@@ -243,6 +222,7 @@ WorldReport::WorldReport()
     Observe(&QvSetErrorObserver, &WorldReport::OnReadError);
     Observe(&QvSetReadBeginObserver, &WorldReport::OnReadBegin);
     Observe(&QvSetReadEndObserver, &WorldReport::OnReadEnd);
+    Observe(&QvSetBuildEndObserver, &WorldReport::OnBuildEnd);
     Observe(&QvSetInlineRefusedObserver, &WorldReport::OnInlineRefused);
     Observe(&OvexSetImageRefusedObserver, &WorldReport::OnImageRefused);
     Observe(&QvSetWorldUnpackFailedObserver, &WorldReport::OnWorldUnpackFailed);
@@ -321,12 +301,10 @@ std::string WorldReport::NameOf(std::string_view url) const
     return ShownName(url);
 }
 
-std::string WorldReport::FetchFailed(const std::string& url, const std::string& fetchReason, bool isWorld)
+std::string WorldReport::FetchFailed(const std::string& url, const std::string& reason, bool isWorld)
 {
-    const std::optional<LocalFailure> local = LocalFileFailure(url);
-    const std::string reason = local ? local->why : fetchReason;
     // A folder given as the world is no world, as an empty file is none.
-    if (isWorld && local && local->folder)
+    if (isWorld && reason == OVEX_FOLDER_WORDS)
         return NotAWorldLine(world, reason);
     if (isWorld)
         return Print(world + ": " + reason);
@@ -463,6 +441,19 @@ void WorldReport::OnReadEnd(int nodes)
         return;
     self->worldReadEnded = true;
     self->worldNodes = nodes;
+    self->worldBuildPending = true;
+}
+
+void WorldReport::OnBuildEnd(int shapes)
+{
+    // Only the world's drivers tell a build's end, right after its read: the first after the world's read is
+    // the world's.
+    WorldReport* self = active;
+    if (!self || !self->worldBuildPending)
+        return;
+    self->worldBuildPending = false;
+    self->worldBuildEnded = true;
+    self->worldShapes = shapes;
 }
 
 namespace {
@@ -602,6 +593,11 @@ void WorldReport::Missing(const std::vector<std::string>& urls, int seconds)
         Print(after + "and " + std::to_string(urls.size() - listed) + " more, not yet asked for");
 }
 
+void WorldReport::NothingCame(const std::string& url, int seconds)
+{
+    Print(NameOf(url) + ": nothing of it had come after " + std::to_string(seconds) + " s: an empty view is saved");
+}
+
 void WorldReport::Unfinished(int seconds)
 {
     Print("not finished after " + std::to_string(seconds) + " s: the world is saved as drawn so far");
@@ -629,8 +625,7 @@ void WorldReport::Opening(const std::string& url)
 
 std::string WorldReport::LinkFailed(const std::string& url, const std::string& reason)
 {
-    const std::optional<LocalFailure> local = LocalFileFailure(url);
-    return Print("cannot open " + ShownName(url) + ": " + (local ? local->why : reason));
+    return Print("cannot open " + ShownName(url) + ": " + reason);
 }
 
 std::optional<std::string> WorldReport::LinkNotAWorld(const std::string& url, std::string_view start)
@@ -648,6 +643,9 @@ void WorldReport::LinkedWorld(std::string name, std::string url)
     worldParseErrors = 0;
     worldReadEnded = false;
     worldNodes = 0;
+    worldBuildPending = false;
+    worldBuildEnded = false;
+    worldShapes = 0;
     worldUnpackFailed.reset();
     listed = 0;
 }

@@ -43,7 +43,8 @@ std::optional<std::string> PathOfFileUrl(std::string_view url);
 // "\xNN", so that no name writes raw bytes or terminal controls. Every line the report prints passes through it.
 std::string ReadableName(std::string_view name);
 
-// How a URL is named to a person: a "file:" URL as its path on disk, any other as it is; readable.
+// How a URL is named to a person: a "file:" URL of this machine as its path on disk (one whose name holds a NUL
+// byte too), any other as it is; readable.
 std::string ShownName(std::string_view url);
 
 // UTF-8 text as the window's text (the system's 8-bit code page) shows it: each UTF-8 character as its byte of
@@ -80,8 +81,9 @@ public:
     // The world's fetch of `url` ended with every byte: prints and answers the failure line when it is not a
     // VRML 1.0 world.
     std::optional<std::string> CheckWorld(const std::string& url);
-    // A fetch that ended without its document: the world's (the line is answered as its failure) or an
-    // inline's or texture's (listed).
+    // A fetch that ended without its document, for `reason`, the words of whatever refused it (a local file is
+    // never opened again to learn why): the world's (the line is answered as its failure; a folder is told as no
+    // world) or an inline's or texture's (listed).
     std::string FetchFailed(const std::string& url, const std::string& reason, bool world);
     // An inline world from `url`, named by the world at `namedBy` (empty: the world itself), whose bytes begin with
     // `start` was refused by the reader (`unpack`: why they are gzip data it could not unpack whole): prints and
@@ -112,8 +114,12 @@ public:
 
     // Ends the listing of parse errors and shapes not shown whole with the counts of those not listed.
     void FinishParseErrors();
-    // The world's parse reported errors and left no node to build: nothing of it can be shown.
-    bool BuiltNothing() const { return worldParseErrors > 0 && worldReadEnded && worldNodes == 0; }
+    // The world's parse reported errors and left nothing to draw (no node to build, or a build that made no
+    // shape and no inline): nothing of it can be shown.
+    bool BuiltNothing() const
+    {
+        return worldParseErrors > 0 && worldReadEnded && (worldNodes == 0 || (worldBuildEnded && worldShapes == 0));
+    }
     // Prints that nothing of the world could be shown and answers the line.
     std::string NothingShown();
     void Saved(const std::string& png, int width, int height);
@@ -123,6 +129,8 @@ public:
     static constexpr std::size_t kListedMissing = 20;
     // A setting of the person's that is not used: `line` says which, and what is used instead.
     void SettingNotUsed(const std::string& line) { Print(line); }
+    // The time-out came before one byte of the world at `url` did: an empty view is saved.
+    void NothingCame(const std::string& url, int seconds);
     // The time-out came while everything had arrived but the world was still being built or drawn.
     void Unfinished(int seconds);
     // A link to the web page at `url`, which the host does not show: told when there is no desktop to hand it
@@ -132,10 +140,10 @@ public:
     // The desktop has no web browser to hand the page at `url` to: told under the program's name alone, since
     // neither the world nor the page is at fault; `why` says how it was found out.
     void NoWebBrowser(const std::string& url, const std::string& why);
-    // A link of the world opens the world at `url` in its place (the window's title names it too: no box).
+    // A link's world at `url` has come and opens in place of the one shown (the window's title names it too: no box).
     void Opening(const std::string& url);
     // A link to the world at `url` that cannot be followed, the world shown staying as it is: its fetch ended
-    // without the document, for `reason` (a local file's own reason wins, as for a world); prints and answers the
+    // without the document, for `reason` (in the words of whatever refused it); prints and answers the
     // line, which names the target.
     std::string LinkFailed(const std::string& url, const std::string& reason);
     // The same for the bytes a link fetched, whose start is `start`, when they are no VRML 1.0 world (in the words
@@ -170,6 +178,7 @@ private:
     static void OnReadError(std::string_view message, int line);
     static void OnReadBegin(std::string_view url);
     static void OnReadEnd(int nodes);
+    static void OnBuildEnd(int shapes);
     static void OnInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start,
         GzipFailure unpack);
     static void OnImageRefused(const char* name, OvexTextureRefusal why, std::string_view start);
@@ -222,6 +231,10 @@ private:
     int worldParseErrors = 0;
     bool worldReadEnded = false;
     int worldNodes = 0;
+    // The world's read ended and its build, which follows in the same call, has not told its end yet.
+    bool worldBuildPending = false;
+    bool worldBuildEnded = false;
+    int worldShapes = 0;
     std::optional<std::string> worldUnpackFailed;
     std::vector<std::string> lines;
     // How each of `lines` is shown in a box.

@@ -106,6 +106,29 @@ std::string NativeFileUrl(std::string_view url)
     return FileUrlFromPath(found->path.empty() ? "/" : found->path) + found->rest;
 }
 
+UrlWithFragment SplitFragment(std::string_view url)
+{
+    const auto split = [](std::string_view text, std::size_t hash) -> UrlWithFragment {
+        if (hash == std::string_view::npos)
+            return {std::string(text), std::nullopt};
+        return {std::string(text.substr(0, hash)), std::string(text.substr(hash + 1))};
+    };
+    if (UrlScheme(url) == "file") {
+        // The file as the kit finds it: when it is on disk, what follows its name is the fragment, and the URL is
+        // written as the host writes a path's (a '#' of the name escaped).
+        std::error_code error;
+        const auto found = win32::FindFileOfUrl(url);
+        if (found && (found->rest.find('#') != std::string::npos ||
+                std::filesystem::exists(std::filesystem::symlink_status(found->path, error)))) {
+            const std::string path = found->path.empty() ? "/" : found->path;
+            const std::string_view rest = found->rest;
+            const auto [query, fragment] = split(rest, rest.find('#'));
+            return {FileUrlFromPath(path) + query, fragment};
+        }
+    }
+    return split(url, url.find('#'));
+}
+
 bool IsWebPage(std::string_view url)
 {
     const std::string scheme = UrlScheme(url);

@@ -19,6 +19,15 @@ std::optional<std::string> UrlServer(std::string_view url);
 // letter followed by '|' or ':') as this system names the file ("file:///dir/page.htm"): every drive is the
 // root of the file system; so is a path of the kit's drive form ("C:\dir\page.htm"). Any other URL as it is.
 std::string NativeFileUrl(std::string_view url);
+// A URL taken apart at the '#' that begins its fragment (a viewpoint's name, for a world): the first '#', but for
+// a "file:" URL the first after the name of the file it names on disk, which may hold a '#' of its own
+// ("room #2.wrl#Far"); the URL of such a file is then written as `FileUrlFromPath` writes it. No fragment
+// without a '#'.
+struct UrlWithFragment {
+    std::string url;
+    std::optional<std::string> fragment;
+};
+UrlWithFragment SplitFragment(std::string_view url);
 // Whether the URL names a web page rather than a world: an http, https or file URL whose path ends in ".htm"
 // or ".html" (in any case), or an http or https URL of a folder (its path empty or ending in '/').
 bool IsWebPage(std::string_view url);

@@ -14,6 +14,7 @@ ObserverHook<QvBuildErrorObserver> buildError;
 ObserverHook<QvBuildCutObserver> buildCut;
 ObserverHook<QvReadBeginObserver> readBegin;
 ObserverHook<QvReadEndObserver> readEnd;
+ObserverHook<QvBuildEndObserver> buildEnd;
 ObserverHook<QvInlineRefusedObserver> inlineRefused;
 ObserverHook<QvWorldUnpackFailedObserver> worldUnpackFailed;
 
@@ -52,6 +53,21 @@ std::string QvQuotedChar(char c)
 }
 
 void QvPostReadError(QvInput* in, const char* format, ...)
+{
+    // The line is the one the error was found on, before the look for the end passes any blank lines. The look
+    // is made whether or not anyone listens, so that the read goes on the same way either way.
+    const int line = in ? in->getLineNum() : 0;
+    if (in && in->endsInsideNode())
+        return;
+    if (!readError)
+        return;
+    std::va_list args;
+    va_start(args, format);
+    PostError(line, format, args);
+    va_end(args);
+}
+
+void QvPostReadErrorEvenAtEnd(QvInput* in, const char* format, ...)
 {
     if (!readError)
         return; // nobody to tell: the line number is not even looked up
@@ -99,6 +115,10 @@ QvReadBeginObserver QvSetReadBeginObserver(QvReadBeginObserver observer) { retur
 void QvPostReadEnd(int nodes) { readEnd.Post(nodes); }
 
 QvReadEndObserver QvSetReadEndObserver(QvReadEndObserver observer) { return readEnd.Set(observer); }
+
+void QvPostBuildEnd(int shapes) { buildEnd.Post(shapes); }
+
+QvBuildEndObserver QvSetBuildEndObserver(QvBuildEndObserver observer) { return buildEnd.Set(observer); }
 
 void QvPostInlineRefused(std::string_view url, std::string_view namedBy, std::string_view start, GzipFailure unpack)
 {

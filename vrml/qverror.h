@@ -17,7 +17,13 @@ class QvInput;
 // (\n, \t, \x01), so that a message stays one line whatever the input holds.
 std::string QvQuotedChar(char c);
 
+// A parse error, at the input's line. One found where the input ends inside a node (nothing but white space
+// and comments follow) is not told: it is the end's doing, a word or value cut short with the world, and the
+// read tells the end once, for all the nodes it leaves open.
 void QvPostReadError(QvInput* in, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// A parse error about what was read whole (a node type followed by its brace, a nesting too deep), told
+// wherever the input ends.
+void QvPostReadErrorEvenAtEnd(QvInput* in, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void QvPostDebugError(const char* source, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // A node of the document at `url` (as the build resolves names against it) that the build could not show
 // whole, told at the node's line.
@@ -58,6 +64,14 @@ void QvPostReadEnd(int nodes);
 using QvReadEndObserver = void (*)(int nodes);
 // Sets the observer of read ends and returns the previous one; null: nothing is told.
 QvReadEndObserver QvSetReadEndObserver(QvReadEndObserver observer);
+
+// The end of the build of a world a view was asked to read (its own build, not its inlines'), which came to its
+// end: how many shapes with faces and placeholders of inlines and sprites it made (0: nothing of the world is
+// drawn).
+void QvPostBuildEnd(int shapes);
+using QvBuildEndObserver = void (*)(int shapes);
+// Sets the observer of build ends and returns the previous one; null: nothing is told.
+QvBuildEndObserver QvSetBuildEndObserver(QvBuildEndObserver observer);
 
 // An inline world was asked for and delivered, but what came is no world the reader builds (a newer VRML, an X3D
 // or HTML page, a picture, nothing at all, gzip data that cannot be unpacked whole): `url` is the inline's,

@@ -91,6 +91,9 @@ public:
     // are kept as if closed there, and the read tells it once. The most seen is kept.
     void noteOpenAtEnd(int open) { openAtEnd = std::max(openAtEnd, open); }
     int getOpenAtEnd() const { return openAtEnd; }
+    // Whether the input ends inside a node: nodes are open and nothing but white space and comments is left
+    // (both are passed over). A read that failed here failed for want of input, not for what the world says.
+    bool endsInsideNode() { return openDepth() > 0 && skipWhiteSpace() && eof(); }
     bool isReadable() const { return readable; }
     // Offset in the stream of the next character to be read.
     long tell() const;

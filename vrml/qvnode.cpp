@@ -32,14 +32,6 @@ void FreeRegistry()
     nameRegistry = nullptr;
 }
 
-// Whether a read that failed for want of input is a world cut short inside an open node (a download cut off,
-// or its last braces missing): the words at the end that begin no node are then dropped, and the nodes open
-// are kept as if closed there.
-bool CutShortInside(QvInput* in)
-{
-    return in->openDepth() > 0 && in->skipWhiteSpace() && in->eof();
-}
-
 // Marks a node as being read for as long as its body is read.
 class OpenNode {
 public:
@@ -228,7 +220,7 @@ QvNode* QvNode::createInstance(QvInput* in, const QvName& typeName)
     // An unknown type keeps neither fields nor children: its body is skipped up to its closing brace, and
     // whoever listens hears what was left out, at its line.
     const std::string_view type = typeName.view();
-    QvPostReadError(in, "Unknown node type \"%.*s\": skipped", static_cast<int>(type.size()), type.data());
+    QvPostReadErrorEvenAtEnd(in, "Unknown node type \"%.*s\": skipped", static_cast<int>(type.size()), type.data());
     auto* unknown = new QvUnknownNode;
     in->skipToClosingBrace(true);
     return unknown;
@@ -248,7 +240,7 @@ bool QvNode::read(QvInput* in, QvNode*& node)
         return readNode(in, word, node);
     QvName refName;
     if (!in->read(refName, false)) {
-        if (CutShortInside(in))
+        if (in->endsInsideNode())
             return true;
         QvPostReadError(in, "Premature end of file after USE");
         return false;
@@ -257,8 +249,8 @@ bool QvNode::read(QvInput* in, QvNode*& node)
     // A node still being read cannot be used inside itself: that would make the tree a cycle.
     if (!found || in->isOpen(found)) {
         QvPostReadError(in, "Unknown reference \"%s\"", refName.getString());
-        // A name cut short with the world ends no more than the world does.
-        return !found && CutShortInside(in);
+        // A name cut short with the world ends no more than the world does: it is left out, untold.
+        return in->endsInsideNode();
     }
     node = found;
     return true;
@@ -274,16 +266,12 @@ bool QvNode::readNode(QvInput* in, QvName& firstWord, QvNode*& node)
     if (firstWord.view() == "DEF") {
         named = true;
         if (!in->read(refName, false) || !in->read(firstWord, true)) {
-            if (CutShortInside(in))
-                return true;
             QvPostReadError(in, "Premature end of file after DEF");
             ok = false;
         } else if (refName.isEmpty()) {
             QvPostReadError(in, "No name given after DEF");
             ok = false;
         } else if (firstWord.isEmpty()) {
-            if (CutShortInside(in))
-                return true;
             QvPostReadError(in, "Invalid definition of %s", refName.getString());
             ok = false;
         }
@@ -291,8 +279,6 @@ bool QvNode::readNode(QvInput* in, QvName& firstWord, QvNode*& node)
     char c;
     if (ok) {
         if (!in->read(c)) {
-            if (CutShortInside(in))
-                return true;
             QvPostReadError(in, "Expected '%c'; got EOF", '{');
             ok = false;
         } else if (c != '{') {
@@ -300,9 +286,12 @@ bool QvNode::readNode(QvInput* in, QvName& firstWord, QvNode*& node)
             ok = false;
         }
     }
+    // A node whose start the world's end cut short, inside other nodes, is left out untold: the end is told once.
+    if (!ok && in->endsInsideNode())
+        return true;
     std::unique_ptr<QvNode> made;
     if (ok && in->openDepth() >= QV_MAX_NODE_DEPTH) {
-        QvPostReadError(in, "Nodes nested deeper than %d", QV_MAX_NODE_DEPTH);
+        QvPostReadErrorEvenAtEnd(in, "Nodes nested deeper than %d", QV_MAX_NODE_DEPTH);
         ok = false;
         flush = true;
     } else if (ok) {
@@ -321,7 +310,11 @@ bool QvNode::readNode(QvInput* in, QvName& firstWord, QvNode*& node)
             in->noteOpenAtEnd(in->openDepth() + 1);
         } else if (c != '}') {
             QvPostReadError(in, "Expected '%c'; got '%s'", '}', QvQuotedChar(c).c_str());
-            ok = false;
+            // A stray character at the very end, inside other nodes, is a word cut short: it is left out.
+            if (in->endsInsideNode())
+                in->noteOpenAtEnd(in->openDepth() + 1);
+            else
+                ok = false;
         }
     }
     if (!ok && flush)

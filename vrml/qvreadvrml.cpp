@@ -18,6 +18,8 @@
 #include "world3d/view/ovex3dcontainer.h"
 #include "world3d/view/ovex3dreader.h"
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -111,7 +113,13 @@ public:
         return true;
     }
 
-    void Build() { QvBuildWorld(&state, root, input.nodeCount); }
+    // Builds what was read; the build's end is told when it came to its end with the view still there.
+    void Build()
+    {
+        QvBuildWorld(&state, root, input.nodeCount);
+        if (state.container)
+            QvPostBuildEnd(static_cast<int>(std::min<unsigned>(state.drawnCount, INT_MAX)));
+    }
 
     QvState state;
     QvInput input;

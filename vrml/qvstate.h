@@ -96,6 +96,8 @@ public:
 
     Ovex3DContainer* container = nullptr;
     unsigned shapeCount = 0;
+    // What the build made that draws: shapes with faces, inlines' and sprites' placeholders (LOD levels too).
+    unsigned drawnCount = 0;
     int cameraSeen = 0;
     int lodDepth = 0;
     QvUrlRecord* anchorRoot = nullptr;

@@ -9,6 +9,7 @@
 #include "vrml/qvurlrecord.h"
 #include "world3d/view/ovex3dcontainer.h"
 #include "world3d/view/ovex3dobject.h"
+#include "world3d/view/ovex3dshape.h"
 #include "kit/core/ovexweak.h"
 #include "vrml/qverror.h"
 #include "world3d/interface/ovex3d.h"
@@ -140,6 +141,9 @@ void BuildShape(QvNode* node, QvState* state, int kind, _Ovex3dState& record, Sh
     if (const QvUrlRecord* anchor = QvCurrentAnchor(state))
         QvSetParamsAndTitle(object, anchor->GetAnchorUrl(), anchor->GetAnchorDescription());
     object->Show(5, 1);
+    // A shape that holds no face (its indices name no coordinates there are) draws nothing.
+    if (Ovex3DShape* built = object->pGetShape(); built && Ovex3DGetShapeNumPolygons(built->pGetClump()) > 0)
+        ++state->drawnCount;
     QvRedrawCadence(state);
 }
 

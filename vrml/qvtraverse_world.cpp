@@ -144,6 +144,7 @@ void QvWWWInline::traverse(QvState* state)
     if (showBox)
         inner->SetShapeCube(size[0], size[1], size[2], &record);
     SetAnchorStrings(state, inner);
+    ++state->drawnCount;
     QvRedrawCadence(state);
 }
 
@@ -161,8 +162,10 @@ void QvSprite::traverse(QvState* state)
         return;
     _Ovex3dState record;
     QvFillShapeState(state, inner, placeholder, &record);
-    if (state->container)
+    if (state->container) {
         SetAnchorStrings(state, inner);
+        ++state->drawnCount;
+    }
 }
 
 void QvInfo::traverse(QvState* state)

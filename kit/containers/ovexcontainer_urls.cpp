@@ -12,6 +12,7 @@
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexextensionmgr.h"
 #include "kit/core/ovexinstantiationmgr.h"
+#include "kit/core/ovexlocalfile.h"
 #include "kit/core/ovexobjectregistry.h"
 #include "platform/win32/observerhook.h"
 #include "kit/core/ovexresourcemgr.h"
@@ -232,10 +233,16 @@ int OvexContainer::RetrieveURL(const char* urlText)
 
     if (!kittext::IsRemoteUrl(url) && (base.empty() || NamesFileUrl(base))) {
         std::string file;
+        // The "file:" URL the name stands for, when it is one.
+        std::string fileUrl;
         if (NamesFileUrl(url))
-            file = LocalFileOf(url);
-        else if (const std::string resolved = ResolvedAgainstView(view, url); !resolved.empty())
-            file = NamesFileUrl(resolved) ? LocalFileOf(resolved) : resolved;
+            fileUrl = url;
+        else
+            fileUrl = ResolvedAgainstView(view, url);
+        if (!NamesFileUrl(fileUrl))
+            file = std::exchange(fileUrl, std::string());
+        else
+            file = LocalFileOf(fileUrl);
         if (!view)
             return 0;
         // The file is read through a stream of this call's own: one kept in the container could be deleted
@@ -247,8 +254,13 @@ int OvexContainer::RetrieveURL(const char* urlText)
             // A file that is missing, cannot be read or is no file (a folder, a named pipe, a device; never
             // waited for) stalls no later request: the view hears that nothing comes. Whoever observes it tells
             // the person why, as a failed fetch from the web is told.
-            const std::string path = file.empty() ? url : win32::NativePath(file);
-            const std::string why = file.empty() || stream.WhyNotOpened().empty() ? "no such file" : stream.WhyNotOpened();
+            // A "file:" URL that names no file here (another machine's, or one whose name holds a NUL byte) is
+            // told as what it is, by its URL.
+            const std::string noFile = file.empty() ? OvexWhyNoFileOfUrl(fileUrl) : std::string();
+            const std::string path = file.empty() ? (fileUrl.empty() ? url : fileUrl) : win32::NativePath(file);
+            std::string why = stream.WhyNotOpened();
+            if (file.empty() || why.empty())
+                why = noFile.empty() ? "no such file" : noFile;
             if (missingFile)
                 missingFile.Post(path.c_str(), why.c_str());
             view->StreamInline(nullptr, url.c_str(), file.c_str());

@@ -1,5 +1,7 @@
 #include "kit/core/ovexlocalfile.h"
 
+#include "platform/win32/fileurls.h"
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -15,7 +17,7 @@ namespace {
 std::string WhatItIs(const struct stat& st)
 {
     if (S_ISDIR(st.st_mode))
-        return "it is a folder";
+        return std::string(OVEX_FOLDER_WORDS);
     if (S_ISFIFO(st.st_mode))
         return "it is a named pipe, not a file";
     if (S_ISSOCK(st.st_mode))
@@ -25,11 +27,10 @@ std::string WhatItIs(const struct stat& st)
     return "it is not a file";
 }
 
-OvexLocalFile Refused(std::string why, bool folder = false)
+OvexLocalFile Refused(std::string why)
 {
     OvexLocalFile refused;
     refused.why = std::move(why);
-    refused.folder = folder;
     return refused;
 }
 
@@ -43,7 +44,7 @@ std::string OvexWhyNotOpened(const std::string& path, int error)
     case EACCES:
     case EPERM: return "permission denied";
     case ELOOP: return "too many levels of symbolic links";
-    case EISDIR: return "it is a folder";
+    case EISDIR: return std::string(OVEX_FOLDER_WORDS);
     case ENXIO: return "it is a device, not a file";
     case ENAMETOOLONG:
         if (path.size() >= static_cast<std::size_t>(PATH_MAX))
@@ -58,7 +59,18 @@ std::string OvexWhyNotOpened(const std::string& path, int error)
     return why;
 }
 
-OvexLocalFile OvexOpenLocalFile(const std::string& path, bool pipes)
+std::string OvexWhyNoFileOfUrl(std::string_view url)
+{
+    switch (win32::WhyNoFileOfUrl(url)) {
+    case win32::FileUrlRefusal::OtherMachine: return "it names a file of another machine";
+    case win32::FileUrlRefusal::NulByte: return "its name holds a NUL byte (%00), which no file's name can";
+    case win32::FileUrlRefusal::None:
+    case win32::FileUrlRefusal::NotFileUrl: break;
+    }
+    return {};
+}
+
+OvexLocalFile OvexOpenLocalFile(const std::string& path, bool pipes, bool update)
 {
     if (path.empty())
         return Refused("no such file");
@@ -71,10 +83,10 @@ OvexLocalFile OvexOpenLocalFile(const std::string& path, bool pipes)
     if (::stat(path.c_str(), &named) != 0)
         return Refused(OvexWhyNotOpened(path, errno));
     if (!taken(named))
-        return Refused(WhatItIs(named), S_ISDIR(named.st_mode));
+        return Refused(WhatItIs(named));
     // Non-blocking, so that a named pipe with no writer does not hold the open; what was opened is looked at
     // again on the descriptor itself, for the name may have been replaced in between.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(path.c_str(), (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return Refused(OvexWhyNotOpened(path, errno));
     struct stat st {};
@@ -99,5 +111,5 @@ OvexLocalFile OvexOpenLocalFile(const std::string& path, bool pipes)
         return opened;
     }
     ::close(fd);
-    return Refused(WhatItIs(st), S_ISDIR(st.st_mode));
+    return Refused(WhatItIs(st));
 }

@@ -135,24 +135,17 @@ int OvexStreamFile::Open(const char* name, unsigned flags, unsigned)
             whyNotOpened = OvexWhyNotOpened(path, errno);
         return file ? 1 : 0;
     }
-    // A file to read is opened without waiting: a named pipe or a device is refused at once, with its reason.
-    OvexLocalFile opened = OvexOpenLocalFile(path, false);
+    // A file to read (and perhaps change) is opened once, without waiting: a named pipe or a device is refused
+    // at once, with its reason, and the stream is made on the very descriptor that was judged a file.
+    OvexLocalFile opened = OvexOpenLocalFile(path, false, std::strcmp(mode, "rb") != 0);
     if (opened.fd < 0) {
         whyNotOpened = opened.why;
         return 0;
     }
-    if (std::strcmp(mode, "rb") == 0) {
-        file = ::fdopen(opened.fd, mode);
-    } else {
-        // A file to change as well: opened anew for both, now that it is known to be a file.
-        ::close(opened.fd);
-        opened.fd = -1;
-        file = std::fopen(path.c_str(), mode);
-    }
+    file = ::fdopen(opened.fd, mode);
     if (!file) {
         whyNotOpened = OvexWhyNotOpened(path, errno);
-        if (opened.fd >= 0)
-            ::close(opened.fd);
+        ::close(opened.fd);
     }
     return file ? 1 : 0;
 }

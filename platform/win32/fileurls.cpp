@@ -18,8 +18,8 @@ bool SameNoCase(std::string_view a, std::string_view b)
     });
 }
 
-// `text` with every %XX of two hex digits made its byte; nothing when one is a NUL byte.
-std::optional<std::string> Decoded(std::string_view text)
+// `text` with every %XX of two hex digits made its byte (a NUL byte too: the path is then never opened).
+std::string Decoded(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
@@ -31,10 +31,10 @@ std::optional<std::string> Decoded(std::string_view text)
             out += text[i];
         }
     }
-    if (out.find('\0') != std::string::npos)
-        return std::nullopt;
     return out;
 }
+
+bool HoldsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
 // A "file:" URL of this machine: its drive letter (0 without) and everything after the drive, as written.
 struct Local {
@@ -72,13 +72,16 @@ std::optional<Local> SplitLocal(std::string_view url)
 
 bool EntryExists(const std::string& path)
 {
+    // A name with a NUL byte names no entry: the system would read it only up to that byte.
+    if (HoldsNul(path))
+        return false;
     struct stat st;
     return ::lstat(path.empty() ? "." : path.c_str(), &st) == 0;
 }
 
-} // namespace
-
-std::optional<FileUrlPath> FindFileOfUrl(std::string_view url)
+// The file a "file:" URL of this machine names, as FindFileOfUrl finds it, but with a part that decodes to a NUL
+// byte kept so.
+std::optional<FileUrlPath> FindWithNul(std::string_view url)
 {
     const auto local = SplitLocal(url);
     if (!local)
@@ -100,25 +103,53 @@ std::optional<FileUrlPath> FindFileOfUrl(std::string_view url)
             start = end;
             continue;
         }
-        // Not an entry as written: the part is read as a URL's.
-        const std::size_t cut = part.find_first_of("?#");
-        if (cut != std::string_view::npos) {
-            const auto before = Decoded(part.substr(0, cut));
-            if (!before)
-                return std::nullopt;
-            if (EntryExists(found.path + *before)) {
-                found.path += *before;
-                found.rest = std::string(text.substr(start + cut));
-                return found;
+        // Not an entry as written: the part is read as a URL's, whose path a '?' or '#' ends. Which one ends it
+        // is learnt from the disk: the part before each, in turn, names an entry as written or decoded (a file
+        // "room #2.wrl" or "my%20room.wrl" followed by a viewpoint's "#Far").
+        for (std::size_t cut = part.find_first_of("?#"); cut != std::string_view::npos;
+             cut = part.find_first_of("?#", cut + 1)) {
+            const std::string_view before = part.substr(0, cut);
+            for (const std::string& named : {std::string(before), Decoded(before)}) {
+                if (EntryExists(found.path + named)) {
+                    found.path += named;
+                    found.rest = std::string(text.substr(start + cut));
+                    return found;
+                }
             }
         }
-        const auto whole = Decoded(part);
-        if (!whole)
-            return std::nullopt;
-        found.path += *whole;
+        found.path += Decoded(part);
         start = end;
     }
     return found;
+}
+
+} // namespace
+
+std::optional<FileUrlPath> FindFileOfUrl(std::string_view url)
+{
+    auto found = FindWithNul(url);
+    if (found && HoldsNul(found->path))
+        return std::nullopt;
+    return found;
+}
+
+FileUrlRefusal WhyNoFileOfUrl(std::string_view url)
+{
+    constexpr std::string_view scheme = "file:";
+    if (url.size() < scheme.size() || !SameNoCase(url.substr(0, scheme.size()), scheme))
+        return FileUrlRefusal::NotFileUrl;
+    const auto found = FindWithNul(url);
+    if (!found)
+        return FileUrlRefusal::OtherMachine;
+    return HoldsNul(found->path) ? FileUrlRefusal::NulByte : FileUrlRefusal::None;
+}
+
+std::optional<std::string> ShownPathOfFileUrl(std::string_view url)
+{
+    auto found = FindWithNul(url);
+    if (!found)
+        return std::nullopt;
+    return found->path.empty() ? std::string("/") : std::move(found->path);
 }
 
 } // namespace win32

@@ -26,9 +26,24 @@ struct FileUrlPath {
 // "C# stuff", a name "tex #1.jpg" or "my%20wall.jpg". So, one part of the path at a time, a part that is the
 // name of an entry on disk exactly as written is that entry; any other is decoded as the web decodes it (every
 // %XX of two hex digits made its byte, a '%' not followed by two hex digits kept), and a '?' or '#' in it ends
-// the path when what comes before names an entry. A part that names nothing either way is decoded whole (a '#'
-// in it kept), so that a missing file is named as it would be on disk. Nothing when a part decodes to a NUL
-// byte: no file has one in its name, and the name would be cut there.
+// the path at the first one before which the part names an entry, as written or decoded. A part that names
+// nothing either way is decoded whole (a '#' in it kept), so that a missing file is named as it would be on
+// disk. Nothing when the part decodes to a NUL byte: no file has one in its name, and the name would be cut
+// there.
 std::optional<FileUrlPath> FindFileOfUrl(std::string_view url);
+
+// Why FindFileOfUrl finds no file for a URL.
+enum class FileUrlRefusal {
+    None,         // it finds one
+    NotFileUrl,   // another scheme
+    OtherMachine, // a "file:" URL of another host
+    NulByte,      // a part of its path decodes to a NUL byte ("%00")
+};
+FileUrlRefusal WhyNoFileOfUrl(std::string_view url);
+
+// How the file a "file:" URL of this machine names is shown to a person: FindFileOfUrl's path ("/" for the root),
+// or, for a path with a NUL byte, that path with the byte in it (to be shown escaped, never opened). Nothing for
+// other URLs.
+std::optional<std::string> ShownPathOfFileUrl(std::string_view url);
 
 } // namespace win32

@@ -103,12 +103,13 @@ TEST(BadInput, EachGetsOneClearFirstLineAndItsExitCode)
         // Its start unpacks to a right header; the reader cannot unpack the whole and shows nothing of it.
         {"short.wrz", CutShortGzipWorld(), 1,
             "tazel: W: not a VRML 1.0 world (it is gzip-compressed but cannot be unpacked)", false},
-        // Cut short inside a group: what was read is shown, as if the group were closed.
+        // Cut short inside a group: what was read is shown, as if the group were closed, and the cut is told once
+        // (the field the end cut short is left out, untold).
         {"opengroup.wrl", "#VRML V1.0 ascii\nSeparator {\n  Cube { width 2 }\n  Sphere { radius", 0,
-            "W:4: Couldn't read value for field \"radius\"", true},
+            "W:4: the world ends before 2 nodes are closed ('}' missing): what was read is shown", true},
         // Cut short after a whole node: that node is shown.
         {"cutcube.wrl", "#VRML V1.0 ascii\nCube { width 2 }\nSphere { radius", 0,
-            "W:3: Couldn't read value for field \"radius\"", true},
+            "W:3: the world ends before 1 node is closed ('}' missing): what was read is shown", true},
         {"broken.wrl", "#VRML V1.0 ascii\n}\nCube {}\n", 1, "W:2: Extra characters ('}') found in input", false},
         {"many.wrl", many, 0, "W:3: Unknown field \"colour\"", true},
         // A shape past the budget of one shape is told at its line; the rest of the world shows.
@@ -127,9 +128,9 @@ TEST(BadInput, EachGetsOneClearFirstLineAndItsExitCode)
         // An image size is told as written, not as what 16 bits keep of it; the cube after it shows.
         {"bigimage.wrl", "#VRML V1.0 ascii\nTexture2 { image 100000 100000 4 }\nCube {}\n", 0,
             "W:2: Bad image size 100000 x 100000 with 4 components", true},
-        // A node of no VRML 1.0 type is skipped, and said to be.
-        {"cubx.wrl", "#VRML V1.0 ascii\nSeparator {\n  Cubx { }\n}\n", 0, "W:3: Unknown node type \"Cubx\": skipped",
-            true},
+        // A node of no VRML 1.0 type is skipped, and said to be; when it was all the world held, nothing is shown.
+        {"cubx.wrl", "#VRML V1.0 ascii\nSeparator {\n  Cubx { }\n}\n", 1, "W:3: Unknown node type \"Cubx\": skipped",
+            false},
         // A texture named with an extension worlds do not take leaves its shape plain, and is told.
         {"jpeg.wrl", "#VRML V1.0 ascii\nTexture2 { filename \"wall.jpeg\" }\nCube {}\n", 0,
             "tazel: W: texture {wall.jpeg} refused: a texture's name must hold .bmp, .ras, .gif, .jpg or .png, all in "

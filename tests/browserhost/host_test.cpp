@@ -5,6 +5,7 @@
 #include "recording_plugin.h"
 #include "support/temp_folder.h"
 #include "support/wait_for.h"
+#include "waiting_pipe_writer.h"
 
 #include "browserhost/host.h"
 #include "browserhost/options.h"
@@ -270,6 +271,52 @@ TEST_F(HostTest, CurrentTargetLoadsTheResolvedWorldInANewInstance)
     EXPECT_EQ(s.instance, Plugin().instances.back());
     EXPECT_EQ(s.bytes, "#VRML V1.0 ascii\nCube {}\n");
     EXPECT_EQ(s.reason, NPRES_DONE);
+}
+
+// A link is told "opening" only once its world opens; one that cannot be followed is told once, in the words of the
+// refusal itself. A link to a named pipe is refused without the pipe ever being opened: a program waiting to
+// write to it stays waiting (it would be let go, and die of SIGPIPE, if the pipe were opened and closed).
+TEST_F(HostTest, ALinkIsToldOpeningOnlyWhenItsWorldOpensAndAPipeItNamesIsNeverOpened)
+{
+    TempFolder folder;
+    WriteFile(folder.path + "/a/world.wrl", "#VRML V1.0 ascii\n");
+    WriteFile(folder.path + "/room #2.wrl", "#VRML V1.0 ascii\nCube {}\n");
+    WriteFile(folder.path + "/my%20room.wrl", "#VRML V1.0 ascii\nSphere {}\n");
+    const std::string fifo = folder.path + "/pipe.wrl";
+    WaitingPipeWriter writer(fifo);
+    ASSERT_TRUE(writer.Made());
+    NPP first = OpenAndSettle(folder.path + "/a/world.wrl");
+    ASSERT_NE(first, nullptr);
+    const auto linesAfterFollowing = [&](const char* link) {
+        const std::size_t before = host->Report().Lines().size();
+        recording::GetUrl(Plugin().instances.back(), link, "_current");
+        EXPECT_TRUE(host->RunUntilIdle(kWaitMs));
+        const auto& lines = host->Report().Lines();
+        return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
+    };
+    EXPECT_EQ(linesAfterFollowing("../gone.wrl"),
+        std::vector<std::string>{"cannot open " + folder.path + "/gone.wrl: no such file"});
+    EXPECT_EQ(linesAfterFollowing("../pipe.wrl"),
+        std::vector<std::string>{"cannot open " + fifo + ": it is a named pipe, not a file"});
+    EXPECT_EQ(linesAfterFollowing("file://otherhost/w.wrl"),
+        std::vector<std::string>{"cannot open file://otherhost/w.wrl: it names a file of another machine"});
+    EXPECT_EQ(linesAfterFollowing("../a%00b.wrl"),
+        std::vector<std::string>{"cannot open " + folder.path + "/a\\x00b.wrl: its name holds a NUL byte (%00), "
+            "which no file's name can"});
+    EXPECT_EQ(Plugin().instances.size(), 1u) << "the world shown stays";
+    // A name with a '#' or a "%20" of its own, followed by a viewpoint's name, opens that file.
+    // (Each relative to the world shown: the first from a/world.wrl, the second from the first.)
+    for (const std::string link : {"../room #2.wrl#Far", "my%20room.wrl#Far"}) {
+        SCOPED_TRACE(link);
+        const std::vector<std::string> lines = linesAfterFollowing(link.c_str());
+        const std::size_t start = link.starts_with("../") ? 3 : 0;
+        const std::string file = link.substr(start, link.rfind('#') - start);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], "opening " + folder.path + "/" + file);
+        EXPECT_EQ(host->WorldUrl(), browserhost::FileUrlFromPath(folder.path + "/" + file));
+    }
+    EXPECT_EQ(Plugin().streams.back().bytes, "#VRML V1.0 ascii\nSphere {}\n");
+    EXPECT_TRUE(writer.StillWaiting()) << "the pipe was opened, and its writer let go";
 }
 
 TEST_F(HostTest, APluginThatDispatchesMessagesInsideAStreamEndStillGetsEveryStream)

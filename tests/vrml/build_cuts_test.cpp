@@ -1,6 +1,6 @@
 // What the build leaves out at its limits is told, once, with the document it was building: the rest of a world
 // past the step limit, inlines nested too deep, a world that inlines itself; and a shape of an inline that is
-// not shown is told at the inline's own file and line.
+// not shown is told at the inline's own file and line. A world's build tells its end with what it made that draws.
 
 #include "real_view.h"
 #include "support/temp_folder.h"
@@ -149,4 +149,33 @@ TEST_F(BuildCuts, AShapeOfAnInlineNotShownIsToldAtTheInlinesOwnFileAndLine)
     EXPECT_EQ(Errors(), (std::vector<BuildError>{{big, 5,
                             "PointSet not shown: its 80 vertices and 40 polygons pass the limit of one shape "
                             "(64 vertices, 64 polygons)"}}));
+}
+
+// The end of a world's build counts what draws: shapes with faces and inlines' boxes, not an unknown node or a
+// face set whose indices name no coordinates there are (the host tells such a world, with parse errors, as one
+// of which nothing could be shown).
+TEST_F(BuildCuts, AWorldsBuildEndCountsOnlyWhatDraws)
+{
+    static std::vector<int> ends;
+    const QvBuildEndObserver previous = QvSetBuildEndObserver([](int shapes) { ends.push_back(shapes); });
+    struct Case {
+        const char* world;
+        int shapes;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"Cubx { }", 0},
+        {"Coordinate3 { point [ 0 0 0 1 0 0 1 1 0 ] } IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }", 0},
+        {"Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0 ] } IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] }", 1},
+        {"Separator { Cube { } Cubx { } Sphere { } }", 2},
+        {"WWWInline { name \"gone.wrl\" bboxSize 1 1 1 }", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.world);
+        ends.clear();
+        Write("w.wrl", c.world);
+        Show("w.wrl");
+        EXPECT_EQ(ends, std::vector<int>{c.shapes});
+    }
+    QvSetBuildEndObserver(previous);
 }

@@ -341,42 +341,65 @@ TEST(VrmlReader, ReferenceErrorsEndTheRead)
 TEST(VrmlReader, AWorldCutShortKeepsWhatWasReadAsIfItsNodesWereClosed)
 {
     // A download cut off, or the last braces missing: the nodes open at the end are kept as if closed there,
-    // the words after the last whole node are dropped, and the end is told once.
+    // the words after the last whole node are dropped (a word or value cut short is no error of the world), and
+    // the end is told once, and alone, whether the world's last line ends or not.
     struct Case {
         std::string_view text;
         int children;  // of the first top-level node
         int open;      // nodes left open
-        std::string_view alsoSaid;
     };
     const Case cases[] = {
-        {"Separator { Cube { } Sphere { }", 2, 1, ""},
-        {"Separator { Cube { } Separator { Sphere { } Cone {", 2, 3, ""},
-        {"Separator { Cube { } Sphe", 1, 1, ""},
-        {"Separator { Cube { } DEF", 1, 1, ""},
-        {"Separator { Cube { } DEF A", 1, 1, ""},
-        {"Separator { Cube { } DEF A Cube", 1, 1, ""},
-        {"Separator { Cube { } USE", 1, 1, ""},
-        {"Separator { DEF Tower Cube { } USE Tow", 1, 1, "Unknown reference \"Tow\""},
-        {"Separator { Cube { } Coordinate3 { point [ 1 2 3, 4 5", 2, 2, "Couldn't read value for field \"point\""},
-        {"Separator { Cube { width 2 } # a comment at the end", 1, 1, ""},
-        {"Separator { Cube { } Separator { renderCulling", 2, 2, "Couldn't read value for field \"renderCulling\""},
+        {"Separator { Cube { } Sphere { }", 2, 1},
+        {"Separator { Cube { } Separator { Sphere { } Cone {", 2, 3},
+        {"Separator { Cube { } Sphe", 1, 1},
+        {"Separator { Sph", 0, 1},
+        {"Separator { Sphere", 0, 1},
+        {"Separator { Cube { } Sphere { radius", 2, 2},
+        {"Separator { Cube { } Sphere { radius 1e", 2, 2},
+        {"Separator { Cube { } Sphere { 5", 2, 2},
+        {"Separator { Cube { } DEF", 1, 1},
+        {"Separator { Cube { } DEF A", 1, 1},
+        {"Separator { Cube { } DEF A Cube", 1, 1},
+        {"Separator { Cube { } DEF A Cube x", 1, 1},
+        {"Separator { Cube { } USE", 1, 1},
+        {"Separator { DEF Tower Cube { } USE Tow", 1, 1},
+        {"Separator { DEF Tower Separator { USE Tower", 1, 2},
+        {"Separator { Cube { } Coordinate3 { point [ 1 2 3, 4 5", 2, 2},
+        {"Separator { Cube { } Coordinate3 { point [ 1 2 3 4", 2, 2},
+        {"Separator { Cube { width 2 } # a comment at the end", 1, 1},
+        {"Separator { Cube { } Separator { renderCulling", 2, 2},
+        {"Separator { Cube { } Separator { renderCulling AU", 2, 2},
+        {"Separator { Cube { } Cylinder { parts (SIDES | TO", 2, 2},
+        {"Separator { Cube { } ShapeHints { vertexOrdering COUNTER", 2, 2},
+        {"Switch { whichChild", 0, 1},
+        {"Separator { Cube { } Texture2 { image 100000 100000 4", 2, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        ParsedWorld w(std::string(c.text) + "\n");
-        EXPECT_TRUE(w.ok);
-        ASSERT_EQ(w.count(), 1);
-        auto* top = w.as<QvSeparator>(0);
-        ASSERT_NE(top, nullptr);
-        EXPECT_EQ(top->getNumChildren(), c.children);
-        const std::string told = "3: the world ends before " + std::to_string(c.open) +
-            (c.open == 1 ? " node is" : " nodes are") + " closed ('}' missing): what was read is shown";
-        EXPECT_EQ(std::ranges::count(vrmltest::LinedMessages(), told), 1) << told;
-        if (c.alsoSaid.empty())
-            EXPECT_EQ(w.messages().size(), 1u);
-        else
-            EXPECT_TRUE(w.said(c.alsoSaid));
+        for (std::string_view lineEnd : {"", "\n", "\r\n  # a last comment"}) {
+            SCOPED_TRACE(std::string(c.text) + std::string(lineEnd));
+            ParsedWorld w(std::string(c.text) + std::string(lineEnd));
+            EXPECT_TRUE(w.ok);
+            ASSERT_EQ(w.count(), 1);
+            auto* top = dynamic_cast<QvGroup*>(w.child(0));
+            ASSERT_NE(top, nullptr);
+            EXPECT_EQ(top->getNumChildren(), c.children);
+            const std::string told = "the world ends before " + std::to_string(c.open) +
+                (c.open == 1 ? " node is" : " nodes are") + " closed ('}' missing): what was read is shown";
+            EXPECT_EQ(w.messages(), std::vector<std::string>{told});
+        }
     }
+    // The cut is told at the world's last line; an error before it is told as ever, at its own line, and a node
+    // type read whole is told unknown even when its body is cut.
+    ParsedWorld lined("Separator { Cube { } Sphere { radius\n\n");
+    EXPECT_EQ(vrmltest::LinedMessages(),
+              std::vector<std::string>{"4: the world ends before 2 nodes are closed ('}' missing): what was read is shown"});
+    ParsedWorld wrong("Separator { Sphere { radius x }\n Sphere { radius 1e\n }\n Cube { width 2\n");
+    EXPECT_EQ(vrmltest::LinedMessages(), (std::vector<std::string>{
+        "2: Couldn't read value for field \"radius\"", "3: Couldn't read value for field \"radius\"",
+        "6: the world ends before 2 nodes are closed ('}' missing): what was read is shown"}));
+    ParsedWorld unknown("Separator { Cubx {");
+    EXPECT_EQ(unknown.messages(), (std::vector<std::string>{"Unknown node type \"Cubx\": skipped",
+        "the world ends before 2 nodes are closed ('}' missing): what was read is shown"}));
     // A top-level node cut short is kept as well; a word at the top level that begins no node is an error, as
     // anywhere else, and what came before it stays.
     ParsedWorld open("Cube { } Cube { width 3");

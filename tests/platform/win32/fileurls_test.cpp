@@ -136,6 +136,14 @@ TEST(FileUrls, ANameAsWrittenThatIsOnDiskIsThatFileAndAFragmentEndsOnlyWhatIsNot
         {"a%2520b.jpg", "a%20b.jpg", ""},
         {"w.wrl#Far", "w.wrl", "#Far"},
         {"w.wrl?x=1#Far", "w.wrl", "?x=1#Far"},
+        // A name that holds a '#' or a "%20" of its own, then a viewpoint: the part before each '#' is tried, as
+        // written and decoded.
+        {"tex #1.jpg#Far", "tex #1.jpg", "#Far"},
+        {"tex%20#1.jpg#Far", "tex #1.jpg", "#Far"},
+        {"tex%20%231.jpg#Far", "tex #1.jpg", "#Far"},
+        {"a%20b.jpg#Far", "a%20b.jpg", "#Far"},
+        {"a%20b.jpg?x#Far", "a%20b.jpg", "?x#Far"},
+        {"q?.jpg#Far", "q?.jpg", "#Far"},
         // A missing file is named as it would be on disk.
         {"gone #2.jpg", "gone #2.jpg", ""},
         {"my%20gone.jpg", "my gone.jpg", ""},
@@ -154,4 +162,30 @@ TEST(FileUrls, ANameAsWrittenThatIsOnDiskIsThatFileAndAFragmentEndsOnlyWhatIsNot
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->path, folder.path + "/");
     EXPECT_EQ(cut->rest, "#x/w.wrl");
+}
+
+TEST(FileUrls, WhyAUrlNamesNoFileAndHowItsNameIsShown)
+{
+    struct Case {
+        const char* url;
+        win32::FileUrlRefusal why;
+        std::optional<std::string> shown;
+    };
+    const Case cases[] = {
+        {"file:///none/w.wrl", win32::FileUrlRefusal::None, "/none/w.wrl"},
+        {"file://localhost", win32::FileUrlRefusal::None, "/"},
+        {"file:///none/a%00b.wrl", win32::FileUrlRefusal::NulByte, std::string("/none/a\0b.wrl", 13)},
+        {"file:///none/%00/w.wrl", win32::FileUrlRefusal::NulByte, std::string("/none/\0/w.wrl", 13)},
+        {"file://otherhost/x.wrl", win32::FileUrlRefusal::OtherMachine, std::nullopt},
+        {"http://h/x.wrl", win32::FileUrlRefusal::NotFileUrl, std::nullopt},
+        {"w.wrl", win32::FileUrlRefusal::NotFileUrl, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(win32::WhyNoFileOfUrl(c.url), c.why) << c.url;
+        EXPECT_EQ(win32::ShownPathOfFileUrl(c.url), c.shown) << c.url;
+    }
+    // A name with a NUL byte names no entry, even where the part before the byte does.
+    TempFolder folder;
+    Touch(folder.path + "/a");
+    EXPECT_EQ(win32::WhyNoFileOfUrl("file://" + folder.path + "/a%00b#x"), win32::FileUrlRefusal::NulByte);
 }
