@@ -281,8 +281,6 @@ std::uint32_t* NextRow(Raster& raster)
     return raster.pixels.data() + at;
 }
 
-// One stored row of `bits` bits a pixel (1, 4 and 8 through the palette; 16 as 5-5-5; 24 and 32 blue first) as
-// the raster's pixels. The bit depth is chosen once a row, not once a pixel.
 // One stored row of 1, 4 or 8 bits a pixel, each an index into the palette, as the raster's pixels (BMP and Sun
 // rasters store them alike, the first pixel in a byte's high bits).
 void PaletteRow(int bits, const std::uint8_t* row, std::uint32_t* out, int width,
@@ -304,6 +302,8 @@ void PaletteRow(int bits, const std::uint8_t* row, std::uint32_t* out, int width
     }
 }
 
+// One stored row of `bits` bits a pixel (1, 4 and 8 through the palette; 16 as 5-5-5; 24 and 32 blue first) as
+// the raster's pixels. The bit depth is chosen once a row, not once a pixel.
 void BmpRow(int bits, const std::uint8_t* row, std::uint32_t* out, int width, const std::vector<std::uint32_t>& palette)
 {
     switch (bits) {
