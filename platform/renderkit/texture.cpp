@@ -319,17 +319,22 @@ RkTexture* rkSetTextureMask(RkTexture* texture, const RkRaster* mask)
     // next draw takes them back from GL to hand them over again with the mask).
     // A large one takes a while: the stop note is looked at every 64 rows, and a mask cut short is not set.
     const rk::Raster& image = texture->image;
+    const auto width = static_cast<std::size_t>(image.width);
+    // The mask covers the texture by nearest sampling when sizes differ: the mask's column of each texel's.
+    std::vector<std::size_t> columns(width);
+    for (std::size_t x = 0; x < width; ++x)
+        columns[x] = static_cast<std::size_t>(static_cast<std::int64_t>(x) * mask->width / image.width);
     std::vector<std::uint8_t> texels;
-    texels.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+    texels.reserve(width * static_cast<std::size_t>(image.height));
     for (int y = 0; y < image.height; ++y) {
         if (win32::StopOrDeadlineCameAtStep(static_cast<std::size_t>(y), 64))
             return nullptr;
-        // The mask covers the texture by nearest sampling when sizes differ.
-        const int my = static_cast<int>(static_cast<std::int64_t>(y) * mask->height / image.height);
-        for (int x = 0; x < image.width; ++x) {
-            const int mx = static_cast<int>(static_cast<std::int64_t>(x) * mask->width / image.width);
-            texels.push_back(mask->pixels[static_cast<std::size_t>(my) * mask->width + mx] != 0);
-        }
+        const std::uint32_t* row = mask->pixels.data() +
+            static_cast<std::size_t>(static_cast<std::int64_t>(y) * mask->height / image.height) * mask->width;
+        texels.resize(texels.size() + width);
+        std::uint8_t* out = texels.data() + texels.size() - width;
+        for (std::size_t x = 0; x < width; ++x)
+            out[x] = row[columns[x]] != 0;
     }
     texture->mask = std::move(texels);
     texture->glDirty = true;
