@@ -3,8 +3,10 @@
 // GL as they come (the room GL takes, the bands of rows, the smaller levels), and an 8192 x 8192 PNG with
 // transparency, decoded and written as a Sun raster with its mask, read back, masked and handed to GL. A whole run
 // without a signal is timed first; then SIGTERM is sent at 5%, 15%, ... 95% of that time after the start. Each run
-// tells how it ended, the seconds from the signal to the end, and whether a picture or a private folder was left.
-// BUSY loops of this program's own run beside, for a machine under load (each spins until the bench ends).
+// tells how it ended, the seconds from the signal to the end (and the processor time the program took in them,
+// which says more than the seconds on a loaded machine), and whether a picture or a private folder was left.
+// BUSY loops of this program's own run beside, for a machine under load (each spins until the bench ends, at
+// most half an hour).
 // usage: bench_stop_signal [TAZEL [BUSY]]   (the environment is passed on: LD_LIBRARY_PATH picks another build's
 // libraries for an older program)
 
@@ -18,6 +20,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +49,24 @@ struct Run {
     bool ended = false;
 };
 
+// The processor time (user and system) the process `pid` took so far, in seconds; 0 when it cannot be read.
+double ProcessorSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    // Past the name: state is the 3rd field; utime and stime the 14th and 15th.
+    for (int n = 3; n <= 15 && fields >> field; ++n)
+        if (n >= 14)
+            ticks += std::atof(field.c_str());
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // One run of `world`, with SIGTERM `delay` seconds after the start (none when negative).
 Run OneRun(const std::string& tazel, const fs::path& folder, const fs::path& world, int run, double delay)
 {
@@ -56,8 +78,10 @@ Run OneRun(const std::string& tazel, const fs::path& folder, const fs::path& wor
                            (folder / "errors.txt").string(), {"XDG_RUNTIME_DIR=" + runtime.string()});
     const auto start = Clock::now();
     auto signalled = start;
+    double cpuAtSignal = 0;
     if (delay >= 0) {
         std::this_thread::sleep_until(start + std::chrono::duration<double>(delay));
+        cpuAtSignal = ProcessorSeconds(program.Pid());
         signalled = Clock::now();
         program.Signal(SIGTERM);
     }
@@ -69,9 +93,10 @@ Run OneRun(const std::string& tazel, const fs::path& folder, const fs::path& wor
     }
     const bool killed = WIFSIGNALED(end->status) && WTERMSIG(end->status) == SIGTERM;
     if (delay >= 0)
-        std::printf("  signal at %5.2f s: %s %.2f s later (exit %d), picture %s, private folder %s\n", delay,
-                    killed ? "killed by it" : "ended", seconds, end->exitCode, fs::exists(png) ? "left" : "none",
-                    FolderLeft(runtime) ? "LEFT" : "none");
+        std::printf("  signal at %5.2f s: %s %.2f s later, %.2f s of processor time (exit %d), picture %s, "
+                    "private folder %s\n",
+                    delay, killed ? "killed by it" : "ended", seconds, end->cpu - cpuAtSignal, end->exitCode,
+                    fs::exists(png) ? "left" : "none", FolderLeft(runtime) ? "LEFT" : "none");
     fs::remove_all(runtime);
     return {seconds, true};
 }
@@ -83,8 +108,10 @@ public:
     {
         for (int i = 0; i < count; ++i)
             if (const pid_t pid = fork(); pid == 0) {
-                for (volatile unsigned long n = 0;; n = n + 1) {
-                }
+                alarm(1800); // ends it should the bench itself not
+                volatile unsigned long spins = 0;
+                for (;;)
+                    spins = spins + 1;
             } else if (pid > 0) {
                 pids_.push_back(pid);
             }
