@@ -227,7 +227,15 @@ RkTexture* rkCreateTextureFromRows(const char* name, int width, int height, RkRo
     // once, into GL's texture. A texture of frames keeps its texels for the next frames.
     if (!rk::StacksFrames(image) && rk::EnsureGL()) {
         RkTexture* texture = rk::NewTexture(std::move(image), name ? name : "");
-        if (!rk::HandOverRows(texture, [fill, context](std::uint32_t* row, int y) { return fill(context, row, y); })) {
+        bool handed = false;
+        try {
+            handed = rk::HandOverRows(texture,
+                                      [fill, context](std::uint32_t* row, int y) { return fill(context, row, y); });
+        } catch (...) { // memory for the rows on their way (std::bad_alloc): the caller tells it
+            rk::ReleaseTexture(texture);
+            throw;
+        }
+        if (!handed) {
             rk::ReleaseTexture(texture);
             return rk::Fail(RkError::ReadFailed);
         }
