@@ -85,8 +85,8 @@ public:
     PngReader(const PngReader&) = delete;
     PngReader& operator=(const PngReader&) = delete;
 
-    // False, the last error telling that the file ends before its image when it does.
-    bool Failed() const { return input.cut ? win32::RefusedCutShort() : false; }
+    // Refuses the image: always false, the last error telling that the file ends before its image when it does.
+    bool Refused() const { return input.cut && win32::RefusedCutShort(); }
 
     png_structp png = nullptr;
     png_infop info = nullptr;
@@ -102,7 +102,7 @@ bool ReadHeader(PngReader& reader, std::uint64_t fileBytes, png_uint_32& width, 
     png_structp png = reader.png;
     png_infop info = reader.info;
     if (setjmp(png_jmpbuf(png)))
-        return reader.Failed();
+        return reader.Refused();
     png_set_read_fn(png, &reader.input, ReadData);
     png_set_sig_bytes(png, PNG_SIGNATURE_BYTES);
 #ifdef PNG_IGNORE_ADLER32
@@ -128,8 +128,10 @@ int SetUpRows(PngReader& reader, png_uint_32 width, bool& transparent, png_byte 
 {
     png_structp png = reader.png;
     png_infop info = reader.info;
-    if (setjmp(png_jmpbuf(png)))
-        return reader.Failed() ? 1 : 0;
+    if (setjmp(png_jmpbuf(png))) {
+        reader.Refused();
+        return 0;
+    }
     transparent = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 ||
                   png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     png_set_expand(png); // palettes, low bit depths and a transparent colour to 8-bit samples and alpha
@@ -149,7 +151,7 @@ bool SetUpPlainRows(PngReader& reader, png_uint_32 width)
     png_structp png = reader.png;
     png_infop info = reader.info;
     if (setjmp(png_jmpbuf(png)))
-        return reader.Failed();
+        return reader.Refused();
     png_read_update_info(png, info);
     return png_get_rowbytes(png, info) == std::size_t{3} * width;
 }
@@ -158,7 +160,7 @@ bool SetUpPlainRows(PngReader& reader, png_uint_32 width)
 bool ReadRow(PngReader& reader, png_bytep row)
 {
     if (setjmp(png_jmpbuf(reader.png)))
-        return reader.Failed();
+        return reader.Refused();
     png_read_row(reader.png, row, nullptr);
     return true;
 }
@@ -168,7 +170,7 @@ bool ReadRow(PngReader& reader, png_bytep row)
 bool ReadEnd(PngReader& reader)
 {
     if (setjmp(png_jmpbuf(reader.png)))
-        return reader.Failed();
+        return reader.Refused();
     png_read_end(reader.png, nullptr);
     return true;
 }
@@ -268,9 +270,12 @@ int DecodeInto(PngReader& reader, png_uint_32 width, png_uint_32 height, imageco
                 if (!ReadRow(reader, image.get() + rowBytes * y))
                     return OUTSIDE_CONVERT_BAD_IMAGE;
             }
-        for (png_uint_32 y = 0; y < height; ++y)
+        for (png_uint_32 y = 0; y < height; ++y) {
+            if (win32::StopOrDeadlineCameAtStep(y, 64))
+                return OUTSIDE_CONVERT_BAD_IMAGE;
             if (!rows.Write(image.get() + rowBytes * y))
                 return OUTSIDE_CONVERT_CANNOT_WRITE;
+        }
     }
     return ReadEnd(reader) ? OUTSIDE_CONVERT_OK : OUTSIDE_CONVERT_BAD_IMAGE;
 }

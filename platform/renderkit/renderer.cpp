@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
 #include <span>
@@ -19,7 +20,25 @@
 #include "platform/renderkit/mipmaps.h"
 #include "platform/renderkit/rkobjects.h"
 #include "platform/renderkit/triangulate.h"
+#include "platform/win32/observerhook.h"
 #include "platform/win32/stopsignals.h"
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if !__has_feature(address_sanitizer)
+#define TAZEL_HEAP_KEEPS_ROOM 1
+#endif
+#else
+#define TAZEL_HEAP_KEEPS_ROOM 1
+#endif
+#endif
+#ifndef TAZEL_HEAP_KEEPS_ROOM
+#define TAZEL_HEAP_KEEPS_ROOM 0
+#endif
+#if TAZEL_HEAP_KEEPS_ROOM
+#include <malloc.h>
+#include <unistd.h>
+#endif
 
 // After the Win32 types: the GL headers leave their calling-convention words alone when already defined.
 #define GL_GLEXT_PROTOTYPES 1
@@ -240,9 +259,9 @@ void SetLights(const RkScene* scene)
         glDisable(GL_LIGHT0 + i);
 }
 
-// A texture whose image cannot hold frames (its height is not a multiple of its width) never needs its texels
-// again once GL holds them: the kit's copy is let go, so that its pixels are held once.
-bool StacksFrames(const Raster& image) { return image.height > image.width && image.height % image.width == 0; }
+// Writes `n` rows of a texture from row `y` on at `out`, as GL takes them (each texel with its alpha): false when
+// they cannot be had.
+using BandSource = std::function<bool(std::uint32_t* out, int y, int n)>;
 
 // How GL is asked to hold a texture: in the layout of the texels handed over (blue, green, red and alpha bytes, the
 // kit's pixels as they lie in memory), so that it copies them as they are where another layout would have it
@@ -301,19 +320,111 @@ void HandRows(std::vector<LevelRows>& levels, std::size_t l, const std::uint32_t
         HandRows(levels, l + 1, level.below.data(), made);
 }
 
-// Hands GL a texture of `width` x `rows` texels and the smaller levels of it. The texels go over a band of rows at
-// a time through a small buffer, each made on the way: the pixel with its alpha (drawn, or masked where `mask`
-// has a 0). While halving is exact, each band gives the rows it makes of the levels below, as GL would make them
-// (mipmaps.h), while it is in the cache; GL makes the levels below the last one made here from that one. No level
-// is held whole outside GL. Between bands the stop note (a stop signal, the run's deadline) is looked at: GL's
-// hand-over of a few hundred megabytes takes seconds on a busy machine. False when the stop note cut it short.
-bool HandOver(GLenum internalFormat, int width, int rows, const std::uint32_t* pixels, const std::uint8_t* mask)
+// Tells a test what a hand-over is about to do (HandOverObserver).
+ObserverHook<HandOverObserver> handOverPieces;
+
+// Bytes of every level of a texture of `width` x `height` texels down to 1 x 1, as GL holds them.
+std::size_t BytesOfAllLevels(int width, int height)
+{
+    std::size_t bytes = 0;
+    for (;;) {
+        bytes += static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+        if (width == 1 && height == 1)
+            return bytes;
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+    }
+}
+
+// The number of levels GL gives a texture of `width` x `height` texels: down to 1 x 1.
+int LevelCount(int width, int height)
+{
+    int count = 1;
+    for (int side = std::max(width, height); side > 1; side /= 2)
+        ++count;
+    return count;
+}
+
+// A software GL takes a texture's memory from the heap and clears all of it in the call that makes the texture's
+// first level. Memory the process has not yet written costs far more than the clearing: the system gives each
+// page as it is first written, which takes seconds for a few hundred megabytes on a virtual machine, and nothing
+// can stop that call. So the room is had here first, written a piece at a time with the stop note looked at
+// between, and given back to the heap, which is asked to keep it (and to serve large blocks from itself) until
+// GL's call has found it there; the heap's settings are put back when the object goes.
+class TouchedRoom {
+public:
+    TouchedRoom() = default;
+    TouchedRoom(const TouchedRoom&) = delete;
+    TouchedRoom& operator=(const TouchedRoom&) = delete;
+    ~TouchedRoom()
+    {
+#if TAZEL_HEAP_KEEPS_ROOM
+        if (kept_) {
+            mallopt(M_MMAP_MAX, kMmapMax);
+            mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+        }
+#endif
+    }
+
+    // Has room for `bytes` written: false when the stop note cut it short.
+    bool Take(std::size_t bytes)
+    {
+#if TAZEL_HEAP_KEEPS_ROOM
+        if (bytes >= kWorthTouching) {
+            kept_ = true;
+            mallopt(M_MMAP_MAX, 0);
+            mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+            auto* room = static_cast<char*>(std::malloc(bytes));
+            bool whole = true;
+            const auto page = static_cast<std::size_t>(std::max(1L, sysconf(_SC_PAGESIZE)));
+            for (std::size_t at = 0; room && at < bytes && whole; at += kPieceBytes) {
+                if (win32::StopOrDeadlineCame()) {
+                    whole = false;
+                    break;
+                }
+                const std::size_t end = std::min(bytes, at + kPieceBytes);
+                handOverPieces.Post(HandOverPiece::Room, end - at);
+                for (std::size_t p = at; p < end; p += page)
+                    static_cast<volatile char*>(room)[p] = 0;
+            }
+            std::free(room);
+            return whole;
+        }
+#endif
+        static_cast<void>(bytes);
+        return !win32::StopOrDeadlineCame();
+    }
+
+private:
+    // Below this the pages cost little beside the rest of the hand-over.
+    static constexpr std::size_t kWorthTouching = std::size_t{16} << 20;
+    static constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+    // The heap's settings put back: large blocks mapped each of their own (glibc's own number of them), and a
+    // free top given back past twice the largest block the heap serves itself, as glibc's settings come to once
+    // large blocks were let go.
+    static constexpr int kMmapMax = 65536;
+    static constexpr int kTrimThreshold = 64 << 20;
+    bool kept_ = false;
+};
+
+// Room taken beside a texture's texels: GL pads the rows of its smallest levels.
+constexpr std::size_t kRoomToSpare = std::size_t{1} << 20;
+
+// Hands GL a texture of `width` x `rows` texels and the smaller levels of it; `source` writes the texels a band of
+// rows at a time, as GL takes them (each with its alpha), into a small buffer. While halving is exact, each band
+// gives the rows it makes of the levels below, as GL would make them (mipmaps.h), while it is in the cache; GL
+// makes the levels below the last one made here from that one, a level at a time. No level is held whole outside
+// GL. GL's hand-over of a few hundred megabytes takes seconds on a busy machine: the stop note (a stop signal, the
+// run's deadline) is looked at between pieces, each of at most a band of rows, a megabyte of the room GL takes
+// (TouchedRoom) or one level GL makes. False when the stop note cut it short or `source` gave up.
+bool HandOver(GLenum internalFormat, int width, int rows, const BandSource& source)
 {
     // Room for every level is held from the start, by a filter that reads them (without, GL would hold the image
     // twice for a moment when they come); the material's own filter is set when the texture is used.
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000); // as a hand-over cut short may have left it
     std::vector<LevelRows> levels(1);
     levels[0].width = width;
     levels[0].height = rows;
@@ -326,34 +437,42 @@ bool HandOver(GLenum internalFormat, int width, int rows, const std::uint32_t* p
         below.height = std::max(1, last.height / 2);
         levels.push_back(std::move(below));
     }
-    for (std::size_t l = 0; l < levels.size(); ++l)
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), internalFormat, levels[l].width, levels[l].height, 0,
-                     GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     const auto w = static_cast<std::size_t>(width);
     // An even number of rows of about a megabyte.
     constexpr std::size_t kBandTexels = std::size_t{1} << 18;
     const int band = static_cast<int>(std::max<std::size_t>(2, kBandTexels / w & ~std::size_t{1}));
     const auto staged =
         std::make_unique_for_overwrite<std::uint32_t[]>(w * static_cast<std::size_t>(std::min(band, rows)));
+    {
+        // The first level's call takes room for them all.
+        TouchedRoom room;
+        if (!room.Take(BytesOfAllLevels(width, rows) + kRoomToSpare))
+            return false;
+        for (std::size_t l = 0; l < levels.size(); ++l)
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), internalFormat, levels[l].width, levels[l].height,
+                         0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    }
     for (int y = 0; y < rows; y += band) {
         if (win32::StopOrDeadlineCame())
             return false;
         const int n = std::min(band, rows - y);
-        const std::size_t from = static_cast<std::size_t>(y) * w, count = static_cast<std::size_t>(n) * w;
-        if (mask) {
-            for (std::size_t i = 0; i < count; ++i)
-                staged[i] = (pixels[from + i] & 0xFFFFFF) | (mask[from + i] ? 0xFF000000u : 0);
-        } else {
-            for (std::size_t i = 0; i < count; ++i)
-                staged[i] = pixels[from + i] | 0xFF000000u;
-        }
+        handOverPieces.Post(HandOverPiece::Rows, static_cast<std::size_t>(n) * w * 4);
+        if (!source(staged.get(), y, n))
+            return false;
         HandRows(levels, 0, staged.get(), n);
     }
-    if (const LevelRows& last = levels.back(); last.width > 1 || last.height > 1) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, static_cast<GLint>(levels.size() - 1));
+    const int count = LevelCount(width, rows);
+    for (int l = static_cast<int>(levels.size()) - 1; l + 1 < count; ++l) {
+        if (win32::StopOrDeadlineCame())
+            return false;
+        handOverPieces.Post(HandOverPiece::Level, static_cast<std::size_t>(std::max(1, width >> (l + 1))) *
+                                                      static_cast<std::size_t>(std::max(1, rows >> (l + 1))) * 4);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, l);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, l + 1);
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
     return true;
 }
 
@@ -388,14 +507,34 @@ bool HandOverTexels(const RkTexture* texture)
 {
     const Raster& image = texture->image;
     const int rows = texture->frames > 1 ? image.width : image.height;
-    const std::size_t start = static_cast<std::size_t>(texture->frame) * rows * image.width;
+    const auto w = static_cast<std::size_t>(image.width);
+    const std::uint32_t* pixels = image.pixels.data() + static_cast<std::size_t>(texture->frame) * rows * w;
+    const std::uint8_t* mask =
+        texture->mask.empty() ? nullptr : texture->mask.data() + static_cast<std::size_t>(texture->frame) * rows * w;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    return HandOver(refuseUploads ? GL_NONE : kTexelLayout, image.width, rows, image.pixels.data() + start,
-                    texture->mask.empty() ? nullptr : texture->mask.data() + start);
+    return HandOver(refuseUploads ? GL_NONE : kTexelLayout, image.width, rows,
+                    [&](std::uint32_t* staged, int y, int n) {
+                        const std::size_t from = static_cast<std::size_t>(y) * w;
+                        const std::size_t count = static_cast<std::size_t>(n) * w;
+                        if (mask) {
+                            for (std::size_t i = 0; i < count; ++i)
+                                staged[i] = (pixels[from + i] & 0xFFFFFF) | (mask[from + i] ? 0xFF000000u : 0);
+                        } else {
+                            for (std::size_t i = 0; i < count; ++i)
+                                staged[i] = pixels[from + i] | 0xFF000000u;
+                        }
+                        return true;
+                    });
 }
 
-// GL could not take the texture: it is drawn no more (the shapes that use it are drawn plain) and its texels go;
-// whoever asked is told.
+// Tells whoever asked of a texture GL could not take.
+void TellRefused(RkTexture* texture)
+{
+    if (textureRefusedHook)
+        textureRefusedHook(texture);
+}
+
+// GL could not take the texture: it is drawn no more (the shapes that use it are drawn plain) and its texels go.
 void RefuseTexture(RkTexture* texture)
 {
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -403,8 +542,6 @@ void RefuseTexture(RkTexture* texture)
     texture->glName = 0;
     texture->glRefused = true;
     std::vector<std::uint32_t>().swap(texture->image.pixels);
-    if (textureRefusedHook)
-        textureRefusedHook(texture);
 }
 
 // Binds the texture, handing it to GL first when it changed. False when it cannot be drawn: GL refused it now
@@ -416,21 +553,29 @@ bool UploadTexture(RkTexture* texture)
     if (!texture->glName)
         glGenTextures(1, &texture->glName);
     glBindTexture(GL_TEXTURE_2D, texture->glName);
-    // A large texture takes a while to hand over: once a stop signal came or the run's time is up it is not,
-    // and the program can end.
-    if (!texture->glDirty || win32::StopOrDeadlineCame())
+    // A large texture takes a while to hand over: once a stop signal came or the run's time is up it is not (or
+    // not to its end), the draw is given up, and the program can end.
+    if (!texture->glDirty)
         return true;
+    if (win32::StopOrDeadlineCame()) {
+        drawGivenUp = true;
+        return true;
+    }
     errorBeforeUpload = glGetError() != GL_NO_ERROR || errorBeforeUpload;
     Raster& image = texture->image;
     // Its own texels were let go after an earlier upload, which GL still holds.
     if (image.pixels.empty() && !ReadBack(image)) {
         RefuseTexture(texture);
+        TellRefused(texture);
         return false;
     }
-    if (!HandOverTexels(texture))
+    if (!HandOverTexels(texture)) {
+        drawGivenUp = true;
         return true;
+    }
     if (glGetError() != GL_NO_ERROR) {
         RefuseTexture(texture);
+        TellRefused(texture);
         return false;
     }
     texture->glDirty = false;
@@ -849,8 +994,12 @@ void ApplyMaterial(const RkMaterial* material)
 {
     const RkColor& c = material->color;
     RkTexture* texture = material->texture;
-    // A texture GL cannot take leaves the faces plain.
-    bool textured = texture && IsLive(texture, Kind::Texture) && !texture->glRefused;
+    // A texture GL cannot take leaves the faces plain; one GL refused as it was made is told at its first use, by
+    // then known to whoever asked for it.
+    const bool live = texture && IsLive(texture, Kind::Texture);
+    if (live && std::exchange(texture->refusalUntold, false))
+        TellRefused(texture);
+    bool textured = live && !texture->glRefused;
     if (textured) {
         glEnable(GL_TEXTURE_2D);
         textured = UploadTexture(texture);
@@ -1200,6 +1349,37 @@ void FreeTextureName(unsigned name)
 }
 
 void RefuseTextureUploads(bool refuse) { refuseUploads = refuse; }
+
+HandOverObserver ObserveHandOver(HandOverObserver observer) { return handOverPieces.Set(observer); }
+
+bool HandOverRows(RkTexture* texture, const std::function<bool(std::uint32_t* row, int y)>& row)
+{
+    const Raster& image = texture->image;
+    glGenTextures(1, &texture->glName);
+    glBindTexture(GL_TEXTURE_2D, texture->glName);
+    errorBeforeUpload = glGetError() != GL_NO_ERROR || errorBeforeUpload;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const auto w = static_cast<std::size_t>(image.width);
+    const bool handed = HandOver(refuseUploads ? GL_NONE : kTexelLayout, image.width, image.height,
+                                 [&](std::uint32_t* staged, int y, int n) {
+                                     for (int i = 0; i < n; ++i) {
+                                         std::uint32_t* texels = staged + static_cast<std::size_t>(i) * w;
+                                         if (!row(texels, y + i))
+                                             return false;
+                                         for (std::size_t x = 0; x < w; ++x)
+                                             texels[x] |= 0xFF000000u;
+                                     }
+                                     return true;
+                                 });
+    if (!handed)
+        return false;
+    if (glGetError() != GL_NO_ERROR) {
+        RefuseTexture(texture);
+        texture->refusalUntold = true;
+    }
+    texture->glDirty = false;
+    return true;
+}
 
 RkCamera* CameraInUpdate() { return cameraInUpdate; }
 

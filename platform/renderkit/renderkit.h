@@ -456,9 +456,10 @@ RkTexture* rkReadTexture(const char* fileName);
 // 0 when it is not a raster the kit reads (or claims more than the limits or its bytes allow).
 int rkReadRasterSize(const char* fileName, int* width, int* height);
 RkTexture* rkCreateTexture(RkRaster* raster);   // takes a copy of the raster
-// A texture named `name` made of rows handed over one at a time, top row first, straight into its own texels:
-// `fill(context, row, y)` writes the `width` pixels 0x00RRGGBB of row y and answers false to give up. Null
-// (nothing kept) when the size is past the limits or a row was not given.
+// A texture named `name` made of rows handed over one at a time, top row first: `fill(context, row, y)` writes
+// the `width` pixels 0x00RRGGBB of row y and answers false to give up. They go to GL a band at a time as they come
+// (into the kit's own texels where GL cannot be had, or for a texture of frames). Null (nothing kept) when the
+// size is past the limits, a row was not given, or a stop signal or the run's deadline cut it short.
 using RkRowFillFunc = bool (*)(void* context, std::uint32_t* row, int y);
 RkTexture* rkCreateTextureFromRows(const char* name, int width, int height, RkRowFillFunc fill, void* context);
 RkTexture* rkAddTextureReference(RkTexture* texture);
@@ -474,7 +475,8 @@ RkTexture* rkSetTextureNumFrames(RkTexture* texture, int frames);
 const char* rkGetTextureName(const RkTexture* texture); // the file name it was read as ("" otherwise)
 // A mask raster: black texels are masked (not drawn), any other colour is drawn.
 RkRaster* rkReadMaskRaster(const char* fileName);
-// Attaches a copy of the mask (scaled to the texture when sizes differ); null takes the mask off.
+// Attaches a copy of the mask (scaled to the texture when sizes differ); null takes the mask off. A stop signal or
+// the run's deadline leaves the texture as it was (null).
 RkTexture* rkSetTextureMask(RkTexture* texture, const RkRaster* mask);
 
 // Called with each texture GL could not take when it was first drawn (or drawn again after a change): the

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -82,6 +83,7 @@ struct RkTexture {
     unsigned glName = 0;
     bool glDirty = true;
     bool glRefused = false; // GL could not take it: it is not drawn
+    bool refusalUntold = false; // GL refused it as it was made: told at its first use
 };
 
 struct RkMaterial {
@@ -161,6 +163,22 @@ struct Face {
 void FreeTextureName(unsigned name);
 // Tests stand in for a GL that cannot take textures: while set, every texture handed over is refused by GL.
 void RefuseTextureUploads(bool refuse);
+// Whether a texture of this image holds frames stacked top to bottom (its height a multiple of its width): its
+// texels are then kept once GL holds one frame, for the next ones.
+bool StacksFrames(const Raster& image);
+// Makes the texture's GL texture from its rows, each written by `row` (the pixels 0x00RRGGBB of row y; false to give
+// up) and handed to GL a band at a time as they come, so that the kit never holds them: the texture is then as
+// one whose texels were let go after its first draw. False when `row` gave up or the stop note cut it short; a
+// texture GL refused is true, refused, and told at its first use. GL must be at hand (EnsureGL).
+bool HandOverRows(RkTexture* texture, const std::function<bool(std::uint32_t* row, int y)>& row);
+// What a texture's hand-over to GL is about to do, told before each piece between two looks at the stop note:
+// write `bytes` of the room GL takes for the texture (the process's memory written first), hand over `bytes` of
+// rows (a band) with the rows of the smaller levels the kit makes of them, or have GL make a smaller level of
+// `bytes` from the one above it.
+enum class HandOverPiece { Room, Rows, Level };
+using HandOverObserver = void (*)(HandOverPiece piece, std::size_t bytes);
+// Tests watch a hand-over's pieces: returns the previous observer; null watches none.
+HandOverObserver ObserveHandOver(HandOverObserver observer);
 
 struct DrawCache;
 void FreeDrawCache(DrawCache* cache);

@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <utility>
 
+#include "platform/renderkit/glcontext.h"
 #include "platform/renderkit/rasterfile.h"
 #include "platform/renderkit/rkobjects.h"
 #include "platform/win32/bitmaps.h"
@@ -56,7 +57,7 @@ RkTexture* NewTexture(Raster image, std::string name)
     texture->image = std::move(image);
     texture->name = std::move(name);
     TexelBytes() += TexelBytesOf(texture->image);
-    if (texture->image.height > texture->image.width && texture->image.height % texture->image.width == 0)
+    if (StacksFrames(texture->image))
         texture->frames = texture->image.height / texture->image.width;
     Register(texture, Kind::Texture);
     return texture;
@@ -74,6 +75,8 @@ bool ReadImage(const char* fileName, Raster& image)
 void FreeTexture(RkTexture* texture);
 
 } // namespace
+
+bool StacksFrames(const Raster& image) { return image.height > image.width && image.height % image.width == 0; }
 
 void ReleaseTexture(RkTexture* texture)
 {
@@ -220,6 +223,24 @@ RkTexture* rkCreateTextureFromRows(const char* name, int width, int height, RkRo
     rk::Raster image;
     image.width = width;
     image.height = height;
+    // With GL at hand the rows go to it as they come, and the kit holds none of them: a large image is written
+    // once, into GL's texture. A texture of frames keeps its texels for the next frames.
+    if (!rk::StacksFrames(image) && rk::EnsureGL()) {
+        RkTexture* texture = rk::NewTexture(std::move(image), name ? name : "");
+        bool handed = false;
+        try {
+            handed = rk::HandOverRows(texture,
+                                      [fill, context](std::uint32_t* row, int y) { return fill(context, row, y); });
+        } catch (...) { // memory for the rows on their way (std::bad_alloc): the caller tells it
+            rk::ReleaseTexture(texture);
+            throw;
+        }
+        if (!handed) {
+            rk::ReleaseTexture(texture);
+            return rk::Fail(RkError::ReadFailed);
+        }
+        return texture;
+    }
     // Each row is cleared just before it is given (while it is in the cache), never the whole image in a pass
     // of its own.
     image.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
@@ -304,16 +325,26 @@ RkTexture* rkSetTextureMask(RkTexture* texture, const RkRaster* mask)
         return nullptr;
     // Counted by the image's size: its texels may have been let go after their upload, which GL holds (the
     // next draw takes them back from GL to hand them over again with the mask).
+    // A large one takes a while: the stop note is looked at every 64 rows, and a mask cut short is not set.
     const rk::Raster& image = texture->image;
-    texture->mask.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 1);
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            // The mask covers the texture by nearest sampling when sizes differ.
-            int mx = static_cast<int>(static_cast<std::int64_t>(x) * mask->width / image.width);
-            int my = static_cast<int>(static_cast<std::int64_t>(y) * mask->height / image.height);
-            std::uint32_t value = mask->pixels[static_cast<std::size_t>(my) * mask->width + mx];
-            texture->mask[static_cast<std::size_t>(y) * image.width + x] = value != 0;
-        }
+    const auto width = static_cast<std::size_t>(image.width);
+    // The mask covers the texture by nearest sampling when sizes differ: the mask's column of each texel's.
+    std::vector<std::size_t> columns(width);
+    for (std::size_t x = 0; x < width; ++x)
+        columns[x] = static_cast<std::size_t>(static_cast<std::int64_t>(x) * mask->width / image.width);
+    std::vector<std::uint8_t> texels;
+    texels.reserve(width * static_cast<std::size_t>(image.height));
+    for (int y = 0; y < image.height; ++y) {
+        if (win32::StopOrDeadlineCameAtStep(static_cast<std::size_t>(y), 64))
+            return nullptr;
+        const std::uint32_t* row = mask->pixels.data() +
+            static_cast<std::size_t>(static_cast<std::int64_t>(y) * mask->height / image.height) * mask->width;
+        texels.resize(texels.size() + width);
+        std::uint8_t* out = texels.data() + texels.size() - width;
+        for (std::size_t x = 0; x < width; ++x)
+            out[x] = row[columns[x]] != 0;
+    }
+    texture->mask = std::move(texels);
     texture->glDirty = true;
     return texture;
 }

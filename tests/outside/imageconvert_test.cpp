@@ -4,12 +4,17 @@
 #include "platform/win32/errors.h"
 #include "support/passed_run_deadline.h"
 #include "support/stop_signal_taken.h"
+#include "support/uniform_png.h"
+#include "platform/win32/timers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -314,5 +319,64 @@ TEST_F(OutsideConversion, TheRunsEndEndsAConversionAndLeavesNoOutput)
                 EXPECT_FALSE(PngRowReader(input.c_str()).ReadRow(row.data(), 0));
         }
         EXPECT_EQ(convert(), OUTSIDE_CONVERT_OK);
+    }
+}
+
+namespace {
+
+// A clock that moves on by a millisecond at every read, installed for the life of the object: a look at the stop
+// note reads it once (while a deadline is set), so that a deadline `n` ahead passes at the n-th look from now.
+class LookCountingClock final : public win32::Clock {
+public:
+    LookCountingClock() : previous_(win32::SetClock(std::shared_ptr<win32::Clock>(this, [](win32::Clock*) {}))) {}
+    ~LookCountingClock() override
+    {
+        win32::SetRunDeadline(0);
+        win32::SetClock(previous_);
+    }
+    LookCountingClock(const LookCountingClock&) = delete;
+    LookCountingClock& operator=(const LookCountingClock&) = delete;
+
+    std::uint64_t NowMs() const override { return ++reads_; }
+    bool AdvancesByItself() const override { return false; }
+    // The looks since the last call, the deadline set to pass at the `n`-th look from now (never for 0).
+    std::uint64_t PassAtLook(std::uint64_t n)
+    {
+        const std::uint64_t looks = reads_ - since_;
+        since_ = reads_;
+        win32::SetRunDeadline(n ? reads_ + n : std::numeric_limits<std::uint64_t>::max());
+        return looks;
+    }
+
+private:
+    mutable std::uint64_t reads_ = 0;
+    std::uint64_t since_ = 0;
+    std::shared_ptr<win32::Clock> previous_;
+};
+
+} // namespace
+
+// A conversion of a large image gives up at its first look at the stop note once the stop came, wherever in the
+// image that is, and leaves no output: the run's deadline passing at its first, a middle and its last look ends it
+// at that very look. It looks at least every 64 rows, so that the stop comes within 64 rows of work.
+TEST_F(OutsideConversion, AConversionGivesUpAtItsNextLookWhereverTheStopComes)
+{
+    constexpr int kRows = 1024;
+    const std::string png = dir.File("large.png");
+    std::ofstream(png, std::ios::binary) << UniformGreyPng(64, kRows, true);
+    const std::string mask = dir.File("mask.ras");
+    char hasMask = 0;
+    LookCountingClock clock;
+    clock.PassAtLook(0);
+    ASSERT_EQ(ConvertPngToRasAndMask(png.c_str(), ras.c_str(), mask.c_str(), &hasMask), OUTSIDE_CONVERT_OK);
+    const std::uint64_t looks = clock.PassAtLook(0);
+    EXPECT_GE(looks, static_cast<std::uint64_t>(kRows / 64));
+    for (const std::uint64_t at : {std::uint64_t{1}, looks / 2, looks}) {
+        SCOPED_TRACE("the deadline at look " + std::to_string(at) + " of " + std::to_string(looks));
+        clock.PassAtLook(at);
+        EXPECT_LT(ConvertPngToRasAndMask(png.c_str(), ras.c_str(), mask.c_str(), &hasMask), 0);
+        EXPECT_EQ(clock.PassAtLook(0), at) << "it did not give up at the look the deadline passed at";
+        EXPECT_FALSE(std::filesystem::exists(ras));
+        EXPECT_FALSE(std::filesystem::exists(mask));
     }
 }

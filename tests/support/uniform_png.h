@@ -1,7 +1,7 @@
 #pragma once
-// A PNG of one half-transparent grey (grey and alpha, 8 bits each), of any size: its rows deflate to almost
-// nothing, while its decode takes as long as that of any image of its size. Having transparency, it is
-// converted through a file (with its mask) where an opaque PNG is decoded straight into its texture.
+// A PNG of one grey, opaque or half-transparent (grey and alpha, 8 bits each), of any size: its rows deflate to
+// almost nothing, while its decode takes as long as that of any image of its size. With transparency it is
+// converted through a file (with its mask); an opaque one is read straight to GL.
 
 #include <cstdint>
 #include <string>
@@ -9,7 +9,8 @@
 
 #include <zlib.h>
 
-inline std::string UniformGreyAlphaPng(int width, int height)
+// A PNG of one grey, opaque or (`alpha`) half-transparent.
+inline std::string UniformGreyPng(int width, int height, bool alpha)
 {
     auto be32 = [](std::string& to, std::uint32_t v) {
         for (int shift : {24, 16, 8, 0})
@@ -26,13 +27,16 @@ inline std::string UniformGreyAlphaPng(int width, int height)
     std::string header;
     be32(header, static_cast<std::uint32_t>(width));
     be32(header, static_cast<std::uint32_t>(height));
-    header += std::string("\x08\x04\x00\x00\x00", 5); // 8 bits, grey and alpha, deflate, no filter, no interlace
+    // 8 bits, grey (and alpha), deflate, no filter, no interlace
+    header += std::string(alpha ? "\x08\x04\x00\x00\x00" : "\x08\x00\x00\x00\x00", 5);
     chunk(png, "IHDR", header);
-    // Each row: no filter, then grey 0x80 and alpha 0x60 for every pixel.
-    std::vector<unsigned char> row(1 + 2 * static_cast<std::size_t>(width));
-    for (std::size_t i = 1; i < row.size(); i += 2) {
+    // Each row: no filter, then grey 0x80 (and alpha 0x60) for every pixel.
+    const std::size_t channels = alpha ? 2 : 1;
+    std::vector<unsigned char> row(1 + channels * static_cast<std::size_t>(width));
+    for (std::size_t i = 1; i < row.size(); i += channels) {
         row[i] = 0x80;
-        row[i + 1] = 0x60;
+        if (alpha)
+            row[i + 1] = 0x60;
     }
     z_stream stream{};
     deflateInit(&stream, Z_BEST_SPEED);
@@ -54,3 +58,5 @@ inline std::string UniformGreyAlphaPng(int width, int height)
     chunk(png, "IEND", "");
     return png;
 }
+
+inline std::string UniformGreyAlphaPng(int width, int height) { return UniformGreyPng(width, height, true); }

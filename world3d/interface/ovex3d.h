@@ -372,9 +372,9 @@ RkClump* Ovex3DForAllShapesInHierarchyPointer(RkClump* clump, Ovex3dShapeFuncPoi
 // Textures and rasters
 
 RkTexture* Ovex3DReadTexture(const char* fileName);
-// A texture named `name` made of rows handed over one at a time, top row first, straight into its own texels:
-// `fill(context, row, y)` writes the `width` pixels 0x00RRGGBB of row y and answers false to give up. Null when
-// the size is past the limits or a row was not given.
+// A texture named `name` made of rows handed over one at a time, top row first, and on to GL a band at a time as
+// they come: `fill(context, row, y)` writes the `width` pixels 0x00RRGGBB of row y and answers false to give up.
+// Null when the size is past the limits, a row was not given, or a stop signal or the run's deadline cut it short.
 using Ovex3dRowFillFunc = bool (*)(void* context, std::uint32_t* row, int y);
 RkTexture* Ovex3DTextureFromRows(const char* name, int width, int height, Ovex3dRowFillFunc fill, void* context);
 // The size a texture file's header declares (BMP or Sun raster), read without its pixels: 1, or 0.

@@ -146,7 +146,7 @@ std::optional<ImageKind> KindToRead(const char* file, std::optional<OvexTextureR
     return kind;
 }
 
-// The texture of a row reader's image (a JPEG's, an opaque PNG's), its rows read straight into the texels.
+// The texture of a row reader's image (a JPEG's, an opaque PNG's), its rows handed to GL as they are read.
 template <typename RowReader> RkTexture* TextureFromRows(const std::string& source, RowReader& rows)
 {
     return Ovex3DTextureFromRows(source.c_str(), rows.Width(), rows.Height(),
@@ -334,8 +334,7 @@ RkTexture* OvexTextureMgr::LoadByKind(const char* file, ImageKind kind)
         });
     case ImageKind::Raster: return Ovex3DReadTexture(file);
     case ImageKind::Jpeg: {
-        // Decoded straight into the texture's texels, a row at a time: a large image is then held once on its way
-        // to GL, with no file in between.
+        // Decoded a row at a time straight to GL: the kit holds none of a large image, and no file is in between.
         const std::string source = ConverterSource(file);
         JpegRowReader rows(source.c_str());
         if (rows.Result() != OUTSIDE_CONVERT_OK)
@@ -345,8 +344,8 @@ RkTexture* OvexTextureMgr::LoadByKind(const char* file, ImageKind kind)
     case ImageKind::Png: {
         const std::string source = ConverterSource(file);
         {
-            // An image with neither transparency nor interlacing is decoded straight into the texture's texels,
-            // a row at a time: a large one is then held once on its way to GL, with no file in between.
+            // An image with neither transparency nor interlacing is decoded a row at a time straight to GL: the kit
+            // holds none of a large one, and no file is in between.
             PngRowReader rows(source.c_str());
             if (rows.Result() != OUTSIDE_CONVERT_OK)
                 return nullptr;

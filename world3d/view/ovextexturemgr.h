@@ -2,7 +2,7 @@
 // The session's texture cache: image files loaded as kit textures and shared by name, so that a texture
 // many shapes use is read once and destroyed when the last of them lets it go. BMP and Sun raster files are
 // read directly; JPEG images, and PNG images with neither transparency nor interlacing, are decoded a row at a
-// time straight into their texels; GIF (with its transparency mask), other PNG and SGI images are first
+// time straight to GL; GIF (with its transparency mask), other PNG and SGI images are first
 // converted into temporary files. All textures held (of every session) stay within one budget of texels
 // (OVEX3D_TEXTURE_BUDGET). The 3D extension manager makes and deletes the one of a session.
 

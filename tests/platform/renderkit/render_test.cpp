@@ -2,6 +2,7 @@
 // without a GPU) and skip without one.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -1000,4 +1001,142 @@ TEST_F(RenderTest, ADrawAskedToStopGivesUpAndKeepsTheLastWholePicture)
         rkDestroyCamera(fresh);
     }
     rkDestroyClump(left);
+}
+
+namespace {
+
+// Watches the pieces of texture hand-overs (rk::HandOverPiece): counts each kind, raises the stop note (the run's
+// deadline, passed) as the piece numbered `stopAt` of kind `stopKind` comes, and counts every piece after it.
+struct HandOverWatch {
+    static inline std::array<int, 3> counts{};
+    static inline rk::HandOverPiece stopKind = rk::HandOverPiece::Rows;
+    static inline int stopAt = -1;
+    static inline bool stopped = false;
+    static inline int piecesAfter = 0;
+    static inline int rowsAfter = 0; // rows given by a row source once the stop note was raised
+
+    static void Observe(rk::HandOverPiece piece, std::size_t)
+    {
+        if (stopped) {
+            ++piecesAfter;
+            return;
+        }
+        const int number = counts[static_cast<std::size_t>(piece)]++;
+        if (piece == stopKind && number == stopAt) {
+            win32::SetRunDeadline(1);
+            stopped = true;
+        }
+    }
+
+    static void Watch(rk::HandOverPiece kind, int at)
+    {
+        counts = {};
+        stopKind = kind;
+        stopAt = at;
+        stopped = false;
+        piecesAfter = 0;
+        rowsAfter = 0;
+    }
+
+    // A row source of one colour, counting the rows it gives once the stop note was raised.
+    static bool Row(void*, std::uint32_t* row, int y)
+    {
+        rowsAfter += stopped ? 1 : 0;
+        std::fill_n(row, kRowWidth, 0x3366CCu);
+        return true;
+    }
+    static inline int kRowWidth = 0;
+};
+
+} // namespace
+
+// A texture's hand-over to GL, as it is read (rows handed over as they come) or as the kit holds it (at its first
+// draw), gives up at the next look at the stop note whatever piece it is at: while it writes the room GL takes
+// for a large texture, while it hands over its bands of rows (and the levels the kit makes of them), and while GL
+// makes the smaller levels past those. No piece (a megabyte of room or of rows, one level) follows the one the
+// stop came in, and no row is read past that band. A draw it cut short is given up (the last whole picture
+// stays); the next one shows it whole.
+TEST_F(RenderTest, ATextureHandOverStopsWithinOnePieceOfWhereverTheStopCame)
+{
+    const struct Case {
+        int width, height;
+    } cases[] = {
+        {2048, 2048}, // room written first (where the heap keeps it), 16 bands, every level made by the kit
+        {1022, 2048}, // 8 bands, two levels made by the kit and ten by GL
+    };
+    const rk::HandOverObserver previous = rk::ObserveHandOver(&HandOverWatch::Observe);
+    RkMaterial* material = rkGetCurrentMaterialForChange();
+    rkSetMaterialTextureModes(material, 0);
+    RkClump* quad = Quad(-1, -1, 1, 1);
+    int cx, cy;
+    Project({0, 0, 0}, cx, cy);
+    for (const Case& c : cases) {
+        HandOverWatch::kRowWidth = c.width;
+        const int band = 262144 / c.width & ~1;
+        for (const bool asRead : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
+                         (asRead ? ", as read" : ", at its first draw"));
+            // A texture handed over as read, or made from a raster and handed over by a draw: true when whole.
+            auto handOver = [&]() -> bool {
+                if (asRead) {
+                    RkTexture* texture =
+                        rkCreateTextureFromRows("rows", c.width, c.height, &HandOverWatch::Row, nullptr);
+                    if (!texture) {
+                        rkClearError();
+                        return false;
+                    }
+                    rkSetMaterialTexture(material, texture);
+                    rkDestroyTexture(texture); // the material holds it
+                    return true;
+                }
+                const std::vector<std::uint32_t> texels(static_cast<std::size_t>(c.width) * c.height, 0x3366CC);
+                RkRaster* raster = rkCreateRasterFromPixels(c.width, c.height, texels.data(), 0);
+                RkTexture* texture = rkCreateTexture(raster);
+                rkDestroyRaster(raster);
+                rkSetMaterialTexture(material, texture);
+                rkDestroyTexture(texture);
+                const Rgb seen = PixelOf(Render(), cx, cy);
+                return seen.r == 0x33 && seen.g == 0x66 && seen.b == 0xCC;
+            };
+            HandOverWatch::Watch(rk::HandOverPiece::Rows, -1);
+            ASSERT_TRUE(handOver());
+            const std::array<int, 3> whole = HandOverWatch::counts;
+            // A stop in the last piece of all leaves nothing to give up.
+            const rk::HandOverPiece lastKind =
+                whole[static_cast<std::size_t>(rk::HandOverPiece::Level)] > 0 ? rk::HandOverPiece::Level
+                                                                               : rk::HandOverPiece::Rows;
+            EXPECT_EQ(whole[static_cast<std::size_t>(rk::HandOverPiece::Rows)], (c.height + band - 1) / band);
+            for (const rk::HandOverPiece kind :
+                 {rk::HandOverPiece::Room, rk::HandOverPiece::Rows, rk::HandOverPiece::Level}) {
+                const int count = whole[static_cast<std::size_t>(kind)];
+                for (const int at : {0, count / 2, count - 1}) {
+                    if (at < 0 || at >= count)
+                        continue;
+                    SCOPED_TRACE("stopped at piece " + std::to_string(at) + " of " + std::to_string(count) +
+                                 " of kind " + std::to_string(static_cast<int>(kind)));
+                    rkSetMaterialTexture(material, nullptr);
+                    const std::vector<std::uint32_t> before = Pixels(Render());
+                    HandOverWatch::Watch(kind, at);
+                    const bool handed = handOver();
+                    if (kind != lastKind || at != count - 1) {
+                        EXPECT_FALSE(handed) << "it did not give up";
+                    }
+                    EXPECT_TRUE(HandOverWatch::stopped);
+                    EXPECT_EQ(HandOverWatch::piecesAfter, 0) << "pieces went on after the stop";
+                    EXPECT_LE(HandOverWatch::rowsAfter, band) << "rows were read past the band of the stop";
+                    if (!asRead && !handed) {
+                        EXPECT_EQ(Pixels(Render()), before) << "the draw cut short was shown";
+                    }
+                    win32::SetRunDeadline(0);
+                    if (!asRead) {
+                        const Rgb next = PixelOf(Render(), cx, cy);
+                        EXPECT_EQ(next.b, 0xCC) << "the next draw does not show it whole";
+                    }
+                }
+            }
+        }
+    }
+    rkSetMaterialTexture(material, nullptr);
+    rkDestroyClump(quad);
+    rk::ObserveHandOver(previous);
 }
