@@ -3,7 +3,7 @@
 #   ./tazel.sh view WORLD.wrl [OUT.png]   build the browser and show a world: in a window when there is a display
 #                                         and no OUT.png, else saved as a PNG (OUT.png, by default tazel.png)
 #   ./tazel.sh test                       build everything and run every test: with the sanitizers, then optimised;
-#                                         and build it all with clang too
+#                                         and build the program with clang too
 set -euo pipefail
 # WORLD and OUT.png are named from where the command is run; everything else from the script's own folder.
 caller=$PWD
@@ -92,15 +92,18 @@ case "${1:-}" in
     ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 600 --repeat until-pass:3 \
       --output-junit "$PWD/build/test/ctest-results.xml" || status=1
     python3 tools/skipped_tests.py build/test/ctest-results.xml || true
-    configure_and_build build/rel -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAZEL_TESTS=ON
+    # The benchmarks are built here, optimised as they are meant to run (and their soak program runs once).
+    configure_and_build build/rel -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAZEL_TESTS=ON -DTAZEL_BENCH=ON
     echo "== RelWithDebInfo, optimised"
     ctest --test-dir build/rel --output-on-failure -j "$(jobs)" --timeout 600 \
       --output-junit "$PWD/build/rel/ctest-results.xml" || status=1
     python3 tools/skipped_tests.py build/rel/ctest-results.xml || true
-    # The tree also builds with clang (what fuzzing with coverage needs); built, not run a third time.
+    # The program and its libraries also build with clang (what fuzzing with coverage needs); built, not run a
+    # third time. The test programs, half of all the code to compile, are left out of this build: g++ builds and
+    # runs them twice above, and on two cores a third build of them costs more than the whole of one test run.
     echo "== clang, built"
     configure_and_build build/clang -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DTAZEL_TESTS=ON -DTAZEL_BENCH=ON || status=1
+      -DTAZEL_TESTS=OFF -DTAZEL_BENCH=OFF || status=1
     exit $status
     ;;
   view)

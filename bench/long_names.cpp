@@ -5,21 +5,14 @@
 
 #include "platform/win32/paths.h"
 
+#include "tests/support/repeated_text.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
 
 namespace {
-
-std::string Repeated(const std::string& piece, std::size_t size)
-{
-    std::string name;
-    name.reserve(size + piece.size());
-    while (name.size() < size)
-        name += piece;
-    return name;
-}
 
 void NameOfPieces(benchmark::State& state, const std::string& piece)
 {

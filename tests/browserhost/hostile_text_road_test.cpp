@@ -12,6 +12,8 @@
 #include "platform/win32/utf8.h"
 #include "vrml/qverror.h"
 
+#include "support/hostile_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,21 +24,6 @@
 #include <vector>
 
 namespace {
-
-struct Hostile {
-    std::string_view text;      // as it comes
-    std::string_view readable;  // as a line writes it
-};
-
-constexpr Hostile kHostile[] = {
-    {"x\ntazel: saved fake.png", "x\\x0Atazel: saved fake.png"},
-    {"\x1B]0;owned\x07", "\\x1B]0;owned\\x07"},
-    {"\x1B[2J\x1B[1;31mred", "\\x1B[2J\\x1B[1;31mred"},
-    {"Caf\xE9", "Caf\\xE9"},
-    {"Caf\xC3\xA9", "Caf\xC3\xA9"},
-    {"c1\x85\x9B" "0m", "c1\\x85\\x9B" "0m"},
-    {"del\x7F", "del\\x7F"},
-};
 
 // The lines of `errors`, each checked to be readable: printable UTF-8, no control character, no C1 control.
 std::vector<std::string> ReadableLines(const std::string& errors)
@@ -68,7 +55,7 @@ TEST(HostileText, EveryReportLineWritesOutsideTextReadable)
     win32::ResetMessageBoxes();
     testing::internal::CaptureStderr();
     std::size_t told = 0;
-    for (const Hostile& h : kHostile) {
+    for (const HostileText& h : kHostileTexts) {
         const std::string text(h.text);
         QvPostBuildError(url, static_cast<int>(++told), "AsciiText \"%s\" not shown", text.c_str());
         report.NoViewPoint(url, text);
@@ -85,7 +72,7 @@ TEST(HostileText, EveryReportLineWritesOutsideTextReadable)
     EXPECT_EQ(LinesStartingWith(lines, "tazel: saved"), 0u);
     EXPECT_EQ(LinesStartingWith(lines, world + ":1: AsciiText \"x\\x0Atazel: saved fake.png\" not shown"), 1u);
     EXPECT_EQ(LinesStartingWith(lines, "tazel: " + world + ": no viewpoint named \"Caf\\xE9\""), 1u);
-    for (const Hostile& h : kHostile) {
+    for (const HostileText& h : kHostileTexts) {
         const std::string readable(h.readable);
         SCOPED_TRACE(readable);
         // A box's text is told on one line with its line breaks as blanks; every other line quotes it.

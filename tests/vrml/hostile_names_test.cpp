@@ -6,6 +6,8 @@
 
 #include "platform/win32/utf8.h"
 
+#include "support/hostile_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,23 +16,6 @@
 namespace {
 
 using vrmltest::ParsedWorld;
-
-struct Hostile {
-    std::string_view name;      // as the world writes it
-    std::string_view readable;  // as a message quotes it
-};
-
-// Every name here is one token (no white space but in quotes).
-constexpr Hostile kHostile[] = {
-    {"x\ntazel: saved fake.png", "x\\x0Atazel: saved fake.png"},
-    {"\x1B]0;owned\x07", "\\x1B]0;owned\\x07"},
-    {"\x1B[2J\x1B[1;31mred", "\\x1B[2J\\x1B[1;31mred"},
-    {"Caf\xE9", "Caf\\xE9"},
-    {"Caf\xC3\xA9", "Caf\xC3\xA9"},
-    {"c1\x85\x9B" "0m", "c1\\x85\\x9B" "0m"},
-    {"nel\xC2\x85", "nel\\xC2\\x85"},
-    {"del\x7F", "del\\x7F"},
-};
 
 // A message as it must be: printable text on one line (writing it readable changes nothing).
 bool Readable(std::string_view message) { return win32::ReadableText(message) == message; }
@@ -49,9 +34,9 @@ TEST(HostileNames, AReferencesNameIsQuotedReadable)
     const auto put = [](std::string text, std::string_view name) {
         return text.replace(text.find("NAME"), 4, name);
     };
-    for (const Hostile& h : kHostile) {
+    for (const HostileText& h : kHostileTexts) {
         for (const Place& p : places) {
-            const std::string world = put(p.world, h.name);
+            const std::string world = put(p.world, h.text);
             SCOPED_TRACE(win32::ReadableText(world));
             ParsedWorld w(world);
             ASSERT_FALSE(w.messages().empty());

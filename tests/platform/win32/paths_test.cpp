@@ -3,6 +3,7 @@
 
 #include "platform/win32/paths.h"
 #include "platform/win32/windows.h"
+#include "support/repeated_text.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -42,16 +43,6 @@ public:
 private:
     std::function<bool(const std::string&)> exists;
 };
-
-// `piece` repeated to `size` bytes.
-std::string Repeated(const std::string& piece, std::size_t size)
-{
-    std::string name;
-    name.reserve(size + piece.size());
-    while (name.size() < size)
-        name += piece;
-    return name;
-}
 
 TEST(Paths, ANameOfMegabytesCostsWhatAShortOneDoes)
 {
