@@ -512,6 +512,16 @@ void Host::Pump()
         SetTimer(top, kRetryTimer, kRetryMs, nullptr);
 }
 
+// Tells the plug-in that the stream begins, as a VRML world; the stream may be gone when this returns.
+NPError Host::BeginPluginStream(Stream* s)
+{
+    std::uint16_t type = NP_NORMAL;
+    char mime[sizeof kVrmlType];
+    std::copy(std::begin(kVrmlType), std::end(kVrmlType), mime);
+    const PluginCall call(*this, *s);
+    return pluginFuncs.newstream(&s->instance->npp, mime, &s->np, 0, &type);
+}
+
 // Offers the stream's waiting bytes and its end to the plug-in; false when the plug-in was not ready for all.
 bool Host::PumpStream(Stream* s)
 {
@@ -521,14 +531,7 @@ bool Host::PumpStream(Stream* s)
     if (!s->started) {
         if (s->pending.empty() && !s->ended)
             return true;
-        std::uint16_t type = NP_NORMAL;
-        char mime[sizeof kVrmlType];
-        std::copy(std::begin(kVrmlType), std::end(kVrmlType), mime);
-        NPError result = NPERR_NO_ERROR;
-        {
-            const PluginCall call(*this, *s);
-            result = pluginFuncs.newstream(npp, mime, &s->np, 0, &type);
-        }
+        const NPError result = BeginPluginStream(s);
         if (!alive())
             return true;
         if (result != NPERR_NO_ERROR) {
@@ -967,15 +970,8 @@ void Host::ShowEmptyViewOfWorldNotCome()
     // view and its bars, not a blank window. Its reader's complaints about the empty document are not told.
     fetcher.Cancel(s->fetch);
     s->fetch = 0;
-    std::uint16_t type = NP_NORMAL;
-    char mime[sizeof kVrmlType];
-    std::copy(std::begin(kVrmlType), std::end(kVrmlType), mime);
     NPP npp = &s->instance->npp;
-    NPError result = NPERR_NO_ERROR;
-    {
-        const PluginCall call(*this, *s);
-        result = pluginFuncs.newstream(npp, mime, &s->np, 0, &type);
-    }
+    const NPError result = BeginPluginStream(s);
     if (streams.count(id) != 0 && result == NPERR_NO_ERROR) {
         s->started = true;
         s->busy = true;

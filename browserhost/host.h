@@ -131,6 +131,7 @@ private:
     void StartStream(Instance* instance, const std::string& url, const std::string& schemes, bool world,
         bool pipes = false);
     void Pump();
+    NPError BeginPluginStream(Stream* stream);
     bool PumpStream(Stream* stream);
     void FinishStream(Stream* stream);
     void PostPump();

@@ -59,8 +59,6 @@ void QvPostReadError(QvInput* in, const char* format, ...)
     const int line = in ? in->getLineNum() : 0;
     if (in && in->endsInsideNode())
         return;
-    if (!readError)
-        return;
     std::va_list args;
     va_start(args, format);
     PostError(line, format, args);
