@@ -90,13 +90,13 @@ case "${1:-}" in
     status=0
     echo "== Debug, AddressSanitizer + UBSan"
     ctest --test-dir build/test --output-on-failure -j "$(jobs)" --timeout 600 --repeat until-pass:3 \
-      --output-junit "$PWD/build/test/ctest-results.xml" || status=1
+      --test-output-size-passed 1048576 --output-junit "$PWD/build/test/ctest-results.xml" || status=1
     python3 tools/skipped_tests.py build/test/ctest-results.xml || true
     # The benchmarks are built here, optimised as they are meant to run (and their soak program runs once).
     configure_and_build build/rel -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAZEL_TESTS=ON -DTAZEL_BENCH=ON
     echo "== RelWithDebInfo, optimised"
     ctest --test-dir build/rel --output-on-failure -j "$(jobs)" --timeout 600 \
-      --output-junit "$PWD/build/rel/ctest-results.xml" || status=1
+      --test-output-size-passed 1048576 --output-junit "$PWD/build/rel/ctest-results.xml" || status=1
     python3 tools/skipped_tests.py build/rel/ctest-results.xml || true
     # The program and its libraries also build with clang (what fuzzing with coverage needs); built, not run a
     # third time. The test programs, half of all the code to compile, are left out of this build: g++ builds and

@@ -44,10 +44,15 @@ if(NOT TAZEL_CORPUS_DIR)
   endif()
 endif()
 
-# tazel_test(<name> [DIRS <folder>...] LINKS <lib>...): one GoogleTest executable, test_<name>, built from the
-# given folders under tests/ (by default tests/<name>). The folders under tests/ mirror those of the code.
+# tazel_test(<name> [DIRS <folder>...] LINKS <lib>... [WEIGHT <n>]): one GoogleTest executable, test_<name>,
+# built from the given folders under tests/ (by default tests/<name>). The folders under tests/ mirror those of
+# the code. WEIGHT: what one of its tests costs in tests of an ordinary program (1), so that ctest starts the
+# longest suites first.
 function(tazel_test name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "WEIGHT" "DIRS;LINKS" ${ARGN})
+  if(NOT ARG_WEIGHT)
+    set(ARG_WEIGHT 1)
+  endif()
   if(NOT ARG_DIRS)
     set(ARG_DIRS ${name})
   endif()
@@ -64,13 +69,20 @@ function(tazel_test name)
     TAZEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TAZEL_CORPUS_DIR="${TAZEL_CORPUS_DIR}"
     TAZEL_BIN_DIR="${TAZEL_OUT}")
-  gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
-  # A suite that was not built (a build of some targets only) stands in ctest as one placeholder test,
-  # <target>_NOT_BUILT, which would fail: it is not run instead, and listed as not run (tools/skipped_tests.py
-  # says why). A suite that was built but whose tests could not be listed still fails.
-  set(placeholder ${CMAKE_CURRENT_BINARY_DIR}/${target}_not_built.cmake)
-  file(GENERATE OUTPUT ${placeholder} CONTENT
-    "if(NOT EXISTS \"$<TARGET_FILE:${target}>\")\n  set_tests_properties(${target}_NOT_BUILT PROPERTIES DISABLED TRUE)\nendif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${placeholder})
+  # ctest runs each GoogleTest suite of the program as one test (cmake/ListTestSuites.cmake writes the list when
+  # the program is built). A suite gets twice the run's time limit for one test: its tests run one after another.
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${target}> -D OUTPUT=${suites}
+      -D WORKING_DIRECTORY=${CMAKE_BINARY_DIR} -D TIMEOUT=1200 -D WEIGHT=${ARG_WEIGHT}
+      "-D ENVIRONMENT=LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+      -P ${CMAKE_SOURCE_DIR}/cmake/ListTestSuites.cmake
+    VERBATIM)
+  # A program that was not built (a build of some targets only) stands in ctest as one placeholder test,
+  # <target>_NOT_BUILT, which is disabled: it is listed as not run (tools/skipped_tests.py says why), never as
+  # failed.
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake)
+  file(GENERATE OUTPUT ${include} CONTENT
+    "if(EXISTS \"$<TARGET_FILE:${target}>\" AND EXISTS \"${suites}\")\n  include(\"${suites}\")\nelse()\n  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n  set_tests_properties(${target}_NOT_BUILT PROPERTIES DISABLED TRUE)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Lists the tests a ctest run did not run, with why: a skipped GoogleTest case with the message it gave
+"""Lists the tests a ctest run did not run, with why: each skipped GoogleTest case with the message it gave
 GTEST_SKIP(), and a suite that was not built (ctest's placeholder for it is disabled). ctest shows a skip's
-reason only with -V; this reads the JUnit file of `ctest --output-junit FILE` and prints one line a test."""
+reason only with -V, and runs a suite's cases as one test; this reads the JUnit file of `ctest --output-junit FILE` and prints one line a test."""
 
 import sys
 import xml.etree.ElementTree as ET
@@ -9,19 +9,26 @@ import xml.etree.ElementTree as ET
 NOT_BUILT = "_NOT_BUILT"
 
 
-def skip_reason(output):
-    """The message a GoogleTest case gave when it skipped: the lines after "FILE:LINE: Skipped"."""
-    lines = output.splitlines()
-    for at, line in enumerate(lines):
-        if line.endswith(": Skipped"):
+def skipped_cases(output, suite):
+    """Each GoogleTest case of a suite's output that skipped, with the message it gave GTEST_SKIP(): the lines
+    after "FILE:LINE: Skipped". A skip before any case ran (in the suite's own set-up) is the suite's."""
+    told = []
+    current = suite
+    reason = None
+    for line in output.splitlines():
+        if line.startswith("[ RUN      ] "):
+            current = line[len("[ RUN      ] "):].strip()
+        elif line.endswith(": Skipped"):
             reason = []
-            for following in lines[at + 1:]:
-                if following.startswith("[  SKIPPED ]") or following.startswith("[       OK ]"):
-                    break
-                if following.strip():
-                    reason.append(following.strip())
-            return " ".join(reason) or "no reason given"
-    return "no reason given"
+        elif reason is not None:
+            if line.startswith("["):
+                told.append((current, " ".join(reason) or "no reason given"))
+                reason = None
+            elif line.strip():
+                reason.append(line.strip())
+    if reason is not None:
+        told.append((current, " ".join(reason) or "no reason given"))
+    return told
 
 
 def main():
@@ -41,9 +48,10 @@ def main():
             told.append("%s: not run: the suite %s was not built" % (name, name[: -len(NOT_BUILT)]))
         elif status == "disabled":
             told.append("%s: not run: disabled" % name)
-        elif case.find("skipped") is not None:
-            output = case.findtext("system-out") or ""
-            told.append("%s: %s" % (name, skip_reason(output)))
+        else:
+            # ctest runs a GoogleTest suite as one test: its skipped cases are read from its output.
+            for skipped, reason in skipped_cases(case.findtext("system-out") or "", name):
+                told.append("%s: %s" % (skipped, reason))
     if told:
         print("Tests not run (%d), and why:" % len(told))
         for line in told:

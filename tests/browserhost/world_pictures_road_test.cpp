@@ -61,7 +61,7 @@ pngregion::Box At(double x, double y, int half = 6)
 
 } // namespace
 
-TEST(WorldPictures, ConcaveAndKeyholeFacesShowTheirNotchAndHole)
+TEST(WorldPicturesRoad, ConcaveAndKeyholeFacesShowTheirNotchAndHole)
 {
     TempFolder folder;
     const pngregion::Image shown = Shown(folder, "concave_faces.wrl", "800x600");
@@ -82,7 +82,7 @@ TEST(WorldPictures, ConcaveAndKeyholeFacesShowTheirNotchAndHole)
 
 // An office's blue front wall with a window cut from its left edge along the window's lower side, and a green
 // desk behind it: the desk shows through the window, and so does the background around it.
-TEST(WorldPictures, AWindowCutAlongAnEdgeShowsTheRoomBehind)
+TEST(WorldPicturesRoad, AWindowCutAlongAnEdgeShowsTheRoomBehind)
 {
     TempFolder folder;
     const pngregion::Image shown = Shown(folder, "office_window.wrl", "800x600");
@@ -99,7 +99,7 @@ TEST(WorldPictures, AWindowCutAlongAnEdgeShowsTheRoomBehind)
 
 // A lit square with a spike that comes back on itself draws like the same square without it, and both lobes
 // of a bow-tie are drawn.
-TEST(WorldPictures, SpikedFacesDrawWithoutTheirSpikeAndCrossingFacesWithBothLobes)
+TEST(WorldPicturesRoad, SpikedFacesDrawWithoutTheirSpikeAndCrossingFacesWithBothLobes)
 {
     TempFolder folder;
     const pngregion::Image shown = Shown(folder, "spiked_and_crossing_faces.wrl", "800x600");
@@ -122,7 +122,7 @@ TEST(WorldPictures, SpikedFacesDrawWithoutTheirSpikeAndCrossingFacesWithBothLobe
 }
 
 // Three panels 3 units wide at x = -3.5, 0 and 3.5, each clear on its left half, before a green wall.
-TEST(WorldPictures, ClearPartsOfTexturesShowWhatIsBehind)
+TEST(WorldPicturesRoad, ClearPartsOfTexturesShowWhatIsBehind)
 {
     TempFolder folder;
     const pngregion::Image shown = Shown(folder, "alpha_textures.wrl", "800x600");
@@ -143,7 +143,7 @@ TEST(WorldPictures, ClearPartsOfTexturesShowWhatIsBehind)
     EXPECT_GT(pngregion::Share(shown, white, 0xFFFFFF, 48), 0.9) << "two components: its opaque half";
 }
 
-TEST(WorldPictures, MissingLocalFilesAreReportedAndThePlaceholderStays)
+TEST(WorldPicturesRoad, MissingLocalFilesAreReportedAndThePlaceholderStays)
 {
     TempFolder folder;
     ProgramRun run;
@@ -165,7 +165,7 @@ TEST(WorldPictures, MissingLocalFilesAreReportedAndThePlaceholderStays)
 
 // Quarters of four colours meet at the centre of the view: at every size the picture shows them meeting at
 // its own centre, each filling its quarter out to the corners.
-TEST(WorldPictures, PicturesOfAnySizeShowTheWholeView)
+TEST(WorldPicturesRoad, PicturesOfAnySizeShowTheWholeView)
 {
     for (const char* size : {"320x200", "1600x1000", "1280x1024"}) {
         SCOPED_TRACE(size);

@@ -14,7 +14,7 @@ namespace {
 
 using win32test::Win32Test;
 
-TEST(HandleTable, ClosedHandlesStayClosedAndOtherTablesHandlesAreUnknown)
+TEST(WindowLayerHandles, ClosedHandlesStayClosedAndOtherTablesHandlesAreUnknown)
 {
     win32::HandleTable<HMENU, std::string> menus;
     win32::HandleTable<HICON, std::string> icons;
