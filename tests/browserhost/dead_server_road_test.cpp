@@ -4,6 +4,7 @@
 // the rest of the world. A run its time-out ends names every request it has not got; a stall time that cannot be
 // used is told.
 
+#include "in_process_run.h"
 #include "loopback_server.h"
 #include "support/png_region.h"
 #include "program_run.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -182,12 +184,33 @@ TEST(DeadServerRoad, WhatAStalledServerHoldsIsNamedOnceAndTheLocalPartsShow)
         << "the world does not show as it does when its far parts are local files that are not there";
 }
 
+// The system's clock until `came` first answers true, and `ms` later from then on: a run's time-out of that
+// length falls due at its next look, whatever the machine's load made of the time before. Without the event the
+// time-out comes in its own time.
+class ClockSkippingOnceItCame final : public win32::Clock {
+public:
+    ClockSkippingOnceItCame(std::uint64_t ms, std::function<bool()> came) : skip(ms), came(std::move(came)) {}
+    std::uint64_t NowMs() const override
+    {
+        skipped = skipped || came();
+        return system.NowMs() + (skipped ? skip : 0);
+    }
+    bool AdvancesByItself() const override { return true; }
+
+private:
+    win32::SystemClock system;
+    std::uint64_t skip;
+    std::function<bool()> came;
+    mutable bool skipped = false;
+};
+
 TEST(DeadServerRoad, ARunItsTimeOutEndsNamesEveryRequestItHasNotGot)
 {
-    // 25 inlines on a server that never answers, with a stall time of an hour: the time-out ends the run with
-    // the first inline in flight and the others queued behind it.
+    // 25 inlines on a server that never answers, with the rule's stall time of 30 s: the time-out ends the run
+    // with the first inline in flight and the others queued behind it.
     TempFolder folder;
-    const LoopbackServer server(LoopbackServer::Silent{});
+    const std::string log = folder.path + "/connections.txt";
+    const LoopbackServer server(LoopbackServer::Silent{log});
     ASSERT_TRUE(server.Running());
     constexpr int kInlines = 25;
     std::ofstream world(folder.path + "/many.wrl");
@@ -196,12 +219,12 @@ TEST(DeadServerRoad, ARunItsTimeOutEndsNamesEveryRequestItHasNotGot)
         world << "WWWInline { name \"" << server.Url("part" + std::to_string(i) + ".wrl") << "\" }\n";
     world << "Cube {}\n}\n";
     world.close();
-    // The world is read and built within its first seconds; the time-out leaves a machine at several times its
-    // cores' load many times that.
-    const std::string missing = "tazel: missing after 60 s: ";
-    const ProgramRun run = Tazel({"--png", folder.path + "/many.png", "--size", "160x120", "--timeout", "60",
-                                     folder.path + "/many.wrl"},
-        folder.path, {"TAZEL_STALL_SECONDS=3600", "ASAN_OPTIONS=detect_leaks=0"});
+    // The world is read, and its requests queued, before the first of them reaches the server: the time-out
+    // comes then, by a clock that skips the run's time once the server has its connection.
+    const std::string missing = "tazel: missing after 600 s: ";
+    const ProgramRun run = RunInChild({"--png", folder.path + "/many.png", "--size", "160x120", "--timeout", "600",
+                                          folder.path + "/many.wrl"},
+        std::make_shared<ClockSkippingOnceItCame>(600 * 1000, [&log] { return fs::exists(log); }));
     EXPECT_EQ(run.exitCode, 3) << run.errors;
     // The first 20 in the order they were asked for, then how many more.
     for (int i = 0; i < kInlines; ++i)
@@ -209,6 +232,7 @@ TEST(DeadServerRoad, ARunItsTimeOutEndsNamesEveryRequestItHasNotGot)
             << run.errors;
     EXPECT_EQ(Count(run.errors, missing + "and 5 more, not yet asked for\n"), 1) << run.errors;
     EXPECT_EQ(Count(run.errors, "missing after"), 21) << run.errors;
+    EXPECT_TRUE(fs::exists(folder.path + "/many.png"));
 }
 
 TEST(DeadServerRoad, AStallTimeThatCannotBeUsedIsToldOnceAndTheRuleKeepsItsOwn)

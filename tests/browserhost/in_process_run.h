@@ -11,6 +11,7 @@
 #include "support/temp_folder.h"
 
 #include "browserhost/options.h"
+#include "platform/win32/timers.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // What `run` writes on the descriptor `fd` while it runs.
@@ -40,7 +42,7 @@ inline std::string WrittenOn(int fd, const std::function<void()>& run)
 
 // Runs the program's code with `args` as its command line, from the folder `start` (the test's own when empty):
 // its exit code and what it said on standard error. Only for runs that end by themselves: a time-out or a stop
-// signal ends the process, as it ends the program's.
+// signal ends the process, as it ends the program's (RunInChild runs those).
 inline ProgramRun RunInProcess(const std::vector<std::string>& args, const std::string& start = {})
 {
     const std::filesystem::path before = std::filesystem::current_path();
@@ -53,3 +55,30 @@ inline ProgramRun RunInProcess(const std::vector<std::string>& args, const std::
     return run;
 }
 
+
+// As RunInProcess, in a child process of this one with `clock` as its clock: for a run that a time-out or a stop
+// signal ends, which ends the process. The child's exit code as a shell shows it (128 and the signal's number for
+// a child a signal killed), and what it said on standard error.
+inline ProgramRun RunInChild(const std::vector<std::string>& args, std::shared_ptr<win32::Clock> clock)
+{
+    TempFolder folder;
+    const std::string errors = folder.path + "/errors.txt";
+    const std::string plugin = std::string(TAZEL_BIN_DIR) + "/npovx.so";
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (file < 0 || dup2(file, 2) < 0)
+            _exit(125);
+        win32::SetClock(std::move(clock));
+        const int code = browserhost::RunHost(args, plugin);
+        std::fflush(nullptr);
+        _exit(code);
+    }
+    ProgramRun run;
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child)
+        run.exitCode = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    run.errors = ReadFile(errors);
+    return run;
+}
