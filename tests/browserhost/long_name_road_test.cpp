@@ -2,6 +2,7 @@
 // URL takes are fetched and shown as short ones are; a name the system cannot open is told by name, and the
 // requests after it still go out.
 
+#include "in_process_run.h"
 #include "loopback_server.h"
 #include "program_run.h"
 #include "support/bmp_bytes.h"
@@ -56,11 +57,14 @@ struct Shown {
     pngregion::Image picture;
 };
 
-Shown Show(const std::string& world, const std::string& folder)
+// The world's picture saved in `folder` by the program's code in the test's process; the reference pictures the
+// program itself saves, as a person runs it.
+Shown Show(const std::string& world, const std::string& folder, bool byTheProgram = false)
 {
     const std::string png = folder + "/shown.png";
     fs::remove(png);
-    Shown shown{Tazel({"--png", png, "--size", "320x240", world}, folder), {}};
+    const std::vector<std::string> args = {"--png", png, "--size", "320x240", world};
+    Shown shown{byTheProgram ? Tazel(args, folder) : RunInProcess(args), {}};
     shown.picture = pngregion::Load(png);
     return shown;
 }
@@ -68,7 +72,8 @@ Shown Show(const std::string& world, const std::string& folder)
 TEST(LongNames, LocalTexturesAndInlinesOfAnyPathLengthShowAsShortOnes)
 {
     TempFolder folder;
-    const Shown reference = Show(WriteWorld(FolderOfLength(folder.path, folder.path.size() + 10)), folder.path);
+    const Shown reference =
+        Show(WriteWorld(FolderOfLength(folder.path, folder.path.size() + 10)), folder.path, true);
     ASSERT_EQ(reference.run.exitCode, 0) << reference.run.errors;
     ASSERT_FALSE(reference.picture.pixels.empty());
     // The picture holds both textures: without either it is another.
@@ -98,7 +103,7 @@ TEST(LongNames, HttpTexturesAndInlinesOfThousandsOfCharactersShowAsShortOnes)
     WriteWorld(folder.path, "wall.bmp?", "in.wrl?");
     LoopbackServer server(folder.path);
     ASSERT_TRUE(server.Running());
-    const Shown reference = Show(server.Url("main.wrl"), folder.path);
+    const Shown reference = Show(server.Url("main.wrl"), folder.path, true);
     ASSERT_EQ(reference.run.exitCode, 0) << reference.run.errors;
     // The server serves a file whatever query follows its name: the names differ only in their length.
     for (const std::size_t length : {200, 6000}) {
@@ -117,7 +122,7 @@ TEST(LongNames, ANameNoPathCanHoldIsToldByNameAndTheNextRequestsGoOn)
     // The first cube's texture cannot be opened; the inlined cube after it still comes with its texture,
     // as it does after a texture that is missing.
     TempFolder folder;
-    const Shown reference = Show(WriteWorld(folder.path, "gone.bmp"), folder.path);
+    const Shown reference = Show(WriteWorld(folder.path, "gone.bmp"), folder.path, true);
     ASSERT_EQ(reference.run.exitCode, 0) << reference.run.errors;
     ASSERT_NE(reference.run.errors.find("cannot fetch " + folder.path + "/gone.bmp: no such file\n"),
         std::string::npos)

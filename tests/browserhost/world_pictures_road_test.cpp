@@ -1,7 +1,8 @@
-// Small worlds of our own shown by `tazel`, each checked by the colours of regions of its picture: concave,
+// Small worlds of our own shown by the program's code, each checked by the colours of regions of its picture: concave,
 // keyhole, spiked and self-crossing faces, a window cut into a wall, textures with clear parts, local files
 // that are missing, and pictures larger than the screen.
 
+#include "in_process_run.h"
 #include "support/png_region.h"
 #include "program_run.h"
 #include "support/temp_folder.h"
@@ -39,12 +40,13 @@ double HueShare(const pngregion::Image& image, pngregion::Box box, int shift)
 
 constexpr int kRed = 16, kGreen = 8, kBlue = 0;
 
-// The world's picture at the size given ("WxH"); empty when the program failed.
+// The world's picture at the size given ("WxH"), saved by the program's code in the test's process; empty when
+// it failed.
 pngregion::Image Shown(const TempFolder& folder, const std::string& world, const std::string& size,
                        ProgramRun* run = nullptr)
 {
     const std::string png = folder.path + "/shown.png";
-    ProgramRun done = Tazel({"--png", png, "--size", size, "--embed", kWorlds + world}, folder.path);
+    ProgramRun done = RunInProcess({"--png", png, "--size", size, "--embed", kWorlds + world});
     EXPECT_EQ(done.exitCode, 0) << done.errors;
     if (run)
         *run = done;

@@ -2,6 +2,7 @@
 // line end, a download cut short inside its groups, and 3D text in Latin-1 and UTF-8. Each shows the picture its
 // tidy twin shows, exits 0, and tells what it should once, at its line.
 
+#include "in_process_run.h"
 #include "support/png_region.h"
 #include "program_run.h"
 #include "support/temp_folder.h"
@@ -44,9 +45,10 @@ const std::vector<std::string> kCommented = {
     "# the end",
 };
 
-ProgramRun SavePicture(const std::string& world, const std::string& png, const std::string& folder)
+// The world's picture saved by the program's code in the test's process: its exit code and what it said.
+ProgramRun SavePicture(const std::string& world, const std::string& png)
 {
-    return Tazel({"--png", png, "--size", "320x200", world}, folder);
+    return RunInProcess({"--png", png, "--size", "320x200", world});
 }
 
 // Whether the picture shows anything but the view's background and its bar.
@@ -102,8 +104,8 @@ TEST(WorldsAsWritten, EachShowsWhatItsTidyTwinShowsAndTellsItOnceAtItsLine)
         const std::string twin = folder + "/twin-" + c.name;
         WriteFile(world, c.content);
         WriteFile(twin, c.twin);
-        const ProgramRun run = SavePicture(world, folder + "/world.png", folder);
-        const ProgramRun tidy = SavePicture(twin, folder + "/twin.png", folder);
+        const ProgramRun run = SavePicture(world, folder + "/world.png");
+        const ProgramRun tidy = SavePicture(twin, folder + "/twin.png");
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_EQ(tidy.exitCode, 0) << tidy.errors;
         std::string expected;
@@ -127,8 +129,10 @@ TEST(WorldsAsWritten, AnInlineCutShortShowsWhatWasReadAndIsToldByItsName)
     WriteFile(folder.path + "/whole.wrl", part + "}\r\n");
     WriteFile(folder.path + "/main.wrl", "#VRML V1.0 ascii\rWWWInline { name \"part.wrl\" }\r# a comment\r");
     WriteFile(folder.path + "/twin.wrl", "#VRML V1.0 ascii\nWWWInline { name \"whole.wrl\" }\n");
-    const ProgramRun run = SavePicture(folder.path + "/main.wrl", folder.path + "/main.png", folder.path);
-    const ProgramRun tidy = SavePicture(folder.path + "/twin.wrl", folder.path + "/twin.png", folder.path);
+    // The program itself, as a person runs it: the road end to end.
+    const ProgramRun run = Tazel({"--png", folder.path + "/main.png", "--size", "320x200", folder.path + "/main.wrl"},
+        folder.path);
+    const ProgramRun tidy = SavePicture(folder.path + "/twin.wrl", folder.path + "/twin.png");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.FirstLine(),
         folder.path + "/part.wrl:5: the world ends before 1 node is closed ('}' missing): what was read is shown");
