@@ -73,7 +73,8 @@ case "${1:-}" in
     # The suite runs twice: with AddressSanitizer and UBSan (Debug), which catch what is touched after it dies,
     # and optimised without them, where a freed address is handed out again at once and timing is the shipped
     # program's.
-    configure_and_build build/test -DCMAKE_BUILD_TYPE=Debug -DTAZEL_SANITIZE=ON -DTAZEL_TESTS=ON
+    # The test programs compile eight files to a unit (TAZEL_UNITY_TESTS): a whole build of them takes half the time.
+    configure_and_build build/test -DCMAKE_BUILD_TYPE=Debug -DTAZEL_SANITIZE=ON -DTAZEL_TESTS=ON -DTAZEL_UNITY_TESTS=ON
     # intercept_tls_get_addr=0: this compiler's sanitizer runtime takes a dynamic TLS block (LLVM's, loaded by
     # Mesa) whose address falls 16 bytes into a page for a block with an old glibc header, reads its place and
     # size from the two words before it, and the leak checker then dies at exit scanning that made-up range
@@ -93,7 +94,8 @@ case "${1:-}" in
       --test-output-size-passed 1048576 --output-junit "$PWD/build/test/ctest-results.xml" || status=1
     python3 tools/skipped_tests.py build/test/ctest-results.xml || true
     # The benchmarks are built here, optimised as they are meant to run (and their soak program runs once).
-    configure_and_build build/rel -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAZEL_TESTS=ON -DTAZEL_BENCH=ON
+    configure_and_build build/rel -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAZEL_TESTS=ON -DTAZEL_BENCH=ON \
+      -DTAZEL_UNITY_TESTS=ON
     echo "== RelWithDebInfo, optimised"
     ctest --test-dir build/rel --output-on-failure -j "$(jobs)" --timeout 600 \
       --test-output-size-passed 1048576 --output-junit "$PWD/build/rel/ctest-results.xml" || status=1

@@ -6,6 +6,7 @@
 // the road whole.
 
 #include "support/gzip_bytes.h"
+#include "support/file_bytes.h"
 #include "loopback_server.h"
 #include "support/png_region.h"
 #include "in_process_run.h"
@@ -28,11 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 void WriteGzip(const std::string& path, const std::string& text)
 {

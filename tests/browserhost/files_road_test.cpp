@@ -5,6 +5,7 @@
 // never replacing the world.
 
 #include "loopback_server.h"
+#include "support/file_bytes.h"
 #include "program_run.h"
 #include "support/bmp_forms.h"
 #include "support/gzip_bytes.h"
@@ -33,11 +34,6 @@ namespace fs = std::filesystem;
 constexpr std::chrono::seconds kBound{120};
 
 const std::string kCube = "#VRML V1.0 ascii\nSeparator { Material { diffuseColor 0 0 1 } Cube { } }\n";
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Runs the program to its end, or fails the test when it has not ended within the bound (it is killed then).
 ProgramRun RunToEnd(const std::vector<std::string>& args, const std::string& folder)

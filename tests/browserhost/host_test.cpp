@@ -37,12 +37,6 @@ using recording::Plugin;
 
 constexpr std::uint64_t kWaitMs = 20000;
 
-void WriteFile(const std::string& path, const std::string& text)
-{
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 class HostTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -5,6 +5,7 @@
 // of a download is told in the download's words.
 
 #include "program_run.h"
+#include "support/file_bytes.h"
 #include "support/png_region.h"
 #include "support/temp_folder.h"
 #include "waiting_pipe_writer.h"
@@ -23,8 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::vector<std::string> LinesOf(const std::string& text)
 {

@@ -2,7 +2,8 @@
 // URL takes are fetched and shown as short ones are; a name the system cannot open is told by name, and the
 // requests after it still go out.
 
-#include "in_process_run.h"
+#include "shown_world.h"
+#include "support/file_bytes.h"
 #include "loopback_server.h"
 #include "program_run.h"
 #include "support/bmp_bytes.h"
@@ -20,8 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 // A world of two cubes: the first with the texture `first`, the second inlined from `inlineName`.
 std::string TwoCubes(const std::string& first, const std::string& inlineName)
 {
@@ -31,7 +30,7 @@ std::string TwoCubes(const std::string& first, const std::string& inlineName)
 
 // Writes the world, its inline (a cube with the texture `wall.bmp`) and the picture `wall.bmp` into `folder`;
 // the path of the world.
-std::string WriteWorld(const std::string& folder, const std::string& first = "wall.bmp",
+std::string WriteTwoCubes(const std::string& folder, const std::string& first = "wall.bmp",
     const std::string& inlineName = "in.wrl")
 {
     WriteFile(folder + "/wall.bmp", UniformBmp24(8, 8, 0xC03020));
@@ -52,45 +51,28 @@ std::string FolderOfLength(const std::string& base, std::size_t length)
     return path;
 }
 
-struct Shown {
-    ProgramRun run;
-    pngregion::Image picture;
-};
-
-// The world's picture saved in `folder` by the program's code in the test's process; the reference pictures the
-// program itself saves, as a person runs it.
-Shown Show(const std::string& world, const std::string& folder, bool byTheProgram = false)
-{
-    const std::string png = folder + "/shown.png";
-    fs::remove(png);
-    const std::vector<std::string> args = {"--png", png, "--size", "320x240", world};
-    Shown shown{byTheProgram ? Tazel(args, folder) : RunInProcess(args), {}};
-    shown.picture = pngregion::Load(png);
-    return shown;
-}
-
 TEST(LongNames, LocalTexturesAndInlinesOfAnyPathLengthShowAsShortOnes)
 {
     TempFolder folder;
     const Shown reference =
-        Show(WriteWorld(FolderOfLength(folder.path, folder.path.size() + 10)), folder.path, true);
+        Show(WriteTwoCubes(FolderOfLength(folder.path, folder.path.size() + 10)), folder.path, folder.path, true);
     ASSERT_EQ(reference.run.exitCode, 0) << reference.run.errors;
     ASSERT_FALSE(reference.picture.pixels.empty());
     // The picture holds both textures: without either it is another.
     for (const std::string& plain : {std::string("gone.bmp"), std::string("wall.bmp")}) {
         const std::string plainFolder = FolderOfLength(folder.path + "/plain" + plain, folder.path.size() + 20);
-        WriteWorld(plainFolder, plain);
+        WriteTwoCubes(plainFolder, plain);
         if (plain == "wall.bmp")
             WriteFile(plainFolder + "/in.wrl", "#VRML V1.0 ascii\nCube {}\n");
-        ASSERT_NE(Show(plainFolder + "/main.wrl", folder.path).picture.pixels, reference.picture.pixels);
+        ASSERT_NE(Show(plainFolder + "/main.wrl", folder.path, folder.path).picture.pixels, reference.picture.pixels);
     }
 
     // The length of the folder's path; the world's own name adds 9 bytes, its pictures' 9 and 7.
     for (const std::size_t length : {139, 144, 300, 4000}) {
         SCOPED_TRACE(length);
-        const std::string world = WriteWorld(FolderOfLength(folder.path + "/" + std::to_string(length), length));
+        const std::string world = WriteTwoCubes(FolderOfLength(folder.path + "/" + std::to_string(length), length));
         ASSERT_EQ(world.size(), length + 9);
-        const Shown shown = Show(world, folder.path);
+        const Shown shown = Show(world, folder.path, folder.path);
         EXPECT_EQ(shown.run.exitCode, 0) << shown.run.errors;
         EXPECT_EQ(shown.run.errors.find("cannot"), std::string::npos) << shown.run.errors;
         EXPECT_EQ(shown.picture.pixels, reference.picture.pixels);
@@ -100,17 +82,17 @@ TEST(LongNames, LocalTexturesAndInlinesOfAnyPathLengthShowAsShortOnes)
 TEST(LongNames, HttpTexturesAndInlinesOfThousandsOfCharactersShowAsShortOnes)
 {
     TempFolder folder;
-    WriteWorld(folder.path, "wall.bmp?", "in.wrl?");
+    WriteTwoCubes(folder.path, "wall.bmp?", "in.wrl?");
     LoopbackServer server(folder.path);
     ASSERT_TRUE(server.Running());
-    const Shown reference = Show(server.Url("main.wrl"), folder.path, true);
+    const Shown reference = Show(server.Url("main.wrl"), folder.path, folder.path, true);
     ASSERT_EQ(reference.run.exitCode, 0) << reference.run.errors;
     // The server serves a file whatever query follows its name: the names differ only in their length.
     for (const std::size_t length : {200, 6000}) {
         SCOPED_TRACE(length);
         const std::string query(length, 'q');
         WriteFile(folder.path + "/main.wrl", TwoCubes("wall.bmp?" + query, "in.wrl?" + query));
-        const Shown shown = Show(server.Url("main.wrl"), folder.path);
+        const Shown shown = Show(server.Url("main.wrl"), folder.path, folder.path);
         EXPECT_EQ(shown.run.exitCode, 0) << shown.run.errors;
         EXPECT_EQ(shown.run.errors.find("cannot"), std::string::npos) << shown.run.errors;
         EXPECT_EQ(shown.picture.pixels, reference.picture.pixels);
@@ -122,7 +104,7 @@ TEST(LongNames, ANameNoPathCanHoldIsToldByNameAndTheNextRequestsGoOn)
     // The first cube's texture cannot be opened; the inlined cube after it still comes with its texture,
     // as it does after a texture that is missing.
     TempFolder folder;
-    const Shown reference = Show(WriteWorld(folder.path, "gone.bmp"), folder.path, true);
+    const Shown reference = Show(WriteTwoCubes(folder.path, "gone.bmp"), folder.path, folder.path, true);
     ASSERT_EQ(reference.run.exitCode, 0) << reference.run.errors;
     ASSERT_NE(reference.run.errors.find("cannot fetch " + folder.path + "/gone.bmp: no such file\n"),
         std::string::npos)
@@ -141,8 +123,8 @@ TEST(LongNames, ANameNoPathCanHoldIsToldByNameAndTheNextRequestsGoOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.size());
-        const std::string world = WriteWorld(folder.path, c.name);
-        const Shown shown = Show(world, folder.path);
+        const std::string world = WriteTwoCubes(folder.path, c.name);
+        const Shown shown = Show(world, folder.path, folder.path);
         EXPECT_EQ(shown.run.exitCode, 0) << shown.run.errors;
         const std::string line = "tazel: " + world + ": cannot fetch " + folder.path + "/" + c.name + ": " + c.reason + "\n";
         EXPECT_NE(shown.run.errors.find(line), std::string::npos) << shown.run.errors;

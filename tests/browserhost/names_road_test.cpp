@@ -5,7 +5,8 @@
 // program beside them shows each road whole.
 
 #include "browserhost/urls.h"
-#include "in_process_run.h"
+#include "support/file_bytes.h"
+#include "shown_world.h"
 #include "support/bmp_bytes.h"
 #include "support/corpus.h"
 #include "support/gzip_bytes.h"
@@ -24,8 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
 // A red cube, an inlined cube with a blue texture, and the three cones of our own inlined packed.
 std::string World(const std::string& red, const std::string& inlined, const std::string& cones)
 {
@@ -37,7 +36,7 @@ std::string World(const std::string& red, const std::string& inlined, const std:
 }
 
 // The world of `World` in `folder` under the names given, its parts under the names on disk; the world's path.
-std::string WriteWorld(const std::string& folder, const std::string& red = "red.bmp",
+std::string WriteNamedWorld(const std::string& folder, const std::string& red = "red.bmp",
     const std::string& inlined = "in.wrl", const std::string& cones = "cones.wrl.gz",
     const std::string& redFile = "red.bmp", const std::string& inlinedFile = "in.wrl")
 {
@@ -50,34 +49,6 @@ std::string WriteWorld(const std::string& folder, const std::string& red = "red.
     WriteFile(folder + "/main.wrl", world);
     WriteFile(folder + "/main.wrl.gz", Gzip(world));
     return folder + "/main.wrl";
-}
-
-struct Shown {
-    ProgramRun run;
-    pngregion::Image picture;
-};
-
-// `world` shown from the folder `start`, its picture saved in `folder`: by the program's own code in this process,
-// or by a run of the program (`program`).
-Shown Show(const std::string& world, const std::string& folder, const std::string& start, bool program = false)
-{
-    const std::string png = folder + "/shown.png";
-    fs::remove(png);
-    const std::vector<std::string> args = {"--png", png, "--size", "320x240", world};
-    Shown shown;
-    if (program) {
-        const std::string errors = folder + "/stderr.txt";
-        std::vector<std::string> words = {kTazel};
-        words.insert(words.end(), args.begin(), args.end());
-        SpawnedProgram spawned(words, SpawnOptions().Errors(errors).In(start));
-        if (const auto end = spawned.Wait())
-            shown.run.exitCode = end->exitCode;
-        shown.run.errors = ReadFile(errors);
-    } else {
-        shown.run = RunInProcess(args, start);
-    }
-    shown.picture = pngregion::Load(png);
-    return shown;
 }
 
 // Names of folders as people have them, and bytes no name of a plain folder holds.
@@ -98,20 +69,20 @@ TEST(Names, AWorldInAFolderOfAnyNameShowsAsFromAPlainOne)
 {
     TempFolder folder;
     ASSERT_FALSE(folder.path.empty());
-    const std::string plain = WriteWorld(folder.path + "/plain");
+    const std::string plain = WriteNamedWorld(folder.path + "/plain");
     const Shown reference = Show(plain, folder.path, folder.path, true);
     ASSERT_EQ(reference.run.exitCode, 0) << reference.run.errors;
     ASSERT_EQ(reference.run.errors.find("cannot"), std::string::npos) << reference.run.errors;
     // Each part shows in the picture: without any one of them it is another.
     for (const auto& [red, inlined, cones] : {std::tuple{"gone.bmp", "in.wrl", "cones.wrl.gz"},
              std::tuple{"red.bmp", "gone.wrl", "cones.wrl.gz"}, std::tuple{"red.bmp", "in.wrl", "gone.wrl.gz"}}) {
-        const Shown without = Show(WriteWorld(folder.path + "/without", red, inlined, cones), folder.path, folder.path);
+        const Shown without = Show(WriteNamedWorld(folder.path + "/without", red, inlined, cones), folder.path, folder.path);
         ASSERT_NE(without.picture.pixels, reference.picture.pixels) << red << " " << inlined << " " << cones;
     }
 
     for (const std::string& name : kFolderNames) {
         SCOPED_TRACE(name);
-        const std::string world = WriteWorld(folder.path + "/" + name);
+        const std::string world = WriteNamedWorld(folder.path + "/" + name);
         std::vector<std::string> ways = {
             name + "/main.wrl",
             world,
@@ -138,7 +109,7 @@ TEST(Names, AWorldInAFolderOfAnyNameShowsAsFromAPlainOne)
 TEST(Names, NamesWrittenAsUrlsAreDecodedAndANameOnDiskAsWrittenIsThatFile)
 {
     TempFolder folder;
-    const Shown reference = Show(WriteWorld(folder.path + "/plain"), folder.path, folder.path);
+    const Shown reference = Show(WriteNamedWorld(folder.path + "/plain"), folder.path, folder.path);
     ASSERT_EQ(reference.run.exitCode, 0) << reference.run.errors;
     struct Case {
         // As the world writes them, and as they are on disk.
@@ -157,7 +128,7 @@ TEST(Names, NamesWrittenAsUrlsAreDecodedAndANameOnDiskAsWrittenIsThatFile)
         for (std::size_t i = 0; i < cases.size(); ++i) {
             const Case& c = cases[i];
             SCOPED_TRACE(base + ": " + c.red + " " + c.inlined);
-            const std::string world = WriteWorld(folder.path + "/" + base + "/" + std::to_string(i), c.red,
+            const std::string world = WriteNamedWorld(folder.path + "/" + base + "/" + std::to_string(i), c.red,
                 c.inlined, "cones.wrl.gz", c.redFile, c.inlinedFile);
             const Shown shown = Show(world, folder.path, folder.path);
             EXPECT_EQ(shown.run.exitCode, 0) << shown.run.errors;
@@ -167,7 +138,7 @@ TEST(Names, NamesWrittenAsUrlsAreDecodedAndANameOnDiskAsWrittenIsThatFile)
     }
     // Beside the file of that name, the file "my wall.bmp" (blue) is not taken for "my%20wall.bmp".
     const std::string both = folder.path + "/both";
-    WriteWorld(both, "my%20wall.bmp", "in.wrl", "cones.wrl.gz", "my%20wall.bmp");
+    WriteNamedWorld(both, "my%20wall.bmp", "in.wrl", "cones.wrl.gz", "my%20wall.bmp");
     WriteFile(both + "/my wall.bmp", UniformBmp24(8, 8, 0x1030D0));
     EXPECT_EQ(Show(both + "/main.wrl", folder.path, folder.path, true).picture.pixels, reference.picture.pixels);
 }
@@ -177,7 +148,7 @@ TEST(Names, ALocalFileIsToldAsItIsOnDiskAndABrokenNameEscaped)
     TempFolder folder;
     const std::string name = "My Worlds (1996) #1 \xC3\xA9 caf\xE9\x1B[31m";
     const std::string told = "My Worlds (1996) #1 \xC3\xA9 caf\\xE9\\x1B[31m";
-    WriteWorld(folder.path + "/" + name, "gone%20away.bmp", "gone #2.wrl");
+    WriteNamedWorld(folder.path + "/" + name, "gone%20away.bmp", "gone #2.wrl");
     const Shown shown = Show(name + "/main.wrl", folder.path, folder.path, true);
     EXPECT_EQ(shown.run.exitCode, 0) << shown.run.errors;
     const std::string world = told + "/main.wrl";

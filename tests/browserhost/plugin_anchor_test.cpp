@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t kWaitMs = 20000;
 
-void WriteWorld(const std::string& path, const std::string& body)
+void WriteVrml(const std::string& path, const std::string& body)
 {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << "#VRML V1.0 ascii\n" << body << "\n";
@@ -44,8 +44,8 @@ void WriteWorld(const std::string& path, const std::string& body)
 TEST(PluginAnchor, ARelativeAnchorOpenedOnTheFrameLoadsTheResolvedWorld)
 {
     TempFolder folder;
-    WriteWorld(folder.path + "/a/world.wrl", "WWWAnchor { name \"../other.wrl\" Cube { } }");
-    WriteWorld(folder.path + "/other.wrl", "Sphere { }");
+    WriteVrml(folder.path + "/a/world.wrl", "WWWAnchor { name \"../other.wrl\" Cube { } }");
+    WriteVrml(folder.path + "/other.wrl", "Sphere { }");
     LoopbackServer server(folder.path);
     ASSERT_TRUE(server.Running());
     const std::string world = server.Url("a/world.wrl");
@@ -221,7 +221,7 @@ TEST_F(LinkRoad, ALinkThatCannotBeFollowedLeavesTheWorldAsItWasAndNamesItsTarget
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from + " " + c.link);
-        WriteWorld(dir + "/world.wrl", AnchorWorld(c.link));
+        WriteVrml(dir + "/world.wrl", AnchorWorld(c.link));
         const std::string world = c.from == "disk" ? dir + "/world.wrl" : server.Url("world.wrl");
         Show(world);
         const std::string url = host->WorldUrl();
@@ -248,7 +248,7 @@ TEST_F(LinkRoad, ALinkOpensTheWorldBesideAndItsNameAfterTheHashPicksTheViewpoint
 {
     TempFolder folder;
     const std::string dir = folder.path + "/my worlds (1996)";
-    WriteWorld(dir + "/other.wrl", TwoCamerasWorld());
+    WriteVrml(dir + "/other.wrl", TwoCamerasWorld());
     LoopbackServer server(dir);
     ASSERT_TRUE(server.Running());
     // The world beside at its first camera, and at Far as a link within it takes it there.
@@ -271,7 +271,7 @@ TEST_F(LinkRoad, ALinkOpensTheWorldBesideAndItsNameAfterTheHashPicksTheViewpoint
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from + " " + c.link);
-        WriteWorld(dir + "/world.wrl", AnchorWorld(c.link));
+        WriteVrml(dir + "/world.wrl", AnchorWorld(c.link));
         Show(c.from == "disk" ? dir + "/world.wrl" : server.Url("world.wrl"));
         ClickAnchor();
         const std::string other = c.from == "disk" ? browserhost::FileUrlFromPath(dir + "/other.wrl")
@@ -290,8 +290,8 @@ TEST_F(LinkRoad, ALinkOpensTheWorldBesideAndItsNameAfterTheHashPicksTheViewpoint
 TEST_F(LinkRoad, ALinksNameThatNamesNoViewpointIsToldAndItsWorldShownFromItsStart)
 {
     TempFolder folder;
-    WriteWorld(folder.path + "/other.wrl", TwoCamerasWorld());
-    WriteWorld(folder.path + "/world.wrl", AnchorWorld("other.wrl#Nowhere"));
+    WriteVrml(folder.path + "/other.wrl", TwoCamerasWorld());
+    WriteVrml(folder.path + "/world.wrl", AnchorWorld("other.wrl#Nowhere"));
     Show(folder.path + "/other.wrl");
     const auto near = Picture();
     Show(folder.path + "/world.wrl");

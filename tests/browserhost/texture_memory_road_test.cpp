@@ -4,6 +4,7 @@
 // and leave no private folder; a chain of long texts under a cap the same.
 
 #include "program_run.h"
+#include "support/file_bytes.h"
 #include "support/bmp_bytes.h"
 #include "support/temp_folder.h"
 
@@ -20,8 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kFixtures = std::string(TAZEL_SOURCE_DIR) + "/tests/imagecodecs/fixtures";
-
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 int Count(const std::string& text, const std::string& what)
 {

@@ -3,6 +3,7 @@
 // tidy twin shows, exits 0, and tells what it should once, at its line.
 
 #include "in_process_run.h"
+#include "support/file_bytes.h"
 #include "support/png_region.h"
 #include "program_run.h"
 #include "support/temp_folder.h"
@@ -17,11 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // The lines joined with `end` after each, the last one with none.
 std::string Joined(const std::vector<std::string>& lines, const std::string& end)

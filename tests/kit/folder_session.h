@@ -3,6 +3,7 @@
 // for their files, and helpers that show an object tree as text.
 
 #include "folder_bytes.h"
+#include "kit/object_texts.h"
 #include "kit/started_kit.h"
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/ovexkit.h"
@@ -21,12 +22,6 @@
 namespace folder_session {
 
 using folder_bytes::File;
-
-inline std::string TitleOf(OvexObject* object)
-{
-    char title[OBJECT_TITLE_SIZE] = {};
-    return object->GetTitle(title, sizeof title);
-}
 
 // The file name as stored: without default-path bits GetFile gives it unchanged.
 inline std::string FileOf(OvexObject* object)

@@ -1,4 +1,5 @@
 #include "support/corpus.h"
+#include "support/gzip_bytes.h"
 #include "outside/gzip/ovxgzip.h"
 #include "imagecodecs/imagetestutil.h"
 #include "kit/core/ovexstream.h"
@@ -29,28 +30,6 @@ Bytes ReadAll(OvexStream& s)
     unsigned char buffer[4096];
     while (unsigned long n = s.StreamIn(buffer, sizeof buffer))
         out.insert(out.end(), buffer, buffer + n);
-    return out;
-}
-
-// One gzip member of `repeat` copies of `text`, made with zlib.
-Bytes Gzip(const std::string& text, std::size_t repeat = 1)
-{
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    Bytes out;
-    unsigned char buffer[65536];
-    for (std::size_t i = 0; i <= repeat; ++i) {
-        const bool last = i == repeat;
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-        z.avail_in = last ? 0 : static_cast<uInt>(text.size());
-        do {
-            z.next_out = buffer;
-            z.avail_out = sizeof buffer;
-            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-            out.insert(out.end(), buffer, buffer + (sizeof buffer - z.avail_out));
-        } while (z.avail_out == 0);
-    }
-    deflateEnd(&z);
     return out;
 }
 
@@ -89,8 +68,8 @@ TEST(Gzip, AWorldFileDecompressesByteExact)
 
 TEST(Gzip, ConcatenatedMembersFollowEachOther)
 {
-    Bytes data = Gzip("#VRML V1.0 ascii\n");
-    const Bytes second = Gzip("Separator {}\n", 3);
+    Bytes data = GzipBytes("#VRML V1.0 ascii\n");
+    const Bytes second = GzipBytes("Separator {}\n", 3);
     data.insert(data.end(), second.begin(), second.end());
     data.insert(data.end(), {0, 0, 0}); // padding after the last member is left alone
     auto plain = Uncompress(data);
@@ -101,7 +80,7 @@ TEST(Gzip, ConcatenatedMembersFollowEachOther)
 
 TEST(Gzip, DamagedDataGivesNoStream)
 {
-    const Bytes good = Gzip("#VRML V1.0 ascii\nSeparator { Cube {} }\n", 20);
+    const Bytes good = GzipBytes("#VRML V1.0 ascii\nSeparator { Cube {} }\n", 20);
     ASSERT_NE(Uncompress(good), nullptr);
     for (std::size_t length = 0; length < good.size(); ++length)
         ASSERT_EQ(Uncompress(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length))), nullptr) << length;
@@ -116,7 +95,7 @@ TEST(Gzip, DamagedDataGivesNoStream)
 TEST(Gzip, OutputBeyondTheLimitIsRefused)
 {
     const std::string kibibyte(1024, '\0');
-    const Bytes bomb = Gzip(kibibyte, 4096);
+    const Bytes bomb = GzipBytes(kibibyte, 4096);
     ASSERT_LT(bomb.size(), 64u * 1024);
     auto in = StreamOf(bomb);
     GzipFailure why = GzipFailure::None;

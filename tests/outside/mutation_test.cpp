@@ -4,6 +4,7 @@
 // the damage reaches the decoder instead of stopping at the first check sum.
 
 #include "imagecodecs/imagetestutil.h"
+#include "support/gzip_bytes.h"
 #include "support/mutation.h"
 #include "outside/gzip/ovxgzip.h"
 #include "outside/jpeg/ovxjpeg.h"
@@ -101,30 +102,14 @@ TEST_F(MutatedOutsideImages, JpegConversionsGiveABmpOrNothing)
     }
 }
 
-// One gzip member of `text`, made with zlib.
-Bytes Gzip(const std::string& text)
-{
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    Bytes out(deflateBound(&z, static_cast<uLong>(text.size())));
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
 TEST(MutatedGzip, DamagedMembersGiveAStreamOrNone)
 {
     std::string world = "#VRML V1.0 ascii\n";
     for (int i = 0; i < 40; ++i)
         world += "Separator { Translation { translation " + std::to_string(i) + " 0 0 } Cube { width 2 } }\n";
-    Bytes good = Gzip(world);
+    Bytes good = GzipBytes(world);
     // A second member, so that damage also lands between members.
-    const Bytes second = Gzip("Sphere { radius 3 }\n");
+    const Bytes second = GzipBytes("Sphere { radius 3 }\n");
     good.insert(good.end(), second.begin(), second.end());
     mutation::Mutator mutate(707);
     for (int i = 0; i < 150; ++i) {

@@ -1,5 +1,5 @@
 #pragma once
-// Files and bytes in tests: a whole file read as it is on disk, and a text holding every byte value.
+// Files and bytes in tests: a whole file read or written as it is on disk, and a text holding every byte value.
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +13,14 @@ inline std::string ReadFile(const std::filesystem::path& path)
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+// Writes `bytes` as the whole file at `path`, making its folder first when it is missing.
+inline void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // Every byte value once, 0 to 255 in order.

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <string>
+#include <vector>
 
 // `text` as one gzip member.
 inline std::string Gzip(const std::string& text)
@@ -56,4 +57,11 @@ inline std::string GzipRepeated(const std::string& head, const std::string& fill
     put(std::string(), Z_FINISH);
     deflateEnd(&z);
     return out;
+}
+
+// `text` `times` over as one gzip member, as bytes.
+inline std::vector<unsigned char> GzipBytes(const std::string& text, int times = 1)
+{
+    const std::string packed = GzipRepeated(std::string(), text, times);
+    return std::vector<unsigned char>(packed.begin(), packed.end());
 }

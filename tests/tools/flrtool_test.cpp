@@ -2,6 +2,7 @@
 // gives the same bytes, and a faulty description is refused with its line and writes nothing.
 
 #include "support/spawned_program.h"
+#include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -44,17 +45,15 @@ std::vector<char> ReadAll(const std::string& path)
     return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 // Writes `description`, dumps the result and writes the dump again: both files must be the same bytes.
 void ExpectRoundTrip(const TempFolder& folder, const std::string& description)
 {
-    WriteText(folder.path + "/in.desc", description);
+    WriteFile(folder.path + "/in.desc", description);
     const ToolRun write = RunTool({"write", folder.path + "/in.desc", folder.path + "/one.flr"});
     ASSERT_EQ(write.exitCode, 0) << write.output;
     const ToolRun dump = RunTool({"dump", folder.path + "/one.flr"});
     ASSERT_EQ(dump.exitCode, 0) << dump.output;
-    WriteText(folder.path + "/dumped.desc", dump.output);
+    WriteFile(folder.path + "/dumped.desc", dump.output);
     const ToolRun again = RunTool({"write", folder.path + "/dumped.desc", folder.path + "/two.flr"});
     ASSERT_EQ(again.exitCode, 0) << again.output;
     EXPECT_EQ(ReadAll(folder.path + "/one.flr"), ReadAll(folder.path + "/two.flr")) << dump.output;
@@ -134,7 +133,7 @@ TEST(FolderFileTool, AFaultyDescriptionIsRefusedWithItsLineAndWritesNothing)
     TempFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
-        WriteText(folder.path + "/bad.desc", c.description);
+        WriteFile(folder.path + "/bad.desc", c.description);
         const std::string out = folder.path + "/bad.flr";
         std::filesystem::remove(out);
         const ToolRun run = RunTool({"write", folder.path + "/bad.desc", out});

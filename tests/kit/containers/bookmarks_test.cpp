@@ -2,6 +2,7 @@
 // scanner's long tags, texts and values, an HTML file's title, and the hot-list profile's top menus.
 
 #include "kit/container_session.h"
+#include "kit/object_texts.h"
 
 #include "kit/core/classids.h"
 #include "platform/win32/paths.h"
@@ -15,13 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Text(OvexObject* object, char* (OvexObject::*get)(char*, std::size_t))
-{
-    char text[OBJECT_TITLE_SIZE] = {};
-    (object->*get)(text, sizeof text);
-    return text;
-}
 
 class Bookmarks : public ContainerSession {
 protected:

@@ -2,6 +2,7 @@
 // header bars, the sort and the child under a point.
 
 #include "kit/container_session.h"
+#include "kit/object_texts.h"
 
 #include "kit/core/classids.h"
 #include "kit/core/ovexfontmgr.h"
@@ -24,12 +25,6 @@ protected:
         return fonts->nGetLineHeight(container->nGetFont());
     }
 };
-
-std::string TitleOf(OvexObject* object)
-{
-    char title[OBJECT_TITLE_SIZE];
-    return object->GetTitle(title, sizeof title);
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // the clipboard keys, arrows, drags, menus that close themselves and the scroll messages.
 
 #include "kit/container_session.h"
+#include "kit/object_texts.h"
 
 #include "kit/core/classids.h"
 #include "kit/core/messageids.h"
@@ -101,12 +102,6 @@ public:
     }
     std::vector<std::pair<UINT, int>> received;
 };
-
-std::string TitleOf(OvexObject* object)
-{
-    char title[OBJECT_TITLE_SIZE];
-    return object->GetTitle(title, sizeof title);
-}
 
 class ContainerMessages : public ContainerSession {
 protected:

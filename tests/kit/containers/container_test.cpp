@@ -2,6 +2,7 @@
 // children from a directory search and from a class id, and Close.
 
 #include "kit/containers/ovexcontainer.h"
+#include "kit/object_texts.h"
 #include "kit/core/kittext.h"
 #include "kit/core/classids.h"
 #include "kit/core/handlearray.h"
@@ -145,12 +146,6 @@ private:
     std::string name;
     unsigned long attributes;
 };
-
-std::string TitleOf(OvexObject* object)
-{
-    char text[OBJECT_TITLE_SIZE];
-    return object->GetTitle(text, sizeof text);
-}
 
 std::string FileOf(OvexObject* object)
 {

@@ -3,6 +3,7 @@
 // re-read and re-expand the views of a changed folder file.
 
 #include "kit/containers/ovexcontainer.h"
+#include "kit/object_texts.h"
 #include "kit/core/classids.h"
 #include "kit/core/handlearray.h"
 #include "kit/core/objectbits.h"
@@ -31,12 +32,6 @@ std::vector<std::string>& Log()
 {
     static std::vector<std::string> log;
     return log;
-}
-
-std::string TitleOf(OvexObject* object)
-{
-    char title[OBJECT_TITLE_SIZE] = {};
-    return object->GetTitle(title, sizeof title);
 }
 
 // A container that logs its folder-file operations and repaints, and counts the timer ticks it gets.

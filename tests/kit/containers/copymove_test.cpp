@@ -57,7 +57,7 @@ TEST_F(CopyMove, ANameClashKeepsTheOldFileAndTheCopyTakesAUniqueName)
     const std::string copied = file_objects::FileOf(to->pGetFirstChild());
     EXPECT_FALSE(kittext::EqualsNoCase(copied, Path("b") + "\\note.txt"));
     EXPECT_EQ(ReadBytes(win32::NativePath(copied)), "new");
-    EXPECT_EQ(folder_session::TitleOf(to->pGetFirstChild()),
+    EXPECT_EQ(TitleOf(to->pGetFirstChild()),
               kittext::LowerCase(file_objects::NameAndExtension(copied)));
     EXPECT_EQ(Names(Native("b")).size(), 2u);
     char desired[OBJECT_PATH_SIZE] = {};

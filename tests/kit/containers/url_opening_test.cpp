@@ -2,6 +2,7 @@
 // local read each case comes to; the handler container; and the container's history.
 
 #include "kit/container_session.h"
+#include "kit/object_texts.h"
 
 #include "kit/core/classids.h"
 #include "kit/core/messageids.h"
@@ -28,13 +29,6 @@ std::vector<std::string>& Calls()
 {
     static std::vector<std::string> calls;
     return calls;
-}
-
-std::string Text(OvexObject* object, char* (OvexObject::*get)(char*, std::size_t))
-{
-    char text[OBJECT_TITLE_SIZE] = {};
-    (object->*get)(text, sizeof text);
-    return text;
 }
 
 // A handler that records how it is opened.

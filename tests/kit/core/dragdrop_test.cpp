@@ -39,7 +39,7 @@ public:
         OvexDragDropMgr* drag = pGetOvexDragDropMgr();
         source = drag->pGetSourceContainer();
         for (OvexObject* child = source->pGetFirstChild(); child != nullptr; child = child->pGetNextSibling()) {
-            titles.push_back(folder_session::TitleOf(child));
+            titles.push_back(TitleOf(child));
             classes.push_back(static_cast<int>(child->nGetClassID()));
             selected += (child->nGetState() & OBJECT_STATE_SELECTED) != 0 ? 1 : 0;
         }

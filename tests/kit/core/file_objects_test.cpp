@@ -93,7 +93,7 @@ TEST_F(FileObjects, ANewFolderFromATemplateIsAWholeNumberedCopyOrNothing)
     OvexObject* made = templateFolder->CreateFromTemplate(target, nullptr);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->pGetParentContainer(), target);
-    EXPECT_EQ(folder_session::TitleOf(made), "Folder:1");
+    EXPECT_EQ(TitleOf(made), "Folder:1");
     EXPECT_TRUE(kittext::EqualsNoCase(file_objects::NameAndExtension(file_objects::FileOf(made)), "FOLDER1.FLR"));
     EXPECT_EQ(ReadBytes(Native("FOLDER1.FLR")), "template bytes");
     EXPECT_EQ(made->nGetStyle() & OBJECT_STYLE_TEMPLATE, 0);

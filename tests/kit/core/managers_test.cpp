@@ -2,6 +2,7 @@
 // and file errors, the directory finder, event sounds, the foreign-window table and the file wrappers.
 
 #include "kit/core/handlearray.h"
+#include "support/file_bytes.h"
 #include "kit/core/objectbits.h"
 #include "kit/core/ovexcontainermgr.h"
 #include "kit/core/ovexexceptionmgr.h"
@@ -30,8 +31,6 @@
 #include <string>
 
 namespace {
-
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 class Managers : public ::testing::Test {
 protected:

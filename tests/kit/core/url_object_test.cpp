@@ -2,6 +2,7 @@
 // from it.
 
 #include "kit/container_session.h"
+#include "kit/object_texts.h"
 
 #include "kit/core/classids.h"
 #include "kit/core/messageids.h"
@@ -14,13 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::string Text(OvexObject* object, char* (OvexObject::*get)(char*, std::size_t))
-{
-    char text[OBJECT_TITLE_SIZE] = {};
-    (object->*get)(text, sizeof text);
-    return text;
-}
 
 // The application window: answers the open-URL command with the window of a container it made.
 HWND openedWindow = nullptr;

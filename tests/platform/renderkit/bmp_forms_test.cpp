@@ -138,7 +138,7 @@ struct RleCase {
     std::vector<int> indices;
 };
 
-std::string Bytes(std::initializer_list<int> bytes)
+std::string ByteString(std::initializer_list<int> bytes)
 {
     std::string s;
     for (const int b : bytes)
@@ -151,30 +151,30 @@ TEST(BmpForms, RunLengthsUnpackWithTheirEscapesLeavingSkippedPixelsAtIndexZero)
     const RleCase cases[] = {
         {"RLE8: runs, an absolute stretch with its pad byte, a run past the row's end, a delta along the row",
          8, 4, 3,
-         Bytes({3, 1, 0, 0,                        // bottom row: 1 1 1, the rest left
+         ByteString({3, 1, 0, 0,                        // bottom row: 1 1 1, the rest left
                 0, 3, 2, 3, 1, 0, 5, 2, 0, 0,      // middle row: 2 3 1 (padded), then five 2s cut at the row's end
                 0, 2, 1, 0, 1, 3, 0, 1}),          // top row: one right, a 3, the end of the bitmap
          {0, 3, 0, 0, //
           2, 3, 1, 2, //
           1, 1, 1, 0}},
         {"RLE8: a delta up two rows keeps its column, the rows it passes are left", 8, 3, 3,
-         Bytes({2, 1, 0, 2, 0, 2, 1, 2, 0, 0}),
+         ByteString({2, 1, 0, 2, 0, 2, 1, 2, 0, 0}),
          {0, 0, 2, //
           0, 0, 0, //
           1, 1, 0}},
-        {"RLE8: the end of the bitmap leaves every row above it", 8, 2, 3, Bytes({2, 4, 0, 1}),
+        {"RLE8: the end of the bitmap leaves every row above it", 8, 2, 3, ByteString({2, 4, 0, 1}),
          {0, 0, //
           0, 0, //
           4, 4}},
         {"RLE4: a run alternates its two indices, absolute stretches of odd and even byte counts", 4, 5, 3,
-         Bytes({5, 0x12, 0, 0,                     // bottom row: 1 2 1 2 1
+         ByteString({5, 0x12, 0, 0,                     // bottom row: 1 2 1 2 1
                 0, 5, 0x34, 0x56, 0x70, 0, 0, 0,   // middle row: 3 4 5 6 7, three bytes padded to four
                 0, 3, 0x34, 0x50, 2, 0x67, 0, 1}), // top row: 3 4 5, then 6 7
          {3, 4, 5, 6, 7, //
           3, 4, 5, 6, 7, //
           1, 2, 1, 2, 1}},
         {"RLE4: a run and an absolute stretch past the row's end are cut at it", 4, 3, 1,
-         Bytes({0, 5, 0x12, 0x34, 0x50, 0, 9, 0x77, 0, 1}), {1, 2, 3}},
+         ByteString({0, 5, 0x12, 0x34, 0x50, 0, 9, 0x77, 0, 1}), {1, 2, 3}},
     };
     std::vector<std::uint32_t> palette(kColours);
     for (const RleCase& c : cases) {
@@ -201,7 +201,7 @@ TEST(BmpForms, KindsNotReadAreNamedAndDamagedOrShortFilesAreTold)
         {{40, 64, 3}, rows, ERROR_NOT_SUPPORTED, "a BMP compressed as bit fields of 64 bits"},
         {{40, 24, 4}, rows, ERROR_NOT_SUPPORTED, "a BMP holding a JPEG image"},
         {{40, 32, 5}, rows, ERROR_NOT_SUPPORTED, "a BMP holding a PNG image"},
-        {{40, 8, 1, true}, Bytes({0, 1}), ERROR_NOT_SUPPORTED, "a top-down BMP compressed as run lengths"},
+        {{40, 8, 1, true}, ByteString({0, 1}), ERROR_NOT_SUPPORTED, "a top-down BMP compressed as run lengths"},
         {{40, 2}, rows, ERROR_NOT_SUPPORTED, "a BMP of 2 bits a pixel"},
         {{40, 24, 3}, rows, ERROR_NOT_SUPPORTED, "a BMP compressed as bit fields of 24 bits"},
         {{40, 8, 9}, rows, ERROR_NOT_SUPPORTED, "a BMP compressed in a way numbered 9"},
@@ -212,8 +212,8 @@ TEST(BmpForms, KindsNotReadAreNamedAndDamagedOrShortFilesAreTold)
         {{40, 16, 3, false, {0xF00F, 0x00F0, 0x0F00}}, rows, ERROR_SUCCESS, ""},
         {{13, 24}, rows, ERROR_SUCCESS, ""},
         // Run lengths that end before the rows do.
-        {{40, 8, 1}, Bytes({4, 1, 0, 0, 4}), ERROR_HANDLE_EOF, ""},
-        {{40, 8, 1}, Bytes({4, 1, 0, 0, 0, 3, 1}), ERROR_HANDLE_EOF, ""},
+        {{40, 8, 1}, ByteString({4, 1, 0, 0, 4}), ERROR_HANDLE_EOF, ""},
+        {{40, 8, 1}, ByteString({4, 1, 0, 0, 0, 3, 1}), ERROR_HANDLE_EOF, ""},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(testing::Message() << "header " << c.form.headerSize << ", " << c.form.bits
@@ -231,15 +231,15 @@ TEST(BmpForms, RunLengthsClaimingMorePixelsThanTheirBytesCanHoldAreRefusedBefore
     // 16384 x 4096 pixels from a few bytes: the end of the bitmap at once. Two bytes of run lengths can give at
     // most 255 pixels, so such a file is past the limits.
     rk::Raster raster;
-    EXPECT_FALSE(Decode(BmpFile({40, 8, 1}, 16384, 4096, {0}, Bytes({0, 1})), raster));
+    EXPECT_FALSE(Decode(BmpFile({40, 8, 1}, 16384, 4096, {0}, ByteString({0, 1})), raster));
     EXPECT_EQ(ERROR_FILE_TOO_LARGE, static_cast<long>(GetLastError()));
     EXPECT_EQ(0u, raster.pixels.capacity());
     // The same image written as its rows of full runs is read.
     std::string rows;
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 1024; x += 256)
-            rows += Bytes({255, 0, 1, 0});
-        rows += Bytes({0, 0});
+            rows += ByteString({255, 0, 1, 0});
+        rows += ByteString({0, 0});
     }
     EXPECT_TRUE(Decode(BmpFile({40, 8, 1}, 1024, 64, {0x123456}, rows), raster)) << GetLastError();
     EXPECT_TRUE(std::ranges::all_of(raster.pixels, [](std::uint32_t p) { return p == 0x123456; }));

@@ -6,13 +6,6 @@ namespace {
 
 using CameraTest = KitTest;
 
-void ExpectNear(RkV3d actual, RkV3d expected)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-5f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-5f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-5f);
-}
-
 TEST_F(CameraTest, TurnsAboutItsOwnAxesAndMovesAlongThem)
 {
     RkCamera* camera = rkCreateCamera(64, 48, nullptr);

@@ -1,10 +1,18 @@
 #pragma once
 // Opens the rendering kit for a test and closes it after, with the error code cleared; `SceneTest` also gives it
-// a camera and a scene to draw.
+// a camera and a scene to draw. `ExpectNear` compares the kit's vectors.
 
 #include <gtest/gtest.h>
 
 #include "platform/renderkit/renderkit.h"
+
+// Each coordinate within 1e-5 of the one expected.
+inline void ExpectNear(RkV3d actual, RkV3d expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-5f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-5f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-5f);
+}
 
 class KitTest : public ::testing::Test {
 protected:

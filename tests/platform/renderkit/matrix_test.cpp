@@ -14,13 +14,6 @@ RkV3d Apply(const RkMatrix& m, RkV3d p)
     return out;
 }
 
-void ExpectNear(RkV3d actual, RkV3d expected)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-5f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-5f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-5f);
-}
-
 TEST_F(MatrixTest, CombineOrderDecidesWhichOperationActsFirst)
 {
     // The matrix first translates by (1, 0, 0); then a rotation of 90 degrees about z is combined into it.

@@ -1,6 +1,7 @@
 // Copying, moving and deleting never lose data: copies are complete or absent, nothing is replaced that
 // may not be, a copy onto its own source is refused, and a move leaves the file in exactly one place.
 #include "platform/win32/windows.h"
+#include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
@@ -15,12 +16,6 @@
 #include <string>
 
 namespace {
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 std::string ReadText(const std::string& path)
 {
@@ -59,8 +54,8 @@ TEST(FileSafety, CopyRefusalsLeaveBothFilesAsTheyWere)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteText(src, "source bytes");
-        WriteText(dst, "target bytes");
+        WriteFile(src, "source bytes");
+        WriteFile(dst, "target bytes");
         if (c.readOnlyTarget)
             ::chmod(dst.c_str(), 0444);
         SetLastError(0);
@@ -80,9 +75,9 @@ TEST(FileSafety, CopyReplacesAWritableTargetWholeAndKeepsTheMode)
     std::string bytes(200000, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>(i * 7);
-    WriteText(src, bytes);
+    WriteFile(src, bytes);
     ::chmod(src.c_str(), 0640);
-    WriteText(dst, "old");
+    WriteFile(dst, "old");
     ASSERT_TRUE(CopyFile(W(src).c_str(), W(dst).c_str(), FALSE));
     EXPECT_EQ(ReadText(dst), bytes);
     struct stat st {};
@@ -95,9 +90,9 @@ TEST(FileSafety, ACopyFailingPartWayLeavesTheTargetFolderAsItWas)
 {
     TempFolder source, target;
     const std::string src = source.path + "/big.bin";
-    WriteText(src, std::string(256 * 1024, 'x'));
-    WriteText(target.path + "/big.bin", "older, shorter");
-    WriteText(target.path + "/other.txt", "other");
+    WriteFile(src, std::string(256 * 1024, 'x'));
+    WriteFile(target.path + "/big.bin", "older, shorter");
+    WriteFile(target.path + "/other.txt", "other");
 
     // A size limit below the file's size makes the write fail part-way.
     BOOL replaced = TRUE, fresh = TRUE;
@@ -122,8 +117,8 @@ TEST(FileSafety, MoveNeverReplacesAndKeepsTheFileInOnePlace)
 {
     TempFolder folder;
     const std::string a = folder.path + "/a.txt", b = folder.path + "/b.txt";
-    WriteText(a, "A");
-    WriteText(b, "B");
+    WriteFile(a, "A");
+    WriteFile(b, "B");
     EXPECT_FALSE(MoveFile(W(a).c_str(), W(b).c_str()));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
     EXPECT_EQ(ReadText(a), "A");
@@ -151,7 +146,7 @@ TEST(FileSafety, MoveAcrossFileSystemsCopiesThenDeletes)
         std::filesystem::remove_all(pattern, error);
         GTEST_SKIP() << "one file system";
     }
-    WriteText(here.path + "/f.txt", "moved bytes");
+    WriteFile(here.path + "/f.txt", "moved bytes");
     EXPECT_TRUE(MoveFile(W(here.path + "/f.txt").c_str(), W(pattern + "/f.txt").c_str()));
     EXPECT_EQ(ReadText(pattern + "/f.txt"), "moved bytes");
     EXPECT_TRUE(Names(here.path).empty());
@@ -162,7 +157,7 @@ TEST(FileSafety, ReadOnlyFilesAreNotDeletedEvenForRoot)
 {
     TempFolder folder;
     const std::string path = folder.path + "/keep.txt";
-    WriteText(path, "kept");
+    WriteFile(path, "kept");
     ::chmod(path.c_str(), 0444);
     EXPECT_FALSE(DeleteFile(W(path).c_str()));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
@@ -173,7 +168,7 @@ TEST(FileSafety, ReadOnlyFilesAreNotDeletedEvenForRoot)
 TEST(FileSafety, AnAbsentDriveNamesNothing)
 {
     TempFolder folder;
-    WriteText(folder.path + "/x.txt", "x");
+    WriteFile(folder.path + "/x.txt", "x");
     const std::string onC = W(folder.path + "/x.txt");
     const std::string onD = "D:" + onC.substr(2);
     EXPECT_NE(GetFileAttributes(onD.c_str()), INVALID_FILE_ATTRIBUTES);

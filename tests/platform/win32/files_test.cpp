@@ -1,5 +1,6 @@
 // Files through the path model, searches, temporary files and the path helpers.
 #include "platform/win32/windows.h"
+#include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,6 @@
 
 namespace {
 
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
 std::string WindowsForm(const std::string& native) { return win32::WindowsPath(native); }
 
 TEST(Files, UpperCasedWindowsPathOpensTheLowerCaseFile)
@@ -29,7 +24,7 @@ TEST(Files, UpperCasedWindowsPathOpensTheLowerCaseFile)
     TempFolder folder;
     const std::string leaf = folder.path.substr(folder.path.rfind('/') + 1);
     std::filesystem::create_directory(folder.path + "/x");
-    WriteText(folder.path + "/x/plugin.flr", "folder file");
+    WriteFile(folder.path + "/x/plugin.flr", "folder file");
     std::string upper = "C:\\TMP\\" + leaf + "\\X\\PLUGIN.FLR";
     for (std::size_t i = 7; i < upper.size(); ++i)
         upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
@@ -92,7 +87,7 @@ TEST(Files, FindMatchesWildcardsWithoutCase)
 {
     TempFolder folder;
     for (const char* name : {"a.flr", "B.FLR", "c.txt", "README", "long file name.flr"})
-        WriteText(folder.path + "/" + name, "x");
+        WriteFile(folder.path + "/" + name, "x");
     std::filesystem::create_directory(folder.path + "/sub");
     auto find = [&](const std::string& pattern) {
         std::set<std::string> names;
@@ -130,7 +125,7 @@ TEST(Files, CopyMoveDeleteAndFolders)
 {
     TempFolder folder;
     const std::string base = WindowsForm(folder.path);
-    WriteText(folder.path + "/one.txt", "content");
+    WriteFile(folder.path + "/one.txt", "content");
     EXPECT_TRUE(CopyFile((base + "\\ONE.TXT").c_str(), (base + "\\two.txt").c_str(), TRUE));
     EXPECT_FALSE(CopyFile((base + "\\one.txt").c_str(), (base + "\\two.txt").c_str(), TRUE));
     EXPECT_TRUE(CopyFile((base + "\\one.txt").c_str(), (base + "\\two.txt").c_str(), FALSE));

@@ -30,7 +30,7 @@ protected:
     ScratchDir dir;
 };
 
-constexpr const char* kTriangle = "3 1\n0 0 0\n1 0 0\n0 1 0\n";
+constexpr const char* kTriangleFile = "3 1\n0 0 0\n1 0 0\n0 1 0\n";
 
 RkColor FirstPolygonColor(RkClump* clump)
 {
@@ -39,14 +39,14 @@ RkColor FirstPolygonColor(RkClump* clump)
 
 TEST_F(ShapeFiles, NumericTriangleTakesTheDefaultOrItsOwnMaterial)
 {
-    RkClump* plain = Read("plain.rwx", std::string(kTriangle) + "3 1 2 3\n");
+    RkClump* plain = Read("plain.rwx", std::string(kTriangleFile) + "3 1 2 3\n");
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(rkGetClumpNumVertices(plain), 3);
     EXPECT_EQ(rkGetClumpNumPolygons(plain), 1);
     EXPECT_EQ(rkGetFirstChildClump(plain), nullptr);
     EXPECT_FLOAT_EQ(FirstPolygonColor(plain).g, 1.0f);
 
-    RkClump* red = Read("red.rwx", std::string(kTriangle) + "3 1 2 3 0.2 0.8 0 1 0 0\n");
+    RkClump* red = Read("red.rwx", std::string(kTriangleFile) + "3 1 2 3 0.2 0.8 0 1 0 0\n");
     ASSERT_NE(red, nullptr);
     RkMaterial* m = rkGetPolygonMaterial(rkGetClumpPolygon(red, 0));
     EXPECT_FLOAT_EQ(rkGetMaterialColor(m).r, 1.0f);
@@ -83,7 +83,7 @@ TEST_F(ShapeFiles, NumericErrors)
     };
     for (const Case& c : cases) {
         rkClearError();
-        EXPECT_EQ(Read("bad.rwx", std::string(kTriangle) + c.body), nullptr) << c.body;
+        EXPECT_EQ(Read("bad.rwx", std::string(kTriangleFile) + c.body), nullptr) << c.body;
         EXPECT_EQ(rkGetError(), c.error) << c.body;
     }
     // Counts from the file do not make room by themselves: a short file with huge counts fails at once.
@@ -184,7 +184,7 @@ TEST_F(ShapeFiles, BinaryErrors)
 
 TEST_F(ShapeFiles, DispatchChoosesByContentNotName)
 {
-    RkClump* numeric = Read("numeric.rwx", std::string(kTriangle) + "3 1 2 3\n");
+    RkClump* numeric = Read("numeric.rwx", std::string(kTriangleFile) + "3 1 2 3\n");
     ASSERT_NE(numeric, nullptr);
     EXPECT_EQ(rkGetClumpNumPolygons(numeric), 1);
     RkClump* binary = Read("binary.rwx", Binary(1, kSquare, {{1, 2, 3}}));

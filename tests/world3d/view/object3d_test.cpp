@@ -277,11 +277,11 @@ TEST_F(Objects3D, OpeningPostsEachObjectsOwnLink)
 }
 
 // A frame that keeps the clicks reported to it.
-using Frame = RecordingFrame<Ovex3DClickRecord, CMD_OBJECT_CLICKED>;
+using ClickFrame = RecordingFrame<Ovex3DClickRecord, CMD_OBJECT_CLICKED>;
 
 TEST_F(Objects3D, AClickIsReportedToTheFrameAsTheObjectToReport)
 {
-    auto* frame = new Frame(CID_CONTAINER, mgr->pGetSessionContainer(), nullptr, mgr);
+    auto* frame = new ClickFrame(CID_CONTAINER, mgr->pGetSessionContainer(), nullptr, mgr);
     frame->nSetContainerClassFlags(CONTAINER_CLASS_FRAME);
     view->Reparent(frame, nullptr);
     Ovex3DObject* titled = NewCube("Door");

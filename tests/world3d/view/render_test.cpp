@@ -2,6 +2,7 @@
 // per face, and a textured face set whose texture is turned a quarter about its centre.
 
 #include "ovex3dfixture.h"
+#include "drawn_pictures.h"
 
 #include "platform/win32/surface.h"
 #include "support/bmp_bytes.h"
@@ -22,17 +23,6 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 constexpr float kViewHeight = 0.4f;
 constexpr float kCameraZ = 5;
-
-struct Rgb {
-    int r, g, b;
-};
-
-std::filesystem::path OutputDir()
-{
-    std::filesystem::path dir = std::filesystem::path(TAZEL_BIN_DIR).parent_path() / "test-output";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 // A 2 x 2 24-bit BMP: red, green on top; blue, yellow below.
 void WriteChecker(const std::filesystem::path& file)

@@ -3,6 +3,7 @@
 // clumps and lights find their handles refused.
 
 #include "kitsession.h"
+#include "drawn_pictures.h"
 
 #include "kit/core/classids.h"
 #include "kit/core/ovexinstantiationmgr.h"
@@ -21,12 +22,8 @@
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
-
-struct Rgb {
-    int r, g, b;
-};
+constexpr int kSurfaceWidth = 320;
+constexpr int kSurfaceHeight = 240;
 
 Rgb At(const win32::Surface& surface, POINT origin, int x, int y)
 {
@@ -49,10 +46,10 @@ TEST_F(SceneObjects, ARedCubeThroughSceneAndCameraObjectsIsRedInTheMiddle)
     ASSERT_TRUE(scene && camera && light && cube);
 
     ASSERT_NE(scene->pSetScene(Ovex3DCreateScene(nullptr)), nullptr);
-    ASSERT_NE(camera->pSetCamera(Ovex3DCreateCamera(kWidth, kHeight, nullptr)), nullptr);
+    ASSERT_NE(camera->pSetCamera(Ovex3DCreateCamera(kSurfaceWidth, kSurfaceHeight, nullptr)), nullptr);
     camera->SetPosition(0, 0, 5);
     camera->SetLookAt(0, 0, -1);
-    camera->SetViewWindow(0.4f * kWidth / kHeight, 0.4f);
+    camera->SetViewWindow(0.4f * kSurfaceWidth / kSurfaceHeight, 0.4f);
     camera->SetBackColor(0.2f, 0.2f, 0.2f);
     ASSERT_NE(light->pSetLight(Ovex3DCreateLight(nullptr, 1, 0, 0, 0, 0, 0, -1, 1, 1, 1, 0, 3, 1)), nullptr);
     Ovex3DAddLightToScene(scene->pGetScene(), light->pGetLight());
@@ -63,7 +60,7 @@ TEST_F(SceneObjects, ARedCubeThroughSceneAndCameraObjectsIsRedInTheMiddle)
     ASSERT_NE(cube->SetShapeCube(1, 1, 1, &red), nullptr);
     Ovex3DAddShapeToScene(scene->pGetScene(), cube->pGetShape()->pGetNode());
 
-    HWND hwnd = CreateWindowEx(0, "3DOvexContainer", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
+    HWND hwnd = CreateWindowEx(0, "3DOvexContainer", "", WS_POPUP | WS_VISIBLE, 0, 0, kSurfaceWidth, kSurfaceHeight, nullptr,
                                nullptr, nullptr, nullptr);
     camera->BeginUpdate(nullptr);
     camera->ClearViewport();
@@ -83,11 +80,11 @@ TEST_F(SceneObjects, ARedCubeThroughSceneAndCameraObjectsIsRedInTheMiddle)
     ASSERT_TRUE(surface->SavePng(png.string()));
     EXPECT_GT(std::filesystem::file_size(png), 0u);
 
-    const Rgb middle = At(*surface, origin, kWidth / 2, kHeight / 2);
+    const Rgb middle = At(*surface, origin, kSurfaceWidth / 2, kSurfaceHeight / 2);
     EXPECT_GT(middle.r, middle.g + 80) << middle.r << " " << middle.g << " " << middle.b;
     EXPECT_GT(middle.r, middle.b + 80);
-    for (auto [x, y] : {std::pair{1, 1}, std::pair{kWidth - 2, 1}, std::pair{1, kHeight - 2},
-                        std::pair{kWidth - 2, kHeight - 2}}) {
+    for (auto [x, y] : {std::pair{1, 1}, std::pair{kSurfaceWidth - 2, 1}, std::pair{1, kSurfaceHeight - 2},
+                        std::pair{kSurfaceWidth - 2, kSurfaceHeight - 2}}) {
         const Rgb corner = At(*surface, origin, x, y);
         EXPECT_NEAR(corner.r, 51, 2) << x << "," << y;
         EXPECT_NEAR(corner.g, 51, 2);

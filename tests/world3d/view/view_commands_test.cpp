@@ -3,6 +3,7 @@
 // the whole road from a right click to a picture from another viewpoint.
 
 #include "viewwindowfixture.h"
+#include "drawn_pictures.h"
 
 #include "kit/containers/ovexbutton.h"
 #include "kit/core/classids.h"
@@ -26,13 +27,6 @@
 #include <vector>
 
 namespace {
-
-std::filesystem::path OutputDir()
-{
-    std::filesystem::path dir = std::filesystem::path(TAZEL_BIN_DIR).parent_path() / "test-output";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 struct Words {
     int mode;

@@ -2,6 +2,7 @@
 // surface through the camera and saved as a PNG, with its heads-up display, its gauges and a walk.
 
 #include "viewwindowfixture.h"
+#include "drawn_pictures.h"
 
 #include "kit/core/messageids.h"
 #include "kit/core/objectbits.h"
@@ -13,19 +14,6 @@
 #include <vector>
 
 namespace {
-
-std::filesystem::path OutputDir()
-{
-    std::filesystem::path dir = std::filesystem::path(TAZEL_BIN_DIR).parent_path() / "test-output";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb ColourOf(std::uint32_t p) { return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)}; }
 
 bool Reddish(std::uint32_t p)
 {
