@@ -299,11 +299,14 @@ TEST_F(WindowRoad, ALinkThatCannotBeFollowedIsToldInABoxAndTheWorldStays)
     XWindowAttributes attrs{};
     XGetWindowAttributes(display, window, &attrs);
     const auto lit = [](std::uint32_t pixel, int shift) { return ((pixel >> shift) & 0xFF) > 0x40; };
+    // The world as drawn once the window is at rest: two looks in a row show the same.
     pngregion::Image before;
     ASSERT_TRUE(WaitFor([&] {
-        before = Grab(display, window, 640, 480);
-        return lit(before.Pixel(190, 200), 16) && !lit(before.Pixel(190, 200), 8) && lit(before.Pixel(450, 200), 8) &&
-            !lit(before.Pixel(450, 200), 16);
+        const pngregion::Image shot = Grab(display, window, 640, 480);
+        const bool rest = shot.pixels == before.pixels;
+        before = shot;
+        return rest && lit(before.Pixel(190, 200), 16) && !lit(before.Pixel(190, 200), 8) &&
+            lit(before.Pixel(450, 200), 8) && !lit(before.Pixel(450, 200), 16);
     })) << "the world was never drawn";
     const auto told = [&] {
         std::ifstream in(errors);
@@ -330,14 +333,18 @@ TEST_F(WindowRoad, ALinkThatCannotBeFollowedIsToldInABoxAndTheWorldStays)
         SendWindowManagerClose(display, box);
         ASSERT_TRUE(WaitFor([&] { return FindWindowTitled(display, "Tazel") == 0; })) << "the box stayed";
         // The program goes on with its world as it was, once the pointer has left the anchor and its tip (the
-        // status line at the top keeps naming the link last pointed at).
-        XTestFakeMotionEvent(display, 0, attrs.x + 320, attrs.y + 470, CurrentTime);
-        XFlush(display);
+        // status line at the top keeps naming the link last pointed at). The pointer moves again at each look: a
+        // move that came while the program was still ending the box's loop, its window not yet taking input
+        // again, left the tip standing.
         const auto belowStatus = [](const pngregion::Image& shot) {
             return std::vector<std::uint32_t>(shot.pixels.begin() + 24 * shot.width, shot.pixels.end());
         };
-        EXPECT_TRUE(WaitFor([&] { return belowStatus(Grab(display, window, 640, 480)) == belowStatus(before); }))
-            << "the window does not show its world as it was";
+        int step = 0;
+        EXPECT_TRUE(WaitFor([&] {
+            XTestFakeMotionEvent(display, 0, attrs.x + 320 + (step ^= 1), attrs.y + 470, CurrentTime);
+            XFlush(display);
+            return belowStatus(Grab(display, window, 640, 480)) == belowStatus(before);
+        })) << "the window does not show its world as it was";
     }
     SendWindowManagerClose(display, window);
     EXPECT_EQ(program.Wait(), 0);
