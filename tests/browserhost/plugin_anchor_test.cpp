@@ -4,6 +4,7 @@
 // world shown stays as it was.
 
 #include "loopback_server.h"
+#include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
 #include "kit/core/messageids.h"
@@ -37,8 +38,7 @@ constexpr std::uint64_t kWaitMs = 20000;
 
 void WriteVrml(const std::string& path, const std::string& body)
 {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << "#VRML V1.0 ascii\n" << body << "\n";
+    WriteFile(path, "#VRML V1.0 ascii\n" + body + "\n");
 }
 
 TEST(PluginAnchor, ARelativeAnchorOpenedOnTheFrameLoadsTheResolvedWorld)

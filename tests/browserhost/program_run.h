@@ -2,10 +2,9 @@
 // Runs the `tazel` program beside the tests as a person would from a shell, keeping its exit code and what it
 // said on standard error; or starts it in the background, for a test that acts on it while it runs.
 
+#include "support/file_bytes.h"
 #include "support/spawned_program.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,32 +16,31 @@ struct ProgramRun {
     std::string FirstLine() const { return errors.substr(0, errors.find('\n')); }
 };
 
-// Runs `program` with `args` to its end, the entries of `env` put over the test's environment ("NAME=value";
-// a bare "NAME" takes it away), its standard error kept in `folder`.
+// Runs `program` with `args` to its end from the folder `start` (the test's own when empty), the entries of `env`
+// put over the test's environment ("NAME=value"; a bare "NAME" takes it away), its standard error kept in
+// `folder`.
 inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-    const std::string& folder, const std::vector<std::string>& env = {})
+    const std::string& folder, const std::vector<std::string>& env = {}, const std::string& start = {})
 {
     std::vector<std::string> words = {program};
     words.insert(words.end(), args.begin(), args.end());
     const std::string errors = folder + "/stderr.txt";
-    SpawnedProgram spawned(words, errors, env);
+    SpawnedProgram spawned(words, SpawnOptions().Env(env).Errors(errors).In(start));
     ProgramRun run;
     if (const auto end = spawned.Wait())
         run.exitCode = end->exitCode;
-    std::ifstream in(errors);
-    std::ostringstream text;
-    text << in.rdbuf();
-    run.errors = text.str();
+    run.errors = ReadFile(errors);
     return run;
 }
 
 inline const std::string kTazel = std::string(TAZEL_BIN_DIR) + "/tazel";
 
-// Runs the `tazel` program beside the tests with `args`, its standard error kept.
+// Runs the `tazel` program beside the tests with `args` from the folder `start` (the test's own when empty), its
+// standard error kept in `folder`.
 inline ProgramRun Tazel(const std::vector<std::string>& args, const std::string& folder,
-    const std::vector<std::string>& env = {})
+    const std::vector<std::string>& env = {}, const std::string& start = {})
 {
-    return RunProgram(kTazel, args, folder, env);
+    return RunProgram(kTazel, args, folder, env, start);
 }
 
 // The `tazel` program started in the background with `args`, the variables of `env` put over the test's own,

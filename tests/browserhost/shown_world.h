@@ -4,7 +4,6 @@
 
 #include "in_process_run.h"
 #include "program_run.h"
-#include "support/file_bytes.h"
 #include "support/png_region.h"
 
 #include <filesystem>
@@ -24,18 +23,7 @@ inline Shown Show(const std::string& world, const std::string& folder, const std
     const std::string png = folder + "/shown.png";
     std::filesystem::remove(png);
     const std::vector<std::string> args = {"--png", png, "--size", "320x240", world};
-    Shown shown;
-    if (byTheProgram) {
-        const std::string errors = folder + "/stderr.txt";
-        std::vector<std::string> words = {kTazel};
-        words.insert(words.end(), args.begin(), args.end());
-        SpawnedProgram spawned(words, SpawnOptions().Errors(errors).In(start));
-        if (const auto end = spawned.Wait())
-            shown.run.exitCode = end->exitCode;
-        shown.run.errors = ReadFile(errors);
-    } else {
-        shown.run = RunInProcess(args, start);
-    }
+    Shown shown{byTheProgram ? Tazel(args, folder, {}, start) : RunInProcess(args, start), {}};
     shown.picture = pngregion::Load(png);
     return shown;
 }

@@ -3,6 +3,7 @@
 // on temporary folders, entries naming real files, and the drag manager's fields set as a drag sets them.
 
 #include "folder_session.h"
+#include "support/file_bytes.h"
 #include "kit/core/classids.h"
 #include "kit/core/ovexdragdropmgr.h"
 #include "kit/core/ovexfile.h"
@@ -16,20 +17,6 @@
 #include <string>
 
 namespace file_drag {
-
-inline void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-inline std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 inline std::set<std::string> Names(const std::string& folder)
 {
@@ -84,7 +71,7 @@ protected:
     OvexObject* Entry(OvexContainer* listing, const std::string& directory, const std::string& name,
                       const std::string& bytes, int classId = CID_FILEDATA)
     {
-        WriteBytes(Native(directory + "/" + name), bytes);
+        WriteFile(Native(directory + "/" + name), bytes);
         OvexObject* entry = factory->NewObject(classId, "", listing, listing->pGetLastChild());
         entry->SetFile((Path(directory) + "\\" + name).c_str());
         entry->SetTitle(name.c_str());

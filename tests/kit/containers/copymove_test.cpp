@@ -36,7 +36,7 @@ TEST_F(CopyMove, CopyAndMoveBetweenListingsKeepTheBytes)
         OvexObject* entry = Entry(from, a, "data.bin", std::string("bytes\0of\0the file", 17));
         Mark(entry);
         EXPECT_EQ(from->CopyMoveMarkedChildren(to, nullptr, c.operation, -1, -1, 0, nullptr), 0);
-        EXPECT_EQ(ReadBytes(Native(b + "/data.bin")), std::string("bytes\0of\0the file", 17));
+        EXPECT_EQ(ReadFile(Native(b + "/data.bin")), std::string("bytes\0of\0the file", 17));
         EXPECT_EQ(Names(Native(a)).count("data.bin"), c.sourceStays ? 1u : 0u);
         EXPECT_EQ(CountChildren(from), c.sourceStays ? 1 : 0);
         ASSERT_EQ(CountChildren(to), 1);
@@ -49,14 +49,14 @@ TEST_F(CopyMove, ANameClashKeepsTheOldFileAndTheCopyTakesAUniqueName)
 {
     OvexContainer* from = Listing("a");
     OvexContainer* to = Listing("b");
-    WriteBytes(Native("b/note.txt"), "old");
+    WriteFile(Native("b/note.txt"), "old");
     Mark(Entry(from, "a", "note.txt", "new"));
     EXPECT_EQ(from->CopyMoveMarkedChildren(to, nullptr, DRAG_OPERATION_COPY, -1, -1, 0, nullptr), 0);
-    EXPECT_EQ(ReadBytes(Native("b/note.txt")), "old");
+    EXPECT_EQ(ReadFile(Native("b/note.txt")), "old");
     ASSERT_EQ(CountChildren(to), 1);
     const std::string copied = file_objects::FileOf(to->pGetFirstChild());
     EXPECT_FALSE(kittext::EqualsNoCase(copied, Path("b") + "\\note.txt"));
-    EXPECT_EQ(ReadBytes(win32::NativePath(copied)), "new");
+    EXPECT_EQ(ReadFile(win32::NativePath(copied)), "new");
     EXPECT_EQ(TitleOf(to->pGetFirstChild()),
               kittext::LowerCase(file_objects::NameAndExtension(copied)));
     EXPECT_EQ(Names(Native("b")).size(), 2u);
@@ -78,7 +78,7 @@ TEST_F(CopyMove, OntoItsOwnDirectoryACopyIsUniqueAndAMoveChangesNothing)
     Mark(entry);
     EXPECT_EQ(listing->CopyMoveMarkedChildren(again, nullptr, DRAG_OPERATION_COPY, -1, -1, 0, nullptr), 0);
     EXPECT_EQ(Names(Native("a")).size(), 2u);
-    EXPECT_EQ(ReadBytes(Native("a/one.txt")), "1");
+    EXPECT_EQ(ReadFile(Native("a/one.txt")), "1");
     EXPECT_EQ(CountMarked(listing), 0);
 }
 
@@ -86,7 +86,7 @@ TEST_F(CopyMove, ACopyFailingPartWayLeavesTheTargetFolderAsItWas)
 {
     OvexContainer* from = Listing("a");
     OvexContainer* to = Listing("b");
-    WriteBytes(Native("b/keep.txt"), "keep");
+    WriteFile(Native("b/keep.txt"), "keep");
     Mark(Entry(from, "a", "big.bin", std::string(256 * 1024, 'z')));
     win32::ScriptMessageBoxAnswers({IDCANCEL, IDCANCEL, IDCANCEL});
     int answer = 0;
@@ -97,7 +97,7 @@ TEST_F(CopyMove, ACopyFailingPartWayLeavesTheTargetFolderAsItWas)
     }
     EXPECT_NE(answer, 0);
     EXPECT_EQ(Names(Native("b")), (std::set<std::string>{"keep.txt"}));
-    EXPECT_TRUE(ReadBytes(Native("a/big.bin")) == std::string(256 * 1024, 'z'));
+    EXPECT_TRUE(ReadFile(Native("a/big.bin")) == std::string(256 * 1024, 'z'));
     EXPECT_EQ(CountChildren(to), 0);
     EXPECT_EQ(CountChildren(from), 1);
     EXPECT_EQ(CountMarked(from), 0);
@@ -246,13 +246,13 @@ TEST_F(CopyMove, ReadOnlyFolderFilesAreNeitherDeletedNorReplacedEvenForRoot)
     const int answer = listing->EraseMarkedChildren(nullptr, 0);
     EXPECT_NE(answer, 0);
     EXPECT_EQ(CountChildren(listing), 1);
-    EXPECT_EQ(ReadBytes(Native("a/RO.FLR")), "folder");
+    EXPECT_EQ(ReadFile(Native("a/RO.FLR")), "folder");
     EXPECT_EQ(CountMarked(listing), 0);
 
     OvexContainer* from = Listing("b");
     Mark(Entry(from, "b", "RO.FLR", "other"));
     EXPECT_EQ(from->CopyMoveMarkedChildren(listing, nullptr, DRAG_OPERATION_COPY, -1, -1, 0, nullptr), 0);
-    EXPECT_EQ(ReadBytes(Native("a/RO.FLR")), "folder");
+    EXPECT_EQ(ReadFile(Native("a/RO.FLR")), "folder");
     ::chmod(Native("a/RO.FLR").c_str(), 0644);
 }
 
@@ -315,18 +315,18 @@ TEST_F(CopyMove, CutAndPasteOfAFolderEntryKeepsItsFolderFile)
 {
     OvexContainer* first = NewContainer();
     OvexContainer* second = NewContainer();
-    WriteBytes(Native("CUT.FLR"), "folder bytes");
+    WriteFile(Native("CUT.FLR"), "folder bytes");
     OvexObject* folder = factory->NewObject(CID_FILECONTAINER, "", first, nullptr);
     folder->SetFile(Path("CUT.FLR").c_str());
     drag->CopyToClipboard(folder);
     Mark(folder);
     EXPECT_EQ(first->EraseMarkedChildren(nullptr, 0), 0);
     EXPECT_EQ(CountChildren(first), 0);
-    EXPECT_EQ(ReadBytes(Native("CUT.FLR")), "folder bytes");
+    EXPECT_EQ(ReadFile(Native("CUT.FLR")), "folder bytes");
     drag->PasteFromClipboard(second);
     ASSERT_EQ(CountChildren(second), 1);
     EXPECT_TRUE(kittext::EqualsNoCase(file_objects::FileOf(second->pGetFirstChild()), Path("CUT.FLR")));
-    EXPECT_EQ(ReadBytes(Native("CUT.FLR")), "folder bytes");
+    EXPECT_EQ(ReadFile(Native("CUT.FLR")), "folder bytes");
     EXPECT_FALSE(drag->IsDragging());
     EXPECT_EQ(drag->pGetSourceContainer(), nullptr);
 }

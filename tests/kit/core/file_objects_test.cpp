@@ -20,7 +20,7 @@ class FileObjects : public FileDragSession {
 protected:
     OvexFileContainer* Folder(OvexContainer* parent, const std::string& name, const std::string& bytes)
     {
-        WriteBytes(Native(name), bytes);
+        WriteFile(Native(name), bytes);
         auto* folder = dynamic_cast<OvexFileContainer*>(factory->NewObject(CID_FILECONTAINER, "", parent, nullptr));
         EXPECT_NE(folder, nullptr);
         folder->SetFile(Path(name).c_str());
@@ -72,7 +72,7 @@ TEST_F(FileObjects, ARenameAfterATitleChangeUsesOnlyFileNameCharactersAndNeverLo
             EXPECT_EQ(Names(folder.path).count("NEWFOLDE.FLR"), 1u);
         } else {
             EXPECT_TRUE(kittext::EqualsNoCase(now, c.expected)) << now;
-            EXPECT_EQ(ReadBytes(win32::NativePath(file_objects::FileOf(entry))), "folder bytes");
+            EXPECT_EQ(ReadFile(win32::NativePath(file_objects::FileOf(entry))), "folder bytes");
             EXPECT_EQ(Names(folder.path).count("NEWFOLDE.FLR"), 0u);
             std::filesystem::remove(win32::NativePath(file_objects::FileOf(entry)));
         }
@@ -86,7 +86,7 @@ TEST_F(FileObjects, ANewFolderFromATemplateIsAWholeNumberedCopyOrNothing)
     target->SetFile(Path("TARGET.FLR").c_str());
     auto* existing = new OvexObject(CID_OBJECT, target, nullptr, mgr);
     existing->SetTitle("Folder");
-    WriteBytes(Native("FOLDER.FLR"), "taken");
+    WriteFile(Native("FOLDER.FLR"), "taken");
     OvexFileContainer* templateFolder = Folder(NewContainer(), "TEMPLATE.FLR", "template bytes");
     templateFolder->SetStyleFlagOn(OBJECT_STYLE_TEMPLATE);
 
@@ -95,7 +95,7 @@ TEST_F(FileObjects, ANewFolderFromATemplateIsAWholeNumberedCopyOrNothing)
     EXPECT_EQ(made->pGetParentContainer(), target);
     EXPECT_EQ(TitleOf(made), "Folder:1");
     EXPECT_TRUE(kittext::EqualsNoCase(file_objects::NameAndExtension(file_objects::FileOf(made)), "FOLDER1.FLR"));
-    EXPECT_EQ(ReadBytes(Native("FOLDER1.FLR")), "template bytes");
+    EXPECT_EQ(ReadFile(Native("FOLDER1.FLR")), "template bytes");
     EXPECT_EQ(made->nGetStyle() & OBJECT_STYLE_TEMPLATE, 0);
 
     std::filesystem::remove(Native("TEMPLATE.FLR"));
@@ -172,7 +172,7 @@ TEST_F(FileObjects, InsideAHostOpeningAFolderHandsItsFileToTheHostWindow)
     OvexContainer* parent = NewContainer();
     parent->bSetReplaceOnOpening(1);
     const std::string path = FolderFile("PAGE.FLR", {"one"});
-    OvexFileContainer* folder = Folder(parent, "PAGE.FLR", ReadBytes(Native("PAGE.FLR")));
+    OvexFileContainer* folder = Folder(parent, "PAGE.FLR", ReadFile(Native("PAGE.FLR")));
     const int containers = mgr->pGetOvexContainerMgr()->nGetContainerCount();
     gHostOpened.clear();
     folder->Open(OPEN_METHOD_ORDINARY, 0, 0, 0, nullptr);
@@ -188,7 +188,7 @@ TEST_F(FileObjects, OpeningAFolderTwiceBringsNothingNewAndASoundOpensNothing)
     UseTestFolderAsSystemPath();
     OvexContainer* parent = NewContainer();
     FolderFile("TWICE.FLR", {"one", "two"});
-    OvexFileContainer* folder = Folder(parent, "TWICE.FLR", ReadBytes(Native("TWICE.FLR")));
+    OvexFileContainer* folder = Folder(parent, "TWICE.FLR", ReadFile(Native("TWICE.FLR")));
     OvexContainer* first = folder->OpenInContainer(OPEN_METHOD_OVERLAPPED, 0, 0, 0, nullptr, nullptr);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(folder_session::Titles(first), (std::vector<std::string>{"one", "two"}));
@@ -212,7 +212,7 @@ TEST_F(FileObjects, ReplacingTheParentDeletesItOnlyAfterTheOpeningMessageHasRetu
     auto* parent = new OvexContainer(CID_CONTAINER, frame, nullptr, mgr);
     parent->bSetReplaceOnOpening(1);
     FolderFile("NEXT.FLR", {"a"});
-    OvexFileContainer* folder = Folder(parent, "NEXT.FLR", ReadBytes(Native("NEXT.FLR")));
+    OvexFileContainer* folder = Folder(parent, "NEXT.FLR", ReadFile(Native("NEXT.FLR")));
     OvexContainer* opened = folder->OpenInContainer(OPEN_METHOD_ORDINARY, 0, 0, 0, nullptr, nullptr);
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->pGetParentContainer(), frame);
@@ -230,7 +230,7 @@ TEST_F(FileObjects, ExpandingAndCollapsingAFolderInATreeLeavesTheTreeAsItWas)
     OvexContainer* tree = NewContainer();
     tree->nSetViewType(VIEW_TYPE_TREE);
     FolderFile("INNER.FLR", {"first", "second"});
-    OvexFileContainer* entry = Folder(tree, "INNER.FLR", ReadBytes(Native("INNER.FLR")));
+    OvexFileContainer* entry = Folder(tree, "INNER.FLR", ReadFile(Native("INNER.FLR")));
     entry->SetTitle("inner");
     auto* after = new OvexObject(CID_OBJECT, tree, entry, mgr);
     after->SetTitle("after");
@@ -254,7 +254,7 @@ TEST_F(FileObjects, ExpandingAndCollapsingAFolderInATreeLeavesTheTreeAsItWas)
     EXPECT_EQ(folder_session::Titles(tree), (std::vector<std::string>{"after"}));
     EXPECT_EQ(OvexObjectRegistry::nGetLiveCount(), live - 1);
 
-    OvexFileContainer* again = Folder(tree, "INNER.FLR", ReadBytes(Native("INNER.FLR")));
+    OvexFileContainer* again = Folder(tree, "INNER.FLR", ReadFile(Native("INNER.FLR")));
     again->ExpandCollapse(0);
     tree->SetStateFlagOn(OBJECT_STATE_SESSION_TEARDOWN);
     delete again;
@@ -272,7 +272,7 @@ TEST_F(FileObjects, ErasingTheLastEntriesOfAnExpandedFolderCollapsesItsEntryForG
     OvexContainer* tree = NewContainer();
     tree->nSetViewType(VIEW_TYPE_TREE);
     FolderFile("SUB.FLR", {"only", "last"});
-    OvexFileContainer* entry = Folder(tree, "SUB.FLR", ReadBytes(Native("SUB.FLR")));
+    OvexFileContainer* entry = Folder(tree, "SUB.FLR", ReadFile(Native("SUB.FLR")));
     entry->SetStyleFlagOn(OBJECT_STYLE_EXPANDABLE);
     entry->ExpandCollapse(0);
     ASSERT_EQ(CountChildren(tree), 3);
@@ -284,7 +284,7 @@ TEST_F(FileObjects, ErasingTheLastEntriesOfAnExpandedFolderCollapsesItsEntryForG
     EXPECT_FALSE(OvexObjectRegistry::IsLive(folderOfEntries));
     EXPECT_EQ(entry->nGetState() & OBJECT_STATE_EXPANDED, 0);
     EXPECT_EQ(entry->nGetStyle() & OBJECT_STYLE_EXPANDABLE, 0);
-    EXPECT_EQ(ReadBytes(Native("SUB.FLR")).empty(), false);
+    EXPECT_EQ(ReadFile(Native("SUB.FLR")).empty(), false);
 }
 
 } // namespace
@@ -298,8 +298,8 @@ TEST_F(FileObjects, ATabPageDraggedOffItsStripBecomesAWindowAndGoesOnceTheDragHa
     tabs->nSetViewType(VIEW_TYPE_TABS);
     FolderFile("PAGE1.FLR", {"a"});
     FolderFile("PAGE2.FLR", {"b"});
-    OvexFileContainer* first = Folder(tabs, "PAGE1.FLR", ReadBytes(Native("PAGE1.FLR")));
-    OvexFileContainer* second = Folder(tabs, "PAGE2.FLR", ReadBytes(Native("PAGE2.FLR")));
+    OvexFileContainer* first = Folder(tabs, "PAGE1.FLR", ReadFile(Native("PAGE1.FLR")));
+    OvexFileContainer* second = Folder(tabs, "PAGE2.FLR", ReadFile(Native("PAGE2.FLR")));
     first->nSetControlID(77);
     auto* shown = new OvexContainer(CID_CONTAINER, tabs, nullptr, mgr);
     first->pSetContainerOpenedTo(shown);
