@@ -27,14 +27,31 @@ endif()
 string(REGEX REPLACE "[][;]" "_" listed "${listed}")
 string(REGEX MATCHALL "\n[^ \n#]+\\.[^\n]*(\n  [^\n]*)*" suites "\n${listed}")
 set(content "# Written by ListTestSuites.cmake from `${EXECUTABLE} --gtest_list_tests`.\n")
+# A disabled test (its suite's name or its own begins with DISABLED_, after any prefix and slash, as GoogleTest
+# reads it) is never run: the suite's run leaves it out, and it stands in ctest as a disabled test of its own,
+# which ctest lists as not run.
+set(disabled_name "(^|/)DISABLED_")
 foreach(block IN LISTS suites)
   string(REGEX MATCH "^\n([^ \n#]+)\\." suite "${block}")
   set(suite ${CMAKE_MATCH_1})
-  string(REGEX MATCHALL "\n  " tests "${block}")
-  list(LENGTH tests count)
+  string(REGEX MATCHALL "\n  [^ \n]+" tests "${block}")
+  set(count 0)
+  foreach(test IN LISTS tests)
+    string(STRIP "${test}" test)
+    if(suite MATCHES "${disabled_name}" OR test MATCHES "${disabled_name}")
+      string(APPEND content
+        "add_test([==[${suite}.${test}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.${test}]==] --gtest_also_run_disabled_tests)\n"
+        "set_tests_properties([==[${suite}.${test}]==] PROPERTIES DISABLED TRUE)\n")
+    else()
+      math(EXPR count "${count} + 1")
+    endif()
+  endforeach()
+  if(count EQUAL 0)
+    continue()
+  endif()
   math(EXPR cost "${count} * ${WEIGHT}")
   string(APPEND content
-    "add_test([==[${suite}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==] --gtest_also_run_disabled_tests)\n"
+    "add_test([==[${suite}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
     "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
     " ENVIRONMENT [==[${ENVIRONMENT}]==] TIMEOUT ${TIMEOUT} COST ${cost})\n")
 endforeach()

@@ -41,8 +41,9 @@ inline std::string WrittenOn(int fd, const std::function<void()>& run)
 }
 
 // Runs the program's code with `args` as its command line, from the folder `start` (the test's own when empty):
-// its exit code and what it said on standard error. Only for runs that end by themselves: a time-out or a stop
-// signal ends the process, as it ends the program's (RunInChild runs those).
+// its exit code and what it said on standard error, with the tests' time-out unless `args` set one. Only for runs
+// that end by themselves: a time-out or a stop signal ends the process, as it ends the program's (RunInChild runs
+// those).
 inline ProgramRun RunInProcess(const std::vector<std::string>& args, const std::string& start = {})
 {
     const std::filesystem::path before = std::filesystem::current_path();
@@ -50,7 +51,7 @@ inline ProgramRun RunInProcess(const std::vector<std::string>& args, const std::
         std::filesystem::current_path(start);
     ProgramRun run;
     const std::string plugin = std::string(TAZEL_BIN_DIR) + "/npovx.so";
-    run.errors = WrittenOn(2, [&] { run.exitCode = browserhost::RunHost(args, plugin); });
+    run.errors = WrittenOn(2, [&] { run.exitCode = browserhost::RunHost(WithTestTimeOut(args), plugin); });
     std::filesystem::current_path(before);
     return run;
 }
@@ -71,7 +72,7 @@ inline ProgramRun RunInChild(const std::vector<std::string>& args, std::shared_p
         if (file < 0 || dup2(file, 2) < 0)
             _exit(125);
         win32::SetClock(std::move(clock));
-        const int code = browserhost::RunHost(args, plugin);
+        const int code = browserhost::RunHost(WithTestTimeOut(args), plugin);
         std::fflush(nullptr);
         _exit(code);
     }

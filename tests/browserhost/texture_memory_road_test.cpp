@@ -93,10 +93,7 @@ TEST(TextureRefusal, UnderAnAddressSpaceCapARunEndsByExitAndLeavesNoFolder)
     WriteFile(world, text);
     for (const int megabytes : {400, 600, 800, 1000, 1200}) {
         SCOPED_TRACE(megabytes);
-        // The shell caps its own address space and becomes tazel, which keeps the cap.
-        const ProgramRun capped = RunProgram("/bin/sh",
-            {"-c", "ulimit -v " + std::to_string(megabytes * 1024) + " && exec \"$0\" \"$@\"", kTazel, "--png",
-             folder.path + "/main.png", "--size", "160x120", world},
+        const ProgramRun capped = TazelUnderCap(megabytes, {"--png", folder.path + "/main.png", "--size", "160x120", world},
             folder.path, CappedRunEnvironment(run));
         EXPECT_TRUE(capped.exitCode == 0 || capped.exitCode == 1) << capped.exitCode << "\n" << capped.errors;
         if (capped.exitCode == 1) {
@@ -119,10 +116,9 @@ TEST(TextureRefusal, MemoryRunningOutWhileAWorldIsReadEndsTheRunAsOutOfMemory)
     text += "Cube {}\n";
     const std::string world = folder.path + "/images.wrl";
     WriteFile(world, text);
-    const ProgramRun capped = RunProgram("/bin/sh",
-        {"-c", "ulimit -v " + std::to_string(700 * 1024) + " && exec \"$0\" \"$@\"", kTazel, "--png",
-         folder.path + "/images.png", "--size", "160x120", world},
-        folder.path, CappedRunEnvironment(run));
+    const ProgramRun capped =
+        TazelUnderCap(700, {"--png", folder.path + "/images.png", "--size", "160x120", world}, folder.path,
+            CappedRunEnvironment(run));
     EXPECT_EQ(capped.exitCode, 1) << capped.errors;
     EXPECT_NE(capped.errors.find(world + ":2: "), std::string::npos) << "the read began: " << capped.errors;
     EXPECT_NE(capped.errors.find("\ntazel: out of memory\n"), std::string::npos) << capped.errors;
@@ -153,10 +149,8 @@ TEST(TextUnderACap, AChainOfInlinesOfLongTextsEndsByExitAndNoSignal)
     // Under 2 GiB the texts fit and are drawn; under 512 MiB memory runs out on the way.
     for (const int megabytes : {512, 2048}) {
         SCOPED_TRACE(megabytes);
-        const ProgramRun capped = RunProgram("/bin/sh",
-            {"-c", "ulimit -v " + std::to_string(megabytes * 1024) + " && exec \"$0\" \"$@\"", kTazel, "--png",
-             folder.path + "/chain.png", "--timeout", "600", world},
-            folder.path, {"XDG_RUNTIME_DIR=" + run, "LP_NUM_THREADS=0", "LIBGL_ALWAYS_SOFTWARE=true"});
+        const ProgramRun capped = TazelUnderCap(megabytes, {"--png", folder.path + "/chain.png", world}, folder.path,
+            {"XDG_RUNTIME_DIR=" + run, "LP_NUM_THREADS=0", "LIBGL_ALWAYS_SOFTWARE=true"});
         EXPECT_TRUE(capped.exitCode == 0 || capped.exitCode == 1) << capped.exitCode << "\n" << capped.errors;
         if (capped.exitCode == 1)
             EXPECT_NE(capped.errors.find("tazel: out of memory\n"), std::string::npos) << capped.errors;

@@ -261,7 +261,8 @@ void Ovex3DCamera::StepTranslation(const _Ovex3dPoint& position, bool shift)
         }
     }
     const float zStep = axes[CAMERA_AXIS_Z].fStep;
-    if (axes[0].fStep == 0 && axes[1].fStep == 0 && axes[2].fStep == 0)
+    const bool over = axes[0].fStep == 0 && axes[1].fStep == 0 && axes[2].fStep == 0;
+    if (over)
         nSetAnimationModeFlagOff(CAMERA_MOTION_TRANSLATE);
     if ((nGetAnimationMode() & CAMERA_MOTION_APPROACH) != 0) {
         _Ovex3dPoint lookAt, lookUp;
@@ -271,9 +272,14 @@ void Ovex3DCamera::StepTranslation(const _Ovex3dPoint& position, bool shift)
         VCMove(0, 0, shift ? zStep * kShiftTranslate : zStep);
         SetLookAt(lookAt.x, lookAt.y, lookAt.z);
         SetLookUp(lookUp.x, lookUp.y, lookUp.z);
-        return;
+    } else {
+        SetPosition(next[0], next[1], next[2]);
     }
-    SetPosition(next[0], next[1], next[2]);
+    // The move is over: its targets go with it, so that the next motion is not held to them.
+    if (over) {
+        for (Ovex3DCameraAxis& a : axes)
+            a.fTarget = a.fStart = 0;
+    }
 }
 
 void Ovex3DCamera::StepOrientation()

@@ -145,6 +145,16 @@ void StopEasing(Ovex3DCamera& camera, int bits)
     camera.nSetAccelerationModeFlagOff(bits);
 }
 
+// A key's translation takes over from an animated move (a Point click, a viewpoint): the move's target
+// positions would clamp every step of the key's to the place the move was going, or has reached.
+void DropMoveTarget(Ovex3DCamera& camera)
+{
+    for (int axis = 0; axis < CAMERA_AXES; ++axis) {
+        camera.fSetTargetPosition(axis, 0);
+        camera.fSetStartPosition(axis, 0);
+    }
+}
+
 void SetAnchor(Ovex3DContainer& view, POINT p)
 {
     view.lSetAnchorX(p.x);
@@ -427,6 +437,7 @@ int Ovex3DContainer::HandleKeyDown(HWND, WPARAM key, LPARAM)
     case VK_RIGHT: {
         const float left = key == VK_LEFT ? 1.0f : -1.0f;
         if (alt) {
+            DropMoveTarget(*camera);
             Ease(*camera, CAMERA_AXIS_X, 0, -left * KEY_SLIDE_UNITS * u, -left * KEY_SLIDE_UNITS * u);
             StartEasing(*camera, CAMERA_MOTION_TRANSLATE);
         } else if (flying) {
@@ -444,6 +455,7 @@ int Ovex3DContainer::HandleKeyDown(HWND, WPARAM key, LPARAM)
     case VK_UP:
     case VK_DOWN: {
         const float forward = key == VK_UP ? 1.0f : -1.0f;
+        DropMoveTarget(*camera);
         if (alt)
             Ease(*camera, CAMERA_AXIS_Y, 0, forward * KEY_SLIDE_UNITS * u, forward * KEY_SLIDE_UNITS * u);
         else

@@ -233,6 +233,59 @@ TEST_F(View3DRoad, APointModeClickGoesMostOfTheWayToThePointInFifteenTicks)
     EXPECT_NEAR(end.z, start.z + (pick.z - start.z) / 1.7f, 1e-3);
 }
 
+// After a Point move, whether it has arrived or was cut short by a turn, every key moves as it does in its own
+// mode: Walk's Up and Down go forward and back, Fly's A and Z thrust.
+TEST_F(View3DRoad, AfterAPointMoveTheKeysOfWalkAndFlyMoveTheCamera)
+{
+    struct Case {
+        int mode;
+        int key;
+        float forward; // +1 toward the look-at, -1 away
+        bool turnMidMove;
+    } const cases[] = {
+        {CMD_3D_WALK, VK_UP, 1, false},   {CMD_3D_WALK, VK_DOWN, -1, false},
+        {CMD_3D_FLY, 'A', 1, false},      {CMD_3D_FLY, 'Z', -1, false},
+        {CMD_3D_WALK, VK_DOWN, -1, true}, {CMD_3D_FLY, 'Z', -1, true},
+    };
+    view->nSetHUDModeFlagOn(0);
+    view->fSetStepUnit(0.3f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", key " << c.key << (c.turnMidMove ? ", turned" : ""));
+        camera->SetPosition(0, 0, 6);
+        camera->SetLookAt(0, 0, -1);
+        camera->SetLookUp(0, 1, 0);
+        Send(WM_COMMAND, CMD_3D_POINT);
+        const POINT p = CubeOnScreen();
+        ASSERT_GE(p.x, 0);
+        const _Ovex3dPoint start = Position();
+        Click(p);
+        if (c.turnMidMove) {
+            Tick();
+            Key(WM_KEYDOWN, VK_LEFT);
+            Tick();
+            Key(WM_KEYUP, VK_LEFT);
+        }
+        for (int tick = 0; tick < 20; ++tick)
+            Tick();
+        const _Ovex3dPoint there = Position();
+        ASSERT_LT(there.z, start.z - 0.1f) << "the Point move went toward the cube";
+
+        Send(WM_COMMAND, c.mode);
+        _Ovex3dPoint lookAt{};
+        camera->GetLookAt(&lookAt);
+        Key(WM_KEYDOWN, c.key);
+        for (int tick = 0; tick < 10; ++tick)
+            Tick();
+        Key(WM_KEYUP, c.key);
+        for (int tick = 0; tick < 10; ++tick)
+            Tick();
+        const _Ovex3dPoint moved = Position();
+        const float along = (moved.x - there.x) * lookAt.x + (moved.y - there.y) * lookAt.y +
+                            (moved.z - there.z) * lookAt.z;
+        EXPECT_GT(along * c.forward, 1.0f);
+    }
+}
+
 // In author mode the object under the mouse takes it: a right drag spins the object (the camera stays), a right
 // click opens the object's own menu, and a left drag moves nothing at all.
 TEST_F(View3DRoad, InAuthorModeARightDragSpinsTheObjectAndALeftDragMovesNothing)
