@@ -394,17 +394,22 @@ NPError Host::GetUrl(NPP npp, const char* url, const char* target)
         return NPERR_INVALID_INSTANCE_ERROR;
     if (!url || !*url)
         return NPERR_INVALID_URL;
-    const auto absolute = ResolveUrl(instance->worldUrl, NativeFileUrl(url));
-    if (!absolute) {
-        // A link is never dropped in silence; a "file:" URL of another machine is told as such.
-        if (target) {
-            const std::string noFile = OvexWhyNoFileOfUrl(url);
-            report.LinkFailed(url, noFile.empty() ? "it is no URL that can be read" : noFile);
-        }
-        return NPERR_INVALID_URL;
-    }
     // A remote world may not reach into local files; a local one may.
     const bool local = UrlScheme(instance->worldUrl) == "file";
+    const std::string schemes = local ? "http,https,file" : "http,https";
+    const auto absolute = ResolveUrl(instance->worldUrl, NativeFileUrl(url));
+    if (!absolute && !target) {
+        // Nor is an inline or texture: one whose URL cannot be parsed (a raw control character in it) is fetched
+        // as it is, and its fetch fails in the words of any other.
+        StartStream(instance, NativeFileUrl(url), schemes, false);
+        return NPERR_NO_ERROR;
+    }
+    if (!absolute) {
+        // A link is never dropped in silence; a "file:" URL of another machine is told as such.
+        const std::string noFile = OvexWhyNoFileOfUrl(url);
+        report.LinkFailed(url, noFile.empty() ? "it is no URL that can be read" : noFile);
+        return NPERR_INVALID_URL;
+    }
     if (target && IsWebPage(*absolute)) {
         if (local || UrlScheme(*absolute) != "file" || IsOwnPage(*absolute))
             HandOverPage(*absolute);
@@ -418,7 +423,7 @@ NPError Host::GetUrl(NPP npp, const char* url, const char* target)
         PostMessage(top, kNavigateMessage, 0, 0);
         return NPERR_NO_ERROR;
     }
-    StartStream(instance, *absolute, local ? "http,https,file" : "http,https", false);
+    StartStream(instance, *absolute, schemes, false);
     return NPERR_NO_ERROR;
 }
 

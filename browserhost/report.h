@@ -39,8 +39,9 @@ std::optional<std::string> UnpackedStart(std::string_view bytes, std::size_t lim
 std::optional<std::string> PathOfFileUrl(std::string_view url);
 
 // A name (a path, a URL) or a text from outside as it is written to a person (win32::ReadableText): its UTF-8
-// characters as they are, and every byte that is no part of a UTF-8 character, and every control character, as
-// "\xNN", so that no name writes raw bytes or terminal controls. Every line the report prints passes through it.
+// characters as they are, and every byte that is no part of a UTF-8 character, every control character and every
+// mark that turns a line's direction or breaks it, as "\xNN", so that no name writes raw bytes or terminal
+// controls. Every line the report prints passes through it.
 std::string ReadableName(std::string_view name);
 
 // How a URL is named to a person: a "file:" URL of this machine as its path on disk (one whose name holds a NUL
