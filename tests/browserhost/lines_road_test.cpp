@@ -106,6 +106,28 @@ TEST(LinesRoad, AWorldParseErrorsLeaveNothingToDrawAndALocalWorldPastTheLimitAre
         "tazel: " + dir + "/cubx.wrl: nothing in it could be shown"}));
     EXPECT_FALSE(fs::exists(dir + "/out.png"));
 
+    // A world cut short before its first shape, after an unknown node or after properties only, says so in one
+    // line: the cut's, which does not claim that what was read is shown.
+    const std::string cutNothing = ": the world ends before 2 nodes are closed ('}' missing): nothing in it could be shown";
+    struct Cut {
+        const char* name;
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const Cut cuts[] = {
+        {"sph.wrl", "Separator { Separator { Sph", {dir + "/sph.wrl:2" + cutNothing}},
+        {"cubx.wrl", "Separator {\nCubx { } Separator { Sph",
+            {dir + "/cubx.wrl:3: Unknown node type \"Cubx\": skipped", dir + "/cubx.wrl:3" + cutNothing}},
+        {"red.wrl", "Separator { Material { diffuseColor 1 0 0 } Separator {", {dir + "/red.wrl:2" + cutNothing}},
+    };
+    for (const Cut& cut : cuts) {
+        WriteFile(dir + "/" + cut.name, std::string("#VRML V1.0 ascii\n") + cut.text);
+        const ProgramRun run = Tazel({"--png", dir + "/out.png", dir + "/" + cut.name}, dir);
+        EXPECT_EQ(run.exitCode, 1) << run.errors;
+        EXPECT_EQ(LinesOf(run.errors), cut.lines) << run.errors;
+        EXPECT_FALSE(fs::exists(dir + "/out.png"));
+    }
+
     // A sparse file: nothing of it is read.
     {
         std::ofstream big(dir + "/big.wrl", std::ios::binary);
