@@ -150,6 +150,8 @@ struct Host::Stream {
     std::uint64_t id = 0;
     Instance* instance = nullptr;
     std::string url;
+    // The URL the plug-in is given when it is not `url` (a world read from a pipe).
+    std::string pluginUrl;
     NPStream np;
     Fetcher::Id fetch = 0;
     std::string pending;
@@ -302,7 +304,14 @@ bool Host::Open(std::string_view worldOrUrl)
     Instance* instance = NewInstance(url);
     if (!instance)
         return false;
-    StartStream(instance, url, "http,https,file", true, true);
+    Stream* s = StartStream(instance, url, "http,https,file", true, true);
+    // A world read from a pipe is handed to the plug-in under a name of the current folder, where its relative
+    // parts are looked for; it is named to the person as it was given.
+    if (const auto path = PathOfFileUrl(url))
+        if (auto pipeUrl = PipeWorldUrl(*path)) {
+            s->pluginUrl = std::move(*pipeUrl);
+            s->np.url = s->pluginUrl.c_str();
+        }
     return true;
 }
 
@@ -441,7 +450,7 @@ Host::Stream* Host::NewStream(Instance* instance, const std::string& url, bool w
     return s;
 }
 
-void Host::StartStream(Instance* instance, const std::string& url, const std::string& schemes, bool world,
+Host::Stream* Host::StartStream(Instance* instance, const std::string& url, const std::string& schemes, bool world,
     bool pipes)
 {
     Stream* s = NewStream(instance, url, world);
@@ -481,6 +490,7 @@ void Host::StartStream(Instance* instance, const std::string& url, const std::st
         PostPump();
     };
     s->fetch = fetcher.Start(FetchRequest{url, schemes, pipes}, std::move(sink));
+    return s;
 }
 
 void Host::PostPump()
@@ -982,7 +992,12 @@ void Host::ShowEmptyViewOfWorldNotCome()
         s->busy = true;
         const WorldReport::Reading reading(report, true);
         report.MuteReading();
-        pluginFuncs.destroystream(npp, &s->np, NPRES_DONE);
+        // The header of a world and nothing else: the plug-in reads it as the world it is, whatever the name it
+        // came by (a pipe's /dev/fd/63 as a named pipe's slow.wrl).
+        static char emptyWorld[] = "#VRML V1.0 ascii\n";
+        pluginFuncs.write(npp, &s->np, 0, static_cast<std::int32_t>(sizeof emptyWorld - 1), emptyWorld);
+        if (streams.count(id) != 0)
+            pluginFuncs.destroystream(npp, &s->np, NPRES_DONE);
     }
     streams.erase(id);
 }

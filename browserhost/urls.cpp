@@ -8,6 +8,7 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace browserhost {
 
@@ -184,6 +185,23 @@ std::string FileUrlFromPath(std::string_view path)
         }
     }
     return url;
+}
+
+std::optional<std::string> PipeWorldUrl(std::string_view path)
+{
+    namespace fs = std::filesystem;
+    const fs::path given{std::string(path)};
+    std::error_code error;
+    const fs::file_status status = fs::status(given, error);
+    if (error || !fs::exists(status))
+        return std::nullopt;
+    // A descriptor's folder (/dev/fd, /proc/self/fd, /proc/N/fd) holds descriptors, whatever they lead to.
+    const fs::path folder = fs::weakly_canonical(fs::absolute(given, error).parent_path(), error);
+    const bool descriptors = !error && folder.filename() == "fd" && folder.parent_path().parent_path() == "/proc";
+    if (fs::is_regular_file(status) && !descriptors)
+        return std::nullopt;
+    const std::string name = given.filename().string();
+    return FileUrlFromPath(name.empty() ? std::string("world") : name);
 }
 
 } // namespace browserhost
