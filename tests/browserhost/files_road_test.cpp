@@ -158,7 +158,8 @@ TEST(FilesRoad, AWorldFromAPipeFindsItsPartsInTheFolderTheCommandRunsIn)
     ASSERT_EQ(file.width, 160);
     EXPECT_GT(pngregion::Count(file, {0, 0, 160, 120}, 0x00FF00), 0) << "the texture is not shown";
     EXPECT_GT(pngregion::Count(file, {0, 0, 80, 120}, 0x0000FF, 160), 0) << "the inline is not shown";
-    for (const char* road : {"<(cat w.wrl)", "<(gzip -dc w.wrz)", "/dev/fd/3 3<w.wrl", "elsewhere/w.wrl"}) {
+    for (const char* road :
+        {"<(cat w.wrl)", "<(gzip -dc w.wrz)", "/dev/fd/3 3<w.wrl", "/dev/stdin <w.wrl", "elsewhere/w.wrl"}) {
         SCOPED_TRACE(road);
         EXPECT_EQ(picture(road).pixels, file.pixels);
     }
