@@ -269,6 +269,26 @@ std::pair<std::string, std::string> HostAndPort(const std::string& url)
     return found;
 }
 
+// The Location of the last answer of a transfer, as its server wrote it, when that answer was a redirect. A
+// redirect that could not be followed is counted, though no request went where it led: its answer is then the
+// one before the last request.
+std::optional<std::string> LocationOfLastAnswer(CURL* easy)
+{
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    long redirects = 0;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
+    if (status < 300 || status > 399)
+        return std::nullopt;
+    for (const int request : {-1, static_cast<int>(redirects) - 1}) {
+        curl_header* location = nullptr;
+        if (request >= -1 && curl_easy_header(easy, "Location", 0, CURLH_HEADER, request, &location) == CURLHE_OK &&
+            location && location->value)
+            return std::string(location->value);
+    }
+    return std::nullopt;
+}
+
 // The words of a failure that needs nothing of the transfer but its code.
 const char* PlainWords(CURLcode result)
 {
@@ -336,6 +356,12 @@ std::string FailureWords(CURL* easy, CURLcode result)
     // Where a redirect led is part of the story of a failure there.
     const std::string led = redirects > 0 && !where.empty() ? "it leads to " + where + ": " : "";
     switch (result) {
+    case CURLE_URL_MALFORMAT:
+        // A redirect whose target is no URL (control bytes in it) was not followed: where it led is what its
+        // answer's Location says, not the URL it came from.
+        if (const auto location = LocationOfLastAnswer(easy))
+            return "it leads to " + *location + ": " + PlainWords(result);
+        break;
     case CURLE_COULDNT_CONNECT: {
         const auto [host, port] = HostAndPort(where);
         if (host.empty())

@@ -150,6 +150,8 @@ struct Host::Stream {
     std::uint64_t id = 0;
     Instance* instance = nullptr;
     std::string url;
+    // The URL the plug-in is given when it is not `url` (a world read from a pipe).
+    std::string pluginUrl;
     NPStream np;
     Fetcher::Id fetch = 0;
     std::string pending;
@@ -302,7 +304,14 @@ bool Host::Open(std::string_view worldOrUrl)
     Instance* instance = NewInstance(url);
     if (!instance)
         return false;
-    StartStream(instance, url, "http,https,file", true, true);
+    Stream* s = StartStream(instance, url, "http,https,file", true, true);
+    // A world read from a pipe is handed to the plug-in under a name of the current folder, where its relative
+    // parts are looked for; it is named to the person as it was given.
+    if (const auto path = PathOfFileUrl(url))
+        if (auto pipeUrl = PipeWorldUrl(*path)) {
+            s->pluginUrl = std::move(*pipeUrl);
+            s->np.url = s->pluginUrl.c_str();
+        }
     return true;
 }
 
@@ -394,17 +403,22 @@ NPError Host::GetUrl(NPP npp, const char* url, const char* target)
         return NPERR_INVALID_INSTANCE_ERROR;
     if (!url || !*url)
         return NPERR_INVALID_URL;
-    const auto absolute = ResolveUrl(instance->worldUrl, NativeFileUrl(url));
-    if (!absolute) {
-        // A link is never dropped in silence; a "file:" URL of another machine is told as such.
-        if (target) {
-            const std::string noFile = OvexWhyNoFileOfUrl(url);
-            report.LinkFailed(url, noFile.empty() ? "it is no URL that can be read" : noFile);
-        }
-        return NPERR_INVALID_URL;
-    }
     // A remote world may not reach into local files; a local one may.
     const bool local = UrlScheme(instance->worldUrl) == "file";
+    const std::string schemes = local ? "http,https,file" : "http,https";
+    const auto absolute = ResolveUrl(instance->worldUrl, NativeFileUrl(url));
+    if (!absolute && !target) {
+        // Nor is an inline or texture: one whose URL cannot be parsed (a raw control character in it) is fetched
+        // as it is, and its fetch fails in the words of any other.
+        StartStream(instance, NativeFileUrl(url), schemes, false);
+        return NPERR_NO_ERROR;
+    }
+    if (!absolute) {
+        // A link is never dropped in silence; a "file:" URL of another machine is told as such.
+        const std::string noFile = OvexWhyNoFileOfUrl(url);
+        report.LinkFailed(url, noFile.empty() ? "it is no URL that can be read" : noFile);
+        return NPERR_INVALID_URL;
+    }
     if (target && IsWebPage(*absolute)) {
         if (local || UrlScheme(*absolute) != "file" || IsOwnPage(*absolute))
             HandOverPage(*absolute);
@@ -418,7 +432,7 @@ NPError Host::GetUrl(NPP npp, const char* url, const char* target)
         PostMessage(top, kNavigateMessage, 0, 0);
         return NPERR_NO_ERROR;
     }
-    StartStream(instance, *absolute, local ? "http,https,file" : "http,https", false);
+    StartStream(instance, *absolute, schemes, false);
     return NPERR_NO_ERROR;
 }
 
@@ -436,7 +450,7 @@ Host::Stream* Host::NewStream(Instance* instance, const std::string& url, bool w
     return s;
 }
 
-void Host::StartStream(Instance* instance, const std::string& url, const std::string& schemes, bool world,
+Host::Stream* Host::StartStream(Instance* instance, const std::string& url, const std::string& schemes, bool world,
     bool pipes)
 {
     Stream* s = NewStream(instance, url, world);
@@ -476,6 +490,7 @@ void Host::StartStream(Instance* instance, const std::string& url, const std::st
         PostPump();
     };
     s->fetch = fetcher.Start(FetchRequest{url, schemes, pipes}, std::move(sink));
+    return s;
 }
 
 void Host::PostPump()
@@ -977,7 +992,12 @@ void Host::ShowEmptyViewOfWorldNotCome()
         s->busy = true;
         const WorldReport::Reading reading(report, true);
         report.MuteReading();
-        pluginFuncs.destroystream(npp, &s->np, NPRES_DONE);
+        // The header of a world and nothing else: the plug-in reads it as the world it is, whatever the name it
+        // came by (a pipe's /dev/fd/63 as a named pipe's slow.wrl).
+        static char emptyWorld[] = "#VRML V1.0 ascii\n";
+        pluginFuncs.write(npp, &s->np, 0, static_cast<std::int32_t>(sizeof emptyWorld - 1), emptyWorld);
+        if (streams.count(id) != 0)
+            pluginFuncs.destroystream(npp, &s->np, NPRES_DONE);
     }
     streams.erase(id);
 }

@@ -127,8 +127,8 @@ private:
     Instance* FindInstance(NPP npp) const;
     // A stream of `instance` for the document at `url`, registered, with nothing yet to hand over.
     Stream* NewStream(Instance* instance, const std::string& url, bool world);
-    // `pipes`: the world the person gave may be a pipe (<(zcat w.wrz)), read as it comes.
-    void StartStream(Instance* instance, const std::string& url, const std::string& schemes, bool world,
+    // `pipes`: the world the person gave may be a pipe (<(zcat w.wrz)), read as it comes. Answers the stream.
+    Stream* StartStream(Instance* instance, const std::string& url, const std::string& schemes, bool world,
         bool pipes = false);
     void Pump();
     NPError BeginPluginStream(Stream* stream);

@@ -348,7 +348,18 @@ void WorldReport::OnReadError(std::string_view message, int line)
         return;
     if (parse.world)
         ++self->worldParseErrors;
+    // Whether what was read of a world cut short is shown is known once it is built.
+    if (parse.world && message.ends_with(kQvCutReadShown)) {
+        self->worldCut = std::move(text);
+        return;
+    }
     self->List(std::move(text), self->moreParseErrors);
+}
+
+void WorldReport::ListWorldCut()
+{
+    if (worldCut)
+        List(*std::exchange(worldCut, std::nullopt), moreParseErrors);
 }
 
 void WorldReport::List(std::string text, int& more)
@@ -454,6 +465,8 @@ void WorldReport::OnBuildEnd(int shapes)
     self->worldBuildPending = false;
     self->worldBuildEnded = true;
     self->worldShapes = shapes;
+    if (!self->BuiltNothing())
+        self->ListWorldCut();
 }
 
 namespace {
@@ -557,6 +570,9 @@ void WorldReport::OnMissingFile(const char* path, const char* reason)
 
 void WorldReport::FinishParseErrors()
 {
+    // A cut world whose build did not end (the time-out, a stop) shows what was built of it.
+    if (!BuiltNothing())
+        ListWorldCut();
     // Shapes not shown whole are no parse errors: each kind is counted in its own words.
     if (moreParseErrors > 0)
         Print(world + ": " + std::to_string(moreParseErrors) + " more parse error" + (moreParseErrors == 1 ? "" : "s"),
@@ -570,11 +586,18 @@ void WorldReport::FinishParseErrors()
 
 std::string WorldReport::NothingShown()
 {
-    return Print(world + ": nothing in it could be shown");
+    constexpr std::string_view nothing = "nothing in it could be shown";
+    if (worldCut) {
+        std::string line = *std::exchange(worldCut, std::nullopt);
+        return Print(line.replace(line.size() - std::strlen(kQvCutReadShown), std::string::npos, nothing), false);
+    }
+    return Print(world + ": " + std::string(nothing));
 }
 
 void WorldReport::Saved(const std::string& png, int width, int height)
 {
+    // A picture saved of a cut world shows what was read of it, however little.
+    ListWorldCut();
     Print("saved " + ReadableName(png) + " (" + std::to_string(width) + "x" + std::to_string(height) + ")");
 }
 
@@ -646,6 +669,7 @@ void WorldReport::LinkedWorld(std::string name, std::string url)
     worldBuildPending = false;
     worldBuildEnded = false;
     worldShapes = 0;
+    worldCut.reset();
     worldUnpackFailed.reset();
     listed = 0;
 }

@@ -39,8 +39,9 @@ std::optional<std::string> UnpackedStart(std::string_view bytes, std::size_t lim
 std::optional<std::string> PathOfFileUrl(std::string_view url);
 
 // A name (a path, a URL) or a text from outside as it is written to a person (win32::ReadableText): its UTF-8
-// characters as they are, and every byte that is no part of a UTF-8 character, and every control character, as
-// "\xNN", so that no name writes raw bytes or terminal controls. Every line the report prints passes through it.
+// characters as they are, and every byte that is no part of a UTF-8 character, every control character and every
+// mark that turns a line's direction or breaks it, as "\xNN", so that no name writes raw bytes or terminal
+// controls. Every line the report prints passes through it.
 std::string ReadableName(std::string_view name);
 
 // How a URL is named to a person: a "file:" URL of this machine as its path on disk (one whose name holds a NUL
@@ -120,7 +121,8 @@ public:
     {
         return worldParseErrors > 0 && worldReadEnded && (worldNodes == 0 || (worldBuildEnded && worldShapes == 0));
     }
-    // Prints that nothing of the world could be shown and answers the line.
+    // Prints that nothing of the world could be shown and answers the line: the line of a world cut short inside
+    // its nodes, when it was, with its end saying so.
     std::string NothingShown();
     void Saved(const std::string& png, int width, int height);
     std::string CannotWrite(const std::string& png);
@@ -191,6 +193,8 @@ private:
     static void OnMessageBox(const char* text, const char* caption);
     // Lists `text` while fewer than kListedParseErrors lines are listed, else counts it in `more`.
     void List(std::string text, int& more);
+    // Lists the held line of the world's cut, when there is one.
+    void ListWorldCut();
     // Prints and answers that the document named `name` is not a VRML 1.0 world, and `why`.
     std::string NotAWorldLine(const std::string& name, const std::string& why);
     // How the document at `url` is named in a line: the world as the person named it, any other by `ShownName`.
@@ -235,6 +239,9 @@ private:
     bool worldBuildPending = false;
     bool worldBuildEnded = false;
     int worldShapes = 0;
+    // The line telling that the world ends inside its nodes and what was read is shown, held until its build
+    // tells whether anything of it can be shown: when nothing can, that line says so instead.
+    std::optional<std::string> worldCut;
     std::optional<std::string> worldUnpackFailed;
     std::vector<std::string> lines;
     // How each of `lines` is shown in a box.

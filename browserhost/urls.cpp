@@ -8,6 +8,7 @@
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace browserhost {
 
@@ -184,6 +185,44 @@ std::string FileUrlFromPath(std::string_view path)
         }
     }
     return url;
+}
+
+namespace {
+
+// Whether `path` is a descriptor (/dev/fd/3, /proc/self/fd/0) or a link that leads through one (/dev/stdin): its
+// folder, or that of a link it leads through, is a process's descriptor folder.
+bool LeadsThroughDescriptors(std::filesystem::path path)
+{
+    namespace fs = std::filesystem;
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code error;
+        const fs::path folder = fs::weakly_canonical(fs::absolute(path, error).parent_path(), error);
+        if (!error && folder.filename() == "fd" && folder.parent_path().parent_path() == "/proc")
+            return true;
+        if (!fs::is_symlink(fs::symlink_status(path, error)))
+            return false;
+        const fs::path target = fs::read_symlink(path, error);
+        if (error)
+            return false;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<std::string> PipeWorldUrl(std::string_view path)
+{
+    namespace fs = std::filesystem;
+    const fs::path given{std::string(path)};
+    std::error_code error;
+    const fs::file_status status = fs::status(given, error);
+    if (error || !fs::exists(status))
+        return std::nullopt;
+    if (fs::is_regular_file(status) && !LeadsThroughDescriptors(given))
+        return std::nullopt;
+    const std::string name = given.filename().string();
+    return FileUrlFromPath(name.empty() ? std::string("world") : name);
 }
 
 } // namespace browserhost

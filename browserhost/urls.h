@@ -36,5 +36,10 @@ bool HasScheme(std::string_view text);
 // The "file:" URL of a local path (made absolute against the current directory, bytes outside the unreserved
 // set percent-encoded).
 std::string FileUrlFromPath(std::string_view path);
+// A world read from a pipe (a descriptor's /dev/fd/63 or /proc/self/fd/63, a named pipe, anything but a regular
+// file in a folder of its own) stands in no folder that holds its parts: the URL it is read under, so that its
+// relative names are found in the current folder (where a person looks for them), is a name of the current
+// folder. Nothing for a regular file in a folder, and for a path that names nothing.
+std::optional<std::string> PipeWorldUrl(std::string_view path);
 
 } // namespace browserhost

@@ -17,6 +17,9 @@ class QvInput;
 // (\n, \t, \x01), so that a message stays one line whatever the input holds.
 std::string QvQuotedChar(char c);
 
+// How the message of a world that ends inside its nodes ends: what was read is built as if they were closed there.
+inline constexpr char kQvCutReadShown[] = "what was read is shown";
+
 // A parse error, at the input's line. One found where the input ends inside a node (nothing but white space
 // and comments follow) is not told: it is the end's doing, a word or value cut short with the world, and the
 // read tells the end once, for all the nodes it leaves open.

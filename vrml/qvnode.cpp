@@ -352,8 +352,8 @@ bool QvReadScene(QvInput* in, QvGroup** root)
         throw;
     }
     if (const int open = in->getOpenAtEnd(); open > 0) {
-        QvPostReadError(in, "the world ends before %d node%s closed ('}' missing): what was read is shown", open,
-                        open == 1 ? " is" : "s are");
+        QvPostReadError(in, "the world ends before %d node%s closed ('}' missing): %s", open,
+                        open == 1 ? " is" : "s are", kQvCutReadShown);
     }
     // What stopped the read at the top level and is no node (a stray brace, a number, the break after a "NULL")
     // ends it; the character is quoted escaped, so that a line break does not break the message's line.

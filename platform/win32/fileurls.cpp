@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <cctype>
 
@@ -18,19 +20,25 @@ bool SameNoCase(std::string_view a, std::string_view b)
     });
 }
 
-// `text` with every %XX of two hex digits made its byte (a NUL byte too: the path is then never opened).
+// Appends to `out` the byte that `text` holds at `i`, a %XX of two hex digits made its byte (a NUL byte too: the
+// path is then never opened), and returns how many characters it took.
+std::size_t AppendDecoded(std::string_view text, std::size_t i, std::string& out)
+{
+    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+        out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+        return 3;
+    }
+    out += text[i];
+    return 1;
+}
+
+// `text` with every %XX of two hex digits made its byte.
 std::string Decoded(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
+    for (std::size_t i = 0; i < text.size();)
+        i += AppendDecoded(text, i, out);
     return out;
 }
 
@@ -70,13 +78,45 @@ std::optional<Local> SplitLocal(std::string_view url)
     return local;
 }
 
-bool EntryExists(const std::string& path)
+// Whether `folder` followed by `name` names an entry on disk. A name past NAME_MAX bytes, or a whole path past
+// PATH_MAX, names none, and is not asked for: the disk would refuse it, and making it costs what its bytes do.
+bool EntryExists(const std::string& folder, std::string_view name)
 {
-    // A name with a NUL byte names no entry: the system would read it only up to that byte.
-    if (HoldsNul(path))
+    // A name with a NUL byte names no entry either: the system would read it only up to that byte.
+    if (name.size() > NAME_MAX || folder.size() + name.size() >= PATH_MAX || HoldsNul(name) || HoldsNul(folder))
         return false;
+    const std::string path = folder + std::string(name);
     struct stat st;
     return ::lstat(path.empty() ? "." : path.c_str(), &st) == 0;
+}
+
+// The part before the first '?' or '#' of `part` that names an entry in `folder`, as written or decoded, and
+// where that mark is; nothing when none does. Only the marks within the first NAME_MAX bytes of the decoded part
+// can end a name on disk, so the text before each is decoded once, as the walk goes, and never copied whole.
+struct NamedBeforeMark {
+    std::string name;
+    std::size_t mark = 0;
+};
+
+std::optional<NamedBeforeMark> FindNameBeforeMark(const std::string& folder, std::string_view part)
+{
+    // The part decoded up to `i`: a %XX holds no mark, so the decoded text before a mark is that of the text
+    // before it.
+    std::string decoded;
+    bool escaped = false; // whether `decoded` differs from the text it was decoded from
+    for (std::size_t i = 0; i < part.size() && decoded.size() <= NAME_MAX;) {
+        if (part[i] == '?' || part[i] == '#') {
+            const std::string_view before = part.substr(0, i);
+            if (EntryExists(folder, before))
+                return NamedBeforeMark{std::string(before), i};
+            if (escaped && EntryExists(folder, decoded))
+                return NamedBeforeMark{decoded, i};
+        }
+        const std::size_t took = AppendDecoded(part, i, decoded);
+        escaped = escaped || took > 1;
+        i += took;
+    }
+    return std::nullopt;
 }
 
 // The file a "file:" URL of this machine names, as FindFileOfUrl finds it, but with a part that decodes to a NUL
@@ -98,7 +138,7 @@ std::optional<FileUrlPath> FindWithNul(std::string_view url)
         }
         const std::size_t end = std::min(text.find('/', start), text.size());
         const std::string_view part = text.substr(start, end - start);
-        if (part.find_first_of("%?#") == std::string_view::npos || EntryExists(found.path + std::string(part))) {
+        if (part.find_first_of("%?#") == std::string_view::npos || EntryExists(found.path, part)) {
             found.path += part;
             start = end;
             continue;
@@ -106,16 +146,10 @@ std::optional<FileUrlPath> FindWithNul(std::string_view url)
         // Not an entry as written: the part is read as a URL's, whose path a '?' or '#' ends. Which one ends it
         // is learnt from the disk: the part before each, in turn, names an entry as written or decoded (a file
         // "room #2.wrl" or "my%20room.wrl" followed by a viewpoint's "#Far").
-        for (std::size_t cut = part.find_first_of("?#"); cut != std::string_view::npos;
-             cut = part.find_first_of("?#", cut + 1)) {
-            const std::string_view before = part.substr(0, cut);
-            for (const std::string& named : {std::string(before), Decoded(before)}) {
-                if (EntryExists(found.path + named)) {
-                    found.path += named;
-                    found.rest = std::string(text.substr(start + cut));
-                    return found;
-                }
-            }
+        if (auto named = FindNameBeforeMark(found.path, part)) {
+            found.path += named->name;
+            found.rest = std::string(text.substr(start + named->mark));
+            return found;
         }
         found.path += Decoded(part);
         start = end;

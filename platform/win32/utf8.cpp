@@ -81,6 +81,22 @@ bool IsUtf8Text(std::string_view text)
     return multiByte;
 }
 
+namespace {
+
+// Whether a character is written as it is in a line to a person: not a control (C0, DEL, C1), nor one that
+// reorders a line or breaks it in a terminal or a log viewer (the bidirectional marks, embeddings, overrides and
+// isolates, and the line and paragraph separators).
+bool Printable(char32_t c)
+{
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+        return false;
+    if (c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069))
+        return false;
+    return true;
+}
+
+} // namespace
+
 std::string ReadableText(std::string_view text)
 {
     std::string readable;
@@ -94,12 +110,7 @@ std::string ReadableText(std::string_view text)
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t length = Utf8Length(text.substr(at));
-        const auto lead = static_cast<unsigned char>(text[at]);
-        // C1 controls (U+0080 to U+009F) are two bytes from 0xC2 0x80 to 0xC2 0x9F.
-        const bool control = length == 1
-            ? lead < 0x20 || lead == 0x7F
-            : length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
-        if (length == 0 || control) {
+        if (length == 0 || !Printable(Utf8Decode(text.substr(at, length)))) {
             const std::size_t bytes = std::max<std::size_t>(length, 1);
             for (std::size_t k = 0; k < bytes; ++k)
                 escape(static_cast<unsigned char>(text[at + k]));

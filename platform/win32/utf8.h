@@ -24,7 +24,9 @@ void AppendUtf8(std::string& out, char32_t c);
 bool IsUtf8Text(std::string_view text);
 
 // `text` as it is written to a person: its UTF-8 characters as they are, and every byte that is no part of a
-// UTF-8 character, and every control character (C0, DEL and the C1 controls U+0080 to U+009F), as "\xNN", a
+// UTF-8 character, every control character (C0, DEL and the C1 controls U+0080 to U+009F) and every character
+// that reorders or breaks a line in a terminal or log viewer (the bidirectional controls U+200E, U+200F,
+// U+202A to U+202E and U+2066 to U+2069, the line and paragraph separators U+2028 and U+2029), as "\xNN", a
 // byte each. The result is one line of printable text, and writing it again changes nothing.
 std::string ReadableText(std::string_view text);
 

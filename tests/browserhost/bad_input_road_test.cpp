@@ -106,6 +106,9 @@ TEST(BadInput, EachGetsOneClearFirstLineAndItsExitCode)
         // Cut short after a whole node: that node is shown.
         {"cutcube.wrl", "#VRML V1.0 ascii\nCube { width 2 }\nSphere { radius", 0,
             "W:3: the world ends before 1 node is closed ('}' missing): what was read is shown", true},
+        // Cut short before its first shape: nothing read can be drawn, and the cut's line says so.
+        {"cutfirst.wrl", "#VRML V1.0 ascii\nSeparator { Sph", 1,
+            "W:2: the world ends before 1 node is closed ('}' missing): nothing in it could be shown", false},
         {"broken.wrl", "#VRML V1.0 ascii\n}\nCube {}\n", 1, "W:2: Extra characters ('}') found in input", false},
         {"many.wrl", many, 0, "W:3: Unknown field \"colour\"", true},
         // A shape past the budget of one shape is told at its line; the rest of the world shows.

@@ -77,6 +77,10 @@ TEST(FetchFailureWords, EachFailureIsToldInOurWords)
         {server.Url("cut.wrl"), "the connection closed 990 bytes early"},
         {server.Url("to-file"), "it redirects to a local file, which a web world may not name"},
         {server.Url("to-ftp"), "it redirects to ftp://127.0.0.1/x.wrl, which is not fetched (only http and https are)"},
+        // Where a redirect whose target is no URL leads, as its answer says, not the URL that answered so.
+        {server.Url("to-controls"), "it leads to http://127.0.0.1/x\x01y\x1b[31m.wrl: not a URL that can be fetched"},
+        {server.Url("hop/2/to-controls"),
+            "it leads to http://127.0.0.1/x\x01y\x1b[31m.wrl: not a URL that can be fetched"},
         {server.Url("huge.wrl"), "it holds more than 256 MiB, more than a download may"},
     };
     for (const Case& c : cases) {

@@ -123,6 +123,48 @@ TEST(FilesRoad, AWorldGivenAsAPipeIsReadAsItComesAndTheTimeOutAndAStopEndItWhile
     }
 }
 
+// A world read from a pipe has no folder of its own: its relative inline and texture are found in the folder the
+// command is run from, on every road a pipe comes by, and it shows as the file itself does.
+TEST(FilesRoad, AWorldFromAPipeFindsItsPartsInTheFolderTheCommandRunsIn)
+{
+    TempFolder folder;
+    const std::string dir = folder.path;
+    const std::string world = "#VRML V1.0 ascii\nSeparator {\n"
+                              "  Separator { Translation { translation -2 0 0 } WWWInline { name \"part.wrl\" } }\n"
+                              "  Separator { Translation { translation 2 0 0 } Texture2 { filename \"green.bmp\" } "
+                              "Cube { } }\n}\n";
+    WriteFile(dir + "/w.wrl", world);
+    WriteFile(dir + "/w.wrz", Gzip(world));
+    WriteFile(dir + "/part.wrl", kCube);
+    // Two by two green texels, rows padded to four bytes.
+    const std::string greenRow("\0\xFF\0\0\xFF\0\0\0", 8);
+    WriteFile(dir + "/green.bmp", BmpFile({40, 24}, 2, 2, {}, greenRow + greenRow));
+    ASSERT_TRUE(fs::create_directory(dir + "/elsewhere"));
+    const std::string fifo = dir + "/elsewhere/w.wrl";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    SpawnedProgram writer({"/bin/sh", "-c", "exec cat w.wrl > elsewhere/w.wrl"},
+        SpawnOptions().Errors(dir + "/writer.txt").In(dir));
+
+    const auto picture = [&](const std::string& command) {
+        const std::string png = dir + "/out.png";
+        fs::remove(png);
+        const ProgramRun run = RunProgram("/bin/bash",
+            {"-c", "exec \"$0\" --png out.png --size 160x120 " + command, kTazel}, dir, {}, dir);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.errors.find("cannot fetch"), std::string::npos) << run.errors;
+        return pngregion::Load(png);
+    };
+    const pngregion::Image file = picture("w.wrl");
+    ASSERT_EQ(file.width, 160);
+    EXPECT_GT(pngregion::Count(file, {0, 0, 160, 120}, 0x00FF00), 0) << "the texture is not shown";
+    EXPECT_GT(pngregion::Count(file, {0, 0, 80, 120}, 0x0000FF, 160), 0) << "the inline is not shown";
+    for (const char* road :
+        {"<(cat w.wrl)", "<(gzip -dc w.wrz)", "/dev/fd/3 3<w.wrl", "/dev/stdin <w.wrl", "elsewhere/w.wrl"}) {
+        SCOPED_TRACE(road);
+        EXPECT_EQ(picture(road).pixels, file.pixels);
+    }
+}
+
 TEST(FilesRoad, ADeviceGivenAsTheWorldIsRefusedAtOnce)
 {
     TempFolder folder;

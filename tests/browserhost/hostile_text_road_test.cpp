@@ -95,6 +95,9 @@ TEST(HostileText, AWorldOfHostileNamesSaysEachOnOneReadableLineOnTheRoad)
            "  Texture2 { filename \"tex\x1B[2J\x85\x9B\xE9.bmp\" }\n"
            "  Cube { }\n"
            "  WWWInline { name \"in\\\"\nline\x7F.wrl\" }\n"
+           "  Texture2 { filename \"http://127.0.0.1:9/web\x1B[2J.bmp\" }\n"
+           "  Cube { }\n"
+           "  WWWInline { name \"http://127.0.0.1:9/web\x01.wrl\" }\n"
            "  AsciiText { string \"\xCE\xA9 \x1B]0;t\x07\" }\n"
            "}\n"
            "USE \"x\ntazel: saved fake.png\"\n";
@@ -109,7 +112,10 @@ TEST(HostileText, AWorldOfHostileNamesSaysEachOnOneReadableLineOnTheRoad)
     const std::string name = folder.path + "/h\\x1B[7m\\xE9.wrl";
     for (const std::string& said : {std::string("Unknown reference \"x\\x0Atazel: saved fake.png\""),
              "cannot fetch " + folder.path + "/tex\\x1B[2J\\x85\\x9B\\xE9.bmp",
-             "cannot fetch " + folder.path + "/in\"\\x0Aline\\x7F.wrl"}) {
+             "cannot fetch " + folder.path + "/in\"\\x0Aline\\x7F.wrl",
+             // A web name that holds a control character is no URL: told by name all the same.
+             std::string("cannot fetch http://127.0.0.1:9/web\\x1B[2J.bmp: not a URL that can be fetched"),
+             std::string("cannot fetch http://127.0.0.1:9/web\\x01.wrl: not a URL that can be fetched")}) {
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                       [&](const std::string& l) {
                           return l.find(name) != std::string::npos && l.find(said) != std::string::npos;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -106,6 +107,28 @@ TEST(LinesRoad, AWorldParseErrorsLeaveNothingToDrawAndALocalWorldPastTheLimitAre
         "tazel: " + dir + "/cubx.wrl: nothing in it could be shown"}));
     EXPECT_FALSE(fs::exists(dir + "/out.png"));
 
+    // A world cut short before its first shape, after an unknown node or after properties only, says so in one
+    // line: the cut's, which does not claim that what was read is shown.
+    const std::string cutNothing = ": the world ends before 2 nodes are closed ('}' missing): nothing in it could be shown";
+    struct Cut {
+        const char* name;
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const Cut cuts[] = {
+        {"sph.wrl", "Separator { Separator { Sph", {dir + "/sph.wrl:2" + cutNothing}},
+        {"cubx.wrl", "Separator {\nCubx { } Separator { Sph",
+            {dir + "/cubx.wrl:3: Unknown node type \"Cubx\": skipped", dir + "/cubx.wrl:3" + cutNothing}},
+        {"red.wrl", "Separator { Material { diffuseColor 1 0 0 } Separator {", {dir + "/red.wrl:2" + cutNothing}},
+    };
+    for (const Cut& cut : cuts) {
+        WriteFile(dir + "/" + cut.name, std::string("#VRML V1.0 ascii\n") + cut.text);
+        const ProgramRun run = Tazel({"--png", dir + "/out.png", dir + "/" + cut.name}, dir);
+        EXPECT_EQ(run.exitCode, 1) << run.errors;
+        EXPECT_EQ(LinesOf(run.errors), cut.lines) << run.errors;
+        EXPECT_FALSE(fs::exists(dir + "/out.png"));
+    }
+
     // A sparse file: nothing of it is read.
     {
         std::ofstream big(dir + "/big.wrl", std::ios::binary);
@@ -124,20 +147,40 @@ TEST(LinesRoad, AWorldThatSentNothingByTheTimeOutIsSavedAsAnEmptyViewAndTold)
 {
     TempFolder folder;
     const std::string dir = folder.path;
-    const std::string pipe = dir + "/slow.wrl";
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    // Holds the pipe open and writes nothing; killed when the test ends.
-    SpawnedProgram writer({"/bin/sh", "-c", "exec sleep 600 > '" + pipe + "'"}, dir + "/writer.txt");
-    const ProgramRun run = Tazel({"--png", dir + "/out.png", "--timeout", "2", pipe}, dir);
-    EXPECT_EQ(run.exitCode, 3) << run.errors;
-    EXPECT_EQ(LinesOf(run.errors), (std::vector<std::string>{"tazel: missing after 2 s: " + pipe,
-        "tazel: " + pipe + ": nothing of it had come after 2 s: an empty view is saved",
-        "tazel: saved " + dir + "/out.png (640x480)"}));
-    const pngregion::Image shot = pngregion::Load(dir + "/out.png");
-    ASSERT_EQ(shot.width, 640);
-    const pngregion::Box whole{0, 0, 640, 480};
-    EXPECT_LT(pngregion::Share(shot, whole, 0xFFFFFF), 0.5) << "a blank picture";
-    // The navigation bar along the bottom, on the button face, under the view.
-    EXPECT_GT(pngregion::Share(shot, {0, 440, 640, 480}, 0xC0C0C0, 8), 0.5);
-    EXPECT_LT(pngregion::Share(shot, {0, 0, 640, 400}, 0xC0C0C0, 8), 0.1);
+    // Named pipes held open by writers that write nothing; killed when the test ends.
+    std::vector<std::unique_ptr<SpawnedProgram>> writers;
+    for (const char* name : {"slow.wrl", "slow", "fed"}) {
+        const std::string pipe = dir + "/" + name;
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        writers.push_back(std::make_unique<SpawnedProgram>(
+            std::vector<std::string>{"/bin/sh", "-c", "exec sleep 600 > '" + pipe + "'"}, dir + "/writer.txt"));
+    }
+    // Every road a pipe comes by, whatever its name: a named pipe, and one the shell makes (/dev/fd/63), here fed
+    // by a program that waits on a named pipe.
+    struct Road {
+        std::string command;
+        std::string named;
+    };
+    const Road roads[] = {
+        {"\"$1\"", dir + "/slow.wrl"},
+        {"\"$1\"", dir + "/slow"},
+        {"<(exec cat fed)", "/dev/fd/63"},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.named);
+        fs::remove(dir + "/out.png");
+        const ProgramRun run = RunProgram("/bin/bash",
+            {"-c", "exec \"$0\" --png out.png --timeout 2 " + road.command, kTazel, road.named}, dir, {}, dir);
+        EXPECT_EQ(run.exitCode, 3) << run.errors;
+        EXPECT_EQ(LinesOf(run.errors), (std::vector<std::string>{"tazel: missing after 2 s: " + road.named,
+            "tazel: " + road.named + ": nothing of it had come after 2 s: an empty view is saved",
+            "tazel: saved out.png (640x480)"}));
+        const pngregion::Image shot = pngregion::Load(dir + "/out.png");
+        ASSERT_EQ(shot.width, 640);
+        const pngregion::Box whole{0, 0, 640, 480};
+        EXPECT_LT(pngregion::Share(shot, whole, 0xFFFFFF), 0.5) << "a blank picture";
+        // The navigation bar along the bottom, on the button face, under the view.
+        EXPECT_GT(pngregion::Share(shot, {0, 440, 640, 480}, 0xC0C0C0, 8), 0.5);
+        EXPECT_LT(pngregion::Share(shot, {0, 0, 640, 400}, 0xC0C0C0, 8), 0.1);
+    }
 }

@@ -9,6 +9,7 @@ every connection and never reads from it nor answers (with --log, "connection" i
   /cut.wrl          announces 1000 bytes, sends 10 and closes
   /to-file          302 to file:///etc/hostname
   /to-ftp           302 to ftp://127.0.0.1/x.wrl
+  /to-controls      302 to a URL holding control bytes: http://127.0.0.1/x\x01y\x1b[31m.wrl
   /hop/N/PATH       N redirects, then PATH of the folder
   /slow.wrl         answers after 30 seconds
   /huge.wrl         announces 300 MiB, sends 10 bytes and closes
@@ -208,6 +209,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return
         if self.path == "/to-ftp":
             self.redirect("ftp://127.0.0.1/x.wrl")
+            return
+        if self.path == "/to-controls":
+            self.redirect("http://127.0.0.1/x\x01y\x1b[31m.wrl")
             return
         if self.path.startswith("/hop/"):
             parts = self.path.split("/", 3)

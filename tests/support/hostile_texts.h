@@ -1,7 +1,8 @@
 #pragma once
 // Texts from outside that try to break a line of the program's or take over the terminal, each with the readable
 // form a line must quote it in: a line break, a terminal's title and screen controls, a byte that is no UTF-8,
-// C1 controls raw and as UTF-8, DEL; a UTF-8 letter stays as it is. Each is one token of a world (no white space).
+// C1 controls raw and as UTF-8, DEL, marks that turn a line's direction or break it; a UTF-8 letter stays as it
+// is. Each is one token of a world (no white space).
 
 #include <string_view>
 
@@ -19,4 +20,6 @@ inline constexpr HostileText kHostileTexts[] = {
     {"c1\x85\x9B" "0m", "c1\\x85\\x9B" "0m"},
     {"nel\xC2\x85", "nel\\xC2\\x85"},
     {"del\x7F", "del\\x7F"},
+    {"rlo\xE2\x80\xAEtxt.exe", "rlo\\xE2\\x80\\xAEtxt.exe"},
+    {"ls\xE2\x80\xA8tazel:", "ls\\xE2\\x80\\xA8tazel:"},
 };

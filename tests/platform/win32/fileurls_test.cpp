@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -162,6 +163,46 @@ TEST(FileUrls, ANameAsWrittenThatIsOnDiskIsThatFileAndAFragmentEndsOnlyWhatIsNot
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->path, folder.path + "/");
     EXPECT_EQ(cut->rest, "#x/w.wrl");
+}
+
+TEST(FileUrls, AMarkEndsANameOnDiskWithinTheLongestNameAFileMayHaveAfterAnyNumberOfMarks)
+{
+    TempFolder folder;
+    // The longest name a file may have, written with a "%20" for each of its blanks: longer as written than a
+    // file's name may be, but not decoded.
+    const std::string longest(NAME_MAX - 4, 'n');
+    Touch(folder.path + "/zz");
+    Touch(folder.path + "/a b" + longest.substr(3) + ".wrl");
+    Touch(folder.path + "/" + longest + ".wrl");
+    struct Case {
+        std::string written;
+        std::string file;
+        std::string rest;
+    };
+    const std::string marks(64000, '#');
+    const Case cases[] = {
+        {"zz" + marks, "zz", marks},
+        {"zz?" + marks, "zz", "?" + marks},
+        {"a%20b" + longest.substr(3) + ".wrl#Far", "a b" + longest.substr(3) + ".wrl", "#Far"},
+        {longest + ".wrl" + marks, longest + ".wrl", marks},
+        // Past the longest name, no mark ends one: the part is a missing file's name, its marks kept.
+        {longest + ".wrlx#Far", longest + ".wrlx#Far", ""},
+        {"gone" + marks, "gone" + marks, ""},
+    };
+    for (const Case& c : cases) {
+        const auto found = win32::FindFileOfUrl("file://" + folder.path + "/" + c.written);
+        ASSERT_TRUE(found) << c.written.substr(0, 40);
+        EXPECT_EQ(found->path, folder.path + "/" + c.file) << c.written.substr(0, 40);
+        EXPECT_EQ(found->rest, c.rest) << c.written.substr(0, 40);
+    }
+    // A path past the longest a path may be names nothing on disk, however its parts end: each is decoded whole.
+    std::string deep;
+    while (deep.size() < PATH_MAX)
+        deep += "/d%41#x";
+    const auto found = win32::FindFileOfUrl("file://" + folder.path + deep + "/zz#Far");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->rest, "");
+    EXPECT_TRUE(found->path.ends_with("/dA#x/zz#Far"));
 }
 
 TEST(FileUrls, WhyAUrlNamesNoFileAndHowItsNameIsShown)

@@ -72,6 +72,15 @@ TEST(Utf8, HostileTextsAreWrittenReadable)
         {"del\x7F", "del\\x7F"},
         {std::string_view("nul\0x", 5), "nul\\x00x"},
         {"back\\slash \\x41", "back\\slash \\x41"},           // a backslash is kept as it is
+        // Marks that turn a line's direction or break it in a terminal or a log viewer (LRM, RLM, LRE to RLO,
+        // LRI to PDI, the line and paragraph separators), each at both ends of its range; their neighbours stay.
+        {"a\xE2\x80\x8E\xE2\x80\x8F" "b", "a\\xE2\\x80\\x8E\\xE2\\x80\\x8F" "b"},
+        {"evil\xE2\x80\xAEgpj.exe", "evil\\xE2\\x80\\xAEgpj.exe"},
+        {"\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD",
+            "\\xE2\\x80\\xAA\\xE2\\x80\\xAB\\xE2\\x80\\xAC\\xE2\\x80\\xAD"},
+        {"\xE2\x81\xA6x\xE2\x81\xA9", "\\xE2\\x81\\xA6x\\xE2\\x81\\xA9"},
+        {"line\xE2\x80\xA8para\xE2\x80\xA9", "line\\xE2\\x80\\xA8para\\xE2\\x80\\xA9"},
+        {"\xE2\x80\x8D\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA", "\xE2\x80\x8D\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
