@@ -29,7 +29,65 @@ constexpr float kLoose = 1.01f;
 struct DepthSpan {
     float nearest = std::numeric_limits<float>::max();
     float farthest = 0;
+    // Whether some box reaches into the view volume nearer than the camera's near plane, or beyond its far one.
+    bool crossesNear = false;
+    bool crossesFar = false;
 };
+
+// A box in eye space: x right, y up, z the depth along the look-at vector.
+struct EyeBox {
+    RkV3d centre;
+    RkV3d half[3];
+};
+
+// Whether the box meets the view volume between the depths `from` and `to` (half-widths w and h at depth 1
+// in perspective, w and h in parallel projection). Both are convex: they meet unless some axis separates
+// them, and the axes to try are the faces of either and the cross products of their edges.
+bool MeetsSlab(const EyeBox& box, bool parallel, float w, float h, float from, float to)
+{
+    RkV3d corners[8];
+    for (int i = 0; i < 8; ++i) {
+        const float d = i & 4 ? to : from;
+        const float sx = parallel ? w : w * d, sy = parallel ? h : h * d;
+        corners[i] = RkV3d{i & 1 ? sx : -sx, i & 2 ? sy : -sy, d};
+    }
+    RkV3d edges[6] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    RkV3d faces[5] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 1, 0}};
+    if (!parallel) {
+        const RkV3d sideEdges[4] = {{w, h, 1}, {-w, h, 1}, {w, -h, 1}, {-w, -h, 1}};
+        std::copy(std::begin(sideEdges), std::end(sideEdges), edges + 2);
+        const RkV3d sideFaces[4] = {{1, 0, -w}, {-1, 0, -w}, {0, 1, -h}, {0, -1, -h}};
+        std::copy(std::begin(sideFaces), std::end(sideFaces), faces + 1);
+    }
+    const auto separates = [&](const RkV3d& axis) {
+        const float length = Dot(axis, axis);
+        if (!(length > 1e-12f) || !std::isfinite(length))
+            return false;
+        float low = std::numeric_limits<float>::max(), high = -low;
+        for (const RkV3d& corner : corners) {
+            const float p = Dot(corner, axis);
+            low = std::min(low, p);
+            high = std::max(high, p);
+        }
+        const float centre = Dot(box.centre, axis);
+        const float reach =
+            std::fabs(Dot(box.half[0], axis)) + std::fabs(Dot(box.half[1], axis)) + std::fabs(Dot(box.half[2], axis));
+        // Touching counts as meeting, with room for rounding.
+        const float slack = 1e-5f * (std::fabs(centre) + reach + std::fabs(low) + std::fabs(high));
+        return centre - reach > high + slack || centre + reach < low - slack;
+    };
+    for (const RkV3d& face : faces)
+        if (separates(face))
+            return false;
+    for (const RkV3d& half : box.half) {
+        if (separates(half))
+            return false;
+        for (const RkV3d& edge : edges)
+            if (separates(Cross(half, edge)))
+                return false;
+    }
+    return true;
+}
 
 // The walk of one frame: the camera's frame and the planes of its view volume's sides, each as a vector n
 // such that a point p lies beyond that side when Dot(p - position, n) > 0 (the volume taken from the eye,
@@ -38,11 +96,13 @@ struct Walk {
     const RkCamera* camera;
     RkV3d sides[5];
     float sideOffsets[5];
-    bool stopEarly; // the nearest depth alone decides and the eye is among the geometry: nothing more to learn
+    bool stopEarly; // the nearest depth alone decides: once something crosses near at the eye, nothing more to learn
+    float askedNear, askedFar;
     std::size_t step = 0;
     DepthSpan span;
 
-    Walk(const RkCamera* c, bool nearestAlone) : camera(c), stopEarly(nearestAlone)
+    Walk(const RkCamera* c, bool nearestAlone)
+        : camera(c), stopEarly(nearestAlone), askedNear(c->nearClip), askedFar(c->farClip)
     {
         const RkV3d right = Cross(c->look, c->up);
         const float w = c->windowWidth * kLoose, h = c->windowHeight * kLoose;
@@ -76,8 +136,22 @@ struct Walk {
         const float reach = std::fabs(Dot(half[0], look)) + std::fabs(Dot(half[1], look)) + std::fabs(Dot(half[2], look));
         if (!std::isfinite(depth) || !std::isfinite(reach))
             return;
-        span.nearest = std::min(span.nearest, std::max(depth - reach, 0.0f));
-        span.farthest = std::max(span.farthest, depth + reach);
+        const float lowest = depth - reach, deepest = depth + reach;
+        span.nearest = std::min(span.nearest, std::max(lowest, 0.0f));
+        span.farthest = std::max(span.farthest, deepest);
+        if (span.crossesNear && span.crossesFar)
+            return;
+        // Whether the box reaches into the view volume past a plane, not only its depths.
+        const RkV3d right = Cross(camera->look, camera->up);
+        EyeBox eye{{Dot(from, right), Dot(from, camera->up), depth}, {}};
+        for (int i = 0; i < 3; ++i)
+            eye.half[i] = RkV3d{Dot(half[i], right), Dot(half[i], camera->up), Dot(half[i], look)};
+        const bool parallel = camera->projection == RkProjection::Parallel;
+        const float w = camera->windowWidth * kLoose, h = camera->windowHeight * kLoose;
+        if (!span.crossesNear && lowest < askedNear)
+            span.crossesNear = MeetsSlab(eye, parallel, w, h, 0, askedNear);
+        if (!span.crossesFar && deepest > askedFar)
+            span.crossesFar = MeetsSlab(eye, parallel, w, h, askedFar, deepest);
     }
 
     // The clump and its children, the clump's world matrix given; false once a stop came or nothing more
@@ -95,7 +169,7 @@ struct Walk {
             for (int i = 0; i < 3; ++i)
                 half[i] = RkV3d{ltm.m[i][0] * extent[i], ltm.m[i][1] * extent[i], ltm.m[i][2] * extent[i]};
             AddBox(centre, half);
-            if (stopEarly && span.nearest <= 0)
+            if (stopEarly && span.nearest <= 0 && span.crossesNear)
                 return false;
         }
         for (const RkClump* child = clump->firstChild; child; child = child->next) {
@@ -154,22 +228,26 @@ RkCamera* rkFitCameraClipping(RkCamera* camera, RkScene* const* scenes, int coun
     // goes to infinity.
     const bool nearestAlone = reach == RkDepthReach::Endless && camera->projection != RkProjection::Parallel;
     rk::Walk walk(camera, nearestAlone);
+    const auto Decided = [](const rk::Walk& w) { return w.stopEarly && w.span.nearest <= 0 && w.span.crossesNear; };
     bool stopped = false;
     for (int i = 0; i < count && !stopped; ++i) {
         for (const RkClump* root : rk::SceneRoots(scenes[i])) {
             if (!walk.AddTree(root, rk::LocalToWorld(root, camera))) {
-                stopped = !(nearestAlone && walk.span.nearest <= 0);
+                stopped = !Decided(walk);
                 break;
             }
         }
-        if (nearestAlone && walk.span.nearest <= 0)
+        if (Decided(walk))
             break;
     }
     if (stopped)
         return camera; // a stop came: the frame will not be shown
+    // Boxes whose depths pass a plane without reaching into the view volume there leave the planes as asked.
     const RkClipPlanes asked{camera->nearClip, camera->farClip};
-    const RkClipPlanes fitted =
-        rkFitClipPlanes(asked, walk.span.nearest, walk.span.farthest, ratio, reach, camera->projection);
+    const bool crosses = walk.span.crossesNear || walk.span.crossesFar;
+    const RkClipPlanes fitted = crosses ? rkFitClipPlanes(asked, walk.span.nearest, walk.span.farthest, ratio, reach,
+                                                          camera->projection)
+                                        : asked;
     camera->drawnNear = fitted.nearClip;
     camera->drawnFar = fitted.farClip;
     camera->reversedDepth =
