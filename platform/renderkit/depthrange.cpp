@@ -26,6 +26,23 @@ constexpr float kRatioNearShare = 1e-3f;
 // The view volume is taken this much wider, so that nothing GL would still draw at an edge is left out.
 constexpr float kLoose = 1.01f;
 
+bool Affine(const RkMatrix& m) { return m.m[0][3] == 0 && m.m[1][3] == 0 && m.m[2][3] == 0 && m.m[3][3] == 1; }
+
+// a x b (rows: a's rows through b), for the usual matrices without a projective part in fewer steps.
+RkMatrix Then(const RkMatrix& a, const RkMatrix& b)
+{
+    if (!Affine(a) || !Affine(b))
+        return Multiply(a, b);
+    RkMatrix r;
+    for (int i = 0; i < 4; ++i) {
+        const float w = i == 3 ? 1.f : 0.f;
+        for (int j = 0; j < 3; ++j)
+            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + w * b.m[3][j];
+        r.m[i][3] = w;
+    }
+    return r;
+}
+
 struct DepthSpan {
     float nearest = std::numeric_limits<float>::max();
     float farthest = 0;
@@ -175,7 +192,7 @@ struct Walk {
         for (const RkClump* child = clump->firstChild; child; child = child->next) {
             const RkMatrix childLtm = child->alignment != RkAxisAlignment::None
                                           ? LocalToWorld(child, camera)
-                                          : Multiply(Multiply(child->joint, child->matrix), ltm);
+                                          : Then(Then(child->joint, child->matrix), ltm);
             if (!AddTree(child, childLtm))
                 return false;
         }

@@ -96,10 +96,13 @@ int Differing(const picture::Image& a, const picture::Image& b)
 class WorldSizes : public RealView {
 protected:
     // Reads the world written for scale `s` into a view of its own and returns what the window shows.
-    picture::Image ShowAt(Kind kind, double s)
+    picture::Image ShowAt(Kind kind, double s) { return ShowWorld(WorldText(kind, s)); }
+
+    // Reads the world `text` into a view of its own and returns what the window shows.
+    picture::Image ShowWorld(const std::string& text)
     {
         const std::string file = folder.path + "/world.wrl";
-        std::ofstream(file) << WorldText(kind, s);
+        std::ofstream(file) << text;
         view = NewView(WIDTH, HEIGHT);
         view->LightsCamerasAction();
         view->SizeViewport();
@@ -265,17 +268,8 @@ TEST_F(WorldSizes, WhatIsNearTheEyeShowsWholeBesideWhatIsFar)
     };
     for (const Case& c : cases) {
         const auto show = [&](bool withFarThings) {
-            const std::string file = folder.path + "/near.wrl";
-            std::ofstream(file) << "#VRML V1.0 ascii\nSeparator {\n" << c.camera
-                                << (withFarThings ? c.farThings : std::string()) << "Separator { " << c.nearThing
-                                << "}\n}\n";
-            view = NewView(WIDTH, HEIGHT);
-            view->LightsCamerasAction();
-            view->SizeViewport();
-            window = view->hwndGetObject();
-            nReadVrmlFile(view, file.c_str());
-            ServeRequests();
-            return Shown();
+            return ShowWorld("#VRML V1.0 ascii\nSeparator {\n" + c.camera + (withFarThings ? c.farThings : "") +
+                             "Separator { " + c.nearThing + "}\n}\n");
         };
         const int alone = Shows(show(false), picture::Colour::Red);
         ASSERT_GT(alone, 500) << c.what;
@@ -293,17 +287,10 @@ TEST_F(WorldSizes, ACadExportEndingWithAnOrthographicCameraShowsThePart)
 {
     if (!CanRender())
         GTEST_SKIP() << "no camera";
-    const std::string file = folder.path + "/part.wrl";
-    std::ofstream(file) << "#VRML V1.0 ascii\nSeparator {\n"
-                        << "PerspectiveCamera { position 0 0 1000 }\n"
-                        << "OrthographicCamera { position 40 -20 600 focalDistance 600 height 219.123 }\n"
-                        << GREEN << Translation(40, -20, 0) << Cube(150, 150, 150) << "}\n";
-    view = NewView(WIDTH, HEIGHT);
-    view->LightsCamerasAction();
-    view->SizeViewport();
-    window = view->hwndGetObject();
-    nReadVrmlFile(view, file.c_str());
-    ServeRequests();
+    const picture::Image loaded = ShowWorld(std::string("#VRML V1.0 ascii\nSeparator {\n") +
+                                            "PerspectiveCamera { position 0 0 1000 }\n" +
+                                            "OrthographicCamera { position 40 -20 600 focalDistance 600 height 219.123 }\n" +
+                                            GREEN + Translation(40, -20, 0) + Cube(150, 150, 150) + "}\n");
     // 150 of 219.123 units high: about 0.68 of the picture's height, square.
     const auto partHeight = [](const picture::Image& image) {
         int top = image.height, bottom = -1;
@@ -314,7 +301,6 @@ TEST_F(WorldSizes, ACadExportEndingWithAnOrthographicCameraShowsThePart)
             }
         return bottom - top + 1;
     };
-    const picture::Image loaded = Shown();
     const int expected = static_cast<int>(loaded.height * 150 / 219.123);
     EXPECT_NEAR(partHeight(loaded), expected, 3);
     EXPECT_NE(picture::ClassOf(loaded.at(4, loaded.height / 2)), picture::Colour::Green); // not a flat view
