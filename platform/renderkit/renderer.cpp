@@ -189,14 +189,6 @@ std::unique_ptr<Framebuffer, FramebufferDeleter> MakeFramebuffer(int width, int 
     return fb;
 }
 
-// Clears the depth buffer attached, to its far value (0 in reversed depth).
-void ClearDepth(const Framebuffer& fb)
-{
-    glClearDepth(fb.floatAttached ? 0 : 1);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-}
-
 // Attaches the depth buffer the camera's planes need (the float one for reversed depth, made when first
 // needed) and, when that changes the buffer, clears it. Without a float buffer the frame is drawn in the
 // usual depth, its far plane brought in to where a 24-bit buffer still separates faces.
@@ -222,7 +214,9 @@ void MatchDepthBuffer(RkCamera* camera)
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                               camera->reversedDepth ? fb.floatDepth : fb.depth);
     fb.floatAttached = camera->reversedDepth;
-    ClearDepth(fb);
+    glClearDepth(fb.floatAttached ? 0 : 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
 }
 
 // The viewport in GL window coordinates (rows bottom-up).
@@ -1475,8 +1469,9 @@ RkCamera* rkClearCameraViewport(RkCamera* camera)
     if (rk::cameraInUpdate != camera)
         return rk::Fail(RkError::NotInUpdate);
     glClearColor(camera->back.r, camera->back.g, camera->back.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    rk::ClearDepth(*camera->framebuffer);
+    glClearDepth(camera->framebuffer->floatAttached ? 0 : 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (camera->backdrop) {
         rk::DrawBackdrop(camera);
         GLint x, y;
