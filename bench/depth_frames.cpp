@@ -2,7 +2,8 @@
 // 7,000 and 56,000 cubes (each its own clump, 56,000 as a CAD export groups them: assemblies of parts of
 // faces), seen whole from outside (the camera's own planes hold them), and walked through from inside (the
 // geometry crosses near and far). Each frame is what the 3D view does: begin, clear, fit the planes to the
-// scene (rkFitCameraClipping), draw, end with the image read back. "Fit" times the fitting walk alone.
+// scene (rkFitCameraClipping), draw, end with the image read back; "no fitting" leaves the fitting out (the
+// frame as it was before there was any), and "fit only" times the fitting walk alone.
 //
 // usage: bench_depth_frames [LIBDIR...] [--rounds N]
 //   With folders of built libraries (each holding a libovx3d.so) the program runs itself once for each, in
@@ -98,7 +99,9 @@ struct Result {
 };
 
 // Frames of the scene from a camera at `position` looking at `target`.
-Result Frames(const char* name, RkScene* scene, RkV3d position, RkV3d target, bool fitOnly, int frames)
+enum class Mode { Frame, FrameWithoutFitting, FitOnly };
+
+Result Frames(const std::string& name, RkScene* scene, RkV3d position, RkV3d target, Mode mode, int frames)
 {
     RkCamera* camera = rkCreateCamera(kWidth, kHeight, nullptr);
     rkSetCameraViewport(camera, 0, 0, kWidth, kHeight);
@@ -108,14 +111,15 @@ Result Frames(const char* name, RkScene* scene, RkV3d position, RkV3d target, bo
     rkSetCameraNearClipping(camera, 1);
     rkSetCameraFarClipping(camera, 20000);
     const auto frame = [&] {
-        if (fitOnly) {
-            if (rkFitCameraClipping)
+        const bool fit = rkFitCameraClipping && mode != Mode::FrameWithoutFitting;
+        if (mode == Mode::FitOnly) {
+            if (fit)
                 rkFitCameraClipping(camera, &scene, 1, kRatio);
             return;
         }
         rkBeginCameraUpdate(camera, nullptr);
         rkClearCameraViewport(camera);
-        if (rkFitCameraClipping)
+        if (fit)
             rkFitCameraClipping(camera, &scene, 1, kRatio);
         rkRenderScene(scene);
         rkEndCameraUpdate(camera);
@@ -146,9 +150,13 @@ std::vector<Result> RunWorlds()
             const RkV3d outside{0, side * 0.6f, side * 1.2f}, centre{0, 0, 0};
             const RkV3d inside{-side / 4, 1.5f, side / 4}, ahead{side / 4, 0, -side / 4};
             const int frames = count > 10000 ? 8 : 20;
-            results.push_back(Frames((world + ", whole view").c_str(), scene, outside, centre, false, frames));
-            results.push_back(Frames((world + ", walking inside").c_str(), scene, inside, ahead, false, frames));
-            results.push_back(Frames((world + ", fit only").c_str(), scene, inside, ahead, true, frames * 10));
+            results.push_back(Frames(world + ", whole view", scene, outside, centre, Mode::Frame, frames));
+            results.push_back(
+                Frames(world + ", whole view, no fitting", scene, outside, centre, Mode::FrameWithoutFitting, frames));
+            results.push_back(Frames(world + ", walking inside", scene, inside, ahead, Mode::Frame, frames));
+            results.push_back(
+                Frames(world + ", walking inside, no fitting", scene, inside, ahead, Mode::FrameWithoutFitting, frames));
+            results.push_back(Frames(world + ", fit only", scene, inside, ahead, Mode::FitOnly, frames * 10));
             rkDestroyScene(scene);
         }
     }

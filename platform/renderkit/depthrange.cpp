@@ -154,21 +154,36 @@ struct Walk {
         if (!std::isfinite(depth) || !std::isfinite(reach))
             return;
         const float lowest = depth - reach, deepest = depth + reach;
-        span.nearest = std::min(span.nearest, std::max(lowest, 0.0f));
-        span.farthest = std::max(span.farthest, deepest);
-        if (span.crossesNear && span.crossesFar)
+        if (lowest >= askedNear && deepest <= askedFar) {
+            span.nearest = std::min(span.nearest, lowest);
+            span.farthest = std::max(span.farthest, deepest);
             return;
-        // Whether the box reaches into the view volume past a plane, not only its depths.
+        }
+        // A box whose depths pass a plane but that does not reach into the view volume past it holds nothing
+        // in view past that plane.
         const RkV3d right = Cross(camera->look, camera->up);
         EyeBox eye{{Dot(from, right), Dot(from, camera->up), depth}, {}};
         for (int i = 0; i < 3; ++i)
             eye.half[i] = RkV3d{Dot(half[i], right), Dot(half[i], camera->up), Dot(half[i], look)};
         const bool parallel = camera->projection == RkProjection::Parallel;
         const float w = camera->windowWidth * kLoose, h = camera->windowHeight * kLoose;
-        if (!span.crossesNear && lowest < askedNear)
-            span.crossesNear = MeetsSlab(eye, parallel, w, h, 0, askedNear);
-        if (!span.crossesFar && deepest > askedFar)
-            span.crossesFar = MeetsSlab(eye, parallel, w, h, askedFar, deepest);
+        float nearestInView = lowest, deepestInView = deepest;
+        if (lowest < askedNear) {
+            if (MeetsSlab(eye, parallel, w, h, 0, askedNear)) {
+                span.crossesNear = true;
+                nearestInView = std::max(lowest, 0.0f);
+            } else {
+                nearestInView = askedNear;
+            }
+        }
+        if (deepest > askedFar) {
+            if (span.crossesFar || MeetsSlab(eye, parallel, w, h, askedFar, deepest))
+                span.crossesFar = true;
+            else
+                deepestInView = askedFar;
+        }
+        span.nearest = std::min(span.nearest, nearestInView);
+        span.farthest = std::max(span.farthest, deepestInView);
     }
 
     // The clump and its children, the clump's world matrix given; false once a stop came or nothing more
