@@ -21,6 +21,7 @@ namespace {
 constexpr int PROJECTION_PARALLEL = 1;
 constexpr int PROJECTION_PERSPECTIVE = 2;
 constexpr float MAX_FAR = 20000.0f;
+constexpr float DEFAULT_ORTHOGRAPHIC_HEIGHT = 2.0f;
 constexpr int LIGHT_DIRECTIONAL = 1;
 
 // The values a camera node gives its viewpoint.
@@ -33,7 +34,8 @@ struct CameraValues {
     bool clipping = false;
     float nearDistance = 0;
     float farDistance = 0;
-    float viewAngle = 0;
+    // Perspective: the height angle; parallel: half the height of the world shown.
+    float viewWindowBase = 0;
 };
 
 void Apply(Ovex3DViewPoint* viewpoint, const CameraValues& v)
@@ -47,8 +49,9 @@ void Apply(Ovex3DViewPoint* viewpoint, const CameraValues& v)
     if (v.clipping) {
         viewpoint->fSetNearClipping(v.nearDistance);
         viewpoint->fSetFarClipping(v.farDistance);
-        viewpoint->fSetViewWindowBase(v.viewAngle);
     }
+    if (v.viewWindowBase > 0)
+        viewpoint->fSetViewWindowBase(v.viewWindowBase);
 }
 
 // A new viewpoint of the view titled `title` with the camera's values, or null.
@@ -107,6 +110,9 @@ void PlaceByTransforms(const QvState& state, CameraValues& v)
     v.lookAt = look;
     v.lookUp = up;
     v.orientation = {0, 0, 1, 0};
+    // A parallel camera's height is a length of the world, scaled as its up direction is.
+    if (v.projection == PROJECTION_PARALLEL)
+        v.viewWindowBase *= Length(up);
 }
 
 // Cameras of a world (never of inline content): outside a "Cameras" switch each replaces "Entry View";
@@ -163,7 +169,7 @@ void QvPerspectiveCamera::traverse(QvState* state)
     v.clipping = true;
     v.nearDistance = nearDistance.value;
     v.farDistance = std::min(2 * farDistance.value, MAX_FAR);
-    v.viewAngle = heightAngle.value;
+    v.viewWindowBase = heightAngle.value;
     BuildCamera(this, state, QvElement::QV_ELEMENT_PERSPECTIVE, v);
 }
 
@@ -175,6 +181,10 @@ void QvOrthographicCamera::traverse(QvState* state)
     // A direction, as for every viewpoint: the camera looks along -z wherever it stands.
     v.lookAt = {0, 0, focalDistance.value > 0 ? -focalDistance.value : -1.0f};
     v.orientation = Orientation(orientation);
+    // The camera shows `height` units of the world from bottom to top; a height that is no length shows the
+    // field's default.
+    const float shown = height.value > 0 && std::isfinite(height.value) ? height.value : DEFAULT_ORTHOGRAPHIC_HEIGHT;
+    v.viewWindowBase = shown / 2;
     BuildCamera(this, state, QvElement::QV_ELEMENT_ORTHOGRAPHIC, v);
 }
 

@@ -321,6 +321,7 @@ RkCamera* rkSetCameraNearClipping(RkCamera* camera, float distance)
     camera->nearClip = distance;
     camera->drawnNear = camera->nearClip;
     camera->drawnFar = camera->farClip;
+    camera->reversedDepth = false;
     return camera;
 }
 
@@ -333,6 +334,7 @@ RkCamera* rkSetCameraFarClipping(RkCamera* camera, float distance)
     camera->farClip = distance;
     camera->drawnNear = camera->nearClip;
     camera->drawnFar = camera->farClip;
+    camera->reversedDepth = false;
     return camera;
 }
 
@@ -342,38 +344,6 @@ float rkGetCameraFarClipping(const RkCamera* camera) { return rk::Checked(camera
 RkClipPlanes rkGetCameraDrawnClipping(const RkCamera* camera)
 {
     return rk::Checked(camera) ? RkClipPlanes{camera->drawnNear, camera->drawnFar} : RkClipPlanes{};
-}
-
-RkClipPlanes rkFitClipPlanes(RkClipPlanes asked, float nearest, float farthest, float ratio)
-{
-    // Far reaches this much past the farthest point and near stops this much short of the nearest, so that
-    // rounding never cuts the faces that lie on them.
-    constexpr float kSlack = 0.01f;
-    // The asked near plane is taken to cut only what lies within reach of the eye while it hides no more
-    // than this share of the depth the geometry spans: beyond that the geometry is small beside the plane's
-    // distance, and most or all of it would vanish.
-    constexpr float kNearCutShare = 0.1f;
-    if (!(farthest > 0) || !std::isfinite(farthest) || !(ratio > 1) || !std::isfinite(ratio))
-        return asked;
-    nearest = std::isfinite(nearest) ? std::clamp(nearest, 0.f, farthest) : 0.f;
-    const bool farCut = farthest > asked.farClip;
-    const bool nearCut = asked.nearClip > nearest + kNearCutShare * (farthest - nearest);
-    if (!farCut && !nearCut)
-        return asked;
-    const float whole = farthest * (1 + kSlack);
-    RkClipPlanes fitted = asked;
-    if (farCut)
-        fitted.farClip = whole;
-    if (nearCut) {
-        fitted.nearClip = nearest * (1 - kSlack);
-        fitted.farClip = std::min(fitted.farClip, std::max(fitted.nearClip * ratio, whole));
-    }
-    // Depth precision: far at most `ratio` times near, near giving way where the geometry is deeper than that.
-    if (!(fitted.farClip <= fitted.nearClip * ratio))
-        fitted.nearClip = fitted.farClip / ratio;
-    if (!(fitted.nearClip > 0) || !std::isfinite(fitted.farClip))
-        return asked;
-    return fitted;
 }
 
 RkCamera* rkSetCameraBackColor(RkCamera* camera, float r, float g, float b)

@@ -5,6 +5,14 @@
 
 #include "platform/renderkit/rkobjects.h"
 
+#include <cstdio>
+#include <cstring>
+
+// After the Win32 types: the GL headers leave their calling-convention words alone when already defined.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
 namespace rk {
 namespace {
 
@@ -48,7 +56,94 @@ EGLContext CreateContext(EGLDisplay display)
     return eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
 }
 
+// What the context offers for reversed float depth, asked once.
+struct FloatDepth {
+    bool asked = false;
+    bool available = false;
+    bool pretendNone = false;
+    bool zeroToOne = false;
+    PFNGLCLIPCONTROLPROC clipControl = nullptr;
+};
+
+FloatDepth& Depth()
+{
+    static FloatDepth depth;
+    return depth;
+}
+
+bool HasExtension(const char* name)
+{
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const auto* extension = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (extension && std::strcmp(extension, name) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether a frame buffer takes a 32-bit float depth buffer (tried on one pixel).
+bool FloatDepthBufferWorks()
+{
+    GLuint fbo = 0, color = 0, depth = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 1, 1);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, 1, 1);
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &color);
+    glDeleteRenderbuffers(1, &depth);
+    return complete && glGetError() == GL_NO_ERROR;
+}
+
 } // namespace
+
+bool FloatDepthAvailable()
+{
+    FloatDepth& depth = Depth();
+    if (depth.pretendNone)
+        return false;
+    if (!depth.asked) {
+        if (!EnsureGL())
+            return false;
+        depth.asked = true;
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        int major = 0, minor = 0;
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2)
+            return false;
+        const bool gl3 = major >= 3;
+        const bool gl45 = major > 4 || (major == 4 && minor >= 5);
+        if (!gl3 || !(gl45 || HasExtension("GL_ARB_clip_control")))
+            return false;
+        depth.clipControl = reinterpret_cast<PFNGLCLIPCONTROLPROC>(eglGetProcAddress("glClipControl"));
+        depth.available = depth.clipControl != nullptr && FloatDepthBufferWorks();
+    }
+    return depth.available;
+}
+
+void ClipDepthZeroToOne(bool zeroToOne)
+{
+    FloatDepth& depth = Depth();
+    if (!depth.clipControl || depth.zeroToOne == zeroToOne)
+        return;
+    depth.clipControl(GL_LOWER_LEFT, zeroToOne ? GL_ZERO_TO_ONE : GL_NEGATIVE_ONE_TO_ONE);
+    depth.zeroToOne = zeroToOne;
+}
+
+void PretendNoFloatDepth(bool pretend) { Depth().pretendNone = pretend; }
 
 bool HaveGL() { return Gl().context != EGL_NO_CONTEXT; }
 

@@ -52,6 +52,10 @@ struct Framebuffer {
     GLuint fbo = 0;
     GLuint color = 0;
     GLuint depth = 0;
+    // The float depth buffer of frames drawn in reversed depth, made when first needed, and whether it is the
+    // one attached.
+    GLuint floatDepth = 0;
+    bool floatAttached = false;
 
     Framebuffer() = default;
     Framebuffer(const Framebuffer&) = delete;
@@ -62,6 +66,7 @@ struct Framebuffer {
             glDeleteFramebuffers(1, &fbo);
             glDeleteRenderbuffers(1, &color);
             glDeleteRenderbuffers(1, &depth);
+            glDeleteRenderbuffers(1, &floatDepth);
         }
     }
 };
@@ -184,6 +189,36 @@ std::unique_ptr<Framebuffer, FramebufferDeleter> MakeFramebuffer(int width, int 
     return fb;
 }
 
+// Attaches the depth buffer the camera's planes need (the float one for reversed depth, made when first
+// needed) and, when that changes the buffer, clears it. Without a float buffer the frame is drawn in the
+// usual depth, its far plane brought in to where a 24-bit buffer still separates faces.
+void MatchDepthBuffer(RkCamera* camera)
+{
+    Framebuffer& fb = *camera->framebuffer;
+    if (camera->reversedDepth && !fb.floatDepth) {
+        glGenRenderbuffers(1, &fb.floatDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, fb.floatDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, camera->maxWidth, camera->maxHeight);
+        if (glGetError() != GL_NO_ERROR) {
+            glDeleteRenderbuffers(1, &fb.floatDepth);
+            fb.floatDepth = 0;
+        }
+    }
+    if (camera->reversedDepth && !fb.floatDepth) {
+        constexpr float kUsualDepthRatio = 20000;
+        camera->reversedDepth = false;
+        camera->drawnFar = std::min(camera->drawnFar, camera->drawnNear * kUsualDepthRatio);
+    }
+    if (camera->reversedDepth == fb.floatAttached)
+        return;
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                              camera->reversedDepth ? fb.floatDepth : fb.depth);
+    fb.floatAttached = camera->reversedDepth;
+    glClearDepth(fb.floatAttached ? 0 : 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
 // The viewport in GL window coordinates (rows bottom-up).
 void GlViewport(const RkCamera* camera, GLint& x, GLint& y, GLsizei& w, GLsizei& h)
 {
@@ -207,10 +242,36 @@ RkMatrix ViewMatrix(const RkCamera* camera)
     return v;
 }
 
+// Reversed depth, with clip control's depth from 0 to 1: 1 at the near plane, 0 at the far one (at infinity in
+// perspective), so that the float depth buffer's precision follows the depth.
+void LoadReversedProjection(const RkCamera* camera)
+{
+    const double w = camera->windowWidth, h = camera->windowHeight;
+    const double n = camera->drawnNear;
+    GLdouble m[16] = {};
+    m[0] = 1 / w;
+    m[5] = 1 / h;
+    if (camera->projection == RkProjection::Parallel) {
+        const double f = std::max<double>(camera->drawnFar, n * 1.001);
+        m[10] = 1 / (f - n);
+        m[14] = f / (f - n);
+        m[15] = 1;
+    } else {
+        m[11] = -1;
+        m[14] = n;
+    }
+    glLoadMatrixd(m);
+}
+
 void LoadProjection(const RkCamera* camera)
 {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
+    if (camera->reversedDepth) {
+        LoadReversedProjection(camera);
+        glMatrixMode(GL_MODELVIEW);
+        return;
+    }
     double w = camera->windowWidth, h = camera->windowHeight;
     double n = camera->drawnNear, f = std::max(camera->drawnFar, camera->drawnNear * 1.001f);
     if (camera->projection == RkProjection::Parallel)
@@ -1219,34 +1280,6 @@ bool DrawTree(RkClump* clump, const RkCamera* camera, const RkMatrix& view, std:
     return true;
 }
 
-// The depths along the look-at vector that the geometry of the clump and its children spans, of the clumps
-// whose boxes the camera's view volume holds across (at any depth in front of the eye); false once a stop
-// came.
-struct DepthSpan {
-    float nearest = std::numeric_limits<float>::max();
-    float farthest = 0;
-};
-
-bool SpanDepths(const RkClump* clump, const RkCamera* camera, const RkMatrix& view, DepthSpan& span, std::size_t& step)
-{
-    if (win32::StopOrDeadlineCameAtStep(step++))
-        return false;
-    if (PolygonCount(clump) > 0) {
-        const EyeBox box = EyeCorners(DerivedMesh(clump), Multiply(LocalToWorld(clump, camera), view));
-        if (!OutsideView(box, camera, 0, std::numeric_limits<float>::max())) {
-            for (const RkV3d& eye : box) {
-                const float depth = -eye.z;
-                span.nearest = std::min(span.nearest, std::max(depth, 0.0f));
-                span.farthest = std::max(span.farthest, depth);
-            }
-        }
-    }
-    for (const RkClump* child = clump->firstChild; child; child = child->next)
-        if (!SpanDepths(child, camera, view, span, step))
-            return false;
-    return true;
-}
-
 void DrawTranslucent(std::vector<Pending>& later)
 {
     if (later.empty())
@@ -1274,7 +1307,9 @@ void BeginDrawing(const RkCamera* camera, const RkScene* scene)
     glLoadMatrixf(&view.m[0][0]);
     SetLights(scene);
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    // Reversed depth keeps the order of the usual one: of two faces at one depth the later is drawn.
+    ClipDepthZeroToOne(camera->reversedDepth);
+    glDepthFunc(camera->reversedDepth ? GL_GEQUAL : GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glEnable(GL_NORMALIZE);
@@ -1287,6 +1322,7 @@ void BeginDrawing(const RkCamera* camera, const RkScene* scene)
 
 void EndDrawing()
 {
+    ClipDepthZeroToOne(false);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -1304,6 +1340,7 @@ int Draw(const std::vector<RkClump*>& roots, const RkScene* scene)
     if (!EnsureGL())
         return 0;
     errorBeforeUpload = false;
+    MatchDepthBuffer(camera);
     BeginDrawing(camera, scene);
     RkMatrix view = ViewMatrix(camera);
     std::vector<Pending> later;
@@ -1400,29 +1437,6 @@ int RenderClumps(const std::vector<RkClump*>& roots, const RkScene* scene) { ret
 
 RkTextureRefusedFunc rkSetTextureRefusedHook(RkTextureRefusedFunc hook) { return std::exchange(rk::textureRefusedHook, hook); }
 
-RkCamera* rkFitCameraClipping(RkCamera* camera, RkScene* const* scenes, int count, float ratio)
-{
-    if (!rk::Check(camera, rk::Kind::Camera))
-        return nullptr;
-    if (count < 0 || (count > 0 && !scenes))
-        return rk::Fail(RkError::BadValue);
-    const RkMatrix view = rk::ViewMatrix(camera);
-    rk::DepthSpan span;
-    std::size_t step = 0;
-    for (int i = 0; i < count; ++i) {
-        if (!rk::Check(scenes[i], rk::Kind::Scene))
-            return nullptr;
-        for (const RkClump* root : rk::SceneRoots(scenes[i]))
-            if (!rk::SpanDepths(root, camera, view, span, step))
-                return camera; // a stop came: the frame will not be shown
-    }
-    const RkClipPlanes fitted =
-        rkFitClipPlanes({camera->nearClip, camera->farClip}, span.nearest, span.farthest, ratio);
-    camera->drawnNear = fitted.nearClip;
-    camera->drawnFar = fitted.farClip;
-    return camera;
-}
-
 RkCamera* rkBeginCameraUpdate(RkCamera* camera, void* deviceArgument)
 {
     if (!rk::Check(camera, rk::Kind::Camera))
@@ -1455,7 +1469,7 @@ RkCamera* rkClearCameraViewport(RkCamera* camera)
     if (rk::cameraInUpdate != camera)
         return rk::Fail(RkError::NotInUpdate);
     glClearColor(camera->back.r, camera->back.g, camera->back.b, 1);
-    glClearDepth(1);
+    glClearDepth(camera->framebuffer->floatAttached ? 0 : 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (camera->backdrop) {

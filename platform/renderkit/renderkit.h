@@ -530,18 +530,29 @@ RkCamera* rkSetCameraNearClipping(RkCamera* camera, float distance);
 RkCamera* rkSetCameraFarClipping(RkCamera* camera, float distance);
 float rkGetCameraNearClipping(const RkCamera* camera);
 float rkGetCameraFarClipping(const RkCamera* camera);
-// Clipping planes: near and far distances along the look-at vector.
+// Clipping planes: near and far distances along the look-at vector (far may be infinite).
 struct RkClipPlanes {
     float nearClip = 0;
     float farClip = 0;
 };
+// What the depth buffer a frame is drawn with can carry.
+enum class RkDepthReach : int {
+    // A 24-bit buffer: far at most a given ratio times near.
+    Ratio = 1,
+    // A float buffer read in reverse (1 at near, 0 at far): any range, and a perspective far at infinity.
+    Endless = 2,
+};
 // The planes to draw with when what is to be seen lies `nearest` to `farthest` along the look-at vector (0
-// or more: the eye stands within it). The asked planes stand while they cut nothing of it but what lies
-// within reach of the eye; otherwise far reaches past the farthest point, near comes in to the nearest, and
-// far is then at most `ratio` times near (near moves out again where the depth cannot be spanned so).
-RkClipPlanes rkFitClipPlanes(RkClipPlanes asked, float nearest, float farthest, float ratio);
+// or more: the eye stands within it). The asked planes stand while what is to be seen lies between them.
+// Otherwise near comes in to the nearest point (never beyond the asked near), and far goes: with Endless
+// reach to infinity in perspective, past the farthest point in parallel projection; with Ratio reach past the
+// farthest point but at most `ratio` times near, far giving way rather than near.
+RkClipPlanes rkFitClipPlanes(RkClipPlanes asked, float nearest, float farthest, float ratio, RkDepthReach reach,
+                             RkProjection projection);
 // Fits the planes the camera draws and picks with to the geometry of the scenes that its view volume holds
-// across (rkFitClipPlanes, from the camera's own planes), until the planes are next set or fitted.
+// (rkFitClipPlanes, from the camera's own planes), until the planes are next set or fitted. When the GL has
+// clip control and float depth the reach is Endless, else Ratio with `ratio`. A frame drawn with the camera's
+// own planes uses the 24-bit depth buffer as always; one with fitted planes and Endless reach the float one.
 RkCamera* rkFitCameraClipping(RkCamera* camera, RkScene* const* scenes, int count, float ratio);
 // The planes the camera draws and picks with.
 RkClipPlanes rkGetCameraDrawnClipping(const RkCamera* camera);

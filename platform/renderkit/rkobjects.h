@@ -340,6 +340,8 @@ struct RkCamera {
     // to; setting either plane takes both back to the camera's own.
     float drawnNear = 0.05f;
     float drawnFar = 1000;
+    // Whether the drawn planes need the reversed float depth buffer (they were fitted with Endless reach).
+    bool reversedDepth = false;
     RkColor back;
     std::unique_ptr<RkRaster> backdrop;
     int backdropX = 0;

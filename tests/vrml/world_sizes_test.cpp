@@ -96,10 +96,13 @@ int Differing(const picture::Image& a, const picture::Image& b)
 class WorldSizes : public RealView {
 protected:
     // Reads the world written for scale `s` into a view of its own and returns what the window shows.
-    picture::Image ShowAt(Kind kind, double s)
+    picture::Image ShowAt(Kind kind, double s) { return ShowWorld(WorldText(kind, s)); }
+
+    // Reads the world `text` into a view of its own and returns what the window shows.
+    picture::Image ShowWorld(const std::string& text)
     {
         const std::string file = folder.path + "/world.wrl";
-        std::ofstream(file) << WorldText(kind, s);
+        std::ofstream(file) << text;
         view = NewView(WIDTH, HEIGHT);
         view->LightsCamerasAction();
         view->SizeViewport();
@@ -148,21 +151,27 @@ INSTANTIATE_TEST_SUITE_P(
                       Scaled{"EntryView_10000000", Kind::EntryView, 1, 1e7},
                       Scaled{"FarCamera_1", Kind::FarCamera, 0.001, 1},
                       Scaled{"FarCamera_0_0001", Kind::FarCamera, 0.001, 0.0001},
-                      Scaled{"FarCamera_1000", Kind::FarCamera, 0.001, 1000}),
+                      Scaled{"FarCamera_1000", Kind::FarCamera, 0.001, 1000},
+                      Scaled{"Orthographic_0_0001", Kind::Orthographic, 1, 0.0001},
+                      Scaled{"Orthographic_1000000", Kind::Orthographic, 1, 1e6},
+                      Scaled{"Orthographic_10000000", Kind::Orthographic, 1, 1e7}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// An orthographic camera shows about one unit across whatever the world's size (its height is not used), so
-// its pictures do not scale; standing ten widths before a cube a million or ten million units across it sees
-// the cube's face, as before one a unit across.
-TEST_F(WorldSizes, AnOrthographicCameraFarFromAHugeWorldSeesIt)
+// An orthographic camera shows its height of the world from bottom to top, and its width by the window's
+// shape: the cube of its world, a quarter of the height, is as many pixels high as a quarter of the picture.
+TEST_F(WorldSizes, AnOrthographicCameraShowsItsHeightOfTheWorld)
 {
     if (!CanRender())
         GTEST_SKIP() << "no camera";
-    for (double scale : {1.0, 1e6, 1e7}) {
-        const picture::Image shown = ShowAt(Kind::Orthographic, scale);
-        EXPECT_EQ(picture::ClassOf(shown.at(shown.width / 4, shown.height / 2)), picture::Colour::Green) << scale;
-        EXPECT_GT(CountOf(shown, picture::Colour::Green), shown.width * shown.height / 4) << scale;
-    }
+    const picture::Image shown = ShowAt(Kind::Orthographic, 1);
+    int top = shown.height, bottom = -1;
+    const int column = shown.width / 2 - shown.height / 8; // the green cube's middle: half a unit left of the camera
+    for (int y = 0; y < shown.height; ++y)
+        if (picture::ClassOf(shown.at(column, y)) == picture::Colour::Green) {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    EXPECT_NEAR(bottom - top + 1, shown.height / 4, 3);
 }
 
 // A face in front hides the one behind it, a hundredth of the faces' width away, in a world written in
@@ -175,8 +184,8 @@ TEST_F(WorldSizes, AFaceInFrontHidesTheOneBehindAtEveryScale)
         const picture::Image shown = ShowAt(Kind::FacesApart, scale);
         EXPECT_GT(CountOf(shown, picture::Colour::Green), 10000) << scale;
         EXPECT_EQ(CountOf(shown, picture::Colour::Red), 0) << scale;
-        const RkClipPlanes planes = rkGetCameraDrawnClipping(view->pGetCurrentCamera()->pGetCamera());
-        EXPECT_LE(planes.farClip, planes.nearClip * 400'000) << scale; // the widest the view's own planes are
+        RkCamera* camera = view->pGetCurrentCamera()->pGetCamera();
+        EXPECT_LE(rkGetCameraDrawnClipping(camera).nearClip, rkGetCameraNearClipping(camera)) << scale;
     }
 }
 
@@ -199,7 +208,7 @@ int GroundBelowTheHorizon(const picture::Image& image)
 
 // A small green house on a blue ground 100 km long: walking up to the house from 2 km away, to 5.5 units
 // from its wall, the house stays whole in the middle of the picture, the ground shows beneath it to the far
-// edge, and the planes never lie further apart than 20,000 : 1.
+// edge, and near never lies beyond the house's wall.
 TEST_F(WorldSizes, ASmallHouseBesideAHugeGroundStaysWholeAsThePersonWalksUp)
 {
     if (!CanRender())
@@ -220,6 +229,102 @@ TEST_F(WorldSizes, ASmallHouseBesideAHugeGroundStaysWholeAsThePersonWalksUp)
         EXPECT_GT(GroundBelowTheHorizon(shown), shown.width * 8) << distance;
         const RkClipPlanes planes = rkGetCameraDrawnClipping(camera->pGetCamera());
         EXPECT_GE(planes.farClip, 95010 + distance) << distance; // the ground's far edge
-        EXPECT_LE(planes.farClip, planes.nearClip * 20001) << distance;
+        EXPECT_LE(planes.nearClip, distance - 2.5f) << distance;
     }
+}
+
+namespace {
+
+// Pixels of the colour class anywhere in the picture (any brightness a lit face has).
+int Shows(const picture::Image& image, picture::Colour colour)
+{
+    int count = 0;
+    for (std::uint32_t p : image.pixels)
+        count += picture::ClassOf(p) == colour && picture::Distance(p, 0x333333) > picture::FOREGROUND_LEVELS;
+    return count;
+}
+
+} // namespace
+
+// What is near the eye shows whole beside what is far, as it shows alone: a red cube 1.05 units ahead of an eye
+// inside a sphere of radius 15,000 (turned 45 degrees, so that the sphere's box reaches 21,213 deep), and a
+// 1 m red ball 2.6 m from an eye beside a house and a person on a ground 100 km long.
+TEST_F(WorldSizes, WhatIsNearTheEyeShowsWholeBesideWhatIsFar)
+{
+    if (!CanRender())
+        GTEST_SKIP() << "no camera";
+    struct Case {
+        const char* what;
+        std::string camera, nearThing, farThings;
+    } const cases[] = {
+        {"a cube inside a sphere", "PerspectiveCamera { position 0 0 0 orientation 0 1 0 0.785398 }\n",
+         "Translation { translation -0.742462 0 -0.742462 }\n" + std::string(RED) + Cube(0.1, 0.1, 0.1),
+         std::string(BLUE) + "Sphere { radius 15000 }\n"},
+        {"a ball beside a house on a huge ground", "PerspectiveCamera { position 0 1.6 2.6 }\n",
+         std::string(RED) + Translation(0, 0.5, 0) + "Sphere { radius 0.5 }\n",
+         "Separator { " + std::string(BLUE) + Translation(0, -0.5, 0) + Cube(100000, 1, 100000) + "}\n" +
+             "Separator { " + GREEN + Translation(-6, 2.5, -15) + Cube(6, 5, 6) + "}\n" + "Separator { " + GREEN +
+             Translation(2, 0.9, -4) + "Cylinder { radius 0.3 height 1.8 } }\n"},
+    };
+    for (const Case& c : cases) {
+        const auto show = [&](bool withFarThings) {
+            return ShowWorld("#VRML V1.0 ascii\nSeparator {\n" + c.camera + (withFarThings ? c.farThings : "") +
+                             "Separator { " + c.nearThing + "}\n}\n");
+        };
+        const int alone = Shows(show(false), picture::Colour::Red);
+        ASSERT_GT(alone, 500) << c.what;
+        const picture::Image shown = show(true);
+        EXPECT_GT(Shows(shown, picture::Colour::Red), alone * 98 / 100) << c.what;
+        RkCamera* camera = view->pGetCurrentCamera()->pGetCamera();
+        EXPECT_LE(rkGetCameraDrawnClipping(camera).nearClip, rkGetCameraNearClipping(camera)) << c.what;
+    }
+}
+
+// A CAD export of its time: a perspective camera, then an orthographic one of height 219.123 around a part of
+// that size. The part shows whole in the middle of the picture, from the load, from the ViewPoints menu's
+// command and after the window changes size; walking forward shows it larger, and back smaller again.
+TEST_F(WorldSizes, ACadExportEndingWithAnOrthographicCameraShowsThePart)
+{
+    if (!CanRender())
+        GTEST_SKIP() << "no camera";
+    const picture::Image loaded = ShowWorld(std::string("#VRML V1.0 ascii\nSeparator {\n") +
+                                            "PerspectiveCamera { position 0 0 1000 }\n" +
+                                            "OrthographicCamera { position 40 -20 600 focalDistance 600 height 219.123 }\n" +
+                                            GREEN + Translation(40, -20, 0) + Cube(150, 150, 150) + "}\n");
+    // 150 of 219.123 units high: about 0.68 of the picture's height, square.
+    const auto partHeight = [](const picture::Image& image) {
+        int top = image.height, bottom = -1;
+        for (int y = 0; y < image.height; ++y)
+            if (picture::ClassOf(image.at(image.width / 2, y)) == picture::Colour::Green) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        return bottom - top + 1;
+    };
+    const int expected = static_cast<int>(loaded.height * 150 / 219.123);
+    EXPECT_NEAR(partHeight(loaded), expected, 3);
+    EXPECT_NE(picture::ClassOf(loaded.at(4, loaded.height / 2)), picture::Colour::Green); // not a flat view
+    // From the menu: the camera elsewhere, then the viewpoint's command.
+    Ovex3DCamera* camera = view->pGetCurrentCamera();
+    camera->SetPosition(0, 0, 5);
+    camera->fSetViewWindowBase(0.785f);
+    camera->FitViewWindow(view->lGetViewportWidth(), view->lGetViewportHeight(), true);
+    int index = 0;
+    for (OvexObject* child = view->pGetViewPointsContainer()->pGetFirstChild(); child; child = child->pGetNextSibling())
+        ++index;
+    SendMessage(window, WM_COMMAND, CMD_VIEWPOINT_BASE + index - 1, 0);
+    EXPECT_NEAR(partHeight(Shown()), expected, 3);
+    // Walking forward shows it larger; walking back as far shows it as before.
+    const float base = camera->fGetViewWindowBase();
+    camera->SetAxis(CAMERA_AXIS_Z, Ovex3DCameraAxis{});
+    camera->fSetStep(CAMERA_AXIS_Z, 30);
+    camera->nSetAnimationModeFlagOn(CAMERA_MOTION_TRANSLATE);
+    camera->StepMotion();
+    EXPECT_LT(camera->fGetViewWindowBase(), base);
+    EXPECT_GT(partHeight(Shown()), expected * 11 / 10);
+    camera->fSetStep(CAMERA_AXIS_Z, -30);
+    camera->StepMotion();
+    camera->nSetAnimationModeFlagOff(CAMERA_MOTION_TRANSLATE);
+    EXPECT_FLOAT_EQ(camera->fGetViewWindowBase(), base);
+    EXPECT_NEAR(partHeight(Shown()), expected, 3);
 }

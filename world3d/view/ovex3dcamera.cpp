@@ -54,7 +54,11 @@ void Ovex3DCamera::SetViewport(int x, int y, int width, int height)
 void Ovex3DCamera::Tilt(float degrees) { Ovex3DTiltCamera(pCamera, degrees); }
 void Ovex3DCamera::Revolve(float degrees) { Ovex3DRevolveCamera(pCamera, degrees); }
 void Ovex3DCamera::Point(float x, float y, float z) { Ovex3DPointCamera(pCamera, x, y, z); }
-void Ovex3DCamera::SetProjection(int type) { Ovex3DSetCameraProjection(pCamera, type); }
+void Ovex3DCamera::SetProjection(int type)
+{
+    Ovex3DSetCameraProjection(pCamera, type);
+    bParallelProjection = type == OVEX3D_PROJECTION_PARALLEL;
+}
 void Ovex3DCamera::SetLookAt(float x, float y, float z) { Ovex3DSetCameraLookAt(pCamera, x, y, z); }
 void Ovex3DCamera::GetLookAt(_Ovex3dPoint* out) { Ovex3DGetCameraLookAt(pCamera, out); }
 void Ovex3DCamera::SetNearClipping(float distance) { Ovex3DSetCameraNearClipping(pCamera, distance); }
@@ -106,6 +110,22 @@ RkRaster* Ovex3DCamera::pGetImage() { return Ovex3DGetCameraImage(pCamera); }
 void Ovex3DCamera::ShowImage(HDC hdc) { Ovex3DShowCameraImage(pCamera, hdc); }
 void Ovex3DCamera::SetBackColor(float r, float g, float b) { Ovex3DSetCameraBackColor(pCamera, r, g, b); }
 void Ovex3DCamera::SetViewWindow(float width, float height) { Ovex3DSetCameraViewWindow(pCamera, width, height); }
+
+void Ovex3DCamera::FitViewWindow(long width, long height, bool preserveAspect)
+{
+    const float base = fViewWindowBase;
+    if (!preserveAspect) {
+        SetViewWindow(base, base);
+        return;
+    }
+    if (width <= 0 || height <= 0)
+        return;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    if (bParallelProjection || width < height)
+        SetViewWindow(base * w / h, base);
+    else
+        SetViewWindow(base, base * h / w);
+}
 
 void Ovex3DCamera::GetViewWindow(float* width, float* height)
 {

@@ -113,6 +113,14 @@ public:
     void fSetOrbitRadius(float radius) { fOrbitRadius = radius; }
     float fGetViewWindowBase() const { return fViewWindowBase; }
     void fSetViewWindowBase(float base) { fViewWindowBase = base; }
+    // Whether the camera's projection is parallel (the last SetProjection gave OVEX3D_PROJECTION_PARALLEL).
+    bool bParallel() const { return bParallelProjection; }
+    // Gives the kit camera its view window from the view-window base and a viewport of width x height.
+    // Perspective: the base on the viewport's longer side, the other side by its shape (with
+    // `preserveAspect`), or the base on both. Parallel: the base is half the height shown, and the width
+    // follows the viewport's shape (with `preserveAspect`). With `preserveAspect` and an empty viewport the
+    // view window is left as it is.
+    void FitViewWindow(long width, long height, bool preserveAspect);
     Ovex3DCameraAxis GetAxis(int axis) const { return IsAxis(axis) ? axes[axis] : Ovex3DCameraAxis{}; }
     void SetAxis(int axis, const Ovex3DCameraAxis& value)
     {
@@ -178,7 +186,10 @@ public:
 private:
     // The parts of StepMotion: the translation of one tick from `position`, the orientation animation, and
     // the report of a move to the frame container (the last thing a tick does).
-    void StepTranslation(const _Ovex3dPoint& position, bool shift);
+    // Returns how far the camera walked forward along its own axis (0 when it moved toward a target).
+    float StepTranslation(const _Ovex3dPoint& position, bool shift);
+    // A parallel view shows less of the world as the camera walks forward (`forward` < 0: more).
+    void ZoomParallel(float forward);
     void StepOrientation();
     void ReportMove(Ovex3DContainer* view);
     void Field(int axis, float Ovex3DCameraAxis::*member, float v)
@@ -192,6 +203,7 @@ private:
     OvexWeak<Ovex3DContainer> pRenderContainer;
     float fOrbitRadius = 0;
     float fViewWindowBase = CAMERA_VIEW_WINDOW_BASE;
+    bool bParallelProjection = false;
     Ovex3DCameraAxis axes[CAMERA_AXES] = {};
     float fPanTotal = 0;
     float fPanStep = 0;

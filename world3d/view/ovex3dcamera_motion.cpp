@@ -164,7 +164,7 @@ int Ovex3DCamera::StepMotion()
         GetPosition(&before);
         if (walking)
             Tilt(-fTiltTotal);
-        StepTranslation(before, shift);
+        const float forward = StepTranslation(before, shift);
         if (walking)
             Tilt(fTiltTotal);
         if ((view->lGetOptions() & VIEW3D_OPTION_COLLISION) != 0) {
@@ -175,6 +175,8 @@ int Ovex3DCamera::StepMotion()
                 return 0;
             }
         }
+        if (bParallelProjection)
+            ZoomParallel(forward);
         CheckProximityContainers();
         // A proximity check may have closed the view.
         if (!viewRef.IsLive())
@@ -241,14 +243,14 @@ int Ovex3DCamera::StepMotion()
     return moved != 0 || turned != 0 ? 1 : 0;
 }
 
-void Ovex3DCamera::StepTranslation(const _Ovex3dPoint& position, bool shift)
+float Ovex3DCamera::StepTranslation(const _Ovex3dPoint& position, bool shift)
 {
     const bool targeted = axes[0].fTarget != axes[0].fStart || axes[1].fTarget != axes[1].fStart ||
                           axes[2].fTarget != axes[2].fStart;
     if (!targeted) {
         const float scale = shift ? kShiftTranslate : 1.0f;
         VCMove(axes[0].fStep * scale, axes[1].fStep * scale, axes[2].fStep * scale);
-        return;
+        return axes[2].fStep * scale;
     }
     const float now[CAMERA_AXES] = {position.x, position.y, position.z};
     float next[CAMERA_AXES];
@@ -280,6 +282,21 @@ void Ovex3DCamera::StepTranslation(const _Ovex3dPoint& position, bool shift)
         for (Ovex3DCameraAxis& a : axes)
             a.fTarget = a.fStart = 0;
     }
+    return 0;
+}
+
+void Ovex3DCamera::ZoomParallel(float forward)
+{
+    // As a perspective view of the default slope shows what lies at the distance where it shows as much as
+    // this view: the base shrinks by that slope per unit walked, and at most halves in one move.
+    constexpr float kLeastShare = 0.5f;
+    const float base = std::max(fViewWindowBase - forward * CAMERA_VIEW_WINDOW_BASE, fViewWindowBase * kLeastShare);
+    if (forward == 0 || !(base > 0) || !std::isfinite(base))
+        return;
+    fViewWindowBase = base;
+    if (Ovex3DContainer* view = pRenderContainer.Get())
+        FitViewWindow(view->lGetViewportWidth(), view->lGetViewportHeight(),
+                      (view->lGetClassFlags() & VIEW3D_CLASS_PRESERVE_ASPECT) != 0);
 }
 
 void Ovex3DCamera::StepOrientation()

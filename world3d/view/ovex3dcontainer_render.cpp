@@ -436,15 +436,7 @@ void Ovex3DContainer::SizeViewport()
     camera->SetViewport(horizontal, vertical, width, height);
     if (nGetImageFileStrIndex() != 0)
         camera->SetBackdropViewportRect(horizontal, vertical, width, height);
-    const float base = camera->fGetViewWindowBase();
-    if ((lGetClassFlags() & VIEW3D_CLASS_PRESERVE_ASPECT) != 0 && width != 0 && height != 0) {
-        if (width >= height)
-            camera->SetViewWindow(base, base * static_cast<float>(height) / static_cast<float>(width));
-        else
-            camera->SetViewWindow(base * static_cast<float>(width) / static_cast<float>(height), base);
-    } else {
-        camera->SetViewWindow(base, base);
-    }
+    camera->FitViewWindow(width, height, (lGetClassFlags() & VIEW3D_CLASS_PRESERVE_ASPECT) != 0);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -170,11 +170,15 @@ int Ovex3DContainer::GoToViewPoint(Ovex3DViewPoint* viewpoint, int steps)
         camera->SetLookUp(startLookUp.x, startLookUp.y, startLookUp.z);
     }
 
-    camera->SetProjection(viewpoint->nGetProjection());
-    // A viewpoint without a view-window base of its own keeps the camera's: a base of 0 would leave a 0 x 0
-    // view window.
+    // A viewpoint without a view-window base of its own keeps the camera's (a base of 0 would leave a 0 x 0
+    // view window), unless the projection changes: a parallel base is a length of the world, a perspective
+    // one a slope, and neither means anything as the other.
+    const bool parallel = viewpoint->nGetProjection() == OVEX3D_PROJECTION_PARALLEL;
     if (viewpoint->fGetViewWindowBase() > 0)
         camera->fSetViewWindowBase(viewpoint->fGetViewWindowBase());
+    else if (camera->bParallel() != parallel)
+        camera->fSetViewWindowBase(CAMERA_VIEW_WINDOW_BASE);
+    camera->SetProjection(viewpoint->nGetProjection());
 
     if (viewpoint->fGetNearClipping() < NEAR_MINIMUM) {
         const Box box = BoxOf(*this);
@@ -184,17 +188,7 @@ int Ovex3DContainer::GoToViewPoint(Ovex3DViewPoint* viewpoint, int steps)
     camera->SetNearClipping(viewpoint->fGetNearClipping());
     camera->SetFarClipping(viewpoint->fGetFarClipping());
 
-    const float base = camera->fGetViewWindowBase();
-    if ((lClassFlags & VIEW3D_CLASS_PRESERVE_ASPECT) == 0) {
-        camera->SetViewWindow(base, base);
-    } else if (lViewportWidth != 0 && lViewportHeight != 0) {
-        const float width = static_cast<float>(lViewportWidth);
-        const float height = static_cast<float>(lViewportHeight);
-        if (width < height)
-            camera->SetViewWindow(base * width / height, base);
-        else
-            camera->SetViewWindow(base, base * height / width);
-    }
+    camera->FitViewWindow(lViewportWidth, lViewportHeight, (lClassFlags & VIEW3D_CLASS_PRESERVE_ASPECT) != 0);
 
     camera->fSetPanTotal(0);
     camera->fSetTiltTotal(0);

@@ -83,40 +83,54 @@ TEST_F(CameraTest, ClumpViewportRectCoversItsBox)
 
 } // namespace
 
-// The planes a frame is drawn with, from the camera's own and the depths of what it sees.
-TEST(ClipPlanes, StandWhereTheyCutNothingAndWidenNoFurtherThanTheRatioWhereTheyWould)
+// The asked planes stand while what is to be seen lies between them. Otherwise near comes in to the nearest
+// point and never goes beyond the asked near; with Endless reach far goes to infinity (past the farthest
+// point in parallel projection), with Ratio reach it gives way to the ratio rather than near.
+TEST(ClipPlanes, StandWhereTheyCutNothingAndNeverCutWhatIsNearTheEye)
 {
     constexpr float RATIO = 20000;
+    constexpr float INF = INFINITY;
+    constexpr RkDepthReach ENDLESS = RkDepthReach::Endless, BY_RATIO = RkDepthReach::Ratio;
+    constexpr RkProjection PERSPECTIVE = RkProjection::Perspective, PARALLEL = RkProjection::Parallel;
     struct Case {
         const char* what;
+        RkDepthReach reach;
+        RkProjection projection;
         RkClipPlanes asked;
         float nearest, farthest;
         RkClipPlanes fitted;
     } const cases[] = {
-        {"within both planes", {1, 20000}, 5, 19000, {1, 20000}},
-        {"the eye among the geometry", {1, 20000}, 0, 500, {1, 20000}},
-        {"near cuts a sliver only", {1, 20000}, 0.5f, 30, {1, 20000}},
-        {"the view's own planes, wider than the ratio", {0.051f, 20000}, 3, 10, {0.051f, 20000}},
-        {"far cuts: far reaches past it", {10, 20000}, 10, 60000, {10, 60600}},
-        {"far cuts: near gives way to the ratio", {1, 20000}, 10000, 3e7f, {1515, 3.03e7f}},
-        {"a tiny world before the eye", {0.051f, 20000}, 0.0002f, 0.0003f, {0.000198f, 3.96f}},
-        {"a tiny world around the eye", {0.05f, 1000}, 0, 0.001f, {0.00101f / RATIO, 0.00101f}},
-        {"near comes in, and far to the ratio", {0.05f, 1000}, 0.001f, 0.3f, {0.00099f, 19.8f}},
-        {"deeper than the ratio from near", {0.05f, 1000}, 1e-6f, 0.3f, {0.303f / RATIO, 0.303f}},
-        {"nothing in front", {1, 20000}, 0, 0, {1, 20000}},
-        {"not a number", {1, 20000}, 0, NAN, {1, 20000}},
-        {"an endless depth", {1, 20000}, 0, INFINITY, {1, 20000}},
+        {"within both planes", ENDLESS, PERSPECTIVE, {1, 20000}, 5, 19000, {1, 20000}},
+        {"within both planes, by ratio", BY_RATIO, PERSPECTIVE, {1, 20000}, 5, 19000, {1, 20000}},
+        {"the view's own planes, wider than the ratio", BY_RATIO, PERSPECTIVE, {0.051f, 20000}, 3, 10, {0.051f, 20000}},
+        {"the eye among the geometry", ENDLESS, PERSPECTIVE, {1, 20000}, 0, 500, {1e-6f, INF}},
+        {"near cuts a sliver", ENDLESS, PERSPECTIVE, {1, 20000}, 0.5f, 30, {0.495f, INF}},
+        {"a sphere around the eye, a cube 1.05 ahead", ENDLESS, PERSPECTIVE, {1, 20000}, 0, 21213, {1e-6f, INF}},
+        {"far cuts", ENDLESS, PERSPECTIVE, {10, 20000}, 10, 60000, {9.9f, INF}},
+        {"far cuts, parallel", ENDLESS, PARALLEL, {10, 20000}, 10, 60000, {9.9f, 60600}},
+        {"near cuts, parallel", ENDLESS, PARALLEL, {1, 20000}, 0.5f, 30, {0.495f, 20000}},
+        {"a tiny world before the eye", ENDLESS, PERSPECTIVE, {0.051f, 20000}, 0.0002f, 0.0003f, {0.000198f, INF}},
+        {"a huge world", ENDLESS, PERSPECTIVE, {1, 20000}, 1e6f, 1e7f, {1, INF}},
+        {"by ratio, far cuts: far gives way, near stays", BY_RATIO, PERSPECTIVE, {1, 20000}, 10000, 3e7f, {1, 20000}},
+        {"by ratio, far cuts within the ratio", BY_RATIO, PERSPECTIVE, {10, 20000}, 10, 60000, {9.9f, 60600}},
+        {"by ratio, near comes in and far gives way", BY_RATIO, PERSPECTIVE, {0.05f, 1000}, 0.001f, 0.3f, {0.00099f, 19.8f}},
+        {"by ratio, the eye among the geometry", BY_RATIO, PERSPECTIVE, {1, 20000}, 0, 500, {0.001f, 20}},
+        {"nothing in front", ENDLESS, PERSPECTIVE, {1, 20000}, 0, 0, {1, 20000}},
+        {"not a number", ENDLESS, PERSPECTIVE, {1, 20000}, 0, NAN, {1, 20000}},
+        {"an endless depth", BY_RATIO, PERSPECTIVE, {1, 20000}, 0, INFINITY, {1, 20000}},
     };
     for (const Case& c : cases) {
-        const RkClipPlanes fitted = rkFitClipPlanes(c.asked, c.nearest, c.farthest, RATIO);
+        const RkClipPlanes fitted = rkFitClipPlanes(c.asked, c.nearest, c.farthest, RATIO, c.reach, c.projection);
         EXPECT_NEAR(fitted.nearClip, c.fitted.nearClip, c.fitted.nearClip * 1e-4f) << c.what;
-        EXPECT_NEAR(fitted.farClip, c.fitted.farClip, c.fitted.farClip * 1e-4f) << c.what;
-        if (fitted.nearClip != c.asked.nearClip || fitted.farClip != c.asked.farClip) {
-            EXPECT_LE(fitted.farClip, fitted.nearClip * RATIO * 1.0001f) << c.what;
-            if (c.farthest * 1.0001f < fitted.nearClip * RATIO) {
-                EXPECT_GE(fitted.farClip, c.farthest) << c.what;
-            }
-        }
+        if (std::isinf(c.fitted.farClip))
+            EXPECT_TRUE(std::isinf(fitted.farClip)) << c.what;
+        else
+            EXPECT_NEAR(fitted.farClip, c.fitted.farClip, c.fitted.farClip * 1e-4f) << c.what;
+        EXPECT_LE(fitted.nearClip, c.asked.nearClip) << c.what;
+        if (c.farthest > 0 && c.nearest > 0 && std::isfinite(c.farthest))
+            EXPECT_LE(fitted.nearClip, c.nearest) << c.what;
+        if (c.reach == RkDepthReach::Ratio)
+            EXPECT_LE(fitted.farClip, std::max(fitted.nearClip * RATIO * 1.0001f, c.asked.farClip)) << c.what;
     }
 }
 
@@ -138,7 +152,7 @@ TEST_F(CameraTest, FittedPlanesHoldUntilThePlanesAreSet)
     EXPECT_EQ(camera, rkFitCameraClipping(camera, &scene, 1, 20000));
     RkClipPlanes drawn = rkGetCameraDrawnClipping(camera);
     EXPECT_GE(drawn.farClip, 60000);
-    EXPECT_NEAR(drawn.nearClip, drawn.farClip / 20000, 1e-3f);
+    EXPECT_FLOAT_EQ(1, drawn.nearClip); // nothing is nearer: near stays
     EXPECT_FLOAT_EQ(20000, rkGetCameraFarClipping(camera)); // its own stay
     rkSetCameraNearClipping(camera, 2);
     drawn = rkGetCameraDrawnClipping(camera);

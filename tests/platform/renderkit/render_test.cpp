@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kitfixture.h"
+#include "platform/renderkit/glcontext.h"
 #include "platform/renderkit/rkobjects.h"
 #include "platform/win32/stopsignals.h"
 #include "platform/win32/timers.h"
@@ -647,6 +648,61 @@ TEST_F(RenderTest, PickHitsTheFrontCubeAndMissesEmptySpace)
     rkPickScene(scene, kWidth / 2, kHeight / 2, camera, &record);
     EXPECT_EQ(back, record.clump);
     EXPECT_NEAR(-3, record.point.z, 1e-4f);
+}
+
+// A quad 0.005 units before the eye (its own near plane at 1) and two quads ten million units
+// away, one a hundred units in front of the other: fitted to them, the camera shows all three, the near one
+// whole and the nearer far one over the other, and picks the near one. Without float depth the fallback
+// still shows the near quad, and cuts what is far instead.
+TEST_F(RenderTest, FittedDepthShowsWhatIsNearTheEyeAndSeparatesWhatIsFar)
+{
+    rkSetSceneAmbient(scene, 1);
+    const auto colouredQuad = [&](float r, float g, float b, float x0, float y0, float x1, float y1, float z) {
+        rkResetMaterial();
+        RkMaterial* material = rkGetCurrentMaterialForChange();
+        rkSetMaterialColor(material, r, g, b);
+        rkSetMaterialAmbient(material, 1);
+        rkSetMaterialDiffuse(material, 0);
+        RkClump* quad = Quad(x0, y0, x1, y1);
+        RkMatrix move;
+        rkTranslateMatrix(&move, 0, 0, z, RkCombine::Replace);
+        rkTransformClump(quad, &move, RkCombine::Replace);
+        return quad;
+    };
+    constexpr float FAR = 1e7f;
+    colouredQuad(1, 0, 0, -6e6f, -5e6f, 6e6f, 5e6f, 5 - FAR);         // red, all across
+    colouredQuad(1, 1, 0, -6e6f, -5e6f, 0, 5e6f, 5 - FAR + 100);      // yellow, the left half, in front
+    RkClump* nearQuad = colouredQuad(0, 1, 0, -5e-4f, -5e-4f, 5e-4f, 5e-4f, 5 - 0.005f); // green
+    rkSetCameraNearClipping(camera, 1);
+    rkSetCameraFarClipping(camera, 20000);
+    const auto classOf = [](Rgb p) {
+        return p.g > 200 && p.r < 60 ? 'g' : p.r > 200 && p.g > 200 ? 'y' : p.r > 200 ? 'r' : p.b > 200 ? 'b' : '?';
+    };
+    struct Case {
+        const char* what;
+        bool floatDepth;
+        char centre, left, right;
+    } const cases[] = {
+        {"float depth", true, 'g', 'y', 'r'},
+        {"no float depth: far is cut", false, 'g', 'b', 'b'},
+    };
+    for (const Case& c : cases) {
+        rk::PretendNoFloatDepth(!c.floatDepth);
+        ASSERT_EQ(camera, rkFitCameraClipping(camera, &scene, 1, 20000)) << c.what;
+        const RkClipPlanes drawn = rkGetCameraDrawnClipping(camera);
+        EXPECT_LE(drawn.nearClip, 0.005f) << c.what;
+        const RkRaster* image = Render();
+        EXPECT_EQ(c.centre, classOf(PixelOf(image, kWidth / 2, kHeight / 2))) << c.what;
+        EXPECT_EQ(c.left, classOf(PixelOf(image, kWidth / 8, kHeight / 2))) << c.what;
+        EXPECT_EQ(c.right, classOf(PixelOf(image, kWidth * 7 / 8, kHeight / 2))) << c.what;
+        RkPickRecord record;
+        ASSERT_TRUE(rkPickScene(scene, kWidth / 2, kHeight / 2, camera, &record));
+        EXPECT_EQ(nearQuad, record.clump) << c.what;
+    }
+    rk::PretendNoFloatDepth(false);
+    // Its own planes again: the near quad is cut, as the camera asks, and the frame is drawn as always.
+    rkSetCameraNearClipping(camera, 1);
+    EXPECT_EQ('b', classOf(PixelOf(Render(), kWidth / 2, kHeight / 2)));
 }
 
 TEST_F(RenderTest, DestroyingClumpsAndLightsInASceneIsClean)

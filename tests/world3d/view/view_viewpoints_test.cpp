@@ -267,22 +267,34 @@ TEST_F(ViewPoints, ANearPlaneTooCloseIsReplacedInTheViewPointByTheWorldsDepth)
     }
 }
 
+// A perspective viewpoint's base goes on the viewport's longer side (with the aspect kept); a parallel one's is
+// half the height shown, the width following the viewport's shape. A zero base keeps the camera's, unless the
+// projection changes, when the camera's base means nothing and the usual one comes back.
 TEST_F(ViewPoints, TheViewWindowFollowsTheBaseAndTheAspectAndAZeroBaseKeepsTheCameras)
 {
     Ovex3DViewPoint* viewpoint = AddViewPoint("W", {0, 0, 5}, {0, 0, -1});
     ASSERT_NE(viewpoint, nullptr);
     view->lSetViewportWidth(kWidth);
     view->lSetViewportHeight(kHeight);
+    constexpr int PARALLEL = OVEX3D_PROJECTION_PARALLEL, PERSPECTIVE = 2;
     struct Case {
+        int projection;
         float base;
         bool aspect;
         float width, height;
     };
-    const float kept = camera->fGetViewWindowBase();
-    for (const Case& c : {Case{0.5f, false, 0.5f, 0.5f}, Case{0.5f, true, 0.5f, 0.5f * kHeight / kWidth},
-                          Case{0, false, kept, kept}, Case{-1, true, kept, kept * kHeight / kWidth}}) {
+    const float kept = 3.5f;
+    for (const Case& c : {Case{PERSPECTIVE, 0.5f, false, 0.5f, 0.5f},
+                          Case{PERSPECTIVE, 0.5f, true, 0.5f, 0.5f * kHeight / kWidth},
+                          Case{PERSPECTIVE, 0, false, kept, kept},
+                          Case{PERSPECTIVE, -1, true, kept, kept * kHeight / kWidth},
+                          Case{PARALLEL, 109.5f, true, 109.5f * kWidth / kHeight, 109.5f},
+                          Case{PARALLEL, 109.5f, false, 109.5f, 109.5f},
+                          Case{PARALLEL, 0, true, CAMERA_VIEW_WINDOW_BASE * kWidth / kHeight, CAMERA_VIEW_WINDOW_BASE}}) {
         SCOPED_TRACE(c.base);
+        camera->SetProjection(PERSPECTIVE);
         camera->fSetViewWindowBase(kept);
+        viewpoint->nSetProjection(c.projection);
         viewpoint->fSetViewWindowBase(c.base);
         if (c.aspect)
             view->lSetClassFlagOn(VIEW3D_CLASS_PRESERVE_ASPECT);
@@ -293,6 +305,16 @@ TEST_F(ViewPoints, TheViewWindowFollowsTheBaseAndTheAspectAndAZeroBaseKeepsTheCa
         camera->GetViewWindow(&width, &height);
         EXPECT_FLOAT_EQ(width, c.width);
         EXPECT_FLOAT_EQ(height, c.height);
+        // A new size of the window keeps the rule.
+        view->SizeViewport();
+        if (c.aspect && view->lGetViewportWidth() > 0 && view->lGetViewportHeight() > 0) {
+            camera->GetViewWindow(&width, &height);
+            const float w = static_cast<float>(view->lGetViewportWidth());
+            const float h = static_cast<float>(view->lGetViewportHeight());
+            if (c.projection == PARALLEL)
+                EXPECT_NEAR(width / height, w / h, 1e-3f);
+            EXPECT_FLOAT_EQ(c.projection == PARALLEL ? height : std::max(width, height), camera->fGetViewWindowBase());
+        }
     }
 }
 
