@@ -117,8 +117,9 @@ private:
     RkClump* BuildShape(const std::function<void()>& build);
     void AdoptClump(RkClump* built);
     // Ends a build: when the texture is clamped along t, moves the built coordinates to where the kit
-    // clamps them as the texture's own.
-    void PlaceClampedCoordinates();
+    // clamps them as the texture's own; along an axis the texture repeats on, moves coordinates that lie far
+    // out by whole numbers toward 0.
+    void PlaceTextureCoordinates();
     // 3D text: one clump of every glyph.
     RkClump* BuildText(_Ovex3dShapeText& text, OvexTextMgr& glyphs);
     // What a text's mesh is built from, under which it is remembered; empty for a text too long to remember.
