@@ -89,6 +89,8 @@ RkCamera* Ovex3DSetCameraBackdropOffset(RkCamera* camera, int x, int y);
 RkCamera* Ovex3DSetCameraBackdropViewportRect(RkCamera* camera, int x, int y, int width, int height);
 RkRaster* Ovex3DGetCameraBackdrop(RkCamera* camera);
 RkRaster* Ovex3DSetCameraBackdrop(RkCamera* camera, const char* fileName, RkRaster* raster);
+// The raster of a BMP or Sun raster file, read as a backdrop's is; null when there is none.
+RkRaster* Ovex3DReadBackdropRaster(const char* fileName);
 RkCamera* Ovex3DDestroyCameraBackdrop(RkCamera* camera);
 RkCamera* Ovex3DInvalidateCameraViewport(RkCamera* camera);
 RkCamera* Ovex3DDamageCameraViewport(RkCamera* camera, int x, int y, int width, int height);

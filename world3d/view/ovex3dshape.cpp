@@ -173,6 +173,7 @@ RkClump* Ovex3DShape::CreateNode()
 RkClump* Ovex3DShape::BuildModel(const std::function<void(RkClump*& built)>& make)
 {
     DestroyShape();
+    pointSet = false;
     // A model already open belongs to a build this one interrupted; writing into it would corrupt both.
     if (!Ovex3DModelBegin())
         return nullptr;
@@ -465,7 +466,9 @@ RkClump* Ovex3DShape::CreateSprite(const char* file, const char* cacheName, int 
 
 int Ovex3DShape::ChangeDrawMode(int mode)
 {
-    Ovex3DForAllPolygonsInShapeLong(clump, Ovex3DShapeChangeGeometrySampling, mode);
+    // Points have no faces to fill and no edges to outline: whatever the view draws, they stay points.
+    if (!pointSet)
+        Ovex3DForAllPolygonsInShapeLong(clump, Ovex3DShapeChangeGeometrySampling, mode);
     return 1;
 }
 

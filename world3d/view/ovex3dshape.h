@@ -146,6 +146,8 @@ private:
     int textureNameIndex = 0;
     // The kit's clamp bits of the wrapping of the state the shape was last built with.
     int textureWrap = 0;
+    // Whether the shape was built as a point set, whose points stay points whatever the view draws.
+    bool pointSet = false;
     // The cache name under which pLoadTexture acquired a texture; empty when none is held.
     std::string acquiredTexture;
 };
