@@ -133,8 +133,6 @@ RkCamera* cameraInUpdate = nullptr;
 // before it draws any, which for a world of many thousand shapes takes more memory than the world itself:
 // past this many it is told to draw what it has.
 constexpr GLsizei kTrianglesPerFlush = 1 << 16;
-// Points are dots this many pixels wide however far off they are, as other browsers draw them.
-constexpr GLfloat kPointPixels = 3;
 GLsizei pendingTriangles = 0;
 
 // A draw looks at the stop note (a stop signal, the run's deadline) before every this many clumps it walks: a

@@ -50,6 +50,7 @@ public:
     virtual int BuildIndexedFaceSet(const _Ovex3dShapeIndexedPrimitive* primitive, _Ovex3dState* state);
     virtual int BuildIndexedFaceSetByVertex(const _Ovex3dShapeIndexedPrimitive* primitive, _Ovex3dState* state);
     virtual int BuildIndexedLineSet(const _Ovex3dShapeIndexedPrimitive* primitive, _Ovex3dState* state);
+    // Each point a dot drawn a few pixels wide however far off it is (four corners and two faces at the point).
     virtual int BuildPointSet(const _Ovex3dShapeIndexedPrimitive* primitive, _Ovex3dState* state);
 
     // Each replaces the shape clump and returns the new one (null when the kit refused it).
@@ -88,6 +89,7 @@ public:
     virtual RkClump* TexturizeObject(int map);
     virtual RkTexture* pLoadTexture(const char* file, const char* cacheName, int a, int b);
     virtual RkClump* CreateSprite(const char* file, const char* cacheName, int a, int b);
+    // Every polygon draws as `mode` says; a point set's stay points.
     virtual int ChangeDrawMode(int mode);
     virtual int ChangeShadingMode(int mode);
     virtual int ChangeTransparency(float opacity);
