@@ -584,9 +584,10 @@ int Ovex3DShape::BuildPointSet(const _Ovex3dShapeIndexedPrimitive* primitive, _O
         if (!Ovex3DBuildGoesOn(2))
             return 0;
         ApplyPartMaterial(state, static_cast<int>(r), static_cast<int>(r));
-        const int base = 4 * static_cast<int>(r);
-        const int square[4] = {base + 1, base + 2, base + 3, base + 4};
-        const int backside[4] = {base + 4, base + 3, base + 2, base + 1};
+        // Every corner names the point's first vertex: the kit draws a vertex named by many corners once.
+        const int first = 4 * static_cast<int>(r) + 1;
+        const int square[4] = {first, first, first, first};
+        const int backside[4] = {first, first, first, first};
         Ovex3DAddPolygon(4, square, reverse);
         Ovex3DAddPolygon(4, backside, 0);
     }
