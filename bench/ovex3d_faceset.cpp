@@ -1,5 +1,6 @@
 // Building indexed face sets through Ovex3DShape: a grid of quads, with shared vertices (one per grid
-// point) and with a vertex per corner, one-sided and two-sided.
+// point) and with a vertex per corner, one-sided and two-sided; and the grid with texture coordinates far out
+// (a repeat per quad, thousands from 0), which the shape moves toward 0 once built.
 
 #include <benchmark/benchmark.h>
 
@@ -29,11 +30,14 @@ Grid MakeGrid(int side)
     return g;
 }
 
-void BuildGrid(benchmark::State& state, bool perCorner, bool twoSided)
+void BuildGrid(benchmark::State& state, bool perCorner, bool twoSided, bool farCoordinates = false)
 {
     Ovex3dDevice device;
     Ovex3DInit(&device, nullptr);
     const Grid grid = MakeGrid(static_cast<int>(state.range(0)));
+    std::vector<float> coordinates;
+    for (std::size_t i = 0; i < grid.vertices.size(); i += 3)
+        coordinates.insert(coordinates.end(), {grid.vertices[i] + 5000, grid.vertices[i + 1] - 3000});
     _Ovex3dShapeIndexedPrimitive primitive;
     primitive.vertexCount = static_cast<std::uint32_t>(grid.vertices.size() / 3);
     primitive.vertices = grid.vertices.data();
@@ -45,6 +49,11 @@ void BuildGrid(benchmark::State& state, bool perCorner, bool twoSided)
         _Ovex3dState appearance;
         appearance.flags = OVEX3D_STATE_SHAPE_HINTS;
         appearance.shapeType = twoSided ? 0 : OVEX3D_SHAPE_SOLID;
+        if (farCoordinates) {
+            appearance.flags |= OVEX3D_STATE_TEXCOORDS;
+            primitive.texCoordCount = static_cast<std::uint32_t>(coordinates.size() / 2);
+            primitive.texCoords = coordinates.data();
+        }
         shape.bSetSolid(twoSided ? 0 : 1);
         RkClump* clump = perCorner ? shape.SetShapeIndexedFaceSetByVertex(&primitive, &appearance)
                                    : shape.SetShapeIndexedPrimitive(&primitive, &appearance);
@@ -58,10 +67,12 @@ void BuildGrid(benchmark::State& state, bool perCorner, bool twoSided)
 void SharedVertices(benchmark::State& state) { BuildGrid(state, false, false); }
 void SharedVerticesTwoSided(benchmark::State& state) { BuildGrid(state, false, true); }
 void VertexPerCorner(benchmark::State& state) { BuildGrid(state, true, false); }
+void FarTextureCoordinates(benchmark::State& state) { BuildGrid(state, false, false, true); }
 
 BENCHMARK(SharedVertices)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
 BENCHMARK(SharedVerticesTwoSided)->Arg(128)->Unit(benchmark::kMillisecond);
 BENCHMARK(VertexPerCorner)->Arg(128)->Unit(benchmark::kMillisecond);
+BENCHMARK(FarTextureCoordinates)->Arg(128)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -23,6 +23,7 @@
 #include "vrml/qvshapestate.h"
 #include "vrml/qvstate.h"
 #include "vrml/qvurlrecord.h"
+#include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dcamera.h"
 #include "world3d/view/ovex3dcontainer.h"
 #include "world3d/view/ovex3dobject.h"
@@ -150,13 +151,17 @@ void ServeSprite(const QvUrlRecord& request, OvexObject* inner, const char* file
     }
 }
 
-void ServeBackground(OvexObject* inner, const char* file)
+void ServeBackground(const QvUrlRecord& request, OvexObject* inner, const char* file)
 {
     auto* view = dynamic_cast<Ovex3DContainer*>(inner);
     if (!view)
         return;
     if (Ovex3DCamera* camera = view->pGetCurrentCamera()) {
-        camera->SetBackdrop(file, nullptr, 0, 0);
+        camera->SetBackdrop(file, request.GetURL(), 0, 0); // an image that cannot be read is told by its URL
+        // One the camera could not read is not kept as the view's image: the view's next camera would read it
+        // again, and tell it again by its file's name.
+        if (RkCamera* kitCamera = camera->pGetCamera(); kitCamera && !Ovex3DGetCameraBackdrop(kitCamera))
+            return;
         camera->SetBackdropOffset(0, 0);
     }
     view->SetImageFile(file);
@@ -615,7 +620,7 @@ void ServeImage(OvexStream* stream, const char* url, const char* fileName)
             if (request->sprite)
                 ServeSprite(*request, inner.Get(), file.c_str());
             else if (request->background)
-                ServeBackground(inner.Get(), file.c_str());
+                ServeBackground(*request, inner.Get(), file.c_str());
             else
                 ServeTexture(*request, inner.Get(), file.c_str());
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -152,6 +153,84 @@ RkClump* rkSetVertexUV(RkClump* clump, int vertex, float u, float v)
     if (!rk::ValidVertex(clump, vertex))
         return rk::Fail(RkError::VertexOutOfRange);
     rk::EditMeshAttributes(clump).vertices[vertex - 1].uv = {u, v};
+    return clump;
+}
+
+namespace {
+
+// The root of a vertex's set in a union-find forest, the path halved on the way.
+std::uint32_t RootOf(std::vector<std::uint32_t>& parent, std::uint32_t v)
+{
+    while (parent[v] != v) {
+        parent[v] = parent[parent[v]];
+        v = parent[v];
+    }
+    return v;
+}
+
+// The range of one axis of texture coordinates met so far.
+struct UVRange {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+    void Take(float value)
+    {
+        if (std::isfinite(value)) {
+            low = std::min(low, static_cast<double>(value));
+            high = std::max(high, static_cast<double>(value));
+        }
+    }
+    // The whole number nearest the range's middle (halves upwards, so that a range moved by whole numbers is
+    // moved back by the same amount), or 0 when the range lies within `reach` of 0.
+    double Shift(float reach) const
+    {
+        if (!(low < -reach || high > reach))
+            return 0;
+        return std::floor((low + high) / 2 + 0.5);
+    }
+};
+
+} // namespace
+
+RkClump* rkCentreTextureCoordinates(RkClump* clump, bool alongU, bool alongV, float reach)
+{
+    if (!rk::Checked(clump))
+        return nullptr;
+    const rk::Mesh& seen = rk::MeshOf(clump);
+    const auto beyond = [&](const rk::Vertex& v) {
+        return (alongU && std::fabs(v.uv.u) > reach) || (alongV && std::fabs(v.uv.v) > reach);
+    };
+    // Nearly every shape lies within reach: it is looked over once and left as it is.
+    if (std::none_of(seen.vertices.begin(), seen.vertices.end(), beyond))
+        return clump;
+    rk::Mesh& mesh = rk::EditMeshAttributes(clump);
+    const std::size_t count = mesh.vertices.size();
+    // Faces that share a vertex must move together, or the texture would tear along their edge: the faces
+    // are gathered into sets joined by their corners, and each set moves by one amount.
+    std::vector<std::uint32_t> parent(count);
+    for (std::uint32_t v = 0; v < count; ++v)
+        parent[v] = v;
+    for (const rk::Face& face : mesh.faces) {
+        const std::uint32_t first = RootOf(parent, static_cast<std::uint32_t>(mesh.corners[face.first]));
+        for (int k = 1; k < face.count; ++k) {
+            const std::uint32_t other = RootOf(parent, static_cast<std::uint32_t>(mesh.corners[face.first + k]));
+            if (other != first)
+                parent[other] = first;
+        }
+    }
+    std::vector<std::pair<UVRange, UVRange>> ranges(count);
+    for (std::uint32_t v = 0; v < count; ++v) {
+        auto& [u, w] = ranges[RootOf(parent, v)];
+        u.Take(mesh.vertices[v].uv.u);
+        w.Take(mesh.vertices[v].uv.v);
+    }
+    for (std::uint32_t v = 0; v < count; ++v) {
+        const auto& [u, w] = ranges[RootOf(parent, v)];
+        RkUV& uv = mesh.vertices[v].uv;
+        if (alongU && std::isfinite(uv.u))
+            uv.u = static_cast<float>(uv.u - u.Shift(reach));
+        if (alongV && std::isfinite(uv.v))
+            uv.v = static_cast<float>(uv.v - w.Shift(reach));
+    }
     return clump;
 }
 

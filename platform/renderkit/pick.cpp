@@ -1,5 +1,5 @@
-// Picking on the CPU (the nearest front-facing polygon under a viewport point) and the projection of
-// clump bounds onto the viewport.
+// Picking on the CPU (the nearest front-facing polygon under a viewport point, or the nearest dot of polygons
+// drawn as points) and the projection of clump bounds onto the viewport.
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +57,40 @@ struct Hit {
     int polygon = -1; // its index in the clump
 };
 
+bool DrawnAsPoints(const RkClump* clump, int polygon)
+{
+    const auto index = static_cast<std::size_t>(polygon);
+    return index < clump->materials.size() && clump->materials[index] &&
+        clump->materials[index]->geometry == RkGeometrySampling::PointCloud;
+}
+
+// A polygon drawn as points is hit where the ray passes over one of its dots, a square of kPointPixels on the
+// viewport around the corner whatever its distance.
+void PickDots(RkClump* clump, int polygon, const RkMatrix& ltm, const RkCamera* camera, const Ray& ray, float tMin,
+              float tMax, Hit& best)
+{
+    const Mesh& mesh = MeshOf(clump);
+    const Face& face = mesh.faces[static_cast<std::size_t>(polygon)];
+    const RkRect& vp = camera->viewport;
+    const bool perspective = camera->projection != RkProjection::Parallel;
+    // World units a pixel spans across and up, at unit distance (perspective) or anywhere (parallel).
+    const float across = 2 * camera->windowWidth / static_cast<float>(std::max(vp.w, 1));
+    const float up = 2 * camera->windowHeight / static_cast<float>(std::max(vp.h, 1));
+    const float reach = kPointPixels / 2;
+    const RkV3d right = Right(camera);
+    for (int i = 0; i < face.count; ++i) {
+        const RkV3d corner = TransformPoint(ltm, mesh.vertices[mesh.corners[face.first + i]].position);
+        // The ray's direction runs one unit along the look-at vector for each unit of t.
+        const float t = Dot(Sub(corner, ray.origin), camera->look);
+        if (!(t >= tMin && t <= tMax && t < best.t))
+            continue;
+        const RkV3d off = Sub(corner, Add(ray.origin, Scale(ray.direction, t)));
+        const float scale = perspective ? t : 1.0f;
+        if (std::fabs(Dot(off, right)) <= reach * across * scale && std::fabs(Dot(off, camera->up)) <= reach * up * scale)
+            best = {t, clump, polygon};
+    }
+}
+
 void PickClump(RkClump* clump, const RkCamera* camera, const Ray& worldRay, float tMin, float tMax, Hit& best)
 {
     if (PolygonCount(clump) > 0) {
@@ -67,6 +101,10 @@ void PickClump(RkClump* clump, const RkCamera* camera, const Ray& worldRay, floa
             Ray ray{TransformPoint(inverse, worldRay.origin), TransformVector(inverse, worldRay.direction)};
             const std::shared_ptr<const FaceSplit> split = SplitOf(*clump->mesh);
             for (int polygon = 0; polygon < PolygonCount(clump); ++polygon) {
+                if (DrawnAsPoints(clump, polygon)) {
+                    PickDots(clump, polygon, ltm, camera, worldRay, tMin, tMax, best);
+                    continue;
+                }
                 // Front-facing: the ray runs against the normal (a mirroring matrix keeps the sign).
                 const Face& face = mesh.faces[polygon];
                 if (!(Dot(FaceNormal(mesh, face), ray.direction) < 0))

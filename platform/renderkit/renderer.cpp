@@ -741,11 +741,12 @@ private:
     BufferSink buffer_;
 };
 
-// Solid faces lit at their vertices use nothing of the face at a corner: corners of one mesh vertex share one
-// GL vertex. Lit by facet, or drawn as points or outlines, every corner has a vertex of its own.
+// Solid faces and points lit at their vertices use nothing of the face at a corner: corners of one mesh vertex
+// share one GL vertex (a point drawn once however many corners name it). Lit by facet, or drawn as outlines,
+// every corner has a vertex of its own.
 bool SharesVertices(RkGeometrySampling geometry, RkLightSampling lightSampling)
 {
-    return geometry == RkGeometrySampling::Solid && lightSampling == RkLightSampling::Vertex;
+    return geometry != RkGeometrySampling::Wireframe && lightSampling == RkLightSampling::Vertex;
 }
 
 // A layout's indices, 16 or 32 bits each. They are copied into their GL buffer at the end rather than mapped:
@@ -1113,6 +1114,7 @@ void DrawBatch(const Batch& batch, GLenum indexType)
     const BatchRange& range = *batch.range;
     switch (material->geometry) {
     case RkGeometrySampling::PointCloud:
+        glPointSize(kPointPixels);
         glDrawArrays(GL_POINTS, range.firstVertex, range.vertexCount);
         break;
     case RkGeometrySampling::Wireframe:

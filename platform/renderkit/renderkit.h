@@ -325,6 +325,11 @@ RkClump* rkReserveVertices(RkClump* clump, int count);
 RkClump* rkReservePolygons(RkClump* clump, int polygons, int corners);
 RkClump* rkSetVertexUV(RkClump* clump, int vertex, float u, float v);
 RkClump* rkSetVertexNormal(RkClump* clump, int vertex, float nx, float ny, float nz); // ZeroVector for 0
+// Moves the texture coordinates of the clump's geometry by whole numbers towards 0, along u and along v as
+// asked, so that a repeating texture shows as before and its texels keep their precision however far out the
+// coordinates lie: the faces joined by shared vertices move together, by the whole number nearest the middle
+// of their coordinates, and only those whose coordinates reach past `reach` on that axis move at all.
+RkClump* rkCentreTextureCoordinates(RkClump* clump, bool alongU, bool alongV, float reach);
 RkClump* rkSetVertexPosition(RkClump* clump, int vertex, float x, float y, float z);
 int rkGetVertex(const RkClump* clump, int vertex, RkV3d* position, RkUV* uv, RkV3d* normal); // any may be null
 // Replaces the positions of the vertices whose 0-based indices are given, in order.

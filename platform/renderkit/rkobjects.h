@@ -86,6 +86,10 @@ struct RkTexture {
     bool refusalUntold = false; // GL refused it as it was made: told at its first use
 };
 
+// Polygons drawn as points draw each corner as a dot this many pixels wide, however far off it is; picking hits
+// the dot.
+inline constexpr float kPointPixels = 3;
+
 struct RkMaterial {
     int refs = 1;
     RkColor color{1, 1, 1};

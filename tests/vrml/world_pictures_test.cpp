@@ -1,14 +1,21 @@
 // Small worlds of our own (tests/vrml/worlds/) read into a real view: where their cameras stand and look,
-// what a level of detail and an inline show, and how a world without a camera is framed once its inlines
-// have arrived, all judged by the colours the window shows in a few regions.
+// what a level of detail and an inline show, how a world without a camera is framed once its inlines have
+// arrived, how points show near and far, and background images of every kind, all judged by the colours the
+// window shows in a few regions.
 
 #include "real_view.h"
 #include "support/temp_folder.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/timers.h"
+#include "imagecodecs/image/ovximage.h"
+#include "imagecodecs/rgb/sgiimage.h"
+#include "outside/png/ovxpng.h"
 #include "vrml/qverror.h"
+#include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dcamera.h"
+#include "world3d/view/ovextexturemgr.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -73,12 +80,13 @@ protected:
 
     // Reads the world, answers its requests and returns what the window shows (saved beside the build, to
     // look at).
-    picture::Image Show(const char* name)
+    picture::Image Show(const char* name) { return ShowFile(World(name), name); }
+    picture::Image ShowFile(const std::string& path, const std::string& name)
     {
-        nReadVrmlFile(view, World(name).c_str());
+        nReadVrmlFile(view, path.c_str());
         ServeRequests();
         const picture::Image shown = Shown();
-        const std::filesystem::path saved = std::filesystem::current_path() / "world-pictures" / (std::string(name) + ".png");
+        const std::filesystem::path saved = std::filesystem::current_path() / "world-pictures" / (name + ".png");
         std::filesystem::create_directories(saved.parent_path());
         Surface().SavePng(saved.string());
         return shown;
@@ -287,4 +295,133 @@ TEST_F(WorldPictures, ACameraOfTheWorldOrOfTheUserIsNeverFramedAnew)
     ServeRequests();
     camera->GetPosition(&position);
     EXPECT_FLOAT_EQ(position.z, 4.0f);
+}
+
+// Every point of a point set shows as a dot of a few pixels, however near or far: 200 points near the origin,
+// two sets of five a few hundredths apart seen from 0.3 units away, 25 points seen from 100,000 units. (Squares
+// sized by the first two points left the cloud a few specks, and the sets and the far grid nothing.)
+TEST_F(WorldPictures, EveryPointInViewShowsHoweverNearOrFar)
+{
+    struct Case {
+        const char* world;
+        picture::Colour colour;
+        int points;
+    };
+    const Case cases[] = {
+        {"points_cloud.wrl", picture::Colour::Yellow, 200},
+        {"points_near.wrl", picture::Colour::Red, 5},
+        {"points_near.wrl", picture::Colour::Green, 5},
+        {"points_far.wrl", picture::Colour::Cyan, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.world);
+        const picture::Image shown = Show(c.world);
+        // A point covers at least a pixel, and here a few each.
+        EXPECT_GE(CountOf(shown, {0.0f, 0.0f, 1.0f, 1.0f}, c.colour), 4 * c.points);
+    }
+}
+
+namespace {
+
+// Writes a `width` x `height` image of one colour as the kind `extension` names, with the writers of the
+// image libraries.
+bool WriteImage(const std::filesystem::path& path, const std::string& extension, int width, int height)
+{
+    const unsigned char colour[3] = {40, 90, 230};
+    std::vector<unsigned char> pixels;
+    for (int i = 0; i < width * height; ++i)
+        pixels.insert(pixels.end(), std::begin(colour), std::end(colour));
+    if (extension == "bmp")
+        return Texture2Bmp(path.c_str(), width, height, 3, pixels.data()) == 0;
+    if (extension == "ras")
+        return Texture2Ras(path.c_str(), width, height, 3, pixels.data()) == 0;
+    if (extension == "png")
+        return WriteImagePng(path.c_str(), width, height, 3, pixels.data()) == OUTSIDE_CONVERT_OK;
+    if (extension == "rgb") {
+        SgiImage* image = iopen(path.c_str(), "w", 1, 3, static_cast<unsigned short>(width),
+                                static_cast<unsigned short>(height), 3);
+        if (!image)
+            return false;
+        std::vector<unsigned short> row(static_cast<std::size_t>(width));
+        for (unsigned z = 0; z < 3; ++z) {
+            std::fill(row.begin(), row.end(), colour[z]);
+            for (int y = 0; y < height; ++y)
+                putrow(image, row.data(), static_cast<unsigned>(y), z);
+        }
+        return iclose(image) == 0;
+    }
+    return false;
+}
+
+struct BackdropKind {
+    const char* file; // the image the world names
+    const char* fixture; // copied from the image fixtures, or null to be written
+    int width, height;
+};
+
+void PrintTo(const BackdropKind& k, std::ostream* out) { *out << k.file; }
+
+class BackdropPictures : public WorldPictures, public ::testing::WithParamInterface<BackdropKind> {};
+
+} // namespace
+
+// A world's "BackgroundImage" shows behind it whatever kind of image it is, as a BMP does: the image's own
+// pixels at the top left of the view, and nothing told.
+TEST_P(BackdropPictures, TheImageShowsBehindTheWorld)
+{
+    const BackdropKind& kind = GetParam();
+    const TempFolder folder;
+    const std::filesystem::path image = std::filesystem::path(folder.path) / kind.file;
+    const std::string extension = image.extension().string().substr(1);
+    if (kind.fixture)
+        std::filesystem::copy_file(std::string(TAZEL_SOURCE_DIR) + "/tests/imagecodecs/fixtures/" + kind.fixture, image);
+    else
+        ASSERT_TRUE(WriteImage(image, extension, kind.width, kind.height));
+    const std::string world = folder.path + "/backdrop.wrl";
+    std::ofstream(world) << "#VRML V1.0 ascii\nPerspectiveCamera { position 0 0 10 }\n"
+                         << "DEF BackgroundImage Info { string \"" << kind.file << "\" }\n";
+    static std::vector<std::string> refused;
+    refused.clear();
+    const OvexImageRefusedObserver before =
+        OvexSetImageRefusedObserver([](const char* name, OvexTextureRefusal, std::string_view) { refused.push_back(name); });
+    const picture::Image shown = ShowFile(world, std::string("backdrop-") + extension);
+    OvexSetImageRefusedObserver(before);
+    EXPECT_TRUE(refused.empty());
+    const std::uint32_t background = picture::Summarise(shown).background;
+    int drawn = 0;
+    for (int y = 0; y < kind.height; ++y)
+        for (int x = 0; x < kind.width; ++x)
+            drawn += picture::Distance(shown.at(x, y), background) > picture::FOREGROUND_LEVELS;
+    EXPECT_GT(drawn, kind.width * kind.height * 3 / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BackdropPictures,
+                         ::testing::Values(BackdropKind{"sky.bmp", nullptr, 48, 40}, BackdropKind{"sky.ras", nullptr, 48, 40},
+                                           BackdropKind{"sky.png", nullptr, 48, 40}, BackdropKind{"sky.rgb", nullptr, 48, 40},
+                                           BackdropKind{"sky.jpg", "quadrants.jpg", 32, 32},
+                                           BackdropKind{"sky.gif", "gif8.gif", 64, 48}),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             return name.substr(name.find('.') + 1);
+                         });
+
+// A background image that cannot be read is told by its name as a texture's is, and the view shows its world.
+TEST_F(WorldPictures, ABackgroundImageThatCannotBeReadIsTold)
+{
+    const TempFolder folder;
+    std::ofstream(folder.path + "/sky.gif") << "GIF89a and nothing more";
+    const std::string world = folder.path + "/backdrop.wrl";
+    std::ofstream(world) << "#VRML V1.0 ascii\nDEF BackgroundImage Info { string \"sky.gif\" }\nCube { }\n";
+    static std::vector<std::pair<std::string, OvexTextureRefusal>> refused;
+    refused.clear();
+    const OvexImageRefusedObserver before = OvexSetImageRefusedObserver(
+        [](const char* name, OvexTextureRefusal why, std::string_view) { refused.emplace_back(name, why); });
+    ShowFile(world, "backdrop-broken");
+    OvexSetImageRefusedObserver(before);
+    ASSERT_EQ(1u, refused.size());
+    EXPECT_NE(std::string::npos, refused[0].first.find("sky.gif")) << refused[0].first;
+    EXPECT_EQ(OvexTextureRefusal::Damaged, refused[0].second);
+    if (CanRender()) {
+        EXPECT_EQ(nullptr, Ovex3DGetCameraBackdrop(view->pGetCurrentCamera()->pGetCamera()));
+    }
 }

@@ -89,6 +89,8 @@ RkCamera* Ovex3DSetCameraBackdropOffset(RkCamera* camera, int x, int y);
 RkCamera* Ovex3DSetCameraBackdropViewportRect(RkCamera* camera, int x, int y, int width, int height);
 RkRaster* Ovex3DGetCameraBackdrop(RkCamera* camera);
 RkRaster* Ovex3DSetCameraBackdrop(RkCamera* camera, const char* fileName, RkRaster* raster);
+// The raster of a BMP or Sun raster file, read as a backdrop's is; null when there is none.
+RkRaster* Ovex3DReadBackdropRaster(const char* fileName);
 RkCamera* Ovex3DDestroyCameraBackdrop(RkCamera* camera);
 RkCamera* Ovex3DInvalidateCameraViewport(RkCamera* camera);
 RkCamera* Ovex3DDamageCameraViewport(RkCamera* camera, int x, int y, int width, int height);
@@ -175,7 +177,8 @@ int Ovex3DClumpBegin();
 RkClump* Ovex3DClumpEnd();
 int Ovex3DProtoBegin(const char* name);
 int Ovex3DProtoEnd();
-// Texture coordinates pass as u' = min(|u|, 31), v' = 31 - min(|v|, 31); a zero normal is not passed.
+// Texture coordinates pass as u' = u, v' = 31 - v, below 0 and beyond 31 as they are (one that is no number as 0);
+// a zero normal is not passed.
 // Returns the vertex's 1-based number, 0 on failure.
 int Ovex3DVertex(float x, float y, float z, float nx, float ny, float nz, float u, float v);
 // Makes room for `count` more vertices of the open shape, added next (a hint).
@@ -407,6 +410,10 @@ int Ovex3DDestroyRaster(RkRaster* raster);
 int Ovex3DGetRasterWidth(RkRaster* raster);
 int Ovex3DGetRasterHeight(RkRaster* raster);
 RkClump* Ovex3DShapeTexturize(RkClump* clump, int map);
+// Moves the texture coordinates of the clump's own vertices by whole numbers toward 0 along the axes named (those
+// along which its texture repeats), where they lie far out: the faces look as before and keep their texels'
+// precision (rkCentreTextureCoordinates).
+RkClump* Ovex3DShapeCentreTexCoords(RkClump* clump, int alongU, int alongV);
 // Moves the texture coordinates of the clump's own vertices by (du, dv), in the terms Ovex3DVertex takes them
 // (u to the right, v up).
 RkClump* Ovex3DShapeShiftTexCoords(RkClump* clump, float du, float dv);

@@ -21,9 +21,12 @@
 
 namespace {
 
-// Texture coordinates reach the kit inside [0, 31]: v runs downwards from 31, matching the kit's top-down
-// rasters under repeat addressing.
-constexpr float kUVLimit = 31.0f;
+// The kit's v runs downwards, matching its top-down rasters: v reaches it as 31 - v, which a repeating texture
+// shows as 1 - v (31 is a whole number of repeats).
+constexpr float kVFlip = 31.0f;
+
+// A coordinate that is no number lands on the texture's corner.
+float Finite(float coordinate) { return std::isfinite(coordinate) ? coordinate : 0.0f; }
 
 // Signs of the cube's vertices, four per face, faces +z, +x, -z, -x, +y, -y.
 constexpr std::array<std::array<int, 3>, 24> kCubeSigns{{
@@ -393,7 +396,9 @@ int Ovex3DProtoEnd() { return mdlProtoEnd(); }
 
 int Ovex3DVertex(float x, float y, float z, float nx, float ny, float nz, float u, float v)
 {
-    const float uv[2] = {std::min(std::fabs(u), kUVLimit), kUVLimit - std::min(std::fabs(v), kUVLimit)};
+    // Coordinates pass as they are, below 0 and however far out: the shape moves them by whole numbers toward 0
+    // once it is built, knowing how its texture wraps (Ovex3DShapeCentreTexCoords).
+    const float uv[2] = {Finite(u), kVFlip - Finite(v)};
     const float normal[3] = {nx, ny, nz};
     const bool hasNormal = nx != 0 || ny != 0 || nz != 0;
     return mdlVertex(x, y, z, uv, hasNormal ? normal : nullptr);

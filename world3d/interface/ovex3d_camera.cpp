@@ -112,6 +112,11 @@ RkCamera* Ovex3DSetCameraBackdropViewportRect(RkCamera* camera, int x, int y, in
 }
 RkRaster* Ovex3DGetCameraBackdrop(RkCamera* camera) { return camera ? rkGetCameraBackdrop(camera) : nullptr; }
 
+RkRaster* Ovex3DReadBackdropRaster(const char* fileName)
+{
+    return fileName && *fileName ? rkReadRaster(fileName, kBackdropReadFlags) : nullptr;
+}
+
 // The kit keeps a copy of a backdrop: a raster read here is only needed until the camera has its copy, and
 // the camera's copy is what comes back. A raster the caller gives stays the caller's.
 RkRaster* Ovex3DSetCameraBackdrop(RkCamera* camera, const char* fileName, RkRaster* raster)
@@ -121,9 +126,7 @@ RkRaster* Ovex3DSetCameraBackdrop(RkCamera* camera, const char* fileName, RkRast
     rkSetCameraBackdrop(camera, nullptr);
     if (raster)
         return rkSetCameraBackdrop(camera, raster) ? raster : nullptr;
-    if (!fileName || !*fileName)
-        return nullptr;
-    RkRaster* read = rkReadRaster(fileName, kBackdropReadFlags);
+    RkRaster* read = Ovex3DReadBackdropRaster(fileName);
     if (!read)
         return nullptr;
     rkSetCameraBackdrop(camera, read);

@@ -95,6 +95,14 @@ RkClump* Ovex3DShapeTexturize(RkClump* clump, int map)
     return clump ? rkTexturizeClump(clump, ovex3d::MapTextureMap(map)) : nullptr;
 }
 
+RkClump* Ovex3DShapeCentreTexCoords(RkClump* clump, int alongU, int alongV)
+{
+    // Within this reach of 0 texture coordinates keep the precision of a float's 24 bits to a few millionths
+    // of a repeat, and they are left exactly as they were built; beyond it they are moved.
+    constexpr float kReach = 64.0f;
+    return clump ? rkCentreTextureCoordinates(clump, alongU != 0, alongV != 0, kReach) : nullptr;
+}
+
 RkClump* Ovex3DShapeShiftTexCoords(RkClump* clump, float du, float dv)
 {
     if (!clump)

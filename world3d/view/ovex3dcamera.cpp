@@ -7,6 +7,8 @@
 #include "world3d/interface/ovex3d.h"
 #include "world3d/view/ovex3dcontainer.h"
 #include "world3d/view/ovex3dlight.h"
+#include "world3d/view/ovex3dsettings.h"
+#include "world3d/view/ovextexturemgr.h"
 
 #include <new>
 
@@ -132,7 +134,19 @@ void Ovex3DCamera::GetViewWindow(float* width, float* height)
     Ovex3DGetCameraViewWindow(pCamera, width, height);
 }
 
-void Ovex3DCamera::SetBackdrop(const char* file, void*, int, int) { Ovex3DSetCameraBackdrop(pCamera, file, nullptr); }
+void Ovex3DCamera::SetBackdrop(const char* file, const char* name, int, int)
+{
+    // The session's texture manager reads and converts every kind of image; without one only what the kit
+    // reads itself (BMP, Sun raster) shows.
+    OvexTextureMgr* images = Ovex3DGetSessionTextureMgr(pGetSessionMgr());
+    if (!images || !pCamera || !file || !*file) {
+        Ovex3DSetCameraBackdrop(pCamera, file, nullptr);
+        return;
+    }
+    RkRaster* image = images->pGetRaster(file, name);
+    Ovex3DSetCameraBackdrop(pCamera, nullptr, image); // none clears it
+    Ovex3DDestroyRaster(image); // the camera holds a copy
+}
 void Ovex3DCamera::SetBackdropOffset(int x, int y) { Ovex3DSetCameraBackdropOffset(pCamera, x, y); }
 
 void Ovex3DCamera::SetBackdropViewportRect(int x, int y, int width, int height)

@@ -99,7 +99,9 @@ public:
     virtual void SetBackColor(float r, float g, float b);
     virtual void SetViewWindow(float width, float height);
     virtual void GetViewWindow(float* width, float* height);
-    virtual void SetBackdrop(const char* file, void* ignored1, int ignored2, int ignored3);
+    // The image of `file`, of any kind a texture may be and SGI too, becomes the backdrop (none without a file,
+    // or when it cannot be read: that is told under `name`, else the file's, as a texture's is).
+    virtual void SetBackdrop(const char* file, const char* name, int ignored2, int ignored3);
     virtual void SetBackdropOffset(int x, int y);
     virtual void SetBackdropViewportRect(int x, int y, int width, int height);
     virtual void PanTiltRevolve(float pan, float tilt, float revolve, int aroundPosition);

@@ -58,6 +58,14 @@ RkClump* ClampPartT(RkClump* part, void*)
     return part;
 }
 
+// Moves the texture coordinates of one clump of a shape toward 0 along the axes its texture repeats on.
+RkClump* CentrePart(RkClump* part, void* wrap)
+{
+    const int clamped = *static_cast<const int*>(wrap);
+    Ovex3DShapeCentreTexCoords(part, (clamped & kRkTextureClampU) == 0, (clamped & kRkTextureClampV) == 0);
+    return part;
+}
+
 constexpr int kTextureModesForeshorten = kRkTextureForeshorten;
 constexpr int kHintsHs = 2;
 constexpr float kCollisionMargin = 0.2f;
@@ -165,6 +173,7 @@ RkClump* Ovex3DShape::CreateNode()
 RkClump* Ovex3DShape::BuildModel(const std::function<void(RkClump*& built)>& make)
 {
     DestroyShape();
+    pointSet = false;
     // A model already open belongs to a build this one interrupted; writing into it would corrupt both.
     if (!Ovex3DModelBegin())
         return nullptr;
@@ -193,7 +202,7 @@ RkClump* Ovex3DShape::BuildModel(const std::function<void(RkClump*& built)>& mak
     }
     Ovex3DModelEnd();
     AdoptClump(built);
-    PlaceClampedCoordinates();
+    PlaceTextureCoordinates();
     return clump;
 }
 
@@ -212,12 +221,18 @@ RkClump* Ovex3DShape::BuildShape(const std::function<void()>& build)
     });
 }
 
-void Ovex3DShape::PlaceClampedCoordinates()
+void Ovex3DShape::PlaceTextureCoordinates()
 {
+    if (!clump)
+        return;
     // Ovex3DVertex hands the kit t as 31 - t, whole units a repeating texture does not show; a texture
     // clamped along t would show only its edge row there, so it gets 1 - t, its own rows the right way up.
-    if (clump && (textureWrap & kRkTextureClampV))
+    if (textureWrap & kRkTextureClampV)
         Ovex3DForAllShapesInHierarchyPointer(clump, ClampPartT, nullptr);
+    // Along a repeating axis coordinates come as far out as the world wrote them (below 0, or in thousands):
+    // moved by whole numbers toward 0 they show the same repeats with all their precision.
+    if ((textureWrap & ovex3d::kTextureWrapBits) != ovex3d::kTextureWrapBits)
+        Ovex3DForAllShapesInHierarchyPointer(clump, CentrePart, &textureWrap);
 }
 
 void Ovex3DShape::AdoptClump(RkClump* built)
@@ -451,7 +466,9 @@ RkClump* Ovex3DShape::CreateSprite(const char* file, const char* cacheName, int 
 
 int Ovex3DShape::ChangeDrawMode(int mode)
 {
-    Ovex3DForAllPolygonsInShapeLong(clump, Ovex3DShapeChangeGeometrySampling, mode);
+    // Points have no faces to fill and no edges to outline: whatever the view draws, they stay points.
+    if (!pointSet)
+        Ovex3DForAllPolygonsInShapeLong(clump, Ovex3DShapeChangeGeometrySampling, mode);
     return 1;
 }
 

@@ -50,6 +50,7 @@ public:
     virtual int BuildIndexedFaceSet(const _Ovex3dShapeIndexedPrimitive* primitive, _Ovex3dState* state);
     virtual int BuildIndexedFaceSetByVertex(const _Ovex3dShapeIndexedPrimitive* primitive, _Ovex3dState* state);
     virtual int BuildIndexedLineSet(const _Ovex3dShapeIndexedPrimitive* primitive, _Ovex3dState* state);
+    // Each point a dot drawn a few pixels wide however far off it is (four corners and two faces at the point).
     virtual int BuildPointSet(const _Ovex3dShapeIndexedPrimitive* primitive, _Ovex3dState* state);
 
     // Each replaces the shape clump and returns the new one (null when the kit refused it).
@@ -88,6 +89,7 @@ public:
     virtual RkClump* TexturizeObject(int map);
     virtual RkTexture* pLoadTexture(const char* file, const char* cacheName, int a, int b);
     virtual RkClump* CreateSprite(const char* file, const char* cacheName, int a, int b);
+    // Every polygon draws as `mode` says; a point set's stay points.
     virtual int ChangeDrawMode(int mode);
     virtual int ChangeShadingMode(int mode);
     virtual int ChangeTransparency(float opacity);
@@ -117,8 +119,9 @@ private:
     RkClump* BuildShape(const std::function<void()>& build);
     void AdoptClump(RkClump* built);
     // Ends a build: when the texture is clamped along t, moves the built coordinates to where the kit
-    // clamps them as the texture's own.
-    void PlaceClampedCoordinates();
+    // clamps them as the texture's own; along an axis the texture repeats on, moves coordinates that lie far
+    // out by whole numbers toward 0.
+    void PlaceTextureCoordinates();
     // 3D text: one clump of every glyph.
     RkClump* BuildText(_Ovex3dShapeText& text, OvexTextMgr& glyphs);
     // What a text's mesh is built from, under which it is remembered; empty for a text too long to remember.
@@ -145,6 +148,8 @@ private:
     int textureNameIndex = 0;
     // The kit's clamp bits of the wrapping of the state the shape was last built with.
     int textureWrap = 0;
+    // Whether the shape was built as a point set, whose points stay points whatever the view draws.
+    bool pointSet = false;
     // The cache name under which pLoadTexture acquired a texture; empty when none is held.
     std::string acquiredTexture;
 };

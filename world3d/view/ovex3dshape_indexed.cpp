@@ -233,8 +233,7 @@ bool AddFaces(const IndexedInput& in, int kind, const FaceTally& tally, const _O
     return goesOn;
 }
 
-// Half the size of a point's square and the lift of a line's second edge: a hundredth of the span of the
-// first two vertices, or 0.01.
+// The lift of a line's second edge: a hundredth of the span of the first two vertices, or 0.01.
 float SmallExtent(const IndexedInput& in)
 {
     constexpr float kDefault = 0.01f;
@@ -563,31 +562,32 @@ int Ovex3DShape::BuildPointSet(const _Ovex3dShapeIndexedPrimitive* primitive, _O
         return 0;
     const IndexedInput in(primitive);
     const std::uint64_t points = in.vertexCount;
-    // Four corners and two faces a point: the square shows from both sides.
+    // Four corners and two faces a point, a square of no size facing both ways, drawn as points: a point is a
+    // dot of a few pixels however near or far it is (a square of the world's size vanished from afar, or when
+    // the first two points made it small), lit as a face toward +z.
     if (!Ovex3DShapeFits(4 * points, 2 * points))
         return 0;
-    const float e = SmallExtent(in);
     ReserveVertices(4 * points);
     for (std::size_t i = 0; i < in.vertexCount; ++i) {
         if (!Ovex3DBuildGoesOn(4))
             return 0;
         const float* p = in.Vertex(i);
-        Ovex3DVertex(p[0] - e, p[1] - e, p[2], 0, 0, 0, 0, 0);
-        Ovex3DVertex(p[0] - e, p[1] + e, p[2], 0, 0, 0, 0, 0);
-        Ovex3DVertex(p[0] + e, p[1] + e, p[2], 0, 0, 0, 0, 0);
-        Ovex3DVertex(p[0] + e, p[1] - e, p[2], 0, 0, 0, 0, 0);
+        for (int corner = 0; corner < 4; ++corner)
+            Ovex3DVertex(p[0], p[1], p[2], 0, 0, 0, 0, 0);
     }
     ApplyState(state);
-    Ovex3DShapeSetGeometrySampling(clump, OVEX3D_DRAW_SOLID);
+    Ovex3DShapeSetGeometrySampling(clump, OVEX3D_DRAW_POINTCLOUD);
+    pointSet = true;
     const int reverse = Reversed(state) ? 1 : 0;
     Ovex3DReservePolygons(RoomHint(2 * points), RoomHint(8 * points));
     for (std::size_t r = 0; r < in.vertexCount; ++r) {
         if (!Ovex3DBuildGoesOn(2))
             return 0;
         ApplyPartMaterial(state, static_cast<int>(r), static_cast<int>(r));
-        const int base = 4 * static_cast<int>(r);
-        const int square[4] = {base + 1, base + 2, base + 3, base + 4};
-        const int backside[4] = {base + 4, base + 3, base + 2, base + 1};
+        // Every corner names the point's first vertex: the kit draws a vertex named by many corners once.
+        const int first = 4 * static_cast<int>(r) + 1;
+        const int square[4] = {first, first, first, first};
+        const int backside[4] = {first, first, first, first};
         Ovex3DAddPolygon(4, square, reverse);
         Ovex3DAddPolygon(4, backside, 0);
     }

@@ -1,5 +1,5 @@
 // Textures shared by name, and the conversions that turn GIF, JPEG, PNG and SGI images into files the kit
-// reads.
+// reads, for textures and for backdrops.
 
 #include "world3d/view/ovextexturemgr.h"
 
@@ -61,6 +61,14 @@ void RemoveFile(const std::string& path)
 }
 
 using ImageKind = OvexImageKind;
+
+// The conversion of an SGI image into a Sun raster file of the name it is given.
+auto SgiToRaster(const char* file)
+{
+    return [source = ConverterSource(file)](const std::string& output) {
+        return ConvertRGBToRAS(source.c_str(), output.c_str()) == 0;
+    };
+}
 
 
 // Bytes of texels the file's image would hold as a texture, from the size its header declares, read as its
@@ -300,26 +308,77 @@ int OvexTextureMgr::FreeSlot() const
     return free == textures.end() ? -1 : static_cast<int>(free - textures.begin());
 }
 
+RkRaster* OvexTextureMgr::pGetRaster(const char* file, const char* name)
+{
+    std::optional<OvexTextureRefusal> why;
+    std::string start;
+    RkRaster* raster = nullptr;
+    if (const std::optional<ImageKind> kind = KindToRead(file, why, start))
+        raster = Load([&] { return RasterByKind(file, *kind); }, why, start);
+    if (!raster && why)
+        OvexPostImageRefused(name && *name ? name : file, *why, start);
+    return raster;
+}
+
 RkTexture* OvexTextureMgr::LoadTexture(const char* file, ImageKind kind, std::optional<OvexTextureRefusal>& why,
                                        std::string& words)
+{
+    return Load([&] { return LoadByKind(file, kind); }, why, words);
+}
+
+template <typename Read>
+auto OvexTextureMgr::Load(Read&& read, std::optional<OvexTextureRefusal>& why, std::string& words) -> decltype(read())
 {
     // The readers and converters leave their last error behind when they refuse an image.
     SetLastError(ERROR_SUCCESS);
     try {
-        RkTexture* texture = LoadByKind(file, kind);
+        auto* image = read();
         // An image its reader gave up on for no reason of its own is damaged; one given up on for a stop or the
         // run's end is not told. One of a kind no reader takes is named in the reader's words.
-        if (!texture && !win32::StopOrDeadlineCame())
+        if (!image && !win32::StopOrDeadlineCame())
             why = RefusalOfLastError().value_or(OvexTextureRefusal::Damaged);
         if (why == OvexTextureRefusal::NotRead)
             words = win32::RefusedKindWords();
-        return texture;
+        return image;
     } catch (const std::bad_alloc&) {
         // What was made on the way is gone with the stack; the converters' files go with the folder's files
         // on the next conversion.
         why = OvexTextureRefusal::NoMemory;
         return nullptr;
     }
+}
+
+RkRaster* OvexTextureMgr::RasterByKind(const char* file, ImageKind kind)
+{
+    if (!file || !*file)
+        return nullptr;
+    // Converted as for a texture into the file the kit reads, of which the raster is then read whole; a GIF's
+    // transparent colour shows as the colour it has.
+    switch (kind) {
+    case ImageKind::Gif:
+        return ReadConverted(OVEX_TEXCONV_BMP, Ovex3DReadBackdropRaster,
+                             [this, source = ConverterSource(file)](const std::string& image) {
+                                 const std::string mask = TemporaryFile(OVEX_TEXCONV_MASK);
+                                 char hasMask = 0;
+                                 const bool made = !mask.empty() && CreateBitmapAndMask(source.c_str(), 0, 0, 0, 0, 0,
+                                                                     image.c_str(), mask.c_str(), &hasMask) != 0;
+                                 RemoveFile(mask);
+                                 return made;
+                             });
+    case ImageKind::Raster: return Ovex3DReadBackdropRaster(file);
+    case ImageKind::Jpeg:
+        return ReadConverted(OVEX_TEXCONV_BMP, Ovex3DReadBackdropRaster,
+                             [source = ConverterSource(file)](const std::string& output) {
+                                 return nJpegUncompressFromFile(source.c_str(), output.c_str(), 1) == OUTSIDE_CONVERT_OK;
+                             });
+    case ImageKind::Png:
+        return ReadConverted(OVEX_TEXCONV_PNG, Ovex3DReadBackdropRaster,
+                             [source = ConverterSource(file)](const std::string& output) {
+                                 return ConvertPngToRas(source.c_str(), output.c_str()) == OUTSIDE_CONVERT_OK;
+                             });
+    case ImageKind::Sgi: return ReadConverted(OVEX_TEXCONV_RGB, Ovex3DReadBackdropRaster, SgiToRaster(file));
+    }
+    return nullptr;
 }
 
 RkTexture* OvexTextureMgr::LoadByKind(const char* file, ImageKind kind)
@@ -357,23 +416,20 @@ RkTexture* OvexTextureMgr::LoadByKind(const char* file, ImageKind kind)
             return ConvertPngToRasAndMask(source.c_str(), image.c_str(), mask.c_str(), hasMask) == OUTSIDE_CONVERT_OK;
         });
     }
-    case ImageKind::Sgi:
-        return LoadConverted(OVEX_TEXCONV_RGB, [source = ConverterSource(file)](const std::string& output) {
-            return ConvertRGBToRAS(source.c_str(), output.c_str()) == 0;
-        });
+    case ImageKind::Sgi: return ReadConverted(OVEX_TEXCONV_RGB, Ovex3DReadTexture, SgiToRaster(file));
     }
     return nullptr;
 }
 
-template <typename Convert>
-RkTexture* OvexTextureMgr::LoadConverted(const char* output, Convert&& convert)
+template <typename Read, typename Convert>
+auto OvexTextureMgr::ReadConverted(const char* output, Read&& read, Convert&& convert) -> decltype(read(""))
 {
     const std::string path = TemporaryFile(output);
     if (path.empty())
         return nullptr;
-    RkTexture* texture = convert(path) ? Ovex3DReadTexture(path.c_str()) : nullptr;
+    auto* image = convert(path) ? read(path.c_str()) : nullptr;
     RemoveFile(path);
-    return texture;
+    return image;
 }
 
 template <typename Convert>

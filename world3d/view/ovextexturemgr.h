@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+struct RkRaster;
 struct RkTexture;
 
 inline constexpr int OVEX_TEXTURE_SLOTS = 1000;
@@ -69,6 +70,11 @@ public:
     // One reference fewer on the texture cached under `cacheName`; the last one destroys it.
     virtual void ReleaseTexture(const char* cacheName);
 
+    // The image of the file, of any kind a texture may be (BMP, Sun raster, GIF, JPEG, PNG, and SGI too), as a
+    // raster the caller destroys: a backdrop. Null when it cannot be read, which is told under `name` (else the
+    // file's) as a texture's refusal is.
+    RkRaster* pGetRaster(const char* file, const char* name);
+
     // The slots, for the 3D view's timer that animates textures of several frames.
     RkTexture* pGetSlotTexture(int slot) const;
     int nGetSlotReferences(int slot) const;
@@ -88,15 +94,19 @@ private:
     RkTexture* LoadTexture(const char* file, OvexImageKind kind, std::optional<OvexTextureRefusal>& why,
                            std::string& words);
     RkTexture* LoadByKind(const char* file, OvexImageKind kind);
+    RkRaster* RasterByKind(const char* file, OvexImageKind kind);
+    // What `read` makes of an image (a texture, a raster), with `why` set when it made nothing and tells why.
+    template <typename Read>
+    auto Load(Read&& read, std::optional<OvexTextureRefusal>& why, std::string& words) -> decltype(read());
     // Converts into the temporary image file `output` and the mask file with `convert(image, mask, &hasMask)`
     // and reads both: the texture's texels where the mask is black are not drawn. Both files are gone
     // afterwards.
     template <typename Convert>
     RkTexture* LoadMasked(const char* output, Convert&& convert);
-    // Converts `source` into the temporary file `output` with `convert` and reads that; the file is gone
-    // afterwards whatever happened.
-    template <typename Convert>
-    RkTexture* LoadConverted(const char* output, Convert&& convert);
+    // Converts into the temporary file `output` with `convert` and reads that with `read` (as a texture, as a
+    // raster); the file is gone afterwards whatever happened.
+    template <typename Read, typename Convert>
+    auto ReadConverted(const char* output, Read&& read, Convert&& convert) -> decltype(read(""));
     std::string TemporaryFile(const char* name);
 
     std::array<RkTexture*, OVEX_TEXTURE_SLOTS> textures{};

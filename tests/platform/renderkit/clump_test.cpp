@@ -356,6 +356,68 @@ TEST_F(ClumpTest, PolygonsAddedWithoutHandlesKeepTheirMaterialsAndTagsThroughCop
     rkDestroyClump(appended);
 }
 
+TEST_F(ClumpTest, FarTextureCoordinatesMoveByWholeNumbersAndTogetherWhereFacesShareVertices)
+{
+    // Four faces: a triangle within reach; two triangles sharing an edge, far out along u; a lone triangle far
+    // out below 0. Each vertex's (u, v) as built, and as it should be after the move (v lies within reach
+    // everywhere, and stays).
+    struct Corner {
+        RkUV built, moved;
+    };
+    const std::vector<std::vector<Corner>> faces = {
+        {{{0, 30.75f}, {0, 30.75f}}, {{31, 31}, {31, 31}}, {{-2, 0.5f}, {-2, 0.5f}}},
+        {{{1000.25f, 5}, {0.25f, 5}}, {{1001.5f, 5}, {1.5f, 5}}, {{1000, 6}, {0, 6}}},
+        {{{1001.5f, 5}, {1.5f, 5}}, {{1000, 6}, {0, 6}}, {{999, 4}, {-1, 4}}},
+        {{{-5000000.5f, 2}, {-0.5f, 2}}, {{-5000001, 3}, {-1, 3}}, {{-5000000, 2}, {0, 2}}},
+    };
+    RkClump* c = rkCreateClump(12, 4);
+    std::vector<RkUV> expected;
+    int shared[2] = {};
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        int corners[3];
+        for (int k = 0; k < 3; ++k) {
+            const Corner& corner = faces[f][k];
+            // The second far face reuses the first one's last two vertices.
+            if (f == 2 && k < 2) {
+                corners[k] = shared[k];
+                continue;
+            }
+            corners[k] = rkAddVertexExt(c, RkV3d{static_cast<float>(k), static_cast<float>(f), 0}, &corner.built,
+                                        nullptr);
+            expected.push_back(corner.moved);
+            if (f == 1 && k > 0)
+                shared[k - 1] = corners[k];
+        }
+        ASSERT_NE(nullptr, rkAddPolygon(c, 3, corners));
+    }
+    ASSERT_EQ(c, rkCentreTextureCoordinates(c, true, true, 64));
+    ASSERT_EQ(static_cast<int>(expected.size()), rkGetClumpNumVertices(c));
+    for (int v = 1; v <= rkGetClumpNumVertices(c); ++v) {
+        RkUV uv;
+        ASSERT_TRUE(rkGetVertex(c, v, nullptr, &uv, nullptr));
+        EXPECT_FLOAT_EQ(expected[v - 1].u, uv.u) << "vertex " << v;
+        EXPECT_FLOAT_EQ(expected[v - 1].v, uv.v) << "vertex " << v;
+    }
+    rkDestroyClump(c);
+
+    // An axis not asked for (a clamped texture's) stays as it was; a far face moved by whole numbers lands
+    // where the same face nearer 0 lands.
+    for (const float offset : {0.0f, 4096.0f, -70000.0f}) {
+        RkClump* one = rkCreateClump(3, 1);
+        const RkUV corners[3] = {{offset + 100.25f, 2000}, {offset + 101, 2001}, {offset + 100, 2000.5f}};
+        int numbers[3];
+        for (int k = 0; k < 3; ++k)
+            numbers[k] = rkAddVertexExt(one, RkV3d{static_cast<float>(k), 0, 0}, &corners[k], nullptr);
+        rkAddPolygon(one, 3, numbers);
+        rkCentreTextureCoordinates(one, true, false, 64);
+        RkUV first;
+        rkGetVertex(one, 1, nullptr, &first, nullptr);
+        EXPECT_FLOAT_EQ(-0.75f, first.u) << offset; // the middle, 100.5 from the offset, moves to about 0
+        EXPECT_FLOAT_EQ(2000, first.v) << offset;
+        rkDestroyClump(one);
+    }
+}
+
 TEST_F(ClumpTest, CurrentMaterialIsCopiedBeforeChange)
 {
     RkClump* c = Triangle();

@@ -618,6 +618,44 @@ TEST_F(RenderTest, BothLobesOfAFaceWhoseEdgesCrossAreDrawnAndPicked)
     rkDestroyTexture(texture);
 }
 
+TEST_F(RenderTest, PointsAreDotsOfAFewPixelsAtAnyDistanceAndPickingHitsThem)
+{
+    // Two points drawn as points, one near the camera and one 10,000 units behind the origin, each a degenerate
+    // triangle of three corners at the point.
+    RkMaterial* material = rkGetCurrentMaterialForChange();
+    rkSetMaterialGeometrySampling(material, RkGeometrySampling::PointCloud);
+    rkSetMaterialColor(material, 1, 1, 1);
+    rkSetMaterialAmbient(material, 1);
+    const RkV3d points[2] = {{0.5f, 0.25f, 4}, {-4000, 2000, -10000}};
+    RkClump* dots = rkCreateClump(6, 2);
+    for (const RkV3d& p : points) {
+        int v[3];
+        for (int& corner : v)
+            corner = rkAddVertexExt(dots, p, nullptr, nullptr);
+        rkAddPolygon(dots, 3, v);
+    }
+    rkAddClumpToScene(scene, dots);
+    rkSetCameraFarClipping(camera, 20000);
+    const RkRaster* image = Render();
+    for (const RkV3d& p : points) {
+        SCOPED_TRACE(p.z);
+        int x, y;
+        Project(p, x, y);
+        // A square of kPointPixels (3) around the point's pixel, and the background beside it.
+        int lit = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                lit += PixelOf(image, x + dx, y + dy).b < 255; // not the blue background
+        EXPECT_EQ(9, lit);
+        RkPickRecord record;
+        rkPickScene(scene, x, y, camera, &record);
+        EXPECT_EQ(dots, record.clump);
+        rkPickScene(scene, x + 3, y, camera, &record);
+        EXPECT_EQ(nullptr, record.clump);
+    }
+    rkDestroyClump(dots);
+}
+
 TEST_F(RenderTest, PickHitsTheFrontCubeAndMissesEmptySpace)
 {
     RkClump* back = TexturedCube(nullptr);

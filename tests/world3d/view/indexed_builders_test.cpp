@@ -388,20 +388,38 @@ TEST_F(IndexedTest, LineSetBecomesRibbonsInWireframe)
     EXPECT_EQ(RkGeometrySampling::Wireframe, rkGetMaterialGeometrySampling(m));
 }
 
-TEST_F(IndexedTest, PointSetMakesTwoSidedSquares)
+TEST_F(IndexedTest, PointSetMakesPointsThatStayPointsWhateverTheViewDraws)
 {
-    const std::vector<float> one = {5, 5, 5};
-    auto p = Primitive(OVEX3D_POINTSET, one, {});
+    // Four vertices and two faces a point, all at the point, drawn as points: a dot of a few pixels however far,
+    // where a square sized by the first two points vanished.
+    const std::vector<float> two = {5, 5, 5, 5.0001f, 5, 5};
+    auto p = Primitive(OVEX3D_POINTSET, two, {});
     _Ovex3dState state;
     RkClump* clump = shape->SetShapePointSet(&p, &state);
     ASSERT_NE(nullptr, clump);
-    EXPECT_EQ(4, Ovex3DGetShapeNumVertices(clump));
-    EXPECT_EQ(2, Ovex3DGetShapeNumPolygons(clump));
-    EXPECT_FLOAT_EQ(4.99f, Position(clump, 1).x);
-    EXPECT_FLOAT_EQ(5.01f, Position(clump, 3).y);
-    const Facing f = FacingFrom(clump, {5, 5, 0});
-    EXPECT_EQ(1, f.outward);
-    EXPECT_EQ(1, f.inward);
+    EXPECT_EQ(8, Ovex3DGetShapeNumVertices(clump));
+    EXPECT_EQ(4, Ovex3DGetShapeNumPolygons(clump));
+    for (int v = 1; v <= 8; ++v) {
+        EXPECT_FLOAT_EQ(v <= 4 ? 5 : 5.0001f, Position(clump, v).x) << v;
+        EXPECT_FLOAT_EQ(5, Position(clump, v).y) << v;
+    }
+    const auto sampling = [&](int polygon) {
+        return rkGetMaterialGeometrySampling(rkGetPolygonMaterial(rkGetClumpPolygon(clump, polygon)));
+    };
+    EXPECT_EQ(RkGeometrySampling::PointCloud, sampling(0));
+    // Points have no faces to fill nor edges to draw: they stay points when the view draws solid or outlines.
+    for (int mode : {OVEX3D_DRAW_SOLID, OVEX3D_DRAW_WIREFRAME}) {
+        shape->ChangeDrawMode(mode);
+        for (int polygon = 0; polygon < 4; ++polygon)
+            EXPECT_EQ(RkGeometrySampling::PointCloud, sampling(polygon)) << mode;
+    }
+    // Built anew as faces, the shape follows the view again.
+    const std::vector<int> face = {0, 1, 2, -1};
+    const auto faces = Primitive(0, kSquare, face);
+    clump = shape->SetShapeIndexedPrimitive(&faces, &state);
+    ASSERT_NE(nullptr, clump);
+    shape->ChangeDrawMode(OVEX3D_DRAW_WIREFRAME);
+    EXPECT_EQ(RkGeometrySampling::Wireframe, sampling(0));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -41,11 +42,13 @@ TEST(Ovex3DColor, ScalesToHalfAndSpreadsCloseComponents)
     }
 }
 
-TEST_F(Ovex3DTest, VertexFoldsTextureCoordinatesIntoTheKitsRange)
+TEST_F(Ovex3DTest, VertexPassesTextureCoordinatesAsTheyAreWithVRunningDown)
 {
+    // Below 0 and beyond 31 as they are (the shape moves far ones toward 0 once built); what is no number is 0.
     struct Case {
         float u, v, kitU, kitV;
-    } cases[] = {{-2, 0.25f, 2, 30.75f}, {40, 0, 31, 31}, {0.5f, -40, 0.5f, 0}};
+    } cases[] = {{-2, 0.25f, -2, 30.75f}, {40, 0, 40, 31}, {0.5f, -40, 0.5f, 71},
+                 {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0, 31}};
     RkClump* clump = Built([&] {
         for (const auto& c : cases)
             Ovex3DVertex(0, 0, 0, 0, 0, 0, c.u, c.v);
@@ -53,7 +56,7 @@ TEST_F(Ovex3DTest, VertexFoldsTextureCoordinatesIntoTheKitsRange)
         Ovex3DPolygon(3, tri, 0);
     });
     ASSERT_NE(nullptr, clump);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(cases[i].kitU, TexCoord(clump, i + 1).u);
         EXPECT_FLOAT_EQ(cases[i].kitV, TexCoord(clump, i + 1).v);
     }

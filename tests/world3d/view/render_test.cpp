@@ -1,5 +1,6 @@
 // Shapes built through the Ovex3D interface, drawn headless and saved as a PNG: a face set with a colour
-// per face, and a textured face set whose texture is turned a quarter about its centre.
+// per face, a textured face set whose texture is turned a quarter about its centre, and textures repeated and
+// clamped at coordinates below 0 and far out.
 
 #include "ovex3dfixture.h"
 #include "drawn_pictures.h"
@@ -141,6 +142,71 @@ TEST_F(ShapeRenderTest, PerFaceColoursAndATurnedTextureLandWhereTheyShould)
     EXPECT_TRUE(Shows(Hue::Red, At(surface, 0.5f, -0.55f)));
     EXPECT_TRUE(Shows(Hue::Yellow, At(surface, -0.5f, -1.45f)));
     EXPECT_TRUE(Shows(Hue::Green, At(surface, 0.5f, -1.45f)));
+}
+
+TEST_F(ShapeRenderTest, RepeatedTexturesTileAtEveryCoordinateAndClampedOnesHoldTheirEdges)
+{
+    const std::filesystem::path dir = OutputDir() / "ovex3d-texture-wrap";
+    std::filesystem::create_directories(dir);
+    WriteChecker(dir / "checker.bmp");
+    Ovex3DSetShapePath(dir.string().c_str());
+    constexpr float kHalf = 0.45f;
+    // A square centred on (cx, cy) whose corners take the texture coordinates (u0, v0) to (u1, v1).
+    const auto square = [&](float cx, float cy, float u0, float v0, float u1, float v1, int wrap) {
+        const std::vector<float> corners = {cx - kHalf, cy - kHalf, 0, cx + kHalf, cy - kHalf, 0,
+                                            cx + kHalf, cy + kHalf, 0, cx - kHalf, cy + kHalf, 0};
+        const std::vector<float> coordinates = {u0, v0, u1, v0, u1, v1, u0, v1};
+        const std::vector<int> face = {0, 1, 2, 3, -1};
+        _Ovex3dShapeIndexedPrimitive p;
+        p.vertexCount = 4;
+        p.vertices = corners.data();
+        p.coordIndexCount = static_cast<std::uint32_t>(face.size());
+        p.coordIndices = face.data();
+        p.texCoordCount = 4;
+        p.texCoords = coordinates.data();
+        _Ovex3dState state;
+        state.flags = OVEX3D_STATE_TEXCOORDS;
+        state.texture.wrapS = state.texture.wrapT = wrap;
+        Ovex3DShape* shape = NewShape();
+        ASSERT_NE(nullptr, shape->SetShapeIndexedPrimitive(&p, &state));
+        ASSERT_NE(nullptr, shape->TextureMe("checker.bmp", nullptr, 0, 0));
+    };
+    // One repeat of the texture moved by whole numbers, below 0 and far out: each shows it as at (0, 0).
+    const float moves[][2] = {{0, 0}, {-1, -1}, {-3, 2}, {1000, -2000}, {-1000000, 1000000}, {16777, -8191}};
+    const float xs[] = {-2.2f, -1.1f, 0, 1.1f, 2.2f};
+    for (std::size_t i = 0; i < std::size(moves); ++i) {
+        const float cx = xs[i % 5], cy = i < 5 ? 1.3f : 0.1f;
+        square(cx, cy, moves[i][0], moves[i][1], moves[i][0] + 1, moves[i][1] + 1, OVEX3D_WRAP_REPEAT);
+    }
+    // Coordinates from -1 to 1 repeat it twice each way; clamped, the texture's own texels lie between 0 and
+    // 1 and its edges hold beyond them.
+    square(-1.1f, -1.2f, -1, -1, 1, 1, OVEX3D_WRAP_REPEAT);
+    square(1.1f, -1.2f, -1, -1, 1, 1, OVEX3D_WRAP_CLAMP);
+
+    win32::Surface surface(kWidth, kHeight);
+    Render(surface);
+    EXPECT_TRUE(surface.SavePng((OutputDir() / "ovex3d-texture-wrap.png").string()));
+
+    const float q = kHalf / 2;
+    for (std::size_t i = 0; i < std::size(moves); ++i) {
+        const float cx = xs[i % 5], cy = i < 5 ? 1.3f : 0.1f;
+        EXPECT_TRUE(Shows(Hue::Red, At(surface, cx - q, cy + q))) << moves[i][0] << ", " << moves[i][1];
+        EXPECT_TRUE(Shows(Hue::Green, At(surface, cx + q, cy + q))) << moves[i][0] << ", " << moves[i][1];
+        EXPECT_TRUE(Shows(Hue::Blue, At(surface, cx - q, cy - q))) << moves[i][0] << ", " << moves[i][1];
+        EXPECT_TRUE(Shows(Hue::Yellow, At(surface, cx + q, cy - q))) << moves[i][0] << ", " << moves[i][1];
+    }
+    // Repeated: four whole checkers, the quarter of each at its own corner.
+    const float e = 3 * kHalf / 4, m = kHalf / 4;
+    EXPECT_TRUE(Shows(Hue::Red, At(surface, -1.1f - e, -1.2f + e)));
+    EXPECT_TRUE(Shows(Hue::Yellow, At(surface, -1.1f + e, -1.2f - e)));
+    EXPECT_TRUE(Shows(Hue::Blue, At(surface, -1.1f + m, -1.2f + m))); // the top right checker's bottom left
+    EXPECT_TRUE(Shows(Hue::Green, At(surface, -1.1f - m, -1.2f - m))); // the bottom left checker's top right
+    // Clamped: at (-0.5, -0.5) below and left of the texture, its bottom left texel; at (0.75, 0.75) within it,
+    // its top right one; past its top at the left, the top left one.
+    EXPECT_TRUE(Shows(Hue::Blue, At(surface, 1.1f - kHalf / 2, -1.2f - kHalf / 2)));
+    EXPECT_TRUE(Shows(Hue::Green, At(surface, 1.1f + 3 * kHalf / 4, -1.2f + 3 * kHalf / 4)));
+    EXPECT_TRUE(Shows(Hue::Yellow, At(surface, 1.1f + 3 * kHalf / 4, -1.2f - kHalf / 2)));
+    EXPECT_TRUE(Shows(Hue::Red, At(surface, 1.1f - kHalf / 2, -1.2f + 3 * kHalf / 4)));
 }
 
 TEST_F(Ovex3DTest, SpriteAndBackdropComeFromTextureFiles)

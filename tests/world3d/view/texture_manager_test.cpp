@@ -220,6 +220,67 @@ TEST_F(TextureMgrTest, ImagesClaimingMoreThanTheirBytesHoldAreRefusedAndNamed)
     EXPECT_NE(OvexTextureRefusal::PastLimits, lastRefusal);
 }
 
+TEST_F(TextureMgrTest, EveryKindOfImageGivesABackdropAndOneNotReadIsToldAsATexturesIs)
+{
+    // The backdrop's raster holds the image as it is, top row first, as the texture of the file does; for the
+    // images read straight to GL, a pixel at three corners tells.
+    struct Case {
+        std::string file;
+        int width, height;
+        std::uint32_t topLeft = 0, topRight = 0, bottomLeft = 0;
+    };
+    const Case cases[] = {
+        {File("wood.bmp"), 6, 4, 0x003C5A, 0x643C5A, 0x00005A},
+        {File("wood.ras"), 6, 4, 0x003C5A, 0x643C5A, 0x00005A},
+        {Fixture("gif4.gif"), 17, 9},
+        {Fixture("transparent.gif"), 8, 6}, // its transparent colour shows as the colour it is
+        {Fixture("quadrants.jpg"), 32, 32, 0xFE0000, 0x00FF01, 0x0000FE},
+        {Fixture("quadrants_rgb.png"), 32, 32, 0xFF0000, 0x00FF00, 0x0000FF},
+        {Fixture("rgb_rle.rgb"), 7, 5},
+    };
+    const RefusalWatch watch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        RkRaster* raster = textures->pGetRaster(c.file.c_str(), "backdrop");
+        ASSERT_NE(nullptr, raster);
+        EXPECT_EQ(c.width, rkGetRasterWidth(raster));
+        EXPECT_EQ(c.height, rkGetRasterHeight(raster));
+        if (c.topLeft || c.topRight || c.bottomLeft) {
+            EXPECT_EQ(c.topLeft, rkGetRasterPixel(raster, 0, 0));
+            EXPECT_EQ(c.topRight, rkGetRasterPixel(raster, c.width - 1, 0));
+            EXPECT_EQ(c.bottomLeft, rkGetRasterPixel(raster, 0, c.height - 1));
+        } else {
+            const RkTexture* texture = textures->pGetTexture(c.file.c_str(), c.file.c_str(), 0, 0);
+            ASSERT_NE(nullptr, texture);
+            ASSERT_EQ(static_cast<std::size_t>(c.width * c.height), texture->image.pixels.size());
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    ASSERT_EQ(texture->image.pixels[static_cast<std::size_t>(y * c.width + x)] & 0xFFFFFF,
+                              rkGetRasterPixel(raster, x, y)) << x << "," << y;
+            textures->ReleaseTexture(c.file.c_str());
+        }
+        Ovex3DDestroyRaster(raster);
+        EXPECT_EQ(0, LeftOver()) << "a temporary file outlived its conversion";
+    }
+    EXPECT_TRUE(refusedNames.empty());
+    // Nothing was held: a backdrop is the camera's, not a texture of the manager.
+    EXPECT_EQ(nullptr, textures->pGetSlotTexture(0));
+
+    // One that cannot be read is told by the name given, else by its file, as a texture's is.
+    data.Write("broken.gif", "GIF89a");
+    data.Write("text.jpg", "hello\n");
+    EXPECT_EQ(nullptr, textures->pGetRaster(File("broken.gif").c_str(), "http://host/sky.gif"));
+    ASSERT_EQ(1u, refusedNames.size());
+    EXPECT_EQ("http://host/sky.gif", refusedNames.back());
+    EXPECT_EQ(OvexTextureRefusal::Damaged, lastRefusal);
+    EXPECT_EQ(nullptr, textures->pGetRaster(File("text.jpg").c_str(), nullptr));
+    ASSERT_EQ(2u, refusedNames.size());
+    EXPECT_EQ(File("text.jpg"), refusedNames.back());
+    EXPECT_EQ(OvexTextureRefusal::NotAnImage, lastRefusal);
+    EXPECT_EQ("hello\n", lastStart);
+    EXPECT_EQ(0, LeftOver());
+}
+
 TEST_F(TextureMgrTest, ATexturesBytesDecideHowItIsReadAndBytesThatAreNoImageAreRefusedWithTheirStart)
 {
     // A name takes a file as a texture; its bytes say how it is read.
