@@ -34,6 +34,8 @@ std::atomic<int> wakeWrite{-1};
 std::atomic<pid_t> owner{0};
 // The run's work is kept: signals are dropped.
 std::atomic<bool> workKept{false};
+// The process ends with its run: signals given back once its work is kept stay blocked.
+bool endsWithRun = false;
 
 // What the queue's side keeps; only the thread of the message loop touches it.
 struct Catching {
@@ -162,6 +164,15 @@ void ReleaseStopSignals()
     Catching& state = State();
     if (!state.active)
         return;
+    // Once the work is kept, a signal from now to the end of a process that ends with its run waits, blocked,
+    // and goes with the process.
+    if (workKept.load() && endsWithRun) {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int signal : kStopSignals)
+            sigaddset(&set, signal);
+        pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    }
     // Every earlier handler is back before the noted signal is taken: a signal that comes meanwhile, even one
     // raised by the handler the noted signal is given back to, reaches its own earlier handler or is noted in
     // time to be taken, never noted after the take and lost.
@@ -197,6 +208,8 @@ void KeepWorkOnStop()
 }
 
 bool WorkKeptOnStop() { return workKept.load(); }
+
+void ProcessEndsWithTheRun() { endsWithRun = true; }
 
 bool StopSignalCame() { return came.load(std::memory_order_relaxed) != 0; }
 

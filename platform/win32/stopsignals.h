@@ -36,6 +36,10 @@ void ReleaseStopSignals();
 void KeepWorkOnStop();
 // Whether KeepWorkOnStop was called since the signals were last caught.
 bool WorkKeptOnStop();
+// For a program whose process ends with its run: once the run's work is kept, ReleaseStopSignals leaves the stop
+// signals blocked, so that one that comes while the process ends (its exit's clean-up) is dropped too rather than
+// end it as killed by it.
+void ProcessEndsWithTheRun();
 // Whether a stop signal came since CatchStopSignals (and was not given back). Long calls ask
 // StopOrDeadlineCame instead; this alone is for the picture's write, and for what tells a stop from a time-out.
 bool StopSignalCame();

@@ -204,6 +204,17 @@ TEST_F(StopSignals, ATakenSignalEndsTheProcessAsItWouldHaveOnceTheCleanUpAfterTh
                 std::exit(0);
             },
             0, true},
+        {"in a process that ends with its run, once the work is kept, one while it ends goes with it", SIGTERM,
+            [top] {
+                win32::ProcessEndsWithTheRun();
+                win32::CatchStopSignals(top, kStopMessage);
+                std::atexit(&MarkCleanUp);
+                win32::KeepWorkOnStop();
+                win32::ReleaseStopSignals();
+                std::raise(SIGTERM);
+                std::exit(0);
+            },
+            0, true},
         {"a second of the same kind once the work is kept still ends the process at once", SIGHUP,
             [top] {
                 win32::CatchStopSignals(top, kStopMessage);
