@@ -1,16 +1,20 @@
 // The time from a stop signal to the program's end while `tazel --png` (beside this program, or the one given)
 // loads one large texture, at every moment of the load: an opaque 16384 x 4096 PNG, its rows read and handed to
-// GL as they come (the room GL takes, the bands of rows, the smaller levels), and an 8192 x 8192 PNG with
-// transparency, decoded and written as a Sun raster with its mask, read back, masked and handed to GL. A whole run
-// without a signal is timed first; then SIGTERM is sent at 5%, 15%, ... 95% of that time after the start. Each run
-// tells how it ended, the seconds from the signal to the end (and the processor time the program took in them,
-// which says more than the seconds on a loaded machine), and whether a picture or a private folder was left.
+// GL as they come (the room GL takes, the bands of rows, the smaller levels), an 8192 x 8192 PNG with
+// transparency, decoded and written as a Sun raster with its mask, read back, masked and handed to GL, and an
+// 8192 x 8192 BMP of run lengths unpacked into its raster; and while it draws and writes an 8192 x 8192 picture
+// (`--size 8192x8192`) of a small world. A whole run without a signal is timed first; then SIGTERM is sent at 5%,
+// 15%, ... 95% of that time after the start, and at 0, 0.1, 0.2, 0.3 and 0.4 s after the program tells the
+// picture saved. Each run tells how it ended, the seconds from the signal to the end (and the processor time the
+// program took in them, which says more than the seconds on a loaded machine), and whether a picture or a private
+// folder was left: a run killed by the signal leaves no picture, one that ends with exit 0 has saved it.
 // BUSY loops of this program's own run beside, for a machine under load (each spins until the bench ends, at
 // most half an hour).
-// usage: bench_stop_signal [TAZEL [BUSY]]   (the environment is passed on: LD_LIBRARY_PATH picks another build's
-// libraries for an older program)
+// usage: bench_stop_signal [TAZEL [BUSY [MOMENTS [WORLD]]]]   (the environment is passed on: LD_LIBRARY_PATH picks
+// another build's libraries for an older program; MOMENTS through the run instead of 10; WORLD: only the worlds
+// whose description holds it, such as "BMP" or "picture")
 
-#include "tests/support/uniform_png.h"
+#include "large_texture_worlds.h"
 #include "timed_run.h"
 
 #include <algorithm>
@@ -47,7 +51,22 @@ bool FolderLeft(const fs::path& runtime)
 struct Run {
     double seconds = 0; // from the start to the end, or from the signal to the end
     bool ended = false;
+    bool agrees = true; // killed by the signal with no picture left, or ended with exit 0 and the picture
 };
+
+// When to send the signal: so many seconds after the start, or after the program told the picture saved.
+struct Moment {
+    double seconds = -1; // none when negative
+    bool afterSaved = false;
+};
+
+// Whether the program's standard error, written to `errors`, tells the picture saved.
+bool ToldSaved(const fs::path& errors)
+{
+    std::ifstream in(errors);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.find("tazel: saved ") != std::string::npos;
+}
 
 // The processor time (user and system) the process `pid` took so far, in seconds; 0 when it cannot be read.
 double ProcessorSeconds(pid_t pid)
@@ -67,23 +86,37 @@ double ProcessorSeconds(pid_t pid)
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// One run of `world`, with SIGTERM `delay` seconds after the start (none when negative).
-Run OneRun(const std::string& tazel, const fs::path& folder, const fs::path& world, int run, double delay)
+// One run of `world` (with `size`, WxH, when not empty), with SIGTERM at `moment`.
+Run OneRun(const std::string& tazel, const fs::path& folder, const fs::path& world, const std::string& size, int run,
+           Moment moment)
 {
     const fs::path runtime = folder / ("runtime" + std::to_string(run));
     fs::create_directories(runtime);
     const fs::path png = folder / "out.png";
+    const fs::path errors = folder / "errors.txt";
     fs::remove(png);
-    SpawnedProgram program({tazel, "--png", png.string(), "--timeout", "600", world.string()},
-                           (folder / "errors.txt").string(), {"XDG_RUNTIME_DIR=" + runtime.string()});
+    fs::remove(errors);
+    std::vector<std::string> words = {tazel, "--png", png.string(), "--timeout", "600"};
+    if (!size.empty())
+        words.insert(words.end(), {"--size", size});
+    words.push_back(world.string());
+    SpawnedProgram program(words, errors.string(), {"XDG_RUNTIME_DIR=" + runtime.string()});
     const auto start = Clock::now();
     auto signalled = start;
     double cpuAtSignal = 0;
+    const double delay = moment.seconds;
     if (delay >= 0) {
-        std::this_thread::sleep_until(start + std::chrono::duration<double>(delay));
+        auto from = start;
+        if (moment.afterSaved) {
+            while (!ToldSaved(errors) && !program.Poll())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            from = Clock::now();
+        }
+        std::this_thread::sleep_until(from + std::chrono::duration<double>(delay));
         cpuAtSignal = ProcessorSeconds(program.Pid());
         signalled = Clock::now();
-        program.Signal(SIGTERM);
+        if (!program.Poll())
+            program.Signal(SIGTERM);
     }
     const auto end = program.Wait();
     const double seconds = std::chrono::duration<double>(Clock::now() - signalled).count();
@@ -92,13 +125,16 @@ Run OneRun(const std::string& tazel, const fs::path& folder, const fs::path& wor
         return {};
     }
     const bool killed = WIFSIGNALED(end->status) && WTERMSIG(end->status) == SIGTERM;
+    const bool pictureLeft = fs::exists(png);
+    const bool agrees = killed ? !pictureLeft : (end->exitCode == 0) == pictureLeft;
     if (delay >= 0)
-        std::printf("  signal at %5.2f s: %s %.2f s later, %.2f s of processor time (exit %d), picture %s, "
-                    "private folder %s\n",
-                    delay, killed ? "killed by it" : "ended", seconds, end->cpu - cpuAtSignal, end->exitCode,
-                    fs::exists(png) ? "left" : "none", FolderLeft(runtime) ? "LEFT" : "none");
+        std::printf("  signal at %5.2f s%s: %s %.2f s later, %.2f s of processor time (exit %d), picture %s, "
+                    "private folder %s%s\n",
+                    delay, moment.afterSaved ? " after saved" : "", killed ? "killed by it" : "ended", seconds,
+                    end->cpu - cpuAtSignal, end->exitCode, pictureLeft ? "left" : "none",
+                    FolderLeft(runtime) ? "LEFT" : "none", agrees ? "" : " (the exit does not tell what was kept)");
     fs::remove_all(runtime);
-    return {seconds, true};
+    return {seconds, true, agrees};
 }
 
 // Loops that keep `count` processors busy until the object goes.
@@ -136,30 +172,43 @@ int main(int argc, char** argv)
 {
     const std::string tazel = argc > 1 && *argv[1] ? argv[1] : bench::TazelBeside();
     const int busy = argc > 2 ? std::atoi(argv[2]) : 0;
+    const int steps = argc > 3 ? std::max(1, std::atoi(argv[3])) : 10;
+    const std::string only = argc > 4 ? argv[4] : "";
     bench::Folder folder("stop-signal");
-    const struct World {
-        const char* name;
-        int width, height;
-        bool alpha;
-    } worlds[] = {{"opaque 16384 x 4096 PNG, read straight to GL", 16384, 4096, false},
-                  {"8192 x 8192 PNG with transparency, converted with its mask", 8192, 8192, true}};
+    struct World {
+        std::string what;
+        fs::path world;
+        std::string size;
+    };
+    std::vector<World> worlds;
+    for (const bench::TextureWorld& t : bench::WriteLargeTextureWorlds(folder.path))
+        worlds.push_back({t.what, t.world, ""});
+    const fs::path small = folder.path / "small.wrl";
+    std::ofstream(small) << "#VRML V1.0 ascii\nSeparator { Cone {} }\n";
+    worlds.push_back({"an 8192 x 8192 picture of a cone", small, "8192x8192"});
     const BusyLoops loops(busy);
-    std::printf("SIGTERM during the load of a large PNG texture (%s), %d busy loops beside\n", tazel.c_str(), busy);
+    std::printf("SIGTERM during the load of a large texture, and the draw and write of a large picture (%s), %d "
+                "busy loops beside\n", tazel.c_str(), busy);
     double longest = 0;
+    int disagreeing = 0;
     int run = 0;
     for (const World& w : worlds) {
-        const std::string image = std::string(w.alpha ? "alpha" : "opaque") + ".png";
-        std::ofstream(folder.path / image, std::ios::binary) << UniformGreyPng(w.width, w.height, w.alpha);
-        const fs::path world = folder.path / (std::string(w.alpha ? "alpha" : "opaque") + ".wrl");
-        std::ofstream(world) << "#VRML V1.0 ascii\nSeparator { Texture2 { filename \"" << image
-                             << "\" } Cube {} }\n";
-        const Run whole = OneRun(tazel, folder.path, world, ++run, -1);
-        std::printf("%s: %.2f s to the picture without a signal\n", w.name, whole.seconds);
-        for (int tenth = 0; whole.ended && tenth < 10; ++tenth) {
-            const Run stopped = OneRun(tazel, folder.path, world, ++run, whole.seconds * (tenth + 0.5) / 10);
+        if (w.what.find(only) == std::string::npos)
+            continue;
+        const Run whole = OneRun(tazel, folder.path, w.world, w.size, ++run, {});
+        std::printf("%s: %.2f s to the picture without a signal\n", w.what.c_str(), whole.seconds);
+        std::vector<Moment> moments;
+        for (int step = 0; whole.ended && step < steps; ++step)
+            moments.push_back({whole.seconds * (step + 0.5) / steps, false});
+        for (int tenth = 0; whole.ended && tenth <= 4; ++tenth)
+            moments.push_back({tenth / 10.0, true});
+        for (const Moment& moment : moments) {
+            const Run stopped = OneRun(tazel, folder.path, w.world, w.size, ++run, moment);
             longest = std::max(longest, stopped.seconds);
+            disagreeing += stopped.agrees ? 0 : 1;
         }
     }
-    std::printf("longest from the signal to the end: %.2f s\n", longest);
+    std::printf("longest from the signal to the end: %.2f s; runs whose exit does not tell what was kept: %d\n",
+                longest, disagreeing);
     return 0;
 }

@@ -235,12 +235,17 @@ Host::~Host()
     if (link)
         fetcher.Cancel(link->fetch);
     link.reset();
-    if (catchingStopSignals)
+    // Once the run's picture is kept, a stop signal changes nothing of its end: the signals are given back only
+    // after the teardown, which a signal would otherwise end as killed, the picture kept.
+    const bool releaseLast = catchingStopSignals && win32::WorkKeptOnStop();
+    if (catchingStopSignals && !releaseLast)
         win32::ReleaseStopSignals();
     while (!instances.empty())
         DestroyInstance(instances.back().get());
     if (started && plugin.shutdown)
         plugin.shutdown();
+    if (releaseLast)
+        win32::ReleaseStopSignals();
     if (IsWindow(top)) {
         SetWindowLongPtr(top, GWLP_USERDATA, 0);
         DestroyWindow(top);
@@ -948,6 +953,8 @@ RunResult Host::RunToPng(const std::string& pngPath, int timeoutSeconds)
                 return RunResult::Unwritable;
             }
             report.Saved(pngPath, saved.cx, saved.cy);
+            // The picture is kept: the run ends with exit 0 whatever signal comes now.
+            win32::KeepWorkOnStop();
             return RunResult::Saved;
         }
         if (timedOut || late) {
@@ -1083,6 +1090,11 @@ bool Host::TakeStopMessage()
 int Host::RunInWindow()
 {
     quitOnClose = true;
+    // Closing the window ends the run as a stop signal does: a long load gives up within moments.
+    win32::StopWhenClosed(top);
+    struct CloseForgotten {
+        ~CloseForgotten() { win32::StopWhenClosed(nullptr); }
+    } forgotten;
     NameWindow();
     MSG msg;
     bool settled = false;
@@ -1173,19 +1185,13 @@ bool Host::SavePluginWindow(const std::string& pngPath, SIZE* saved)
     RECT client{};
     if (!surface || !win32::ClientOriginInSurface(hwnd, &origin) || !GetClientRect(hwnd, &client))
         return false;
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
-    win32::Surface shot(std::max(1, width), std::max(1, height));
-    *saved = SIZE{std::max(1, width), std::max(1, height)};
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (surface->Contains(origin.x + x, origin.y + y))
-                shot.SetPixel(x, y, surface->Pixel(origin.x + x, origin.y + y));
+    *saved = SIZE{std::max(1, client.right - client.left), std::max(1, client.bottom - client.top)};
     // A stop signal that came while the world was painted writes nothing; one that came while the picture was
-    // written (the writer gives up at once) leaves no picture.
+    // written (the writer gives up at once) leaves no picture. The picture is written from the window's own
+    // rows: a copy of a large one first would keep a stop waiting.
     if (TakeStopMessage())
         return false;
-    const bool written = shot.SavePng(pngPath);
+    const bool written = surface->SavePng(pngPath, origin.x, origin.y, saved->cx, saved->cy);
     if (TakeStopMessage()) {
         std::error_code ignored;
         std::filesystem::remove(pngPath, ignored);

@@ -2,6 +2,7 @@
 // host library, so that tests drive the same code in-process.
 
 #include "browserhost/options.h"
+#include "platform/win32/stopsignals.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,8 @@ namespace {
 int main(int argc, char** argv)
 {
     std::set_terminate(&EndRun);
+    // Once the picture is saved, a stop signal while the process ends changes nothing of its exit.
+    win32::ProcessEndsWithTheRun();
     std::error_code error;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
     const std::string plugin = error ? std::string() : (self.parent_path() / "npovx.so").string();

@@ -229,19 +229,23 @@ private:
 
 // The rows of a BMP's run lengths (8 or 4 bits a pixel), unpacked one at a time from the bottom row up, as palette
 // indices of a byte each. Pixels the data leave out (by a delta, the end of a row or the end of the bitmap) are
-// index 0, as Windows leaves them; a run or an absolute stretch past the row's end is cut at it.
+// index 0, as Windows leaves them; a run or an absolute stretch past the row's end is cut at it. Data that end
+// once the top row is whole hold every pixel: the markers that would close it (the end of the row, of the
+// bitmap) are not needed, and writers that leave them out are read as Windows reads them.
 class BmpRleRows {
 public:
-    BmpRleRows(RasterBytes& bytes, std::uint64_t offset, std::int64_t width, bool fourBits)
-        : stream_(bytes, offset), row_(static_cast<std::size_t>(width)), fourBits_(fourBits)
+    BmpRleRows(RasterBytes& bytes, std::uint64_t offset, std::int64_t width, std::int64_t height, bool fourBits)
+        : stream_(bytes, offset), row_(static_cast<std::size_t>(width)), fourBits_(fourBits),
+          rowsLeft_(static_cast<std::size_t>(height))
     {
     }
 
-    // The next row up; null when the data end before it does (the last error tells so) or a stop signal or the
-    // run's end came.
+    // The next row up; null when the data end before its pixels do (the last error tells so) or a stop signal
+    // or the run's end came.
     const std::uint8_t* Next()
     {
         std::fill(row_.begin(), row_.end(), std::uint8_t{0});
+        rowsLeft_ -= rowsLeft_ > 0 ? 1 : 0;
         if (ended_)
             return row_.data();
         if (skipRows_ > 0) {
@@ -310,6 +314,10 @@ private:
 
     const std::uint8_t* Ended()
     {
+        if (rowsLeft_ == 0 && x_ >= row_.size()) {
+            ended_ = true;
+            return row_.data();
+        }
         win32::RefusedCutShort();
         return nullptr;
     }
@@ -317,6 +325,7 @@ private:
     ByteStream stream_;
     std::vector<std::uint8_t> row_;
     bool fourBits_;
+    std::size_t rowsLeft_; // the rows still to come after the one being unpacked
     bool ended_ = false;
     int skipRows_ = 0;
     std::size_t x_ = 0;
@@ -421,8 +430,11 @@ bool DecodeBmp(RasterBytes& bytes, Raster& raster)
     if (h.RunLengths()) {
         // Run lengths come from the bottom row up, as a stream: each row is unpacked as it comes into its place
         // from the raster's end back.
-        raster.pixels.resize(static_cast<std::size_t>(h.width * h.height));
-        BmpRleRows rows(bytes, h.dataOffset, h.width, h.compression == imagecodecs::BMP_RLE4);
+        // The rows fill the raster from its end, so all of it is cleared first: in pieces, for a stop to get
+        // through the hundreds of megabytes of a large one.
+        if (!win32::ClearedUnlessStopped(raster.pixels, static_cast<std::size_t>(h.width * h.height)))
+            return false;
+        BmpRleRows rows(bytes, h.dataOffset, h.width, h.height, h.compression == imagecodecs::BMP_RLE4);
         for (int y = raster.height - 1; y >= 0; --y) {
             if (win32::StopOrDeadlineCameAtStep(static_cast<std::size_t>(y), 64))
                 return false;

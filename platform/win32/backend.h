@@ -38,6 +38,10 @@ public:
     // Turns input that has already arrived into messages without waiting (the message queue asks before it
     // looks at what is queued).
     virtual void PollEvents() {}
+    // Whether the display asked to close the top-level window `hwnd` (its close button, or its window taken away
+    // by another program): asked inside long calls, so it takes no other input, and posts the WM_CLOSE the
+    // request stands for when it finds one. Once asked, the answer stays true while the window lives.
+    virtual bool CloseAsked(HWND) { return false; }
     // The cursor shown over the system's windows changed.
     virtual void CursorChanged(HCURSOR) {}
     // A person sees the windows and answers them: message boxes and pop-up menus then wait for the answer.

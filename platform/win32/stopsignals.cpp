@@ -2,6 +2,7 @@
 
 #include "platform/win32/stopsignals.h"
 
+#include "platform/win32/backend.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window.h"
@@ -31,6 +32,10 @@ std::atomic<int> noted{0};
 std::atomic<int> came{0};
 std::atomic<int> wakeWrite{-1};
 std::atomic<pid_t> owner{0};
+// The run's work is kept: signals are dropped.
+std::atomic<bool> workKept{false};
+// The process ends with its run: signals given back once its work is kept stay blocked.
+bool endsWithRun = false;
 
 // What the queue's side keeps; only the thread of the message loop touches it.
 struct Catching {
@@ -54,6 +59,9 @@ std::atomic<std::uint64_t> runDeadline{0};
 // The signal the process is to end as killed by, 0 for none.
 std::atomic<int> endingSignal{0};
 
+// The window whose close is a stop (the thread of the message loop alone asks).
+HWND closingStops = nullptr;
+
 extern "C" void NoteStopSignal(int signal)
 {
     // A child forked by this process that takes the signal before its exec has the handler too: it ends as the
@@ -63,6 +71,8 @@ extern "C" void NoteStopSignal(int signal)
         ::raise(signal);
         return;
     }
+    if (workKept.load())
+        return;
     const int savedErrno = errno;
     int none = 0;
     noted.compare_exchange_strong(none, signal);
@@ -133,6 +143,7 @@ bool CatchStopSignals(HWND target, UINT message)
     if (!EndingRegistered())
         return false;
     owner.store(::getpid());
+    workKept.store(false);
     struct sigaction action {};
     action.sa_handler = &NoteStopSignal;
     sigemptyset(&action.sa_mask);
@@ -153,6 +164,15 @@ void ReleaseStopSignals()
     Catching& state = State();
     if (!state.active)
         return;
+    // Once the work is kept, a signal from now to the end of a process that ends with its run waits, blocked,
+    // and goes with the process.
+    if (workKept.load() && endsWithRun) {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int signal : kStopSignals)
+            sigaddset(&set, signal);
+        pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    }
     // Every earlier handler is back before the noted signal is taken: a signal that comes meanwhile, even one
     // raised by the handler the noted signal is given back to, reaches its own earlier handler or is noted in
     // time to be taken, never noted after the take and lost.
@@ -174,19 +194,37 @@ void ReleaseStopSignals()
     state.target = nullptr;
     state.caught = {};
     came.store(0);
+    workKept.store(false);
     DrainWake(state.wakeRead);
 }
+
+void KeepWorkOnStop()
+{
+    if (!State().active)
+        return;
+    workKept.store(true);
+    noted.store(0);
+    came.store(0);
+}
+
+bool WorkKeptOnStop() { return workKept.load(); }
+
+void ProcessEndsWithTheRun() { endsWithRun = true; }
 
 bool StopSignalCame() { return came.load(std::memory_order_relaxed) != 0; }
 
 void SetRunDeadline(std::uint64_t clockMs) { runDeadline.store(clockMs, std::memory_order_relaxed); }
+
+void StopWhenClosed(HWND window) { closingStops = window; }
+
+bool CloseCame() { return closingStops != nullptr && CurrentBackend().CloseAsked(closingStops); }
 
 bool StopOrDeadlineCame()
 {
     if (StopSignalCame())
         return true;
     const std::uint64_t deadline = runDeadline.load(std::memory_order_relaxed);
-    return deadline != 0 && CurrentClock().NowMs() >= deadline;
+    return (deadline != 0 && CurrentClock().NowMs() >= deadline) || CloseCame();
 }
 
 void EndAsKilledAtExit(int signal)

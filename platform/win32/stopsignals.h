@@ -29,6 +29,17 @@ bool CatchStopSignals(HWND target, UINT message);
 // is given back too: raised again for the handler there was before, or, where the default was to end the
 // process, as EndAsKilledAtExit.
 void ReleaseStopSignals();
+// The run's work is kept (the picture it ends with is saved and told): from now until ReleaseStopSignals a stop
+// signal changes nothing of its end, which is near. It is dropped, as is one noted and not yet posted, rather than
+// end the process as killed by it, which would tell that nothing was kept. A second signal of the same kind still
+// ends the process at once.
+void KeepWorkOnStop();
+// Whether KeepWorkOnStop was called since the signals were last caught.
+bool WorkKeptOnStop();
+// For a program whose process ends with its run: once the run's work is kept, ReleaseStopSignals leaves the stop
+// signals blocked, so that one that comes while the process ends (its exit's clean-up) is dropped too rather than
+// end it as killed by it.
+void ProcessEndsWithTheRun();
 // Whether a stop signal came since CatchStopSignals (and was not given back). Long calls ask
 // StopOrDeadlineCame instead; this alone is for the picture's write, and for what tells a stop from a time-out.
 bool StopSignalCame();
@@ -36,8 +47,16 @@ bool StopSignalCame();
 // call gives up once it passed, as for a stop signal (StopOrDeadlineCame): the time-out's timer cannot tick
 // inside such a call, and the run's end then comes in time. The picture the time-out saves is still written.
 void SetRunDeadline(std::uint64_t clockMs);
-// The one question of every long call: whether a stop signal came or the run's deadline passed. Cheap enough
-// to ask every few rows of an image or every few hundred objects (a look at a flag and at the clock).
+// The window whose close stops the run as a signal does (null: none), the program's top window while it is
+// shown: once the display asks to close it (its close button, or another program taking its window away), every
+// long call gives up, and the close, posted as WM_CLOSE, is taken at the next look at the queue.
+void StopWhenClosed(HWND window);
+// Whether the display asked to close the window StopWhenClosed named (it is looked at now and then, without
+// taking any other input).
+bool CloseCame();
+// The one question of every long call: whether a stop signal came, the run's deadline passed or the window was
+// closed. Cheap enough to ask every few rows of an image or every few hundred objects (a look at a flag and at
+// the clock; at the display at most every few milliseconds).
 bool StopOrDeadlineCame();
 // StopSignalCame asked at every 64th row of the picture a run ends with (and at row 0), which the time-out does
 // not cut short: a look often enough to end within moments, seldom enough to cost nothing.

@@ -27,8 +27,12 @@ public:
     std::vector<std::uint32_t>& Pixels() { return pixels; }
     const std::vector<std::uint32_t>& Pixels() const { return pixels; }
 
-    // Writes the surface as an 8-bit RGB PNG; false when the file cannot be written.
-    bool SavePng(const std::string& nativePath) const;
+    // Writes the surface as an 8-bit RGB PNG; false when the file cannot be written or a stop signal came while
+    // it was written (the caller removes what was written then).
+    bool SavePng(const std::string& nativePath) const { return SavePng(nativePath, 0, 0, width, height); }
+    // Writes the part of the surface `width` x `height` from (`left`, `top`) the same way, straight from its rows;
+    // what of the part lies outside the surface is white.
+    bool SavePng(const std::string& nativePath, int left, int top, int width, int height) const;
 
 private:
     int width = 0;

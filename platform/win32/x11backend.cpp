@@ -49,6 +49,25 @@ int DisplayLost(Display*)
     std::_Exit(1);
 }
 
+// What a close of one X window looks like among the events: the window manager's WM_DELETE_WINDOW, or the
+// window destroyed by another program.
+struct CloseOf {
+    Window window;
+    Atom protocols;
+    Atom deleteWindow;
+};
+
+Bool IsCloseOf(Display*, XEvent* ev, XPointer arg)
+{
+    const auto* close = reinterpret_cast<const CloseOf*>(arg);
+    if (ev->xany.window != close->window)
+        return False;
+    if (ev->type == DestroyNotify)
+        return True;
+    return ev->type == ClientMessage && ev->xclient.message_type == close->protocols &&
+        static_cast<Atom>(ev->xclient.data.l[0]) == close->deleteWindow;
+}
+
 bool SameRect(const RECT& a, const RECT& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -104,6 +123,7 @@ public:
     void SurfacePainted(HWND hwnd, const RECT& rect) override;
     bool WaitForEvents(std::span<pollfd> fds, int timeoutMs) override;
     void PollEvents() override;
+    bool CloseAsked(HWND hwnd) override;
     void CursorChanged(HCURSOR cursor) override;
     bool Interactive() const override { return true; }
 
@@ -122,6 +142,8 @@ private:
     // a flush of what was asked of the server), without, only those Xlib has already read.
     bool Drain(bool read = true);
     void Dispatch(XEvent& ev);
+    // The display asks to close `hwnd`; `gone`: its X window was destroyed by another program.
+    void Closing(HWND hwnd, bool gone);
     void KeyEvent(XKeyEvent& key, bool down);
     void Configured(HWND hwnd, XWindow& w, const XConfigureEvent& ev);
     void ReleaseHeldKeys();
@@ -134,6 +156,7 @@ private:
 
     Display* display_ = nullptr;
     std::chrono::steady_clock::time_point lastRead_{}; // when PollEvents last read the connection
+    std::chrono::steady_clock::time_point lastCloseLook_{}; // when CloseAsked last read the connection
     int screen_ = 0;
     Visual* visual_ = nullptr;
     GC gc_ = nullptr;
@@ -147,6 +170,7 @@ private:
     std::map<unsigned, Cursor> fontCursors_;
     std::map<HWND, XWindow> windows_;
     std::set<int> heldKeys_;
+    std::set<HWND> closeAsked_; // windows the display asked to close, while they live
 };
 
 std::unique_ptr<X11Backend> X11Backend::Open(const char* name, std::string* error)
@@ -326,6 +350,7 @@ void X11Backend::Sync(HWND hwnd)
 
 void X11Backend::TopLevelDestroyed(HWND hwnd)
 {
+    closeAsked_.erase(hwnd);
     const auto it = windows_.find(hwnd);
     if (it == windows_.end())
         return;
@@ -486,9 +511,12 @@ void X11Backend::Dispatch(XEvent& ev)
     case MapNotify:
         TakeKeyboard(w, CurrentTime);
         break;
+    case DestroyNotify:
+        Closing(hwnd, true);
+        break;
     case ClientMessage:
         if (ev.xclient.message_type == wmProtocols_ && static_cast<Atom>(ev.xclient.data.l[0]) == wmDelete_)
-            PostMessage(hwnd, WM_CLOSE, 0, 0);
+            Closing(hwnd, false);
         else if (ev.xclient.message_type == wmProtocols_ && static_cast<Atom>(ev.xclient.data.l[0]) == wmTakeFocus_)
             TakeKeyboard(w, static_cast<Time>(ev.xclient.data.l[1]));
         break;
@@ -498,6 +526,41 @@ void X11Backend::Dispatch(XEvent& ev)
     default:
         break;
     }
+}
+
+void X11Backend::Closing(HWND hwnd, bool gone)
+{
+    // A window another program destroyed is closed as its close button closes it: the program does not go on
+    // without the window it shows. Its X window is no longer ours to destroy.
+    if (gone) {
+        windows_.erase(hwnd);
+        KeyboardToActive();
+    }
+    closeAsked_.insert(hwnd);
+    PostMessage(hwnd, WM_CLOSE, 0, 0);
+}
+
+bool X11Backend::CloseAsked(HWND hwnd)
+{
+    // Asked between the pieces of long calls, which must not be entered again by other input: only the close
+    // of this window is taken off the connection, the rest waits for the message loop. Reading the connection
+    // costs a system call, so it is read at most every few milliseconds.
+    constexpr auto kLookEvery = std::chrono::milliseconds(10);
+    if (closeAsked_.count(hwnd) != 0)
+        return true;
+    const auto it = windows_.find(hwnd);
+    if (it == windows_.end())
+        return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastCloseLook_ < kLookEvery)
+        return false;
+    lastCloseLook_ = now;
+    CloseOf close{it->second.id, wmProtocols_, wmDelete_};
+    XEvent ev;
+    if (!XCheckIfEvent(display_, &ev, &IsCloseOf, reinterpret_cast<XPointer>(&close)))
+        return false;
+    Closing(hwnd, ev.type == DestroyNotify);
+    return true;
 }
 
 void X11Backend::Configured(HWND hwnd, XWindow& w, const XConfigureEvent& ev)

@@ -573,6 +573,40 @@ TEST_F(WindowRoad, ClosingTheWindowWhileTheWorldLoadsEndsTheProgram)
     EXPECT_EQ(program.Wait(20s), 0) << "the program did not end before the world arrived";
 }
 
+// `xdotool windowclose`: another client destroys the program's window. The program ends as a close ends it,
+// whether its world is shown or still on its way.
+TEST_F(WindowRoad, AWindowAnotherProgramDestroysEndsTheProgramAsACloseDoes)
+{
+    LoopbackServer server(kOwnWorlds);
+    ASSERT_TRUE(server.Running());
+    const std::string shown = folder.path + "/cone.wrl";
+    std::ofstream(shown) << "#VRML V1.0 ascii\nSeparator { Cone {} }\n";
+    const struct {
+        const char* what;
+        std::string world;
+        std::string title;
+        TitleMatch match;
+    } cases[] = {
+        {"a world shown", shown, LocalTitle(shown), TitleMatch::Prefix},
+        // The server answers this one only after 30 seconds.
+        {"a world on its way", server.Url("slow.wrl"), "Tazel - " + server.Url("slow.wrl"), TitleMatch::Whole},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string tmp = folder.path + "/tmp-" + std::to_string(&c - cases);
+        fs::create_directories(tmp);
+        WindowedTazel program(xserver, c.world, folder.path + "/stderr.txt", tmp);
+        ASSERT_TRUE(program.Started());
+        const Window window = ShownWindow(c.title, c.match);
+        ASSERT_NE(window, 0u);
+        XDestroyWindow(display, window);
+        XFlush(display);
+        EXPECT_EQ(program.Wait(60s), 0) << "the program went on without its window";
+        EXPECT_FALSE(program.GroupLeft()) << "processes of the program were left";
+        EXPECT_TRUE(fs::is_empty(tmp)) << "the program left files in its temporary folder";
+    }
+}
+
 TEST_F(WindowRoad, ClosingTheWindowWhileAWorldIsBuiltEndsTheProgramLeavingNothing)
 {
     // A world whose build takes a while: many small Separators.

@@ -175,6 +175,17 @@ TEST(BmpForms, RunLengthsUnpackWithTheirEscapesLeavingSkippedPixelsAtIndexZero)
           1, 2, 1, 2, 1}},
         {"RLE4: a run and an absolute stretch past the row's end are cut at it", 4, 3, 1,
          ByteString({0, 5, 0x12, 0x34, 0x50, 0, 9, 0x77, 0, 1}), {1, 2, 3}},
+        // Writers that leave out the markers after the last pixel: the top row is whole, so is the image.
+        {"RLE8: data that end with the top row's last run, with no end of row or of the bitmap", 8, 4, 2,
+         ByteString({4, 1, 0, 0, 2, 2, 2, 3}),
+         {2, 2, 3, 3, //
+          1, 1, 1, 1}},
+        {"RLE4: data that end with the top row's absolute stretch, with neither its pad byte nor a marker", 4, 5, 2,
+         ByteString({5, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x70}),
+         {3, 4, 5, 6, 7, //
+          1, 2, 1, 2, 1}},
+        {"RLE8: data that end inside the escape after the top row's last pixel", 8, 2, 1, ByteString({2, 5, 0}),
+         {5, 5}},
     };
     std::vector<std::uint32_t> palette(kColours);
     for (const RleCase& c : cases) {
@@ -211,9 +222,13 @@ TEST(BmpForms, KindsNotReadAreNamedAndDamagedOrShortFilesAreTold)
         {{40, 4, 1}, rows, ERROR_SUCCESS, ""},
         {{40, 16, 3, false, {0xF00F, 0x00F0, 0x0F00}}, rows, ERROR_SUCCESS, ""},
         {{13, 24}, rows, ERROR_SUCCESS, ""},
-        // Run lengths that end before the rows do.
+        // Run lengths that end before the pixels do: in a lower row, in the top row one pixel short, at the start
+        // of the top row.
         {{40, 8, 1}, ByteString({4, 1, 0, 0, 4}), ERROR_HANDLE_EOF, ""},
         {{40, 8, 1}, ByteString({4, 1, 0, 0, 0, 3, 1}), ERROR_HANDLE_EOF, ""},
+        {{40, 8, 1}, ByteString({4, 1, 0, 0, 4, 1, 0, 0, 4, 1, 0, 0, 3, 1}), ERROR_HANDLE_EOF, ""},
+        {{40, 8, 1}, ByteString({4, 1, 0, 0, 4, 1, 0, 0, 4, 1, 0, 0}), ERROR_HANDLE_EOF, ""},
+        {{40, 4, 2}, ByteString({4, 0x11, 0, 0, 4, 0x11, 0, 0, 4, 0x11, 0, 0, 0, 3, 0x11}), ERROR_HANDLE_EOF, ""},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(testing::Message() << "header " << c.form.headerSize << ", " << c.form.bits

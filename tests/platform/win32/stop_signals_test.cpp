@@ -180,6 +180,51 @@ TEST_F(StopSignals, ATakenSignalEndsTheProcessAsItWouldHaveOnceTheCleanUpAfterTh
                 _exit(10);
             },
             0, false, 20},
+        // Once the run's work is kept (its picture saved and told), a signal changes nothing of its end. (A quick exit:
+        // the leak checker of a sanitizer build has nothing to say of a child's heap.)
+        {"noted once the work is kept: dropped, the exit keeps its code", SIGTERM,
+            [top] {
+                win32::CatchStopSignals(top, kStopMessage);
+                std::at_quick_exit(&MarkCleanUp);
+                win32::KeepWorkOnStop();
+                std::raise(SIGTERM);
+                MSG msg;
+                if (win32::StopOrDeadlineCame() || PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+                    _exit(10);
+                win32::ReleaseStopSignals();
+                std::quick_exit(0);
+            },
+            0, true},
+        {"noted and not taken before the work is kept: dropped too", SIGINT,
+            [top] {
+                win32::CatchStopSignals(top, kStopMessage);
+                std::at_quick_exit(&MarkCleanUp);
+                std::raise(SIGINT);
+                win32::KeepWorkOnStop();
+                win32::ReleaseStopSignals();
+                std::quick_exit(0);
+            },
+            0, true},
+        {"in a process that ends with its run, once the work is kept, one while it ends goes with it", SIGTERM,
+            [top] {
+                win32::ProcessEndsWithTheRun();
+                win32::CatchStopSignals(top, kStopMessage);
+                std::at_quick_exit(&MarkCleanUp);
+                win32::KeepWorkOnStop();
+                win32::ReleaseStopSignals();
+                std::raise(SIGTERM);
+                std::quick_exit(0);
+            },
+            0, true},
+        {"a second of the same kind once the work is kept still ends the process at once", SIGHUP,
+            [top] {
+                win32::CatchStopSignals(top, kStopMessage);
+                win32::KeepWorkOnStop();
+                std::raise(SIGHUP);
+                std::raise(SIGHUP);
+                _exit(10);
+            },
+            SIGHUP, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,7 +5,9 @@
 #include "platform/win32/x11backend.h"
 
 #include "win32_fixture.h"
+#include "platform/win32/stopsignals.h"
 #include "support/pump_until.h"
+#include "support/wait_for.h"
 #include "support/xvfb.h"
 
 #if TAZEL_HAVE_X11
@@ -249,6 +251,58 @@ TEST_F(X11Display, TheWindowManagersCloseAsksTheWindowToClose)
 {
     SendWindowManagerClose(probe, xwindow);
     EXPECT_TRUE(PumpUntil([] { return LoggedMessage(WM_CLOSE); }));
+}
+
+TEST_F(X11Display, AWindowAnotherProgramDestroysAsksToClose)
+{
+    XDestroyWindow(probe, xwindow);
+    XFlush(probe);
+    EXPECT_TRUE(PumpUntil([] { return LoggedMessage(WM_CLOSE); }));
+}
+
+// A close asked while a long call runs (a texture's decode, which looks at no queue) stops the call as a stop
+// signal does: the close is taken off the connection past other input, which waits for the message loop, and is
+// posted for the loop to take.
+TEST_F(X11Display, ACloseIsAStopThatLongCallsSeeWithoutTakingOtherInput)
+{
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed by another program" : "closed by the window manager");
+        if (destroyed) {
+            // The case before left its window without its close: this one gets a window of its own.
+            DestroyWindow(window);
+            window = CreateWindowEx(0, win32test::kClass, "Tazel X11 test 2", WS_POPUP | WS_VISIBLE, 50, 60, 200,
+                100, nullptr, nullptr, nullptr, nullptr);
+            ASSERT_TRUE(PumpUntil([&] { return (xwindow = FindWindowTitled(probe, "Tazel X11 test 2")) != 0; }));
+            XWindowAttributes attrs{};
+            ASSERT_TRUE(PumpUntil([&] {
+                return XGetWindowAttributes(probe, xwindow, &attrs) && attrs.map_state == IsViewable;
+            }));
+        }
+        // The window stays when asked to close, so that the click after the close still finds it.
+        win32test::Handlers()[window] = [](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            return msg == WM_CLOSE ? std::optional<LRESULT>(0) : std::nullopt;
+        };
+        Log().clear();
+        win32::StopWhenClosed(window);
+        EXPECT_FALSE(win32::StopOrDeadlineCame());
+        MovePointer(50 + 10, 60 + 20);
+        XTestFakeButtonEvent(probe, 1, True, CurrentTime);
+        XTestFakeButtonEvent(probe, 1, False, CurrentTime);
+        if (destroyed)
+            XDestroyWindow(probe, xwindow);
+        else
+            SendWindowManagerClose(probe, xwindow);
+        XFlush(probe);
+        EXPECT_TRUE(WaitFor([] { return win32::StopOrDeadlineCame(); })) << "the close was not seen";
+        EXPECT_TRUE(win32::CloseCame());
+        EXPECT_FALSE(LoggedMessage(WM_LBUTTONDOWN)) << "other input entered the long call";
+        EXPECT_FALSE(LoggedMessage(WM_CLOSE)) << "the close was sent, not posted";
+        // The loop takes the close, and the click (a window already destroyed takes no more input).
+        EXPECT_TRUE(PumpUntil([&] { return LoggedMessage(WM_CLOSE) && (destroyed || LoggedMessage(WM_LBUTTONUP)); }));
+        // Only the named window's close is a stop, and only while it is named.
+        win32::StopWhenClosed(nullptr);
+        EXPECT_FALSE(win32::StopOrDeadlineCame());
+    }
 }
 
 // The columns of a band of rows where the picture is not the background, as runs of columns [first, last]: runs
