@@ -1,5 +1,6 @@
 #include "browserhost/host.h"
 
+#include "browserhost/heappolicy.h"
 #include "browserhost/urls.h"
 #include "kit/containers/ovexcontainer.h"
 #include "kit/core/ovexcreators.h"
@@ -633,6 +634,8 @@ void Host::FinishStream(Stream* s)
             report.MuteReading();
         pluginFuncs.destroystream(&s->instance->npp, &s->np, s->complete ? NPRES_DONE : NPRES_NETWORK_ERR);
     }
+    if (s->world)
+        GiveBackHeap(); // what the world's load held on its way
     // A world whose start looked right may still be gzip data the reader could not unpack whole.
     if (const auto line = report.TakeWorldUnpackFailed(); line && s->world && !s->linked && !worldFailure)
         worldFailure = *line;
@@ -715,6 +718,7 @@ bool Host::ReplaceWorld(Link& arrived)
     report.LinkedWorld(ShownName(arrived.url), arrived.url);
     worldByLink = true;
     DestroyInstance(old);
+    GiveBackHeap(); // what the world replaced held
     if (Instance* instance = NewInstance(arrived.url)) {
         // The stream of a world that has come whole: its bytes are handed over as the plug-in takes them.
         Stream* s = NewStream(instance, arrived.url, true);

@@ -1,6 +1,7 @@
 // tazel: the stand-in host browser. Everything but finding the plug-in beside the program lives in the
 // host library, so that tests drive the same code in-process.
 
+#include "browserhost/heappolicy.h"
 #include "browserhost/options.h"
 #include "platform/win32/stopsignals.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     std::set_terminate(&EndRun);
     // Once the picture is saved, a stop signal while the process ends changes nothing of its exit.
     win32::ProcessEndsWithTheRun();
+    browserhost::SetHeapPolicy(); // the program's own, where the person chose none
     std::error_code error;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
     const std::string plugin = error ? std::string() : (self.parent_path() / "npovx.so").string();

@@ -410,35 +410,26 @@ int LevelCount(int width, int height)
 // first level. Memory the process has not yet written costs far more than the clearing: the system gives each
 // page as it is first written, which takes seconds for a few hundred megabytes on a virtual machine, and nothing
 // can stop that call. So the room is had here first, written a piece at a time with the stop note looked at
-// between, and given back to the heap, which is asked to keep it (and to serve large blocks from itself) until
-// GL's call has found it there; the heap's settings are put back when the object goes.
+// between, and given back to the heap for GL's call to find. That pays only where the heap serves a block this
+// large from itself and keeps it once given back: the heap's settings are the host program's to choose (the kit
+// changes no setting of the process it runs in, which may be a browser's), and where the heap maps such a block
+// apart, to be unmapped when it is given back, the room is not written.
 class TouchedRoom {
 public:
-    TouchedRoom() = default;
-    TouchedRoom(const TouchedRoom&) = delete;
-    TouchedRoom& operator=(const TouchedRoom&) = delete;
-    ~TouchedRoom()
-    {
-#if TAZEL_HEAP_KEEPS_ROOM
-        if (kept_) {
-            mallopt(M_MMAP_MAX, kMmapMax);
-            mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
-        }
-#endif
-    }
-
     // Has room for `bytes` written: false when the stop note cut it short.
-    bool Take(std::size_t bytes)
+    static bool Take(std::size_t bytes)
     {
 #if TAZEL_HEAP_KEEPS_ROOM
         if (bytes >= kWorthTouching) {
-            kept_ = true;
-            mallopt(M_MMAP_MAX, 0);
-            mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+            const std::size_t mappedBefore = mallinfo2().hblkhd;
             auto* room = static_cast<char*>(std::malloc(bytes));
+            if (!room || mallinfo2().hblkhd >= mappedBefore + bytes) {
+                std::free(room); // mapped apart: unmapped as it goes, and GL's call would not find it
+                return !win32::StopOrDeadlineCame();
+            }
             bool whole = true;
             const auto page = static_cast<std::size_t>(std::max(1L, sysconf(_SC_PAGESIZE)));
-            for (std::size_t at = 0; room && at < bytes && whole; at += kPieceBytes) {
+            for (std::size_t at = 0; at < bytes; at += kPieceBytes) {
                 if (win32::StopOrDeadlineCame()) {
                     whole = false;
                     break;
@@ -460,12 +451,6 @@ private:
     // Below this the pages cost little beside the rest of the hand-over.
     static constexpr std::size_t kWorthTouching = std::size_t{16} << 20;
     static constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
-    // The heap's settings put back: large blocks mapped each of their own (glibc's own number of them), and a
-    // free top given back past twice the largest block the heap serves itself, as glibc's settings come to once
-    // large blocks were let go.
-    static constexpr int kMmapMax = 65536;
-    static constexpr int kTrimThreshold = 64 << 20;
-    bool kept_ = false;
 };
 
 // Room taken beside a texture's texels: GL pads the rows of its smallest levels.
@@ -504,15 +489,12 @@ bool HandOver(GLenum internalFormat, int width, int rows, const BandSource& sour
     const int band = static_cast<int>(std::max<std::size_t>(2, kBandTexels / w & ~std::size_t{1}));
     const auto staged =
         std::make_unique_for_overwrite<std::uint32_t[]>(w * static_cast<std::size_t>(std::min(band, rows)));
-    {
-        // The first level's call takes room for them all.
-        TouchedRoom room;
-        if (!room.Take(BytesOfAllLevels(width, rows) + kRoomToSpare))
-            return false;
-        for (std::size_t l = 0; l < levels.size(); ++l)
-            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), internalFormat, levels[l].width, levels[l].height,
-                         0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    }
+    // The first level's call takes room for them all.
+    if (!TouchedRoom::Take(BytesOfAllLevels(width, rows) + kRoomToSpare))
+        return false;
+    for (std::size_t l = 0; l < levels.size(); ++l)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), internalFormat, levels[l].width, levels[l].height, 0,
+                     GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     for (int y = 0; y < rows; y += band) {
         if (win32::StopOrDeadlineCame())
             return false;
