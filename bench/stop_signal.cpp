@@ -12,7 +12,9 @@
 // most half an hour).
 // usage: bench_stop_signal [TAZEL [BUSY [MOMENTS [WORLD]]]]   (the environment is passed on: LD_LIBRARY_PATH picks
 // another build's libraries for an older program; MOMENTS through the run instead of 10; WORLD: only the worlds
-// whose description holds it, such as "BMP" or "picture")
+// whose description holds it, such as "BMP" or "picture"). TAZEL may name several programs, separated by commas
+// (an older build and a newer one): each moment is then run by each in turn, under the same load, and the longest
+// is told for each.
 
 #include "large_texture_worlds.h"
 #include "timed_run.h"
@@ -170,7 +172,13 @@ private:
 
 int main(int argc, char** argv)
 {
-    const std::string tazel = argc > 1 && *argv[1] ? argv[1] : bench::TazelBeside();
+    std::vector<std::string> programs;
+    {
+        std::istringstream named(argc > 1 && *argv[1] ? argv[1] : bench::TazelBeside());
+        for (std::string program; std::getline(named, program, ',');)
+            if (!program.empty())
+                programs.push_back(program);
+    }
     const int busy = argc > 2 ? std::atoi(argv[2]) : 0;
     const int steps = argc > 3 ? std::max(1, std::atoi(argv[3])) : 10;
     const std::string only = argc > 4 ? argv[4] : "";
@@ -187,28 +195,36 @@ int main(int argc, char** argv)
     std::ofstream(small) << "#VRML V1.0 ascii\nSeparator { Cone {} }\n";
     worlds.push_back({"an 8192 x 8192 picture of a cone", small, "8192x8192"});
     const BusyLoops loops(busy);
-    std::printf("SIGTERM during the load of a large texture, and the draw and write of a large picture (%s), %d "
-                "busy loops beside\n", tazel.c_str(), busy);
-    double longest = 0;
-    int disagreeing = 0;
+    std::printf("SIGTERM during the load of a large texture, and the draw and write of a large picture, %d busy "
+                "loops beside\n", busy);
+    std::vector<double> longest(programs.size(), 0);
+    std::vector<int> disagreeing(programs.size(), 0);
     int run = 0;
     for (const World& w : worlds) {
         if (w.what.find(only) == std::string::npos)
             continue;
-        const Run whole = OneRun(tazel, folder.path, w.world, w.size, ++run, {});
-        std::printf("%s: %.2f s to the picture without a signal\n", w.what.c_str(), whole.seconds);
-        std::vector<Moment> moments;
-        for (int step = 0; whole.ended && step < steps; ++step)
-            moments.push_back({whole.seconds * (step + 0.5) / steps, false});
-        for (int tenth = 0; whole.ended && tenth <= 4; ++tenth)
-            moments.push_back({tenth / 10.0, true});
-        for (const Moment& moment : moments) {
-            const Run stopped = OneRun(tazel, folder.path, w.world, w.size, ++run, moment);
-            longest = std::max(longest, stopped.seconds);
-            disagreeing += stopped.agrees ? 0 : 1;
+        // The moments are fractions of each program's own whole run.
+        std::vector<Run> whole;
+        for (const std::string& tazel : programs) {
+            whole.push_back(OneRun(tazel, folder.path, w.world, w.size, ++run, {}));
+            std::printf("%s, %s: %.2f s to the picture without a signal\n", w.what.c_str(), tazel.c_str(),
+                        whole.back().seconds);
         }
+        for (int step = 0; step < steps + 5; ++step)
+            for (std::size_t p = 0; p < programs.size(); ++p) {
+                if (!whole[p].ended)
+                    continue;
+                const Moment moment = step < steps ? Moment{whole[p].seconds * (step + 0.5) / steps, false}
+                                                   : Moment{(step - steps) / 10.0, true};
+                if (programs.size() > 1)
+                    std::printf(" %s\n", programs[p].c_str());
+                const Run stopped = OneRun(programs[p], folder.path, w.world, w.size, ++run, moment);
+                longest[p] = std::max(longest[p], stopped.seconds);
+                disagreeing[p] += stopped.agrees ? 0 : 1;
+            }
     }
-    std::printf("longest from the signal to the end: %.2f s; runs whose exit does not tell what was kept: %d\n",
-                longest, disagreeing);
+    for (std::size_t p = 0; p < programs.size(); ++p)
+        std::printf("%s: longest from the signal to the end: %.2f s; runs whose exit does not tell what was kept: "
+                    "%d\n", programs[p].c_str(), longest[p], disagreeing[p]);
     return 0;
 }

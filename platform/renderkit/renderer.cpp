@@ -169,14 +169,21 @@ bool GiveUpNow()
     return drawGivenUp;
 }
 
+bool TakeRoomOfBuffer(int width, int height);
+
+// Null when GL could not make it or the stop note cut the room's writing short (the frame is then not drawn).
 std::unique_ptr<Framebuffer, FramebufferDeleter> MakeFramebuffer(int width, int height)
 {
     std::unique_ptr<Framebuffer, FramebufferDeleter> fb(std::make_unique<Framebuffer>().release());
     glGenFramebuffers(1, &fb->fbo);
     glGenRenderbuffers(1, &fb->color);
     glGenRenderbuffers(1, &fb->depth);
+    if (!TakeRoomOfBuffer(width, height))
+        return nullptr;
     glBindRenderbuffer(GL_RENDERBUFFER, fb->color);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    if (!TakeRoomOfBuffer(width, height))
+        return nullptr;
     glBindRenderbuffer(GL_RENDERBUFFER, fb->depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, fb->fbo);
@@ -196,6 +203,11 @@ void MatchDepthBuffer(RkCamera* camera)
 {
     Framebuffer& fb = *camera->framebuffer;
     if (camera->reversedDepth && !fb.floatDepth) {
+        // A stop that came while its room was written gives the draw up, rather than draw it in the usual depth.
+        if (!TakeRoomOfBuffer(camera->maxWidth, camera->maxHeight)) {
+            drawGivenUp = true;
+            return;
+        }
         glGenRenderbuffers(1, &fb.floatDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, fb.floatDepth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, camera->maxWidth, camera->maxHeight);
@@ -383,6 +395,12 @@ void HandRows(std::vector<LevelRows>& levels, std::size_t l, const std::uint32_t
 
 // Tells a test what a hand-over is about to do (HandOverObserver).
 ObserverHook<HandOverObserver> handOverPieces;
+ObserverHook<ReadBackObserver> readBackBands;
+// A picture of at least this many bytes is had and read back with looks at the stop note; a smaller one takes
+// moments.
+constexpr std::size_t kLargePictureBytes = std::size_t{16} << 20;
+// A band of a picture's read-back: GL reads it in a few milliseconds.
+constexpr std::size_t kReadBackBandBytes = std::size_t{2} << 20;
 
 // Bytes of every level of a texture of `width` x `height` texels down to 1 x 1, as GL holds them.
 std::size_t BytesOfAllLevels(int width, int height)
@@ -455,6 +473,17 @@ private:
 
 // Room taken beside a texture's texels: GL pads the rows of its smallest levels.
 constexpr std::size_t kRoomToSpare = std::size_t{1} << 20;
+
+// A software GL clears a frame buffer's colour or depth storage (four bytes a pixel) in the call that makes it, as
+// it does a texture's first level: the room of a large one is written first, with the stop note looked at between
+// pieces. False when the stop note cut it short. A small one is made at once, stop or not, as its picture is
+// drawn (a draw asked to stop still shows its background).
+bool TakeRoomOfBuffer(int width, int height)
+{
+    const std::size_t bytes =
+        static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)) * 4;
+    return bytes < kLargePictureBytes || TouchedRoom::Take(bytes + kRoomToSpare);
+}
 
 // Hands GL a texture of `width` x `rows` texels and the smaller levels of it; `source` writes the texels a band of
 // rows at a time, as GL takes them (each with its alpha), into a small buffer. While halving is exact, each band
@@ -1325,6 +1354,8 @@ int Draw(const std::vector<RkClump*>& roots, const RkScene* scene)
         return 0;
     errorBeforeUpload = false;
     MatchDepthBuffer(camera);
+    if (drawGivenUp)
+        return 1;
     BeginDrawing(camera, scene);
     RkMatrix view = ViewMatrix(camera);
     std::vector<Pending> later;
@@ -1372,6 +1403,7 @@ void FreeTextureName(unsigned name)
 void RefuseTextureUploads(bool refuse) { refuseUploads = refuse; }
 
 HandOverObserver ObserveHandOver(HandOverObserver observer) { return handOverPieces.Set(observer); }
+ReadBackObserver ObserveReadBack(ReadBackObserver observer) { return readBackBands.Set(observer); }
 
 bool HandOverRows(RkTexture* texture, const std::function<bool(std::uint32_t* row, int y)>& row)
 {
@@ -1399,6 +1431,45 @@ bool HandOverRows(RkTexture* texture, const std::function<bool(std::uint32_t* ro
         texture->refusalUntold = true;
     }
     texture->glDirty = false;
+    return true;
+}
+
+// Reads the frame buffer's `w` x `h` pixels at (`x`, `y`) into `pixels` top-down, 0x00RRGGBB, into its own storage
+// (kept from frame to frame). A large picture's read-back takes seconds on a busy machine when done in one call,
+// so the storage is had a piece at a time and the rows are read a band at a time, each turned over in place (GL
+// rows run bottom-up) while it is in the cache, with the stop note looked at between (for a large picture only: a
+// small one is read whole, stop or not, as its frame buffer is made). False when the stop note cut it short
+// (`pixels` then holds no picture).
+bool ReadBack(GLint x, GLint y, GLsizei w, GLsizei h, std::vector<std::uint32_t>& pixels)
+{
+    const std::size_t width = static_cast<std::size_t>(std::max(0, w));
+    const std::size_t size = width * static_cast<std::size_t>(std::max(0, h));
+    const bool large = size * 4 >= kLargePictureBytes;
+    if (pixels.size() != size) {
+        if (!large)
+            pixels.assign(size, 0);
+        else if (!win32::ClearedUnlessStopped(pixels, size))
+            return false;
+    }
+    if (size == 0)
+        return true;
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    const int band = std::max(1, static_cast<int>(kReadBackBandBytes / (width * 4)));
+    for (int read = 0; read < h; read += band) {
+        if (large && win32::StopOrDeadlineCame())
+            return false;
+        const int n = std::min(band, h - read);
+        readBackBands.Post(static_cast<std::size_t>(n) * width * 4);
+        // GL's rows `read` .. `read + n - 1` (bottom-up) are the picture's rows h - read - n .. h - read - 1.
+        std::uint32_t* first = pixels.data() + static_cast<std::size_t>(h - read - n) * width;
+        glReadPixels(x, y + read, w, n, GL_BGRA, GL_UNSIGNED_BYTE, first);
+        for (int row = 0; row < n / 2; ++row)
+            std::swap_ranges(first + static_cast<std::size_t>(row) * width,
+                             first + static_cast<std::size_t>(row + 1) * width,
+                             first + static_cast<std::size_t>(n - 1 - row) * width);
+        for (std::uint32_t* pixel = first; pixel != first + static_cast<std::size_t>(n) * width; ++pixel)
+            *pixel &= 0xFFFFFF;
+    }
     return true;
 }
 
@@ -1483,27 +1554,24 @@ RkCamera* rkEndCameraUpdate(RkCamera* camera)
     rk::Raster& image = *camera->image;
     // Half a picture is not shown: after a draw given up, the last whole one stays.
     const bool keepLast = rk::drawGivenUp && image.width == w && image.height == h;
+    bool readWhole = true;
     if (!keepLast) {
         image.width = w;
         image.height = h;
-        // Read into the image itself (its storage is kept from frame to frame), then turn the rows over in
-        // place: GL rows run bottom-up.
-        image.pixels.assign(static_cast<std::size_t>(w) * h, 0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        if (w > 0 && h > 0)
-            glReadPixels(x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, image.pixels.data());
-        for (int row = 0; row < h / 2; ++row) {
-            auto top = image.pixels.begin() + static_cast<std::ptrdiff_t>(row) * w;
-            std::swap_ranges(top, top + w, image.pixels.begin() + static_cast<std::ptrdiff_t>(h - 1 - row) * w);
+        readWhole = rk::ReadBack(x, y, w, h, image.pixels);
+        if (!readWhole) {
+            image.width = 0;
+            image.height = 0;
+            image.pixels.clear();
         }
-        for (std::uint32_t& pixel : image.pixels)
-            pixel &= 0xFFFFFF;
     }
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     rk::cameraInUpdate = nullptr;
     if (keepLast)
         return camera;
+    if (!readWhole)
+        return rk::Fail(RkError::RenderFailed);
     if (glGetError() != GL_NO_ERROR)
         return rk::Fail(RkError::RenderFailed);
     ++camera->frames;

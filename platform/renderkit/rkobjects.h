@@ -183,6 +183,10 @@ enum class HandOverPiece { Room, Rows, Level };
 using HandOverObserver = void (*)(HandOverPiece piece, std::size_t bytes);
 // Tests watch a hand-over's pieces: returns the previous observer; null watches none.
 HandOverObserver ObserveHandOver(HandOverObserver observer);
+// A camera's picture is read back from GL a band of rows at a time, told before each band (its `bytes`) between
+// two looks at the stop note. Tests watch the bands: returns the previous observer; null watches none.
+using ReadBackObserver = void (*)(std::size_t bytes);
+ReadBackObserver ObserveReadBack(ReadBackObserver observer);
 
 struct DrawCache;
 void FreeDrawCache(DrawCache* cache);

@@ -1234,3 +1234,149 @@ TEST_F(RenderTest, ATextureHandOverStopsWithinOnePieceOfWhereverTheStopCame)
     rkDestroyClump(quad);
     rk::ObserveHandOver(previous);
 }
+
+namespace {
+
+// Counts the bands of camera read-backs (rk::ObserveReadBack), raising the stop note (the run's deadline, passed)
+// as the band numbered `stopAt` comes, and counting every band after it.
+struct ReadBackWatch {
+    static inline int bands = 0;
+    static inline int stopAt = -1;
+    static inline int bandsAfter = 0;
+
+    static void Observe(std::size_t)
+    {
+        if (stopAt >= 0 && bands > stopAt)
+            ++bandsAfter;
+        if (bands++ == stopAt)
+            win32::SetRunDeadline(1);
+    }
+    static void Watch(int at)
+    {
+        bands = 0;
+        stopAt = at;
+        bandsAfter = 0;
+    }
+};
+
+// A camera of `width` x `height` pixels looking at a checker-textured quad off the centre (its four colours and
+// the background differ between top and bottom, left and right), drawn through `viewport` of it.
+struct BigCamera {
+    RkCamera* camera = nullptr;
+    RkTexture* texture = nullptr;
+    RkClump* quad = nullptr;
+
+    BigCamera(RkScene* scene, int width, int height, RkRect viewport)
+    {
+        camera = rkCreateCamera(width, height, nullptr);
+        rkSetCameraPosition(camera, 0, 0, 5);
+        rkSetCameraViewWindow(camera, 0.4f * viewport.w / viewport.h, 0.4f);
+        rkSetCameraBackColor(camera, 0, 0, 1);
+        rkSetCameraViewport(camera, viewport.x, viewport.y, viewport.w, viewport.h);
+        RkMaterial* material = rkGetCurrentMaterialForChange();
+        rkSetMaterialAmbient(material, 1);
+        rkSetSceneAmbient(scene, 1);
+        texture = Checker();
+        rkSetMaterialTexture(material, texture);
+        quad = rkCreateClump(4, 1);
+        const RkUV uv[4] = {{1, 0}, {0, 0}, {0, 1}, {1, 1}};
+        const RkV3d p[4] = {{1.7f, 1.2f, 0}, {-0.9f, 1.2f, 0}, {-0.9f, -0.6f, 0}, {1.7f, -0.6f, 0}};
+        int v[4];
+        for (int i = 0; i < 4; ++i)
+            v[i] = rkAddVertexExt(quad, p[i], &uv[i], nullptr);
+        rkAddPolygon(quad, 4, v);
+        rkAddClumpToScene(scene, quad);
+    }
+    ~BigCamera()
+    {
+        rkSetMaterialTexture(rkGetCurrentMaterialForChange(), nullptr);
+        rkDestroyClump(quad);
+        rkDestroyTexture(texture);
+        rkDestroyCamera(camera);
+    }
+    BigCamera(const BigCamera&) = delete;
+    BigCamera& operator=(const BigCamera&) = delete;
+
+    // Whether the frame was begun and drawn.
+    bool BeginAndDraw(RkScene* scene) const
+    {
+        return rkBeginCameraUpdate(camera, nullptr) && rkClearCameraViewport(camera) && rkRenderScene(scene);
+    }
+};
+
+std::vector<std::uint32_t> AllPixels(const RkRaster* image)
+{
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < rkGetRasterHeight(image); ++y)
+        for (int x = 0; x < rkGetRasterWidth(image); ++x)
+            pixels.push_back(rkGetRasterPixel(image, x, y));
+    return pixels;
+}
+
+} // namespace
+
+// A picture several bands tall (its last band of an odd number of rows), drawn through a viewport that leaves a
+// margin on every side, is read back in bands into the same pixels, top-down, as one read of all its rows gives.
+TEST_F(RenderTest, APictureReadBackInBandsHoldsTheSamePixelsAsOneRead)
+{
+    const rk::ReadBackObserver previous = rk::ObserveReadBack(&ReadBackWatch::Observe);
+    const RkRect viewport{7, 13, 1000, 1101}; // bands of 524 rows: 524, 524 and 53
+    BigCamera big(scene, 1011, 1120, viewport);
+    ASSERT_TRUE(big.BeginAndDraw(scene));
+    std::vector<std::uint32_t> once(static_cast<std::size_t>(viewport.w) * viewport.h);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(viewport.x, 1120 - viewport.y - viewport.h, viewport.w, viewport.h, GL_BGRA, GL_UNSIGNED_BYTE,
+                 once.data());
+    std::vector<std::uint32_t> topDown;
+    for (int row = viewport.h - 1; row >= 0; --row)
+        for (int x = 0; x < viewport.w; ++x)
+            topDown.push_back(once[static_cast<std::size_t>(row) * viewport.w + x] & 0xFFFFFF);
+    ReadBackWatch::Watch(-1);
+    ASSERT_TRUE(rkEndCameraUpdate(big.camera));
+    EXPECT_EQ(ReadBackWatch::bands, 3);
+    const RkRaster* image = rkGetCameraImage(big.camera);
+    ASSERT_EQ(rkGetRasterWidth(image), viewport.w);
+    ASSERT_EQ(rkGetRasterHeight(image), viewport.h);
+    EXPECT_TRUE(AllPixels(image) == topDown) << "the bands differ from one read";
+    EXPECT_NE(std::count(topDown.begin(), topDown.end(), 0xFF0000u), 0) << "the quad was not drawn";
+    rk::ObserveReadBack(previous);
+}
+
+// A large picture's frame buffer and read-back give up at the stop note (the run's deadline, passed): a camera
+// asked to stop before its frame buffer is made begins no frame, and a read-back asked to stop before it or at
+// any band reads no band past that one and leaves no picture. Once the stop is gone, the next frame is whole.
+TEST_F(RenderTest, ALargePictureGivesUpAtTheStopBeforeItsBuffersAndBetweenItsBands)
+{
+    constexpr int kSide = 2048; // 16 MB a buffer: large
+    const rk::ReadBackObserver previous = rk::ObserveReadBack(&ReadBackWatch::Observe);
+    BigCamera big(scene, kSide, kSide, {0, 0, kSide, kSide});
+    win32::SetRunDeadline(1);
+    EXPECT_FALSE(rkBeginCameraUpdate(big.camera, nullptr)) << "the frame buffer was made after the stop";
+    rkClearError();
+    win32::SetRunDeadline(0);
+    ReadBackWatch::Watch(-1);
+    ASSERT_TRUE(big.BeginAndDraw(scene));
+    ASSERT_TRUE(rkEndCameraUpdate(big.camera));
+    const int bands = ReadBackWatch::bands;
+    const std::vector<std::uint32_t> whole = AllPixels(rkGetCameraImage(big.camera));
+    ASSERT_EQ(bands, 8);
+    // -1: a stop that came after the draw, before the read-back.
+    for (const int at : {-1, 0, bands / 2, bands - 2}) {
+        SCOPED_TRACE("stopped at band " + std::to_string(at));
+        ASSERT_TRUE(big.BeginAndDraw(scene));
+        ReadBackWatch::Watch(at);
+        if (at < 0)
+            win32::SetRunDeadline(1);
+        EXPECT_FALSE(rkEndCameraUpdate(big.camera)) << "the read-back did not give up";
+        rkClearError();
+        EXPECT_EQ(ReadBackWatch::bands, at + 1);
+        EXPECT_EQ(ReadBackWatch::bandsAfter, 0) << "bands were read after the stop";
+        EXPECT_EQ(rkGetRasterWidth(rkGetCameraImage(big.camera)), 0) << "half a picture was left";
+        win32::SetRunDeadline(0);
+        ReadBackWatch::Watch(-1);
+        ASSERT_TRUE(big.BeginAndDraw(scene));
+        ASSERT_TRUE(rkEndCameraUpdate(big.camera));
+        EXPECT_TRUE(AllPixels(rkGetCameraImage(big.camera)) == whole) << "the next frame is not whole";
+    }
+    rk::ObserveReadBack(previous);
+}
