@@ -3,7 +3,9 @@
 // faces), seen whole from outside (the camera's own planes hold them), and walked through from inside (the
 // geometry crosses near and far). Each frame is what the 3D view does: begin, clear, fit the planes to the
 // scene (rkFitCameraClipping), draw, end with the image read back; "no fitting" leaves the fitting out (the
-// frame as it was before there was any), and "fit only" times the fitting walk alone.
+// frame as it was before there was any), and "fit only" times the fitting alone: as the camera moves through a
+// world that stays put (its boxes kept from frame to frame), and "after a move", when one clump has moved since the
+// last frame (as in an animated world: every box is gathered again).
 //
 // usage: bench_depth_frames [LIBDIR...] [--rounds N]
 //   With folders of built libraries (each holding a libovx3d.so) the program runs itself once for each, in
@@ -62,7 +64,7 @@ void Place(RkClump* c, float x, float y, float z)
 
 // `count` cubes on a square floor grid two units apart, grouped as assemblies of 8 parts of 7 cubes when
 // `grouped` (clump trees three deep), else each a root.
-RkScene* Cubes(int count, bool grouped, float& side)
+RkScene* Cubes(int count, bool grouped, float& side, RkClump*& first)
 {
     RkScene* scene = rkCreateScene();
     rkAddLightToScene(scene, rkCreateLight(RkLightKind::Directional, -1, -1, -1, 1));
@@ -73,6 +75,8 @@ RkScene* Cubes(int count, bool grouped, float& side)
     for (int i = 0; i < count; ++i) {
         rkSetMaterialColor(rkGetCurrentMaterialForChange(), 0.3f + 0.1f * (i % 7), 0.5f, 0.4f);
         RkClump* cube = Cube();
+        if (i == 0)
+            first = cube;
         const float x = (i % perRow) * 2.0f - side / 2, z = (i / perRow) * 2.0f - side / 2;
         if (!grouped) {
             Place(cube, x, 0, z);
@@ -99,9 +103,10 @@ struct Result {
 };
 
 // Frames of the scene from a camera at `position` looking at `target`.
-enum class Mode { Frame, FrameWithoutFitting, FitOnly };
+enum class Mode { Frame, FrameWithoutFitting, FitOnly, FitAfterAMove };
 
-Result Frames(const std::string& name, RkScene* scene, RkV3d position, RkV3d target, Mode mode, int frames)
+Result Frames(const std::string& name, RkScene* scene, RkV3d position, RkV3d target, Mode mode, int frames,
+              RkClump* mover = nullptr)
 {
     RkCamera* camera = rkCreateCamera(kWidth, kHeight, nullptr);
     rkSetCameraViewport(camera, 0, 0, kWidth, kHeight);
@@ -112,7 +117,11 @@ Result Frames(const std::string& name, RkScene* scene, RkV3d position, RkV3d tar
     rkSetCameraFarClipping(camera, 20000);
     const auto frame = [&] {
         const bool fit = rkFitCameraClipping && mode != Mode::FrameWithoutFitting;
-        if (mode == Mode::FitOnly) {
+        if (mode == Mode::FitOnly || mode == Mode::FitAfterAMove) {
+            if (mode == Mode::FitAfterAMove) {
+                const RkMatrix same; // moves it nowhere, but it has moved as far as the kit knows
+                rkTransformClump(mover, &same, RkCombine::Postconcat);
+            }
             if (fit)
                 rkFitCameraClipping(camera, &scene, 1, kRatio);
             return;
@@ -145,7 +154,8 @@ std::vector<Result> RunWorlds()
             if (count == 7000 && grouped)
                 continue;
             float side = 0;
-            RkScene* scene = Cubes(count, grouped, side);
+            RkClump* first = nullptr;
+            RkScene* scene = Cubes(count, grouped, side, first);
             const std::string world = std::to_string(count) + (grouped ? " cubes in assemblies" : " cubes");
             const RkV3d outside{0, side * 0.6f, side * 1.2f}, centre{0, 0, 0};
             const RkV3d inside{-side / 4, 1.5f, side / 4}, ahead{side / 4, 0, -side / 4};
@@ -157,6 +167,8 @@ std::vector<Result> RunWorlds()
             results.push_back(
                 Frames(world + ", walking inside, no fitting", scene, inside, ahead, Mode::FrameWithoutFitting, frames));
             results.push_back(Frames(world + ", fit only", scene, inside, ahead, Mode::FitOnly, frames * 10));
+            results.push_back(
+                Frames(world + ", fit only, after a move", scene, inside, ahead, Mode::FitAfterAMove, frames * 2, first));
             rkDestroyScene(scene);
         }
     }

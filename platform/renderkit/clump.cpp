@@ -12,6 +12,8 @@ RkClump* Checked(const RkClump* clump)
     return Check(clump, Kind::Clump) ? const_cast<RkClump*>(clump) : nullptr;
 }
 
+std::uint64_t layoutEpoch = 1;
+
 bool IsAncestorOrSelf(const RkClump* candidate, const RkClump* clump)
 {
     for (const RkClump* c = clump; c; c = c->parent)
@@ -25,6 +27,7 @@ void UnlinkFromParent(RkClump* clump)
     RkClump* parent = clump->parent;
     if (!parent)
         return;
+    LayoutChanged();
     (clump->prev ? clump->prev->next : parent->firstChild) = clump->next;
     (clump->next ? clump->next->prev : parent->lastChild) = clump->prev;
     clump->parent = clump->prev = clump->next = nullptr;
@@ -97,6 +100,9 @@ RkMatrix Align(const RkMatrix& ltm, RkAxisAlignment alignment, const RkCamera* c
 }
 
 } // namespace
+
+std::uint64_t LayoutEpoch() { return layoutEpoch; }
+void LayoutChanged() { ++layoutEpoch; }
 
 RkMatrix LocalToWorld(const RkClump* clump, const RkCamera* camera)
 {
@@ -178,6 +184,7 @@ RkClump* rkAddChildClump(RkClump* parent, RkClump* child)
     if (rk::IsAncestorOrSelf(child, parent))
         return rk::Fail(RkError::Cycle);
     rk::DetachClump(child);
+    rk::LayoutChanged();
     child->parent = parent;
     child->prev = parent->lastChild;
     (parent->lastChild ? parent->lastChild->next : parent->firstChild) = child;
@@ -255,6 +262,7 @@ RkClump* rkSetClumpAxisAlignment(RkClump* clump, RkAxisAlignment alignment)
     if (value < 1 || value > 4)
         return rk::Fail(RkError::BadAxisAlignment);
     clump->alignment = alignment;
+    rk::LayoutChanged();
     return clump;
 }
 
@@ -272,6 +280,7 @@ RkClump* rkTransformClump(RkClump* clump, const RkMatrix* matrix, RkCombine comb
     if (!rk::ValidCombine(combine))
         return rk::Fail(RkError::BadValue);
     clump->matrix = rk::Combine(clump->matrix, *matrix, combine);
+    rk::LayoutChanged();
     return clump;
 }
 
@@ -284,6 +293,7 @@ RkClump* rkTransformClumpJoint(RkClump* clump, const RkMatrix* matrix, RkCombine
     if (!rk::ValidCombine(combine))
         return rk::Fail(RkError::BadValue);
     clump->joint = rk::Combine(clump->joint, *matrix, combine);
+    rk::LayoutChanged();
     return clump;
 }
 

@@ -1,6 +1,7 @@
 // The depth range a camera draws and picks with: the depths the geometry in its view spans (each clump's box
 // taken along the view direction), and the clipping planes fitted to them. The renderer and picking only read
-// the planes this leaves on the camera.
+// the planes this leaves on the camera. Each scene keeps its clumps' world boxes in a row from frame to frame
+// while nothing has moved, so that a frame reads them rather than every clump of the world.
 
 #include <algorithm>
 #include <cmath>
@@ -106,6 +107,64 @@ bool MeetsSlab(const EyeBox& box, bool parallel, float w, float h, float from, f
     return true;
 }
 
+// The world box of a mesh under its clump's world matrix.
+WorldBox BoxOf(const Mesh& mesh, const RkMatrix& ltm)
+{
+    WorldBox box;
+    box.centre = TransformPoint(ltm, Scale(Add(mesh.boxMin, mesh.boxMax), 0.5f));
+    const RkV3d size = Scale(Sub(mesh.boxMax, mesh.boxMin), 0.5f);
+    const float extent[3] = {size.x, size.y, size.z};
+    for (int i = 0; i < 3; ++i)
+        box.half[i] = RkV3d{ltm.m[i][0] * extent[i], ltm.m[i][1] * extent[i], ltm.m[i][2] * extent[i]};
+    return box;
+}
+
+// The world matrix of a child that does not turn towards the camera, from its parent's.
+RkMatrix ChildLtm(const RkClump* child, const RkMatrix& parentLtm)
+{
+    return Then(Then(child->joint, child->matrix), parentLtm);
+}
+
+// Adds the boxes of the clump and its children to `into`, the clump's world matrix given; a child that turns
+// towards the camera is kept with its tree to be walked each frame. False once a stop came.
+bool Gather(const RkClump* clump, const RkMatrix& ltm, SceneBoxes& into, std::size_t& step)
+{
+    if (win32::StopOrDeadlineCameAtStep(step++))
+        return false;
+    if (PolygonCount(clump) > 0)
+        into.boxes.push_back(BoxOf(DerivedMesh(clump), ltm));
+    for (const RkClump* child = clump->firstChild; child; child = child->next) {
+        if (child->alignment != RkAxisAlignment::None)
+            into.turning.push_back(child);
+        else if (!Gather(child, ChildLtm(child, ltm), into, step))
+            return false;
+    }
+    return true;
+}
+
+// The scene's boxes as its clumps now lie: those kept from an earlier frame while the layout is the same, else
+// gathered again (a walk over every clump, whose scattered objects cost far more to reach than the boxes in a
+// row do). Null once a stop came.
+const SceneBoxes* CurrentBoxes(RkScene* scene)
+{
+    SceneBoxes& kept = scene->boxes;
+    const std::uint64_t epoch = LayoutEpoch();
+    if (kept.epoch == epoch)
+        return &kept;
+    kept.epoch = 0;
+    kept.boxes.clear();
+    kept.turning.clear();
+    std::size_t step = 0;
+    for (const RkClump* root : SceneRoots(scene)) {
+        if (root->alignment != RkAxisAlignment::None)
+            kept.turning.push_back(root);
+        else if (!Gather(root, LocalToWorld(root, nullptr), kept, step))
+            return nullptr;
+    }
+    kept.epoch = epoch;
+    return &kept;
+}
+
 // The walk of one frame: the camera's frame and the planes of its view volume's sides, each as a vector n
 // such that a point p lies beyond that side when Dot(p - position, n) > 0 (the volume taken from the eye,
 // at any depth in front of it).
@@ -186,31 +245,45 @@ struct Walk {
         span.farthest = std::max(span.farthest, deepestInView);
     }
 
-    // The clump and its children, the clump's world matrix given; false once a stop came or nothing more
+    // Whether the nearest depth alone decides and something already crosses near at the eye: nothing more
     // can change the planes.
+    bool Decided() const { return stopEarly && span.nearest <= 0 && span.crossesNear; }
+
+    // The clump and its children, the clump's world matrix given (it turns towards the camera, or lies below
+    // one that does); false once a stop came or nothing more can change the planes.
     bool AddTree(const RkClump* clump, const RkMatrix& ltm)
     {
         if (win32::StopOrDeadlineCameAtStep(step++))
             return false;
         if (PolygonCount(clump) > 0) {
-            const Mesh& mesh = DerivedMesh(clump);
-            const RkV3d centre = TransformPoint(ltm, Scale(Add(mesh.boxMin, mesh.boxMax), 0.5f));
-            const RkV3d size = Scale(Sub(mesh.boxMax, mesh.boxMin), 0.5f);
-            const float extent[3] = {size.x, size.y, size.z};
-            RkV3d half[3];
-            for (int i = 0; i < 3; ++i)
-                half[i] = RkV3d{ltm.m[i][0] * extent[i], ltm.m[i][1] * extent[i], ltm.m[i][2] * extent[i]};
-            AddBox(centre, half);
-            if (stopEarly && span.nearest <= 0 && span.crossesNear)
+            const WorldBox box = BoxOf(DerivedMesh(clump), ltm);
+            AddBox(box.centre, box.half);
+            if (Decided())
                 return false;
         }
         for (const RkClump* child = clump->firstChild; child; child = child->next) {
-            const RkMatrix childLtm = child->alignment != RkAxisAlignment::None
-                                          ? LocalToWorld(child, camera)
-                                          : Then(Then(child->joint, child->matrix), ltm);
+            const RkMatrix childLtm =
+                child->alignment != RkAxisAlignment::None ? LocalToWorld(child, camera) : ChildLtm(child, ltm);
             if (!AddTree(child, childLtm))
                 return false;
         }
+        return true;
+    }
+
+    // A scene's boxes and the trees of its clumps that turn towards the camera; false once a stop came or
+    // nothing more can change the planes.
+    bool AddScene(const SceneBoxes& scene)
+    {
+        for (const WorldBox& box : scene.boxes) {
+            if (win32::StopOrDeadlineCameAtStep(step++))
+                return false;
+            AddBox(box.centre, box.half);
+            if (Decided())
+                return false;
+        }
+        for (const RkClump* turning : scene.turning)
+            if (!AddTree(turning, LocalToWorld(turning, camera)))
+                return false;
         return true;
     }
 };
@@ -260,17 +333,10 @@ RkCamera* rkFitCameraClipping(RkCamera* camera, RkScene* const* scenes, int coun
     // goes to infinity.
     const bool nearestAlone = reach == RkDepthReach::Endless && camera->projection != RkProjection::Parallel;
     rk::Walk walk(camera, nearestAlone);
-    const auto Decided = [](const rk::Walk& w) { return w.stopEarly && w.span.nearest <= 0 && w.span.crossesNear; };
     bool stopped = false;
-    for (int i = 0; i < count && !stopped; ++i) {
-        for (const RkClump* root : rk::SceneRoots(scenes[i])) {
-            if (!walk.AddTree(root, rk::LocalToWorld(root, camera))) {
-                stopped = !Decided(walk);
-                break;
-            }
-        }
-        if (Decided(walk))
-            break;
+    for (int i = 0; i < count && !stopped && !walk.Decided(); ++i) {
+        const rk::SceneBoxes* boxes = rk::CurrentBoxes(scenes[i]);
+        stopped = !boxes || (!walk.AddScene(*boxes) && !walk.Decided());
     }
     if (stopped)
         return camera; // a stop came: the frame will not be shown

@@ -543,6 +543,7 @@ RkClump* rkShareClumpGeometry(RkClump* clump, const RkClump* from)
     if (!material)
         return nullptr;
     clump->mesh = from->mesh;
+    rk::LayoutChanged();
     const int polygons = rk::PolygonCount(from);
     clump->materials.assign(static_cast<std::size_t>(polygons), material);
     material->refs += polygons;
@@ -745,5 +746,6 @@ RkClump* rkCreateSprite(RkTexture* texture)
     rk::AddPolygon(clump, 4, numbers, material);
     rk::ReleaseMaterial(material);
     clump->alignment = RkAxisAlignment::XYZ;
+    rk::LayoutChanged();
     return clump;
 }

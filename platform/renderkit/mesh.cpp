@@ -266,6 +266,7 @@ Mesh& EditMeshAttributes(RkClump* clump)
             Hold(*clump->mesh);
     }
     Mesh& mesh = *clump->mesh;
+    LayoutChanged();
     Leave(mesh); // its geometry is about to differ from its key
     mesh.derivedValid = false;
     mesh.layouts.clear();
@@ -302,6 +303,7 @@ void ShareMesh(RkClump* clump)
         if (same != &mesh && SameGeometry(*same, mesh)) {
             clump->mesh = same->shared_from_this();
             clump->drawDirty = true;
+            LayoutChanged();
             return;
         }
     }

@@ -270,6 +270,21 @@ void SetSplitCost(Mesh& mesh, std::uint64_t vertices, std::uint64_t triangles);
 // The unit normal of a face of the mesh, (0, 0, 0) when degenerate.
 RkV3d FaceNormal(const Mesh& mesh, const Face& face);
 
+// A box in world space: its centre and half axes.
+struct WorldBox {
+    RkV3d centre;
+    RkV3d half[3];
+};
+
+// What the depth fitting keeps of a scene between frames: the world boxes of its clumps' meshes, gathered
+// again once the layout has changed (LayoutEpoch), and the clumps that turn towards the camera, whose trees
+// are walked with each frame's camera.
+struct SceneBoxes {
+    std::uint64_t epoch = 0; // the layout they were gathered at; 0 before the first gathering
+    std::vector<WorldBox> boxes;
+    std::vector<const RkClump*> turning;
+};
+
 } // namespace rk
 
 struct RkClump {
@@ -320,6 +335,7 @@ struct RkScene {
     std::size_t holes = 0;
     std::vector<RkLight*> lights;
     float ambient = 0.3f;
+    rk::SceneBoxes boxes;
 };
 
 namespace rk {
@@ -372,6 +388,12 @@ RkPolygon* PolygonHandle(RkClump* clump, int index);
 inline RkMaterial*& MaterialOf(const RkPolygon* polygon) { return polygon->clump->materials[polygon->index]; }
 std::uint16_t TagOf(const RkClump* clump, int index);
 void SetTag(RkClump* clump, int index, std::uint16_t tag);
+
+// The layout of all clumps: a count of the changes that can move geometry in the world (a mesh edited or
+// replaced, a clump's matrices or axis alignment, its place in a tree or a scene). What is derived from where
+// the geometry lies is made again once the count has moved on.
+std::uint64_t LayoutEpoch();
+void LayoutChanged();
 
 // The local-to-world matrix; with a camera, axis alignment turns the clump towards it.
 RkMatrix LocalToWorld(const RkClump* clump, const RkCamera* camera);

@@ -23,6 +23,7 @@ void LeaveScene(RkLight* light)
 
 void AddSceneRoot(RkScene* scene, RkClump* clump)
 {
+    LayoutChanged();
     clump->scene = scene;
     clump->sceneSlot = scene->clumps.size();
     scene->clumps.push_back(clump);
@@ -34,6 +35,7 @@ void RemoveSceneRoot(RkClump* clump)
     clump->scene = nullptr;
     if (!scene)
         return;
+    LayoutChanged();
     if (clump->sceneSlot < scene->clumps.size() && scene->clumps[clump->sceneSlot] == clump) {
         scene->clumps[clump->sceneSlot] = nullptr;
         // Trailing holes go at once, so that taking roots out from the back leaves none.

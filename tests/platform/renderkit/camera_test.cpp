@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include "kitfixture.h"
 
@@ -160,4 +161,79 @@ TEST_F(CameraTest, FittedPlanesHoldUntilThePlanesAreSet)
     EXPECT_FLOAT_EQ(20000, drawn.farClip);
     rkDestroyScene(scene);
     rkDestroyCamera(camera);
+}
+
+// A 2 x 2 square facing the camera, `depth` units ahead of it.
+RkClump* SquareAt(float depth)
+{
+    RkClump* clump = rkCreateClump(4, 1);
+    for (float x : {-1.f, 1.f})
+        for (float y : {-1.f, 1.f})
+            rkAddVertex(clump, x, y, -depth);
+    const int corners[] = {1, 2, 4, 3};
+    rkAddPolygon(clump, 4, corners);
+    return clump;
+}
+
+// The fitting keeps what it learnt of a scene from frame to frame: every change that moves geometry in the world,
+// and every move of the camera, is seen in the next frame's planes. Each case starts from a square 100 units
+// ahead (within the camera's planes) or half a unit ahead (nearer than near), makes one change, and looks at
+// whether the next fit brings near in.
+TEST_F(CameraTest, TheFitFollowsEveryChangeBetweenFrames)
+{
+    struct World {
+        RkCamera* camera;
+        RkScene* scene;
+        RkClump* square;
+        RkClump* empty; // a root without geometry
+    };
+    // Places the clump's matrix (or its joint) `dz` units along z: towards the eye when positive.
+    const auto shift = [](RkClump* clump, float dz, bool joint = false) {
+        RkMatrix m;
+        rkTranslateMatrix(&m, 0, 0, dz, RkCombine::Replace);
+        (joint ? rkTransformClumpJoint : rkTransformClump)(clump, &m, RkCombine::Replace);
+    };
+    struct Case {
+        const char* what;
+        float from;     // the square's depth to begin with
+        bool nearAfter; // whether geometry crosses near after the change
+        std::function<void(World&)> change;
+    } const cases[] = {
+        {"the square moved", 100, true, [&](World& w) { shift(w.square, 99.5f); }},
+        {"its joint moved", 100, true, [&](World& w) { shift(w.square, 99.5f, true); }},
+        {"a corner moved", 100, true, [](World& w) { rkSetVertexPosition(w.square, 1, -1, -1, -0.5f); }},
+        {"a child added near the eye", 100, true, [](World& w) { rkAddChildClump(w.square, SquareAt(0.5f)); }},
+        {"a root added near the eye", 100, true, [](World& w) { rkAddClumpToScene(w.scene, SquareAt(0.5f)); }},
+        {"the camera moved", 100, true, [](World& w) { rkSetCameraPosition(w.camera, 0, 0, -99.5f); }},
+        {"the square put under a root that moved", 100, true, [&](World& w) {
+             rkAddChildClump(w.empty, w.square);
+             shift(w.empty, 99.5f);
+         }},
+        {"the empty root took a near square's geometry", 100, true, [](World& w) {
+             RkClump* near = SquareAt(0.5f);
+             EXPECT_EQ(w.empty, rkShareClumpGeometry(w.empty, near));
+             rkDestroyClump(near);
+         }},
+        {"the near square moved away", 0.5f, false, [&](World& w) { shift(w.square, -99.5f); }},
+        {"the near square taken from the scene", 0.5f, false, [](World& w) { rkRemoveClumpFromScene(w.square); rkDestroyClump(w.square); }},
+        {"the near square destroyed", 0.5f, false, [](World& w) { rkDestroyClump(w.square); }},
+        {"the near square put under a root far off", 0.5f, false, [&](World& w) {
+             shift(w.empty, -99.5f);
+             rkAddChildClump(w.empty, w.square);
+         }},
+    };
+    for (const Case& c : cases) {
+        World w{rkCreateCamera(64, 48, nullptr), rkCreateScene(), SquareAt(c.from), rkCreateClump(0, 0)};
+        rkSetCameraNearClipping(w.camera, 1);
+        rkSetCameraFarClipping(w.camera, 20000);
+        rkAddClumpToScene(w.scene, w.square);
+        rkAddClumpToScene(w.scene, w.empty);
+        ASSERT_EQ(w.camera, rkFitCameraClipping(w.camera, &w.scene, 1, 20000)) << c.what;
+        EXPECT_EQ(c.from < 1, rkGetCameraDrawnClipping(w.camera).nearClip < 1) << c.what << ", before";
+        c.change(w);
+        ASSERT_EQ(w.camera, rkFitCameraClipping(w.camera, &w.scene, 1, 20000)) << c.what;
+        EXPECT_EQ(c.nearAfter, rkGetCameraDrawnClipping(w.camera).nearClip < 1) << c.what << ", after";
+        rkDestroyScene(w.scene);
+        rkDestroyCamera(w.camera);
+    }
 }
