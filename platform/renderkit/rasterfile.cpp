@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/mman.h>
+
 
 namespace rk {
 namespace {
@@ -333,6 +335,20 @@ private:
     std::size_t escapes_ = 0;
 };
 
+// Asks the system to back the whole 2 MB pages of a large block not yet written with large pages, where it
+// offers them on request: an 8192 x 8192 raster is otherwise filled through 65,536 page faults, which cost
+// more than decoding it.
+void AskForLargePages(void* data, std::size_t bytes)
+{
+    constexpr std::uintptr_t kLargePage = 2 << 20;
+    if (bytes < 4 * kLargePage)
+        return;
+    const auto from = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kLargePage - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE); // only advice: nothing to do if refused
+}
+
 // Makes room for the raster's pixels without writing them: each row is cleared only as it is about to be
 // written (while it is in the cache), never the whole image in a pass of its own.
 void RoomForRows(Raster& raster, std::int64_t width, std::int64_t height)
@@ -341,6 +357,7 @@ void RoomForRows(Raster& raster, std::int64_t width, std::int64_t height)
     raster.height = static_cast<int>(height);
     raster.pixels.clear();
     raster.pixels.reserve(static_cast<std::size_t>(width * height));
+    AskForLargePages(raster.pixels.data(), raster.pixels.capacity() * sizeof(std::uint32_t));
 }
 
 // The next row of the raster, top-down.
