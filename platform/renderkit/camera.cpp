@@ -16,8 +16,6 @@ RkCamera* Checked(const RkCamera* camera)
     return Check(camera, Kind::Camera) ? const_cast<RkCamera*>(camera) : nullptr;
 }
 
-RkV3d Right(const RkCamera* camera) { return Cross(camera->look, camera->up); }
-
 // Keeps the frame orthonormal after a change of look-at: up is made perpendicular to it again.
 void Orthonormalise(RkCamera* camera, RkV3d fallbackUp)
 {

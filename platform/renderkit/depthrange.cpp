@@ -170,6 +170,9 @@ const SceneBoxes* CurrentBoxes(RkScene* scene)
 // at any depth in front of it).
 struct Walk {
     const RkCamera* camera;
+    RkV3d right;
+    bool parallel;
+    float w, h; // the view volume's half-widths (at depth 1 in perspective), a little wider than the camera's
     RkV3d sides[5];
     float sideOffsets[5];
     bool stopEarly; // the nearest depth alone decides: once something crosses near at the eye, nothing more to learn
@@ -178,12 +181,12 @@ struct Walk {
     DepthSpan span;
 
     Walk(const RkCamera* c, bool nearestAlone)
-        : camera(c), stopEarly(nearestAlone), askedNear(c->nearClip), askedFar(c->farClip)
+        : camera(c), right(Right(c)), parallel(c->projection == RkProjection::Parallel),
+          w(c->windowWidth * kLoose), h(c->windowHeight * kLoose), stopEarly(nearestAlone), askedNear(c->nearClip),
+          askedFar(c->farClip)
     {
-        const RkV3d right = Cross(c->look, c->up);
-        const float w = c->windowWidth * kLoose, h = c->windowHeight * kLoose;
         const RkV3d behind = Scale(c->look, -1);
-        if (c->projection == RkProjection::Parallel) {
+        if (parallel) {
             const RkV3d left = Scale(right, -1), down = Scale(c->up, -1);
             const RkV3d planes[5] = {behind, right, left, c->up, down};
             const float offsets[5] = {0, -w, -w, -h, -h};
@@ -197,10 +200,11 @@ struct Walk {
         }
     }
 
-    // Adds the depths of a box (centre and half axes, in world space) when the view volume holds any of it.
-    void AddBox(RkV3d centre, const RkV3d (&half)[3])
+    // Adds the depths of a box when the view volume holds any of it.
+    void AddBox(const WorldBox& box)
     {
-        const RkV3d from = Sub(centre, camera->position);
+        const RkV3d (&half)[3] = box.half;
+        const RkV3d from = Sub(box.centre, camera->position);
         for (int i = 0; i < 5; ++i) {
             const RkV3d& n = sides[i];
             const float reach = std::fabs(Dot(half[0], n)) + std::fabs(Dot(half[1], n)) + std::fabs(Dot(half[2], n));
@@ -220,12 +224,9 @@ struct Walk {
         }
         // A box whose depths pass a plane but that does not reach into the view volume past it holds nothing
         // in view past that plane.
-        const RkV3d right = Cross(camera->look, camera->up);
         EyeBox eye{{Dot(from, right), Dot(from, camera->up), depth}, {}};
         for (int i = 0; i < 3; ++i)
             eye.half[i] = RkV3d{Dot(half[i], right), Dot(half[i], camera->up), Dot(half[i], look)};
-        const bool parallel = camera->projection == RkProjection::Parallel;
-        const float w = camera->windowWidth * kLoose, h = camera->windowHeight * kLoose;
         float nearestInView = lowest, deepestInView = deepest;
         if (lowest < askedNear) {
             if (MeetsSlab(eye, parallel, w, h, 0, askedNear)) {
@@ -256,8 +257,7 @@ struct Walk {
         if (win32::StopOrDeadlineCameAtStep(step++))
             return false;
         if (PolygonCount(clump) > 0) {
-            const WorldBox box = BoxOf(DerivedMesh(clump), ltm);
-            AddBox(box.centre, box.half);
+            AddBox(BoxOf(DerivedMesh(clump), ltm));
             if (Decided())
                 return false;
         }
@@ -277,7 +277,7 @@ struct Walk {
         for (const WorldBox& box : scene.boxes) {
             if (win32::StopOrDeadlineCameAtStep(step++))
                 return false;
-            AddBox(box.centre, box.half);
+            AddBox(box);
             if (Decided())
                 return false;
         }

@@ -17,8 +17,6 @@ struct Ray {
     RkV3d direction; // world units: t = 1 is one unit along the look-at vector from the view plane
 };
 
-RkV3d Right(const RkCamera* camera) { return Cross(camera->look, camera->up); }
-
 // The ray through the centre of viewport pixel (x, y).
 Ray RayThrough(const RkCamera* camera, int x, int y)
 {

@@ -242,7 +242,7 @@ void GlViewport(const RkCamera* camera, GLint& x, GLint& y, GLsizei& w, GLsizei&
 
 RkMatrix ViewMatrix(const RkCamera* camera)
 {
-    RkV3d right = Cross(camera->look, camera->up);
+    RkV3d right = Right(camera);
     RkV3d columns[3] = {right, camera->up, Scale(camera->look, -1)};
     RkMatrix v;
     for (int j = 0; j < 3; ++j) {

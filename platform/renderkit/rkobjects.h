@@ -395,6 +395,9 @@ void SetTag(RkClump* clump, int index, std::uint16_t tag);
 std::uint64_t LayoutEpoch();
 void LayoutChanged();
 
+// The camera's right-hand axis: the look-at vector across its up vector.
+inline RkV3d Right(const RkCamera* camera) { return Cross(camera->look, camera->up); }
+
 // The local-to-world matrix; with a camera, axis alignment turns the clump towards it.
 RkMatrix LocalToWorld(const RkClump* clump, const RkCamera* camera);
 // Visits the clump and everything below it, parents first; by the links, so that no depth of tree can use up

@@ -49,6 +49,13 @@ int DisplayLost(Display*)
     std::_Exit(1);
 }
 
+// Whether the event is the window manager's request to close its window (WM_DELETE_WINDOW).
+bool AsksToDelete(const XEvent& ev, Atom protocols, Atom deleteWindow)
+{
+    return ev.type == ClientMessage && ev.xclient.message_type == protocols &&
+        static_cast<Atom>(ev.xclient.data.l[0]) == deleteWindow;
+}
+
 // What a close of one X window looks like among the events: the window manager's WM_DELETE_WINDOW, or the
 // window destroyed by another program.
 struct CloseOf {
@@ -62,10 +69,7 @@ Bool IsCloseOf(Display*, XEvent* ev, XPointer arg)
     const auto* close = reinterpret_cast<const CloseOf*>(arg);
     if (ev->xany.window != close->window)
         return False;
-    if (ev->type == DestroyNotify)
-        return True;
-    return ev->type == ClientMessage && ev->xclient.message_type == close->protocols &&
-        static_cast<Atom>(ev->xclient.data.l[0]) == close->deleteWindow;
+    return ev->type == DestroyNotify || AsksToDelete(*ev, close->protocols, close->deleteWindow);
 }
 
 bool SameRect(const RECT& a, const RECT& b)
@@ -515,7 +519,7 @@ void X11Backend::Dispatch(XEvent& ev)
         Closing(hwnd, true);
         break;
     case ClientMessage:
-        if (ev.xclient.message_type == wmProtocols_ && static_cast<Atom>(ev.xclient.data.l[0]) == wmDelete_)
+        if (AsksToDelete(ev, wmProtocols_, wmDelete_))
             Closing(hwnd, false);
         else if (ev.xclient.message_type == wmProtocols_ && static_cast<Atom>(ev.xclient.data.l[0]) == wmTakeFocus_)
             TakeKeyboard(w, static_cast<Time>(ev.xclient.data.l[1]));
